@@ -1,0 +1,40 @@
+# KARVO Sela V2: build, run and test.
+JOBS ?= $(shell nproc)
+CMAKE_GEN := $(shell command -v ninja >/dev/null 2>&1 && echo "-G Ninja")
+
+.PHONY: run build test bench tsan clean
+
+build:
+	tools/bootstrap
+	cmake -S . -B build $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Release
+	cmake --build build -j $(JOBS)
+	cp -r res/. build/bin/
+
+run: build
+	@if [ -z "$${SELA_HID+x}" ] && ! tools/supported-device-present; then \
+	    echo "No supported device can be opened: running on the virtual devices (SELA_HID=virtual)."; \
+	    export SELA_HID=virtual; \
+	fi; \
+	cd build/bin && ./sela
+
+test:
+	tools/bootstrap --test
+	cmake -S . -B build-test $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Debug -DSELA_SANITIZE=ON
+	cmake --build build-test -j $(JOBS)
+	cd build-test && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
+	    ctest --output-on-failure -j $(JOBS)
+
+bench:
+	tools/bootstrap --test
+	cmake -S . -B build-bench $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Release
+	cmake --build build-bench -j $(JOBS)
+	@for b in build-bench/bench/bench_*; do [ -x "$$b" ] && { echo "== $$b"; "$$b"; } || true; done
+
+tsan:
+	tools/bootstrap --test
+	cmake -S . -B build-tsan $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Debug -DSELA_TSAN=ON
+	cmake --build build-tsan -j $(JOBS)
+	cd build-tsan && ctest --output-on-failure -j $(JOBS) -L threaded
+
+clean:
+	rm -rf build build-test build-tsan build-bench

@@ -1,0 +1,12 @@
+#pragma once
+// Whole-file writes that never leave a torn file: the text goes to a temporary file in the
+// target's folder, which is then renamed over the target.
+#include <string>
+#include <string_view>
+
+namespace win {
+
+// False when the folder is missing or the file cannot be written; the target is then untouched.
+bool WriteFileAtomically(const std::string& path, std::string_view contents);
+
+}  // namespace win
