@@ -1,0 +1,13 @@
+#pragma once
+// One key assignment as the devices and the key tables hold it.
+#include <cstdint>
+
+struct KeyAssignCode {
+    uint16_t KeyId = 0;
+    uint8_t FunctionType = 0;
+    uint8_t Param1 = 0;
+    uint8_t Param2 = 0;
+    uint8_t Extra = 0;
+};
+
+static_assert(sizeof(KeyAssignCode) == 6, "KeyAssignCode is six bytes: key id, type, two parameters, extra");
