@@ -1,6 +1,10 @@
 # KARVO Sela V2: build, run and test.
 JOBS ?= $(shell nproc)
 CMAKE_GEN := $(shell command -v ninja >/dev/null 2>&1 && echo "-G Ninja")
+# The program's Font folder is filled from Debian's Noto fonts (fonts-noto-core, fonts-noto-cjk);
+# both Chinese files are the CJK collection, whose face the program picks by family name.
+NOTO := /usr/share/fonts/truetype/noto
+NOTO_CJK := /usr/share/fonts/opentype/noto
 
 .PHONY: run build test bench tsan clean
 
@@ -9,6 +13,11 @@ build:
 	cmake -S . -B build $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Release
 	cmake --build build -j $(JOBS)
 	cp -r res/. build/bin/
+	mkdir -p build/bin/Font
+	cp -u $(NOTO_CJK)/NotoSansCJK-Regular.ttc build/bin/Font/Simplified_Chinese.ttf
+	cp -u $(NOTO)/NotoSans-Regular.ttf build/bin/Font/Vantorq-Regular.otf
+	cp -u $(NOTO)/NotoSansThai-Regular.ttf build/bin/Font/NotoSansThai-Regular.ttf
+	cp -u $(NOTO_CJK)/NotoSansCJK-Regular.ttc build/bin/Font/NotoSansCJKtc-Regular.otf
 
 run: build
 	@if [ -z "$${SELA_HID+x}" ] && ! tools/supported-device-present; then \

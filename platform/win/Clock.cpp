@@ -1,9 +1,20 @@
 #include "platform/win/Clock.h"
 
+#include <algorithm>
 #include <atomic>
+#include <condition_variable>
 #include <ctime>
+#include <set>
+#include <vector>
+
+#include "platform/win/WaitLock.h"
 
 namespace win {
+
+struct ClockJump {
+    static void To(FakeClock& clock, std::chrono::nanoseconds monotonic) { clock.JumpTo(monotonic); }
+};
+
 namespace {
 
 SystemClock& TheSystemClock() {
@@ -13,14 +24,153 @@ SystemClock& TheSystemClock() {
 
 std::atomic<Clock*> installed{nullptr};
 
+struct Waiter {
+    const std::function<bool()>* ready;
+    std::optional<std::chrono::nanoseconds> deadline;
+};
+
+struct WaitState {
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::vector<const Waiter*> waiters;
+    std::multiset<std::chrono::nanoseconds> pending;
+    size_t liveThreads = 0;
+};
+
+// Never destroyed: threads may still wait while static objects go away at exit.
+WaitState& State() {
+    static auto* state = new WaitState;
+    return *state;
+}
+
+// Whether this thread is counted among the live threads auto-advance waits for.
+struct LiveThread {
+    bool counted = false;
+    ~LiveThread() {
+        if (!counted) return;
+        auto lock = detail::LockWaits();
+        detail::UncountThreadLocked();
+    }
+};
+thread_local LiveThread thisThread;
+
+bool AnotherWaiterCanGoOn(const WaitState& state, const Waiter& self, std::chrono::nanoseconds now) {
+    return std::any_of(state.waiters.begin(), state.waiters.end(), [&](const Waiter* waiter) {
+        return waiter != &self && ((waiter->deadline && *waiter->deadline <= now) || (*waiter->ready)());
+    });
+}
+
+std::optional<std::chrono::nanoseconds> EarliestDeadlineAfter(const WaitState& state, std::chrono::nanoseconds now) {
+    std::optional<std::chrono::nanoseconds> earliest;
+    const auto consider = [&](std::chrono::nanoseconds at) {
+        if (at > now && (!earliest || at < *earliest)) earliest = at;
+    };
+    for (const Waiter* waiter : state.waiters) {
+        if (waiter->deadline) consider(*waiter->deadline);
+    }
+    if (const auto next = state.pending.upper_bound(now); next != state.pending.end()) consider(*next);
+    return earliest;
+}
+
 }  // namespace
+
+namespace detail {
+
+std::unique_lock<std::mutex> LockWaits() { return std::unique_lock(State().mutex); }
+
+void WakeLocked() { State().changed.notify_all(); }
+
+bool WaitLocked(std::unique_lock<std::mutex>& lock, const std::function<bool()>& ready,
+                std::optional<std::chrono::nanoseconds> deadline) {
+    WaitState& state = State();
+    if (!thisThread.counted) {
+        thisThread.counted = true;
+        ++state.liveThreads;
+    }
+    const Waiter self{&ready, deadline};
+    state.waiters.push_back(&self);
+    struct Leave {
+        WaitState& state;
+        const Waiter* self;
+        ~Leave() { state.waiters.erase(std::find(state.waiters.begin(), state.waiters.end(), self)); }
+    } leave{state, &self};
+
+    for (;;) {
+        if (ready()) return true;
+        Clock& clock = CurrentClock();
+        const auto now = clock.Monotonic();
+        if (deadline && now >= *deadline) return false;
+        if (auto* fake = dynamic_cast<FakeClock*>(&clock)) {
+            if (fake->AutoAdvance() && state.waiters.size() == state.liveThreads &&
+                !AnotherWaiterCanGoOn(state, self, now)) {
+                if (const auto target = EarliestDeadlineAfter(state, now)) {
+                    ClockJump::To(*fake, *target);
+                    state.changed.notify_all();
+                    continue;
+                }
+            }
+            state.changed.wait(lock);
+        } else if (deadline) {
+            state.changed.wait_until(lock, std::chrono::steady_clock::now() + (*deadline - now));
+        } else {
+            state.changed.wait(lock);
+        }
+    }
+}
+
+void CountStartingThread() {
+    auto lock = LockWaits();
+    ++State().liveThreads;
+}
+
+void AdoptCountedThread() { thisThread.counted = true; }
+
+void UncountThreadLocked() {
+    if (!thisThread.counted) return;
+    thisThread.counted = false;
+    UncountStartingThreadLocked();
+}
+
+void UncountStartingThreadLocked() {
+    --State().liveThreads;
+    State().changed.notify_all();
+}
+
+}  // namespace detail
 
 Clock& CurrentClock() {
     Clock* clock = installed.load(std::memory_order_acquire);
     return clock ? *clock : TheSystemClock();
 }
 
-void InstallClock(Clock* clock) { installed.store(clock, std::memory_order_release); }
+void InstallClock(Clock* clock) {
+    installed.store(clock, std::memory_order_release);
+    WakeWaiters();
+}
+
+std::chrono::nanoseconds Now() { return CurrentClock().Monotonic(); }
+
+bool WaitForCondition(const std::function<bool()>& ready, std::optional<std::chrono::nanoseconds> deadline) {
+    auto lock = detail::LockWaits();
+    return detail::WaitLocked(lock, ready, deadline);
+}
+
+void WakeWaiters() {
+    auto lock = detail::LockWaits();
+    detail::WakeLocked();
+}
+
+PendingDeadline::PendingDeadline(std::chrono::nanoseconds at) : at_(at) {
+    auto lock = detail::LockWaits();
+    State().pending.insert(at_);
+    detail::WakeLocked();
+}
+
+PendingDeadline::~PendingDeadline() {
+    auto lock = detail::LockWaits();
+    State().pending.erase(State().pending.find(at_));
+    detail::WakeLocked();
+}
 
 std::chrono::nanoseconds SystemClock::Monotonic() const {
     return std::chrono::steady_clock::now().time_since_epoch();
@@ -49,8 +199,29 @@ LocalTime FakeClock::Local() const {
 }
 
 void FakeClock::Advance(std::chrono::nanoseconds step) {
+    {
+        std::lock_guard lock(mutex_);
+        monotonic_ += step;
+    }
+    WakeWaiters();
+}
+
+void FakeClock::JumpTo(std::chrono::nanoseconds monotonic) {
     std::lock_guard lock(mutex_);
-    monotonic_ += step;
+    monotonic_ = std::max(monotonic_, monotonic);
+}
+
+void FakeClock::SetAutoAdvance(bool on) {
+    {
+        std::lock_guard lock(mutex_);
+        autoAdvance_ = on;
+    }
+    WakeWaiters();
+}
+
+bool FakeClock::AutoAdvance() const {
+    std::lock_guard lock(mutex_);
+    return autoAdvance_;
 }
 
 void FakeClock::SetLocal(const LocalTime& now) {

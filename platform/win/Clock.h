@@ -3,7 +3,9 @@
 // so tests that install a FakeClock control time everywhere at once.
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <mutex>
+#include <optional>
 
 namespace win {
 
@@ -37,7 +39,15 @@ public:
     LocalTime Local() const override;
 };
 
-// A clock that moves only when told to.
+// A clock that moves only when told to. Advancing it wakes every wait of the process, so waits
+// whose deadline it passes end.
+//
+// In auto-advance mode it also moves by itself, at the moment every thread that waits with the
+// clock (see WaitForCondition) is waiting and none of them can go on: it then jumps to the earliest
+// deadline of those waits and of the registered PendingDeadlines. A single-threaded test of a
+// time-out thus runs instantly, and a test with workers still sees them run before time jumps.
+// A thread counts from its first wait (threads of CreateThread from their start) until it ends;
+// one that blocks outside these waits (a raw poll or read) holds auto-advance back meanwhile.
 class FakeClock final : public Clock {
 public:
     explicit FakeClock(const LocalTime& start = LocalTime{2021, 3, 7, 9, 5, 2, 45});
@@ -49,10 +59,46 @@ public:
     // Moves the calendar time without moving monotonic time (as a user changing the clock does).
     void SetLocal(const LocalTime& now);
 
+    void SetAutoAdvance(bool on);
+    bool AutoAdvance() const;
+
 private:
+    friend struct ClockJump;
+    void JumpTo(std::chrono::nanoseconds monotonic);
+
     mutable std::mutex mutex_;
     std::chrono::nanoseconds monotonic_{0};
     std::chrono::milliseconds localBase_{0};   // local calendar time at monotonic zero, in ms since 1970
+    bool autoAdvance_ = false;
+};
+
+// Monotonic time of the installed clock.
+std::chrono::nanoseconds Now();
+
+// Waits with the installed clock until ready() holds (true) or Now() reaches the deadline (false);
+// no deadline waits without end. This is how another layer waits on a condition of its own so
+// that fake clocks and auto-advance see the wait. ready() is called with the process's wait lock
+// held, possibly on another thread (auto-advance asks every waiter whether it can go on): it reads
+// state under the caller's own lock or from atomics, never blocks, and never calls WakeWaiters.
+bool WaitForCondition(const std::function<bool()>& ready, std::optional<std::chrono::nanoseconds> deadline);
+
+// Wakes every wait so it evaluates its condition again. Call it after changing what a condition
+// reads, with none of the locks that condition takes held.
+void WakeWaiters();
+
+// Something that will happen at a clock time no waiter has as its own deadline (a virtual device's
+// scheduled reply): auto-advance jumps to it. Registered for the object's lifetime.
+class PendingDeadline {
+public:
+    explicit PendingDeadline(std::chrono::nanoseconds at);
+    ~PendingDeadline();
+    PendingDeadline(const PendingDeadline&) = delete;
+    PendingDeadline& operator=(const PendingDeadline&) = delete;
+
+    std::chrono::nanoseconds At() const { return at_; }
+
+private:
+    std::chrono::nanoseconds at_;
 };
 
 // Converts between calendar time and milliseconds since 1970-01-01 00:00:00 of the same zone.

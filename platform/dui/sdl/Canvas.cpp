@@ -1,0 +1,167 @@
+#include "platform/dui/sdl/Canvas.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+#include "platform/dui/sdl/Blend.h"
+
+namespace sdl {
+namespace {
+
+constexpr int kSamples = 4;
+
+Rect BoundsOf(float x, float y, float width, float height) {
+    return {static_cast<int>(std::floor(x)), static_cast<int>(std::floor(y)), static_cast<int>(std::ceil(x + width)),
+            static_cast<int>(std::ceil(y + height))};
+}
+
+bool InsideEllipse(float px, float py, float cx, float cy, float rx, float ry) {
+    if (rx <= 0 || ry <= 0) return false;
+    float dx = (px - cx) / rx;
+    float dy = (py - cy) / ry;
+    return dx * dx + dy * dy <= 1.0f;
+}
+
+// Inside a rectangle whose corners are cut by quarter ellipses of radii rx, ry.
+bool InsideRoundRect(float px, float py, float left, float top, float right, float bottom, float rx, float ry) {
+    if (px < left || px >= right || py < top || py >= bottom) return false;
+    rx = std::min(rx, (right - left) / 2);
+    ry = std::min(ry, (bottom - top) / 2);
+    if (rx <= 0 || ry <= 0) return true;
+    float cx = px < left + rx ? left + rx : (px > right - rx ? right - rx : px);
+    float cy = py < top + ry ? top + ry : (py > bottom - ry ? bottom - ry : py);
+    if (cx == px || cy == py) return true;
+    return InsideEllipse(px, py, cx, cy, rx, ry);
+}
+
+}  // namespace
+
+Canvas::Canvas(Surface& target) : target_(target), clip_{0, 0, target.Width(), target.Height()} {}
+
+void Canvas::SetClip(const Rect& clip) { clip_ = clip.Intersect({0, 0, target_.Width(), target_.Height()}); }
+
+void Canvas::BlendPixel(int x, int y, uint32_t argb, uint32_t coverage) {
+    if (!clip_.Contains(x, y)) return;
+    uint32_t& pixel = target_.Row(y)[x];
+    pixel = BlendOver(pixel, argb, coverage);
+}
+
+void Canvas::FillRect(const Rect& rect, uint32_t argb) {
+    Rect area = rect.Intersect(clip_);
+    for (int y = area.top; y < area.bottom; ++y) {
+        uint32_t* row = target_.Row(y);
+        for (int x = area.left; x < area.right; ++x) row[x] = BlendOver(row[x], argb);
+    }
+}
+
+void Canvas::DrawRect(const Rect& rect, int size, uint32_t argb) {
+    if (size <= 0 || rect.IsEmpty()) return;
+    if (size * 2 >= rect.Width() || size * 2 >= rect.Height()) {
+        FillRect(rect, argb);
+        return;
+    }
+    FillRect({rect.left, rect.top, rect.right, rect.top + size}, argb);
+    FillRect({rect.left, rect.bottom - size, rect.right, rect.bottom}, argb);
+    FillRect({rect.left, rect.top + size, rect.left + size, rect.bottom - size}, argb);
+    FillRect({rect.right - size, rect.top + size, rect.right, rect.bottom - size}, argb);
+}
+
+void Canvas::DrawLine(int x0, int y0, int x1, int y1, int size, uint32_t argb) {
+    if (size <= 0) return;
+    int before = (size - 1) / 2;
+    if (y0 == y1) {
+        FillRect({std::min(x0, x1), y0 - before, std::max(x0, x1) + 1, y0 - before + size}, argb);
+        return;
+    }
+    if (x0 == x1) {
+        FillRect({x0 - before, std::min(y0, y1), x0 - before + size, std::max(y0, y1) + 1}, argb);
+        return;
+    }
+    // Distance of a sample point to the segment between the pixel centres.
+    float ax = x0 + 0.5f, ay = y0 + 0.5f, bx = x1 + 0.5f, by = y1 + 0.5f;
+    float dx = bx - ax, dy = by - ay;
+    float lengthSquared = dx * dx + dy * dy;
+    float half = size / 2.0f;
+    Rect bounds = BoundsOf(std::min(ax, bx) - half, std::min(ay, by) - half, std::abs(dx) + size, std::abs(dy) + size);
+    FillCoverage(bounds, argb, [&](float px, float py) {
+        float t = std::clamp(((px - ax) * dx + (py - ay) * dy) / lengthSquared, 0.0f, 1.0f);
+        float ex = ax + t * dx - px, ey = ay + t * dy - py;
+        return ex * ex + ey * ey <= half * half;
+    });
+}
+
+void Canvas::FillRoundRect(const Rect& rect, int roundX, int roundY, uint32_t argb) {
+    if (roundX <= 0 || roundY <= 0) {
+        FillRect(rect, argb);
+        return;
+    }
+    float rx = roundX / 2.0f, ry = roundY / 2.0f;
+    FillCoverage(rect, argb, [&](float px, float py) {
+        return InsideRoundRect(px, py, rect.left, rect.top, rect.right, rect.bottom, rx, ry);
+    });
+}
+
+void Canvas::DrawRoundRect(const Rect& rect, int size, int roundX, int roundY, uint32_t argb) {
+    if (size <= 0) return;
+    if (roundX <= 0 || roundY <= 0) {
+        DrawRect(rect, size, argb);
+        return;
+    }
+    float rx = roundX / 2.0f, ry = roundY / 2.0f;
+    float s = static_cast<float>(size);
+    FillCoverage(rect, argb, [&](float px, float py) {
+        return InsideRoundRect(px, py, rect.left, rect.top, rect.right, rect.bottom, rx, ry) &&
+               !InsideRoundRect(px, py, rect.left + s, rect.top + s, rect.right - s, rect.bottom - s,
+                                std::max(rx - s, 0.0f), std::max(ry - s, 0.0f));
+    });
+}
+
+void Canvas::FillEllipse(float x, float y, float width, float height, uint32_t argb) {
+    float rx = width / 2, ry = height / 2;
+    FillCoverage(BoundsOf(x, y, width, height), argb,
+                 [&](float px, float py) { return InsideEllipse(px, py, x + rx, y + ry, rx, ry); });
+}
+
+void Canvas::FillPie(float x, float y, float width, float height, float startAngle, float sweepAngle,
+                     uint32_t argb) {
+    if (sweepAngle == 0) return;
+    if (std::abs(sweepAngle) >= 360) {
+        FillEllipse(x, y, width, height, argb);
+        return;
+    }
+    if (sweepAngle < 0) {
+        startAngle += sweepAngle;
+        sweepAngle = -sweepAngle;
+    }
+    startAngle = std::fmod(startAngle, 360.0f);
+    if (startAngle < 0) startAngle += 360;
+    float rx = width / 2, ry = height / 2;
+    float cx = x + rx, cy = y + ry;
+    FillCoverage(BoundsOf(x, y, width, height), argb, [&](float px, float py) {
+        if (!InsideEllipse(px, py, cx, cy, rx, ry)) return false;
+        // y grows downwards, so atan2 already turns clockwise on screen.
+        float angle = std::atan2(py - cy, px - cx) * 180.0f / std::numbers::pi_v<float>;
+        float offset = std::fmod(angle - startAngle + 720.0f, 360.0f);
+        return offset <= sweepAngle;
+    });
+}
+
+template <class Inside>
+void Canvas::FillCoverage(const Rect& bounds, uint32_t argb, Inside inside) {
+    Rect area = bounds.Intersect(clip_);
+    for (int y = area.top; y < area.bottom; ++y) {
+        uint32_t* row = target_.Row(y);
+        for (int x = area.left; x < area.right; ++x) {
+            int hits = 0;
+            for (int sy = 0; sy < kSamples; ++sy) {
+                for (int sx = 0; sx < kSamples; ++sx) {
+                    if (inside(x + (sx + 0.5f) / kSamples, y + (sy + 0.5f) / kSamples)) ++hits;
+                }
+            }
+            if (hits) row[x] = BlendOver(row[x], argb, hits * 255 / (kSamples * kSamples));
+        }
+    }
+}
+
+}  // namespace sdl

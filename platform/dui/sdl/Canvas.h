@@ -1,0 +1,61 @@
+#pragma once
+// Drawing of colours and shapes onto a surface, inside a clip rectangle: the fills and borders of
+// the toolkit's paint steps, and the anti-aliased pies and ellipses of the program's own charts.
+// Colours are 0xAARRGGBB with straight alpha (a skin's "#RRGGBB" reaches here already opaque).
+#include <cstdint>
+
+#include "platform/dui/sdl/Rect.h"
+#include "platform/dui/sdl/Surface.h"
+
+namespace sdl {
+
+class Canvas {
+public:
+    explicit Canvas(Surface& target);
+
+    Surface& Target() { return target_; }
+    const Rect& Clip() const { return clip_; }
+    // The clip is always inside the surface.
+    void SetClip(const Rect& clip);
+
+    // Narrows the clip for its lifetime, then restores it.
+    class ClipScope {
+    public:
+        ClipScope(Canvas& canvas, const Rect& clip) : canvas_(canvas), saved_(canvas.Clip()) {
+            canvas.SetClip(saved_.Intersect(clip));
+        }
+        ~ClipScope() { canvas_.SetClip(saved_); }
+        ClipScope(const ClipScope&) = delete;
+        ClipScope& operator=(const ClipScope&) = delete;
+
+    private:
+        Canvas& canvas_;
+        Rect saved_;
+    };
+
+    // One pixel blended over what is there, its alpha scaled by coverage (0-255); clipped.
+    void BlendPixel(int x, int y, uint32_t argb, uint32_t coverage = 255);
+
+    void FillRect(const Rect& rect, uint32_t argb);
+    // A frame `size` pixels wide inside the rectangle.
+    void DrawRect(const Rect& rect, int size, uint32_t argb);
+    // A line `size` pixels wide from (x0, y0) to (x1, y1); slanted lines are anti-aliased.
+    void DrawLine(int x0, int y0, int x1, int y1, int size, uint32_t argb);
+    // Rounded rectangles; the corners are quarter ellipses `roundX` wide and `roundY` high.
+    void FillRoundRect(const Rect& rect, int roundX, int roundY, uint32_t argb);
+    void DrawRoundRect(const Rect& rect, int size, int roundX, int roundY, uint32_t argb);
+    // Anti-aliased ellipse inscribed in the rectangle (x, y, width, height).
+    void FillEllipse(float x, float y, float width, float height, uint32_t argb);
+    // Anti-aliased pie of that ellipse; angles in degrees, clockwise from the positive x axis.
+    void FillPie(float x, float y, float width, float height, float startAngle, float sweepAngle, uint32_t argb);
+
+private:
+    // Fills the pixels of `bounds` by the share of 4 x 4 sample points for which inside(x, y) holds.
+    template <class Inside>
+    void FillCoverage(const Rect& bounds, uint32_t argb, Inside inside);
+
+    Surface& target_;
+    Rect clip_;
+};
+
+}  // namespace sdl

@@ -1,0 +1,34 @@
+#pragma once
+// The images of a skin, loaded once from its folder (PNG, BMP, JPEG through SDL_image) and kept
+// as ARGB surfaces. An image drawn with a mask colour is kept once per mask: its pixels of that
+// colour are transparent.
+#include <cstdint>
+#include <map>
+#include <string>
+#include <utility>
+
+#include "platform/dui/sdl/Surface.h"
+
+namespace sdl {
+
+class ImageCache {
+public:
+    ImageCache() = default;
+    explicit ImageCache(std::string folder) : folder_(std::move(folder)) {}
+
+    const std::string& Folder() const { return folder_; }
+    void SetFolder(std::string folder);
+
+    // The image of that name (relative to the folder unless absolute); null when it cannot be
+    // loaded. A failed load is remembered too, so a missing file costs one attempt.
+    const Surface* Get(const std::string& name, uint32_t mask = 0);
+    void Clear() { images_.clear(); }
+
+private:
+    std::string PathOf(const std::string& name) const;
+
+    std::string folder_;
+    std::map<std::pair<std::string, uint32_t>, Surface> images_;
+};
+
+}  // namespace sdl

@@ -1,0 +1,125 @@
+#include "platform/dui/sdl/ImagePainter.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/dui/sdl/Blend.h"
+
+namespace sdl {
+namespace {
+
+struct Look {
+    uint8_t fade;
+    bool tinted;
+    uint32_t tint;
+    uint8_t strength;
+};
+
+// Maps destination pixel d (0-based in a destination span of length dn) to a source position
+// in a source span of length sn: exact when tiled or unscaled, else the pixel-centre position
+// for bilinear sampling.
+float SourcePosition(int d, int dn, int sn, bool tiled) {
+    if (tiled) return static_cast<float>(d % sn);
+    if (dn == sn) return static_cast<float>(d);
+    float position = (d + 0.5f) * sn / dn - 0.5f;
+    return std::clamp(position, 0.0f, static_cast<float>(sn - 1));
+}
+
+// Bilinear sample at (fx, fy) inside `source`, in premultiplied space so transparent
+// neighbours do not darken the edges.
+uint32_t Sample(const Surface& image, const Rect& source, float fx, float fy) {
+    int x0 = static_cast<int>(fx), y0 = static_cast<int>(fy);
+    float wx = fx - x0, wy = fy - y0;
+    if (wx == 0 && wy == 0) return image.Row(source.top + y0)[source.left + x0];
+    int x1 = std::min(x0 + 1, source.Width() - 1), y1 = std::min(y0 + 1, source.Height() - 1);
+    const uint32_t* r0 = image.Row(source.top + y0) + source.left;
+    const uint32_t* r1 = image.Row(source.top + y1) + source.left;
+    uint32_t corners[4] = {r0[x0], r0[x1], r1[x0], r1[x1]};
+    float weights[4] = {(1 - wx) * (1 - wy), wx * (1 - wy), (1 - wx) * wy, wx * wy};
+    float a = 0, r = 0, g = 0, b = 0;
+    for (int i = 0; i < 4; ++i) {
+        float pa = Alpha(corners[i]) * weights[i];
+        a += pa;
+        r += Red(corners[i]) * pa;
+        g += Green(corners[i]) * pa;
+        b += Blue(corners[i]) * pa;
+    }
+    if (a < 0.5f) return 0;
+    auto channel = [a](float premultiplied) {
+        return static_cast<uint32_t>(std::clamp(premultiplied / a + 0.5f, 0.0f, 255.0f));
+    };
+    return Argb(static_cast<uint32_t>(a + 0.5f), channel(r), channel(g), channel(b));
+}
+
+uint32_t ApplyLook(uint32_t pixel, const Look& look) {
+    uint32_t a = Alpha(pixel);
+    if (look.tinted) {
+        pixel = Argb(Mul255(a, look.strength), Mul255(Red(pixel), Red(look.tint)),
+                     Mul255(Green(pixel), Green(look.tint)), Mul255(Blue(pixel), Blue(look.tint)));
+    }
+    return pixel;
+}
+
+void DrawPart(Canvas& canvas, const Surface& image, const Rect& source, const Rect& dest, bool xtiled, bool ytiled,
+              const Look& look) {
+    if (source.IsEmpty() || dest.IsEmpty()) return;
+    Rect area = dest.Intersect(canvas.Clip());
+    for (int y = area.top; y < area.bottom; ++y) {
+        float fy = SourcePosition(y - dest.top, dest.Height(), source.Height(), ytiled);
+        for (int x = area.left; x < area.right; ++x) {
+            float fx = SourcePosition(x - dest.left, dest.Width(), source.Width(), xtiled);
+            uint32_t pixel = ApplyLook(Sample(image, source, fx, fy), look);
+            canvas.BlendPixel(x, y, pixel, look.fade);
+        }
+    }
+}
+
+// Corner widths that fit: when two opposite corners do not fit the span, both shrink alike.
+void FitCorners(int& first, int& second, int span) {
+    first = std::max(first, 0);
+    second = std::max(second, 0);
+    if (first + second > span && first + second > 0) {
+        int total = first + second;
+        first = first * span / total;
+        second = span - first;
+    }
+}
+
+}  // namespace
+
+uint32_t ImagePainter::DecodeLightColor(uint32_t word) {
+    uint32_t red = word & 0xFF, blue = (word >> 8) & 0xFF, green = (word >> 16) & 0xFF;
+    return (red << 16) | (green << 8) | blue;
+}
+
+bool ImagePainter::Draw(Canvas& canvas, const Surface& image, const ImageDrawParams& params) {
+    Rect whole{0, 0, image.Width(), image.Height()};
+    Rect source = params.source.IsEmpty() ? whole : params.source.Intersect(whole);
+    const Rect& dest = params.dest;
+    if (source.IsEmpty() || dest.IsEmpty()) return false;
+    Look look{params.fade, params.tinted, params.tint, params.strength};
+
+    int sl = params.corner.left, sr = params.corner.right, st = params.corner.top, sb = params.corner.bottom;
+    FitCorners(sl, sr, source.Width());
+    FitCorners(st, sb, source.Height());
+    int dl = sl, dr = sr, dt = st, db = sb;
+    FitCorners(dl, dr, dest.Width());
+    FitCorners(dt, db, dest.Height());
+
+    // Column and row edges of the nine parts in source and destination.
+    const int sx[4] = {source.left, source.left + sl, source.right - sr, source.right};
+    const int sy[4] = {source.top, source.top + st, source.bottom - sb, source.bottom};
+    const int dx[4] = {dest.left, dest.left + dl, dest.right - dr, dest.right};
+    const int dy[4] = {dest.top, dest.top + dt, dest.bottom - db, dest.bottom};
+    for (int row = 0; row < 3; ++row) {
+        for (int column = 0; column < 3; ++column) {
+            if (row == 1 && column == 1 && params.hole) continue;
+            Rect s{sx[column], sy[row], sx[column + 1], sy[row + 1]};
+            Rect d{dx[column], dy[row], dx[column + 1], dy[row + 1]};
+            DrawPart(canvas, image, s, d, params.xtiled && column == 1, params.ytiled && row == 1, look);
+        }
+    }
+    return true;
+}
+
+}  // namespace sdl

@@ -1,0 +1,48 @@
+#pragma once
+// A 32-bit ARGB pixel surface (0xAARRGGBB, straight alpha): the drawing target of the
+// offscreen backend and of every window, and the form every loaded image takes.
+#include <cstdint>
+#include <memory>
+#include <string>
+
+struct SDL_Surface;
+
+namespace sdl {
+
+// Frees the surfaces a Surface owns; a borrowed one is left to its owner.
+struct SurfaceDeleter {
+    bool owned = true;
+    void operator()(SDL_Surface* surface) const;
+};
+
+class Surface {
+public:
+    Surface() = default;
+    // A new surface, every pixel transparent black.
+    Surface(int width, int height);
+    // Takes ownership of any SDL surface, converted to ARGB8888 when it is of another format.
+    // An empty surface when the conversion fails.
+    static Surface Adopt(SDL_Surface* surface);
+    // Wraps a surface another owner keeps (a window's); nothing is freed on destruction.
+    static Surface Borrow(SDL_Surface* surface);
+
+    bool IsNull() const { return surface_ == nullptr; }
+    int Width() const;
+    int Height() const;
+    SDL_Surface* Get() const { return surface_.get(); }
+
+    uint32_t Pixel(int x, int y) const;            // 0 outside the surface
+    void SetPixel(int x, int y, uint32_t argb);     // ignored outside the surface
+    uint32_t* Row(int y) const;
+    void Fill(uint32_t argb);
+
+    // Writes the surface as a PNG file; false with the reason in `error` when it cannot.
+    bool SaveAsPng(const std::string& path, std::string* error = nullptr) const;
+
+private:
+    explicit Surface(SDL_Surface* surface, bool owned) : surface_(surface, SurfaceDeleter{owned}) {}
+
+    std::unique_ptr<SDL_Surface, SurfaceDeleter> surface_;
+};
+
+}  // namespace sdl

@@ -1,0 +1,165 @@
+#include "platform/dui/sdl/TextPainter.h"
+
+#include <SDL_ttf.h>
+#include <algorithm>
+
+#include "platform/dui/sdl/Blend.h"
+#include "platform/dui/sdl/Surface.h"
+#include "platform/win/Utf8.h"
+
+namespace sdl {
+namespace {
+
+constexpr std::wstring_view kEllipsis = L"...";
+
+// Text colours are opaque unless they carry an alpha byte, as the platform draws text.
+uint32_t OpaqueIfNoAlpha(uint32_t argb) { return Alpha(argb) == 0 ? argb | 0xFF000000u : argb; }
+
+// Scripts written without spaces between words: a line may break before or after any of these.
+bool BreaksAnywhere(wchar_t c) {
+    return (c >= 0x2E80 && c <= 0x9FFF) || (c >= 0xAC00 && c <= 0xD7AF) || (c >= 0xF900 && c <= 0xFAFF) ||
+           (c >= 0xFF00 && c <= 0xFFEF);
+}
+
+int WidthOf(TTF_Font* font, std::wstring_view text) {
+    if (text.empty()) return 0;
+    int width = 0;
+    return TTF_SizeUTF8(font, win::WideToUtf8(text).c_str(), &width, nullptr) == 0 ? width : 0;
+}
+
+// The longest prefix (in characters) that is at most `width` pixels wide.
+size_t FitCount(TTF_Font* font, std::wstring_view text, int width) {
+    size_t low = 0, high = text.size();
+    while (low < high) {
+        size_t middle = (low + high + 1) / 2;
+        if (WidthOf(font, text.substr(0, middle)) <= width) {
+            low = middle;
+        } else {
+            high = middle - 1;
+        }
+    }
+    return low;
+}
+
+std::wstring_view TrimSpaces(std::wstring_view text) {
+    while (!text.empty() && text.front() == L' ') text.remove_prefix(1);
+    while (!text.empty() && text.back() == L' ') text.remove_suffix(1);
+    return text;
+}
+
+void Wrap(TTF_Font* font, std::wstring_view paragraph, int width, std::vector<std::wstring>& lines) {
+    if (paragraph.empty()) {
+        lines.emplace_back();
+        return;
+    }
+    while (!paragraph.empty()) {
+        size_t fit = FitCount(font, paragraph, width);
+        if (fit >= paragraph.size()) {
+            lines.emplace_back(paragraph);
+            return;
+        }
+        size_t cut = fit;
+        while (cut > 0 && paragraph[cut] != L' ' && !BreaksAnywhere(paragraph[cut]) &&
+               !BreaksAnywhere(paragraph[cut - 1])) {
+            --cut;
+        }
+        if (cut == 0) cut = std::max<size_t>(fit, 1);  // one word wider than the line
+        lines.emplace_back(TrimSpaces(paragraph.substr(0, cut)));
+        paragraph = paragraph.substr(cut);
+        while (!paragraph.empty() && paragraph.front() == L' ') paragraph.remove_prefix(1);
+    }
+}
+
+std::wstring Ellipsize(TTF_Font* font, std::wstring_view text, int width) {
+    if (WidthOf(font, text) <= width) return std::wstring(text);
+    std::wstring cut(text.substr(0, FitCount(font, text, width - WidthOf(font, kEllipsis))));
+    return cut + std::wstring(kEllipsis);
+}
+
+}  // namespace
+
+TextPainter::Layout TextPainter::Arrange(TTF_Font* font, std::wstring_view text, const Rect& rect,
+                                         const TextFormat& format) {
+    Layout layout;
+    if (!font) return layout;
+    layout.lineHeight = TTF_FontHeight(font);
+
+    std::vector<std::wstring> lines;
+    if (format.singleLine) {
+        std::wstring line(text);
+        std::replace_if(line.begin(), line.end(), [](wchar_t c) { return c == L'\r' || c == L'\n'; }, L' ');
+        lines.push_back(std::move(line));
+    } else {
+        std::wstring rest(text);
+        std::erase(rest, L'\r');
+        std::wstring_view remaining(rest);
+        while (true) {
+            size_t end = remaining.find(L'\n');
+            std::wstring_view paragraph = remaining.substr(0, end);
+            if (format.wordBreak) {
+                Wrap(font, paragraph, rect.Width(), lines);
+            } else {
+                lines.emplace_back(paragraph);
+            }
+            if (end == std::wstring_view::npos) break;
+            remaining.remove_prefix(end + 1);
+        }
+    }
+
+    if (format.endEllipsis) {
+        size_t fitting = std::max<size_t>(1, layout.lineHeight > 0 ? rect.Height() / layout.lineHeight : 1);
+        if (!format.singleLine && lines.size() > fitting) {
+            std::wstring last = lines[fitting - 1];
+            for (size_t i = fitting; i < lines.size(); ++i) last += L" " + lines[i];
+            lines.resize(fitting);
+            lines.back() = std::move(last);
+        }
+        for (auto& line : lines) line = Ellipsize(font, line, rect.Width());
+    }
+
+    int widest = 0;
+    for (const auto& line : lines) {
+        Line arranged{win::WideToUtf8(line), WidthOf(font, line)};
+        widest = std::max(widest, arranged.width);
+        layout.lines.push_back(std::move(arranged));
+    }
+    int height = static_cast<int>(layout.lines.size()) * layout.lineHeight;
+    int left = rect.left, top = rect.top;
+    if (format.horizontal == TextFormat::Horizontal::Center) left += (rect.Width() - widest) / 2;
+    if (format.horizontal == TextFormat::Horizontal::Right) left = rect.right - widest;
+    if (format.vertical == TextFormat::Vertical::Center) top += (rect.Height() - height) / 2;
+    if (format.vertical == TextFormat::Vertical::Bottom) top = rect.bottom - height;
+    layout.bounds = {left, top, left + widest, top + height};
+    return layout;
+}
+
+Rect TextPainter::Measure(const FontSpec& font, std::wstring_view text, const Rect& rect, const TextFormat& format) {
+    return Arrange(fonts_.Get(font), text, rect, format).bounds;
+}
+
+void TextPainter::Draw(Canvas& canvas, const FontSpec& font, std::wstring_view text, const Rect& rect, uint32_t argb,
+                       const TextFormat& format) {
+    TTF_Font* ttf = fonts_.Get(font);
+    Layout layout = Arrange(ttf, text, rect, format);
+    argb = OpaqueIfNoAlpha(argb);
+    SDL_Color color{static_cast<Uint8>(Red(argb)), static_cast<Uint8>(Green(argb)), static_cast<Uint8>(Blue(argb)), 255};
+    Canvas::ClipScope clip(canvas, rect);
+    int y = layout.bounds.top;
+    for (const auto& line : layout.lines) {
+        if (!line.utf8.empty()) {
+            Surface rendered = Surface::Adopt(TTF_RenderUTF8_Blended(ttf, line.utf8.c_str(), color));
+            int x = layout.bounds.left;
+            if (format.horizontal == TextFormat::Horizontal::Center) x += (layout.bounds.Width() - line.width) / 2;
+            if (format.horizontal == TextFormat::Horizontal::Right) x = layout.bounds.right - line.width;
+            for (int row = 0; row < rendered.Height(); ++row) {
+                const uint32_t* pixels = rendered.Row(row);
+                for (int column = 0; column < rendered.Width(); ++column) {
+                    if (Alpha(pixels[column])) canvas.BlendPixel(x + column, y + row, pixels[column], Alpha(argb));
+                }
+            }
+        }
+        y += layout.lineHeight;
+    }
+}
+
+}  // namespace sdl

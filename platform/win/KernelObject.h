@@ -1,0 +1,30 @@
+#pragma once
+// What a HANDLE stands for: a waitable object in the process's handle table. Internal to
+// platform/win; every member is used with the wait lock (WaitLock.h) held.
+#include <chrono>
+#include <memory>
+#include <optional>
+
+#include "platform/win/Types.h"
+
+namespace win::detail {
+
+class KernelObject {
+public:
+    virtual ~KernelObject() = default;
+    virtual bool Signaled(std::chrono::nanoseconds now) const = 0;
+    // A wait was satisfied by this object (an auto-reset object resets here).
+    virtual void Acquired(std::chrono::nanoseconds /*now*/) {}
+    // When the object becomes signaled by itself, if it will.
+    virtual std::optional<std::chrono::nanoseconds> SignalTime() const { return std::nullopt; }
+};
+
+HANDLE InsertHandleLocked(std::shared_ptr<KernelObject> object);
+std::shared_ptr<KernelObject> FindHandleLocked(HANDLE handle);
+
+template <class T>
+std::shared_ptr<T> FindHandleAsLocked(HANDLE handle) {
+    return std::dynamic_pointer_cast<T>(FindHandleLocked(handle));
+}
+
+}  // namespace win::detail

@@ -1,0 +1,77 @@
+#pragma once
+// The per-thread message queue and the window table behind Window.h and Timer.h. Internal to
+// platform/win; everything here is used with the wait lock (WaitLock.h) held.
+#include <chrono>
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <optional>
+#include <set>
+#include <vector>
+
+#include "platform/win/Timer.h"
+#include "platform/win/Window.h"
+
+namespace win::detail {
+
+// A SendMessage from another thread, owned by the sender and the target's queue together, so a
+// sender that gives up early leaves nothing dangling.
+struct SentMessage {
+    enum class State { Queued, Running, Done };
+    HWND hwnd;
+    UINT message;
+    WPARAM wParam;
+    LPARAM lParam;
+    LRESULT result = 0;
+    State state = State::Queued;
+};
+
+struct TimerEntry {
+    HWND hwnd;
+    UINT_PTR id;
+    std::chrono::nanoseconds interval;
+    std::chrono::nanoseconds due;
+    TIMERPROC proc;
+    std::uint64_t order;  // arming order, for timers due at the same moment
+};
+
+// GetMessage's window and message-range filter (all zero: everything).
+struct MessageFilter {
+    HWND hwnd = nullptr;
+    UINT first = 0;
+    UINT last = 0;
+    bool Matches(HWND target, UINT message) const {
+        return (!hwnd || target == hwnd) && ((first == 0 && last == 0) || (message >= first && message <= last));
+    }
+};
+
+struct MessageQueue {
+    DWORD threadId = 0;
+    std::deque<std::shared_ptr<SentMessage>> sent;
+    std::deque<MSG> posted;
+    std::vector<TimerEntry> timers;
+    std::uint64_t timersArmed = 0;
+    bool quitPosted = false;
+    int quitCode = 0;
+    bool closing = false;  // the thread got WM_QUIT or ended: sends to it return 0
+};
+
+struct Window {
+    WindowProc proc;
+    std::shared_ptr<MessageQueue> queue;
+    std::set<UINT> admitted;  // messages other processes may post to it
+    bool destroying = false;
+};
+
+std::shared_ptr<Window> FindWindowLocked(HWND hwnd);
+
+// Closes the calling thread's queue: pending sends return 0, its windows and timers go away.
+void CloseThreadQueue();
+
+// Timers (Timer.cpp).
+std::optional<std::chrono::nanoseconds> NextTimerDueLocked(const MessageQueue& queue, const MessageFilter& filter);
+bool TakeDueTimerLocked(MessageQueue& queue, const MessageFilter& filter, bool remove, MSG* out);
+void KillWindowTimersLocked(MessageQueue& queue, HWND hwnd);
+bool HasTimerLocked(HWND hwnd, UINT_PTR id, TIMERPROC proc);
+
+}  // namespace win::detail

@@ -1,0 +1,30 @@
+#pragma once
+// The one lock that guards every kernel object, message queue and window of the process together
+// with the waits on them, so a wait checks its condition and blocks atomically. Internal to
+// platform/win; other layers wait through WaitForCondition in Clock.h.
+#include <chrono>
+#include <functional>
+#include <mutex>
+#include <optional>
+
+namespace win::detail {
+
+std::unique_lock<std::mutex> LockWaits();
+
+// WaitForCondition for a caller holding the lock. The lock is held again on return, so the
+// caller takes what it waited for (an auto-reset event, a queued message) before anyone else.
+bool WaitLocked(std::unique_lock<std::mutex>& lock, const std::function<bool()>& ready,
+                std::optional<std::chrono::nanoseconds> deadline);
+
+// Wakes every wait; the lock is held.
+void WakeLocked();
+
+// A thread of CreateThread counts for auto-advance from before it runs until it ends: the creator
+// counts it, the thread adopts the count when it starts and gives it back when it ends.
+void CountStartingThread();
+void AdoptCountedThread();
+void UncountThreadLocked();
+// Gives back the count of a thread that could not be started.
+void UncountStartingThreadLocked();
+
+}  // namespace win::detail

@@ -1,0 +1,101 @@
+#include "platform/dui/sdl/FontCache.h"
+
+#include <gtest/gtest.h>
+#include <SDL_ttf.h>
+#include <unistd.h>
+
+#include "tests/platform/dui/sdl/FontFixtures.h"
+#include "tests/support/TestEnvironment.h"
+
+namespace {
+
+using sdl::FontCache;
+using sdl::FontSpec;
+using sdl::FontTable;
+
+TEST(FontTableTest, ResolvesFacesWithoutRegardToCaseAndFallsBackToTheFirstRow) {
+    FontTable table("/fonts/", {{"Alpha", "a.ttf", ""}, {"Beta", "b.ttc", "Beta Family"}});
+    EXPECT_EQ(table.Resolve("beta").file, "b.ttc");
+    EXPECT_EQ(table.Resolve("BETA").family, "Beta Family");
+    EXPECT_EQ(table.Resolve("Gamma").file, "a.ttf");
+    EXPECT_EQ(table.Resolve("").file, "a.ttf");
+    EXPECT_EQ(table.PathOf(table.Rows()[1]), "/fonts/b.ttc");
+    EXPECT_THROW(FontTable("/fonts", {}), std::invalid_argument);
+}
+
+TEST(FontTableTest, ProgramFontsAreTheFourFilesOfTheFontFolderInLoadOrder) {
+    const auto& rows = FontTable::ProgramFonts();
+    ASSERT_EQ(rows.size(), 4u);
+    EXPECT_EQ(rows[0].file, "Simplified_Chinese.ttf");
+    EXPECT_EQ(rows[0].family, "Noto Sans CJK SC");
+    EXPECT_EQ(rows[1].file, "Vantorq-Regular.otf");
+    EXPECT_EQ(rows[2].file, "NotoSansThai-Regular.ttf");
+    EXPECT_EQ(rows[3].file, "NotoSansCJKtc-Regular.otf");
+    EXPECT_EQ(rows[3].family, "Noto Sans CJK TC");
+}
+
+TEST(FontCacheTest, OpensFacesByNameSizeAndStyle) {
+    FontCache fonts(sdltest::DejaVuTable());
+    TTF_Font* sans = fonts.Get({"Sans", 14});
+    TTF_Font* serif = fonts.Get({"serif", 14});
+    ASSERT_NE(sans, nullptr);
+    ASSERT_NE(serif, nullptr);
+    EXPECT_EQ(FontCache::FamilyOf(sans), "DejaVu Sans");
+    EXPECT_EQ(FontCache::FamilyOf(serif), "DejaVu Serif");
+    EXPECT_EQ(FontCache::FamilyOf(fonts.Get({"Unknown Face", 14})), "DejaVu Sans") << "falls back to the first";
+    EXPECT_EQ(fonts.Get({"Sans", 14}), sans) << "cached";
+
+    FontSpec bold{"Sans", 14, true, false, true};
+    TTF_Font* boldFont = fonts.Get(bold);
+    ASSERT_NE(boldFont, sans);
+    EXPECT_EQ(TTF_GetFontStyle(boldFont), TTF_STYLE_BOLD | TTF_STYLE_UNDERLINE);
+    EXPECT_GT(TTF_FontHeight(fonts.Get({"Sans", 28})), TTF_FontHeight(sans));
+}
+
+TEST(FontCacheTest, PicksTheFaceOfACollectionByFamilyName) {
+    testsupport::ScopedUserFolders folders;
+    std::string folder = std::string(sdltest::kDejaVuFolder) + "/";
+    ASSERT_TRUE(sdltest::WriteCollection({folder + "DejaVuSans.ttf", folder + "DejaVuSerif.ttf", folder + "DejaVuSansMono.ttf"},
+                                         folders.Root() + "/Collection.ttc"));
+    FontCache fonts(FontTable(folders.Root(), {{"First", "Collection.ttc", ""},
+                                               {"Second", "Collection.ttc", "DejaVu Serif"},
+                                               {"Third", "Collection.ttc", "DejaVu Sans Mono"},
+                                               {"Absent", "Collection.ttc", "No Such Family"}}));
+    EXPECT_EQ(FontCache::FamilyOf(fonts.Get({"First", 12})), "DejaVu Sans");
+    EXPECT_EQ(FontCache::FamilyOf(fonts.Get({"Second", 12})), "DejaVu Serif");
+    EXPECT_EQ(FontCache::FamilyOf(fonts.Get({"Third", 12})), "DejaVu Sans Mono");
+    EXPECT_EQ(FontCache::FamilyOf(fonts.Get({"Absent", 12})), "DejaVu Sans") << "the collection's first face";
+}
+
+TEST(FontCacheTest, MissingFilesFallBackToAnOpenableRowOrToNothing) {
+    FontCache some(FontTable(sdltest::kDejaVuFolder, {{"Gone", "NoSuchFont.ttf", ""}, {"Serif", "DejaVuSerif.ttf", ""}}));
+    EXPECT_EQ(FontCache::FamilyOf(some.Get({"Gone", 12})), "DejaVu Serif");
+    FontCache none(FontTable("/nonexistent", {{"Gone", "NoSuchFont.ttf", ""}}));
+    EXPECT_EQ(none.Get({"Gone", 12}), nullptr);
+}
+
+// The Font folder as `make run` fills it from Debian's Noto fonts (installed for running only).
+TEST(FontCacheTest, ProgramFontsPickTheirChineseFacesFromTheNotoCollection) {
+    const std::string cjk = "/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc";
+    const std::string latin = "/usr/share/fonts/truetype/noto/NotoSans-Regular.ttf";
+    const std::string thai = "/usr/share/fonts/truetype/noto/NotoSansThai-Regular.ttf";
+    for (const auto& file : {cjk, latin, thai}) {
+        if (::access(file.c_str(), R_OK) != 0) GTEST_SKIP() << file << " is not installed (fonts-noto-core, fonts-noto-cjk)";
+    }
+    testsupport::ScopedUserFolders folders;
+    const std::pair<std::string, std::string> links[] = {{cjk, "Simplified_Chinese.ttf"},
+                                                         {latin, "Vantorq-Regular.otf"},
+                                                         {thai, "NotoSansThai-Regular.ttf"},
+                                                         {cjk, "NotoSansCJKtc-Regular.otf"}};
+    for (const auto& [target, name] : links) ASSERT_EQ(::symlink(target.c_str(), (folders.Root() + "/" + name).c_str()), 0);
+
+    FontCache fonts{FontTable(folders.Root())};
+    const auto& rows = FontTable::ProgramFonts();
+    EXPECT_EQ(FontCache::FamilyOf(fonts.Get({rows[0].face, 12})), "Noto Sans CJK SC");
+    EXPECT_EQ(FontCache::FamilyOf(fonts.Get({rows[1].face, 12})), "Noto Sans");
+    EXPECT_EQ(FontCache::FamilyOf(fonts.Get({rows[2].face, 12})), "Noto Sans Thai");
+    EXPECT_EQ(FontCache::FamilyOf(fonts.Get({rows[3].face, 12})), "Noto Sans CJK TC");
+    EXPECT_EQ(FontCache::FamilyOf(fonts.Get({"Arial", 12})), "Noto Sans CJK SC") << "an unknown face takes the first";
+}
+
+}  // namespace

@@ -1,0 +1,165 @@
+#include "platform/dui/sdl/ImagePainter.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/dui/sdl/Blend.h"
+#include "platform/dui/sdl/ImageCache.h"
+#include "tests/support/TestEnvironment.h"
+
+namespace {
+
+using sdl::Canvas;
+using sdl::ImageDrawParams;
+using sdl::ImagePainter;
+using sdl::Rect;
+using sdl::Surface;
+
+constexpr uint32_t kWhite = 0xFFFFFFFF;
+constexpr uint32_t kRed = 0xFFFF0000;
+constexpr uint32_t kGreen = 0xFF00FF00;
+constexpr uint32_t kBlue = 0xFF0000FF;
+
+// A 9 x 9 image: a red frame 3 pixels wide around a blue 3 x 3 middle.
+Surface FramedImage() {
+    Surface image(9, 9);
+    image.Fill(kRed);
+    for (int y = 3; y < 6; ++y)
+        for (int x = 3; x < 6; ++x) image.SetPixel(x, y, kBlue);
+    return image;
+}
+
+struct ImagePainterTest : ::testing::Test {
+    Surface target{40, 40};
+    Canvas canvas{target};
+    void SetUp() override { target.Fill(kWhite); }
+};
+
+TEST_F(ImagePainterTest, NineSliceKeepsCornersUnscaledAndStretchesTheMiddle) {
+    Surface image = FramedImage();
+    ImageDrawParams params;
+    params.dest = {0, 0, 30, 30};
+    params.corner = {3, 3, 3, 3};
+    ASSERT_TRUE(ImagePainter::Draw(canvas, image, params));
+    EXPECT_EQ(target.Pixel(2, 2), kRed) << "corner";
+    EXPECT_EQ(target.Pixel(3, 3), kBlue) << "middle starts right after the corner";
+    EXPECT_EQ(target.Pixel(26, 26), kBlue) << "middle ends right before the far corner";
+    EXPECT_EQ(target.Pixel(27, 27), kRed);
+    EXPECT_EQ(target.Pixel(15, 1), kRed) << "top edge";
+    EXPECT_EQ(target.Pixel(30, 30), kWhite) << "nothing beyond the destination";
+}
+
+TEST_F(ImagePainterTest, StretchedWithoutCornersTheFrameGrows) {
+    Surface image = FramedImage();
+    ImageDrawParams params;
+    params.dest = {0, 0, 36, 36};
+    ImagePainter::Draw(canvas, image, params);
+    EXPECT_EQ(target.Pixel(8, 8), kRed) << "the 3-pixel frame is 12 pixels wide at 4x";
+    EXPECT_EQ(target.Pixel(18, 18), kBlue);
+}
+
+TEST_F(ImagePainterTest, HoleLeavesTheMiddleOut) {
+    Surface image = FramedImage();
+    ImageDrawParams params;
+    params.dest = {0, 0, 30, 30};
+    params.corner = {3, 3, 3, 3};
+    params.hole = true;
+    ImagePainter::Draw(canvas, image, params);
+    EXPECT_EQ(target.Pixel(15, 15), kWhite);
+    EXPECT_EQ(target.Pixel(15, 1), kRed);
+}
+
+TEST_F(ImagePainterTest, SourcePicksAPartAndTilingRepeatsIt) {
+    Surface image(4, 2);
+    image.Fill(kRed);
+    image.SetPixel(1, 0, kGreen);
+    image.SetPixel(1, 1, kGreen);
+    ImageDrawParams params;
+    params.dest = {0, 0, 8, 2};
+    params.source = {0, 0, 2, 2};  // red, green
+    params.xtiled = true;
+    params.ytiled = true;
+    ImagePainter::Draw(canvas, image, params);
+    for (int x = 0; x < 8; ++x) EXPECT_EQ(target.Pixel(x, 1), x % 2 ? kGreen : kRed) << x;
+    EXPECT_EQ(target.Pixel(8, 1), kWhite);
+}
+
+TEST_F(ImagePainterTest, FadeAndTransparentPixelsBlend) {
+    Surface image(2, 2);
+    image.Fill(0xFF000000);
+    image.SetPixel(1, 1, 0);
+    ImageDrawParams params;
+    params.dest = {0, 0, 2, 2};
+    params.fade = 128;
+    ImagePainter::Draw(canvas, image, params);
+    EXPECT_EQ(target.Pixel(0, 0), 0xFF7F7F7Fu);
+    EXPECT_EQ(target.Pixel(1, 1), kWhite);
+}
+
+TEST_F(ImagePainterTest, TintMultipliesByTheLightColourAndStrength) {
+    Surface image(4, 4);
+    image.Fill(kWhite);
+    target.Fill(0xFF000000);
+    ImageDrawParams params;
+    params.dest = {0, 0, 4, 4};
+    params.tinted = true;
+    params.tint = ImagePainter::DecodeLightColor(0x0000FF | 0x40 << 8 | 0x80 << 16);  // red | blue << 8 | green << 16
+    params.strength = 255;
+    ImagePainter::Draw(canvas, image, params);
+    EXPECT_EQ(target.Pixel(1, 1), 0xFFFF8040u);
+    params.strength = 0;
+    target.Fill(0xFF000000);
+    ImagePainter::Draw(canvas, image, params);
+    EXPECT_EQ(target.Pixel(1, 1), 0xFF000000u) << "strength 0 shows nothing";
+}
+
+TEST_F(ImagePainterTest, EmptyDestinationOrSourceDrawsNothing) {
+    Surface image = FramedImage();
+    ImageDrawParams params;
+    EXPECT_FALSE(ImagePainter::Draw(canvas, image, params));
+    params.dest = {0, 0, 10, 10};
+    params.source = {20, 20, 30, 30};
+    EXPECT_FALSE(ImagePainter::Draw(canvas, image, params));
+    EXPECT_EQ(target.Pixel(5, 5), kWhite);
+}
+
+TEST(ImageCacheTest, LoadsOncePerMaskAndRemembersMissingFiles) {
+    testsupport::ScopedUserFolders folders;
+    Surface image(3, 1);
+    image.SetPixel(0, 0, 0xFFFF00FF);
+    image.SetPixel(1, 0, kRed);
+    image.SetPixel(2, 0, 0xFFFF00FF);
+    ASSERT_TRUE(image.SaveAsPng(folders.Root() + "/masked.png"));
+
+    sdl::ImageCache cache(folders.Root());
+    const Surface* plain = cache.Get("masked.png");
+    ASSERT_NE(plain, nullptr);
+    EXPECT_EQ(plain->Width(), 3);
+    EXPECT_EQ(plain->Pixel(0, 0), 0xFFFF00FFu);
+    EXPECT_EQ(cache.Get("masked.png"), plain) << "cached";
+
+    const Surface* masked = cache.Get("masked.png", 0xFFFF00FF);
+    ASSERT_NE(masked, nullptr);
+    EXPECT_EQ(sdl::Alpha(masked->Pixel(0, 0)), 0u) << "the mask colour is transparent";
+    EXPECT_EQ(masked->Pixel(1, 0), kRed);
+
+    EXPECT_EQ(cache.Get("missing.png"), nullptr);
+    EXPECT_EQ(cache.Get(""), nullptr);
+    testsupport::RemoveTree(folders.Root() + "/masked.png");
+    EXPECT_NE(cache.Get("masked.png"), nullptr) << "still cached";
+}
+
+TEST(SurfaceTest, SavesAsPngAndReportsFailure) {
+    testsupport::ScopedUserFolders folders;
+    Surface image(2, 2);
+    image.SetPixel(1, 0, 0x80123456);
+    ASSERT_TRUE(image.SaveAsPng(folders.Root() + "/out.png"));
+    sdl::ImageCache cache(folders.Root());
+    const Surface* loaded = cache.Get("out.png");
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_EQ(loaded->Pixel(1, 0), 0x80123456u);
+    std::string error;
+    EXPECT_FALSE(image.SaveAsPng(folders.Root() + "/no/such/folder/out.png", &error));
+    EXPECT_FALSE(error.empty());
+}
+
+}  // namespace

@@ -1,0 +1,145 @@
+#include "platform/dui/sdl/TextPainter.h"
+
+#include <gtest/gtest.h>
+#include <SDL_ttf.h>
+
+#include "tests/platform/dui/sdl/FontFixtures.h"
+
+namespace {
+
+using sdl::Canvas;
+using sdl::Rect;
+using sdl::Surface;
+using sdl::TextFormat;
+
+constexpr uint32_t kWhite = 0xFFFFFFFF;
+using H = TextFormat::Horizontal;
+using V = TextFormat::Vertical;
+
+struct TextPainterTest : ::testing::Test {
+    sdl::FontCache fonts{sdltest::DejaVuTable()};
+    sdl::TextPainter painter{fonts};
+    Surface surface{200, 100};
+    Canvas canvas{surface};
+    sdl::FontSpec font{"Sans", 14};
+    void SetUp() override { surface.Fill(kWhite); }
+
+    // The bounding box of the pixels that are not white; empty when there are none.
+    Rect Inked() const {
+        Rect box{surface.Width(), surface.Height(), 0, 0};
+        for (int y = 0; y < surface.Height(); ++y)
+            for (int x = 0; x < surface.Width(); ++x)
+                if (surface.Pixel(x, y) != kWhite) box = {std::min(box.left, x), std::min(box.top, y),
+                                                          std::max(box.right, x + 1), std::max(box.bottom, y + 1)};
+        return box.IsEmpty() ? Rect{} : box;
+    }
+    int LineHeight() { return TTF_FontHeight(fonts.Get(font)); }
+};
+
+TEST_F(TextPainterTest, TextIsDrawnInItsColourInsideItsRectangleOnly) {
+    Rect rect{20, 20, 120, 50};
+    painter.Draw(canvas, font, L"Hello", rect, 0x00FF0000, {});  // no alpha byte: opaque
+    Rect ink = Inked();
+    ASSERT_FALSE(ink.IsEmpty());
+    EXPECT_EQ(ink.Intersect(rect), ink);
+    bool pureRed = false;
+    for (int y = ink.top; y < ink.bottom; ++y)
+        for (int x = ink.left; x < ink.right; ++x) pureRed |= surface.Pixel(x, y) == 0xFFFF0000;
+    EXPECT_TRUE(pureRed);
+
+    surface.Fill(kWhite);
+    painter.Draw(canvas, font, L"A text far too long for the little box", {10, 10, 40, 30}, 0xFF000000, {});
+    EXPECT_LE(Inked().right, 40) << "clipped to the rectangle";
+}
+
+TEST_F(TextPainterTest, AlignmentPlacesTheTextInTheRectangle) {
+    Rect rect{0, 0, 200, 100};
+    struct Case {
+        H h;
+        V v;
+        bool (*check)(const Rect& box);
+    } cases[] = {
+        {H::Left, V::Top, [](const Rect& b) { return b.left == 0 && b.top == 0; }},
+        {H::Right, V::Bottom, [](const Rect& b) { return b.right == 200 && b.bottom == 100; }},
+        {H::Center, V::Center, [](const Rect& b) {
+             return std::abs((b.left + b.right) - 200) <= 1 && std::abs((b.top + b.bottom) - 100) <= 1;
+         }},
+    };
+    for (const auto& c : cases) {
+        TextFormat format;
+        format.horizontal = c.h;
+        format.vertical = c.v;
+        format.singleLine = true;
+        Rect box = painter.Measure(font, L"Centre", rect, format);
+        EXPECT_TRUE(c.check(box)) << box.left << "," << box.top << "," << box.right << "," << box.bottom;
+        surface.Fill(kWhite);
+        painter.Draw(canvas, font, L"Centre", rect, 0xFF000000, format);
+        EXPECT_EQ(Inked().Intersect(box), Inked()) << "ink lies in the measured box";
+    }
+}
+
+TEST_F(TextPainterTest, WordBreakWrapsAtSpacesAndKeepsNewlines) {
+    Rect wide{0, 0, 200, 100};
+    int full = painter.Measure(font, L"one two three", wide, {}).Width();
+    int firstTwo = painter.Measure(font, L"one two", wide, {}).Width();
+    Rect narrow{0, 0, full - 1, 100};
+    TextFormat wrap;
+    wrap.wordBreak = true;
+    Rect wrapped = painter.Measure(font, L"one two three", narrow, wrap);
+    EXPECT_EQ(wrapped.Height(), 2 * LineHeight());
+    EXPECT_EQ(wrapped.Width(), firstTwo) << "the break falls on the last space that fits";
+    EXPECT_EQ(painter.Measure(font, L"one two three four", narrow, {}).Height(), LineHeight()) << "no wrap";
+    EXPECT_EQ(painter.Measure(font, L"one\ntwo\r\nthree", narrow, {}).Height(), 3 * LineHeight());
+    TextFormat single;
+    single.singleLine = true;
+    EXPECT_EQ(painter.Measure(font, L"one\ntwo", narrow, single).Height(), LineHeight());
+    Rect broken = painter.Measure(font, L"Overlongsinglewordthatcannotfit", narrow, wrap);
+    EXPECT_LE(broken.Width(), narrow.Width()) << "a word wider than the line is broken";
+    EXPECT_GE(broken.Height(), 2 * LineHeight());
+    EXPECT_GE(painter.Measure(font, L"\u4E2D\u6587\u4E2D\u6587\u4E2D\u6587\u4E2D\u6587", {0, 0, 40, 100}, wrap).Height(),
+              2 * LineHeight())
+        << "ideographs break anywhere";
+}
+
+TEST_F(TextPainterTest, EndEllipsisShortensWhatDoesNotFit) {
+    TextFormat format;
+    format.singleLine = true;
+    format.endEllipsis = true;
+    Rect box{0, 0, 80, 30};
+    Rect cut = painter.Measure(font, L"A rather long caption", box, format);
+    EXPECT_LE(cut.Width(), 80);
+    EXPECT_GT(cut.Width(), 40);
+    EXPECT_EQ(painter.Measure(font, L"Short", box, format), painter.Measure(font, L"Short", box, {}));
+
+    TextFormat wrapped;
+    wrapped.wordBreak = true;
+    wrapped.endEllipsis = true;
+    Rect twoLines{0, 0, 70, 2 * LineHeight() + 3};
+    Rect kept = painter.Measure(font, L"one two three four five six seven", twoLines, wrapped);
+    EXPECT_EQ(kept.Height(), 2 * LineHeight()) << "lines beyond the rectangle end in the ellipsis";
+    EXPECT_LE(kept.Width(), 70);
+}
+
+TEST_F(TextPainterTest, BoldIsWiderAndUnderlineInksBelowTheText) {
+    sdl::FontSpec bold = font;
+    bold.bold = true;
+    Rect rect{0, 0, 200, 100};
+    EXPECT_GT(painter.Measure(bold, L"Bold text", rect, {}).Width(), painter.Measure(font, L"Bold text", rect, {}).Width());
+
+    painter.Draw(canvas, font, L"mn", rect, 0xFF000000, {});
+    int plainBottom = Inked().bottom;
+    surface.Fill(kWhite);
+    sdl::FontSpec underlined = font;
+    underlined.underline = true;
+    painter.Draw(canvas, underlined, L"mn", rect, 0xFF000000, {});
+    EXPECT_GT(Inked().bottom, plainBottom);
+}
+
+TEST_F(TextPainterTest, WithoutAnyFontNothingIsDrawn) {
+    sdl::FontCache none(sdl::FontTable("/nonexistent", {{"X", "x.ttf", ""}}));
+    sdl::TextPainter blind(none);
+    blind.Draw(canvas, font, L"Hello", {0, 0, 100, 50}, 0xFF000000, {});
+    EXPECT_TRUE(Inked().IsEmpty());
+}
+
+}  // namespace
