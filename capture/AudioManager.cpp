@@ -1,11 +1,30 @@
 #include "capture/AudioManager.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 
 #include "capture/CaptureTarget.h"
 #include "devicelink/WindowMessages.h"
+
+namespace {
+
+constexpr std::array<uint8_t, 256> ReversedBytes() {
+    std::array<uint8_t, 256> table{};
+    for (unsigned value = 0; value < 256; ++value) {
+        unsigned reversed = 0;
+        for (unsigned bit = 0; bit < 8; ++bit) {
+            reversed |= ((value >> bit) & 1u) << (7 - bit);
+        }
+        table[value] = static_cast<uint8_t>(reversed);
+    }
+    return table;
+}
+
+constexpr std::array<uint8_t, 256> kReversedBytes = ReversedBytes();
+
+}  // namespace
 
 CAudioManager::CAudioManager() : input_(kBufferSize), output_(kBufferSize) {}
 
@@ -81,10 +100,12 @@ void CAudioManager::Fft(const Complex* in, Complex* out, uint16_t n, double angl
         const double s = std::sin(theta);
         const double halfSine = std::sin(theta / 2);
         const double h = 2 * halfSine * halfSine;
-        for (uint32_t g = 0; g < n; g += m) {
-            double wr = 1.0;
-            double wi = 0.0;
-            for (uint32_t j = 0; j < half; ++j) {
+        // Every group of a stage turns its twiddle factor through the same values, so each value
+        // is worked out once and applied to all groups: the results are those of a turn per group.
+        double wr = 1.0;
+        double wi = 0.0;
+        for (uint32_t j = 0; j < half; ++j) {
+            for (uint32_t g = 0; g < n; g += m) {
                 Complex& a = out[g + j];
                 Complex& b = out[g + j + half];
                 const double tr = wr * b.re - wi * b.im;
@@ -93,11 +114,11 @@ void CAudioManager::Fft(const Complex* in, Complex* out, uint16_t n, double angl
                 b.im = a.im - ti;
                 a.re += tr;
                 a.im += ti;
-                const double nextRe = wr - (h * wr + s * wi);
-                const double nextIm = wi - (h * wi - s * wr);
-                wr = nextRe;
-                wi = nextIm;
             }
+            const double nextRe = wr - (h * wr + s * wi);
+            const double nextIm = wi - (h * wi - s * wr);
+            wr = nextRe;
+            wi = nextIm;
         }
     }
 }
@@ -115,10 +136,9 @@ uint16_t CAudioManager::Log2(uint16_t n) {
 }
 
 uint16_t CAudioManager::ReverseBits(uint16_t index, uint16_t bits) {
-    uint16_t reversed = 0;
-    for (uint16_t b = 0; b < bits; ++b) {
-        reversed = static_cast<uint16_t>((reversed << 1) | (index & 1));
-        index >>= 1;
+    if (bits == 0) {
+        return 0;
     }
-    return reversed;
+    const auto reversed = static_cast<uint16_t>(kReversedBytes[index & 0xFF] << 8 | kReversedBytes[index >> 8]);
+    return static_cast<uint16_t>(reversed >> (16 - std::min<uint16_t>(bits, 16)));
 }

@@ -1,16 +1,14 @@
-// X11 RECORD backend: a context over the device events of all clients, read asynchronously on a
-// thread of its own from a second connection; an eventfd ends the thread's poll.
+// X11 RECORD backend: a context over the device events of all clients, read on a thread of its
+// own from a second connection, where XRecordEnableContext blocks until the context is disabled
+// from the first.
 #include "platform/input/InputSource.h"
 
 #include <X11/Xlib.h>
 #include <X11/Xproto.h>
 #include <X11/extensions/record.h>
 
-#include <poll.h>
-#include <sys/eventfd.h>
-#include <unistd.h>
-
-#include <cerrno>
+#include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <thread>
 
@@ -18,10 +16,18 @@ namespace input {
 
 namespace {
 
+// How long the server may take to confirm that recording runs.
+constexpr auto kStartTimeout = std::chrono::seconds(5);
+
 class X11RecordBackend final : public Backend {
 public:
+    X11RecordBackend() = default;
+    ~X11RecordBackend() override { Stop(); }
+    X11RecordBackend(const X11RecordBackend&) = delete;
+    X11RecordBackend& operator=(const X11RecordBackend&) = delete;
+
     bool Start(EventSink& sink) override {
-        if (running_) {
+        if (thread_.joinable()) {
             return false;
         }
         sink_ = &sink;
@@ -44,68 +50,71 @@ public:
         context_ = XRecordCreateContext(control_, 0, &clients, 1, &range, 1);
         XFree(range);
         XSync(control_, False);
-        wake_ = eventfd(0, EFD_CLOEXEC);
-        if (!context_ || wake_ < 0 || !XRecordEnableContextAsync(data_, context_, &X11RecordBackend::Intercept,
-                                                                 reinterpret_cast<XPointer>(this))) {
+        if (!context_) {
             Close();
             return false;
         }
-        running_ = true;
-        thread_ = std::thread([this] { Run(); });
-        return true;
+        state_ = State::Starting;
+        thread_ = std::thread([this] {
+            const Status enabled = XRecordEnableContext(data_, context_, &X11RecordBackend::Intercept,
+                                                        reinterpret_cast<XPointer>(this));
+            std::lock_guard lock(mutex_);
+            state_ = enabled ? State::Ended : State::Failed;
+            changed_.notify_all();
+        });
+        std::unique_lock lock(mutex_);
+        changed_.wait_for(lock, kStartTimeout, [this] { return state_ != State::Starting; });
+        if (state_ == State::Recording) {
+            return true;
+        }
+        lock.unlock();
+        Stop();
+        return false;
     }
 
     void Stop() override {
-        if (!running_) {
+        if (!thread_.joinable()) {
             return;
         }
-        const uint64_t one = 1;
-        [[maybe_unused]] const ssize_t written = write(wake_, &one, sizeof one);
+        XRecordDisableContext(control_, context_);
+        XFlush(control_);
         thread_.join();
-        running_ = false;
         Close();
     }
 
 private:
-    void Run() {
-        pollfd fds[2] = {{ConnectionNumber(data_), POLLIN, 0}, {wake_, POLLIN, 0}};
-        for (;;) {
-            XRecordProcessReplies(data_);
-            if (poll(fds, 2, -1) < 0 && errno != EINTR) {
-                return;
-            }
-            if (fds[1].revents || (fds[0].revents & (POLLERR | POLLHUP))) {
-                return;
-            }
-        }
-    }
+    enum class State { Starting, Recording, Failed, Ended };
 
     static void Intercept(XPointer self, XRecordInterceptData* data) {
-        if (data->category == XRecordFromServer && data->data_len * 4 >= sizeof(xEvent)) {
-            const auto* event = reinterpret_cast<const xEvent*>(data->data);
-            RawEvent raw;
-            raw.detail = event->u.u.detail;
-            raw.rootX = event->u.keyButtonPointer.rootX;
-            raw.rootY = event->u.keyButtonPointer.rootY;
-            raw.time = static_cast<uint32_t>(event->u.keyButtonPointer.time);
-            bool known = true;
-            switch (event->u.u.type & 0x7F) {
-            case KeyPress: raw.kind = RawEvent::Kind::KeyDown; break;
-            case KeyRelease: raw.kind = RawEvent::Kind::KeyUp; break;
-            case ButtonPress: raw.kind = RawEvent::Kind::ButtonDown; break;
-            case ButtonRelease: raw.kind = RawEvent::Kind::ButtonUp; break;
-            default: known = false; break;
-            }
-            if (known) {
-                reinterpret_cast<X11RecordBackend*>(self)->sink_->OnRawEvent(raw);
-            }
+        auto* backend = reinterpret_cast<X11RecordBackend*>(self);
+        if (data->category == XRecordStartOfData) {
+            std::lock_guard lock(backend->mutex_);
+            backend->state_ = State::Recording;
+            backend->changed_.notify_all();
+        } else if (data->category == XRecordFromServer && data->data_len * 4 >= sizeof(xEvent)) {
+            backend->Deliver(*reinterpret_cast<const xEvent*>(data->data));
         }
         XRecordFreeData(data);
     }
 
+    void Deliver(const xEvent& event) {
+        RawEvent raw;
+        switch (event.u.u.type & 0x7F) {
+        case KeyPress: raw.kind = RawEvent::Kind::KeyDown; break;
+        case KeyRelease: raw.kind = RawEvent::Kind::KeyUp; break;
+        case ButtonPress: raw.kind = RawEvent::Kind::ButtonDown; break;
+        case ButtonRelease: raw.kind = RawEvent::Kind::ButtonUp; break;
+        default: return;
+        }
+        raw.detail = event.u.u.detail;
+        raw.rootX = event.u.keyButtonPointer.rootX;
+        raw.rootY = event.u.keyButtonPointer.rootY;
+        raw.time = static_cast<uint32_t>(event.u.keyButtonPointer.time);
+        sink_->OnRawEvent(raw);
+    }
+
     void Close() {
         if (context_) {
-            XRecordDisableContext(control_, context_);
             XRecordFreeContext(control_, context_);
             XSync(control_, False);
             context_ = 0;
@@ -118,19 +127,16 @@ private:
             XCloseDisplay(control_);
             control_ = nullptr;
         }
-        if (wake_ >= 0) {
-            close(wake_);
-            wake_ = -1;
-        }
     }
 
     EventSink* sink_ = nullptr;
     Display* control_ = nullptr;
     Display* data_ = nullptr;
     XRecordContext context_ = 0;
-    int wake_ = -1;
-    bool running_ = false;
     std::thread thread_;
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    State state_ = State::Ended;
 };
 
 }  // namespace

@@ -45,6 +45,43 @@ std::vector<int> FftwSpectrum(const std::vector<int16_t>& samples) {
     return spectrum;
 }
 
+// The transform written out step by step: the twiddle factor turned anew in every group, each
+// index reversed bit by bit.
+void SpecifiedFft(const CAudioManager::Complex* in, CAudioManager::Complex* out, uint16_t n, double angle) {
+    uint16_t bits = 0;
+    while ((1u << bits) < n) {
+        ++bits;
+    }
+    for (uint16_t i = 0; i < n; ++i) {
+        uint16_t reversed = 0;
+        for (uint16_t b = 0; b < bits; ++b) {
+            reversed = static_cast<uint16_t>(reversed | (((i >> b) & 1) << (bits - 1 - b)));
+        }
+        out[reversed] = in[i];
+    }
+    for (uint32_t m = 2; m <= n; m <<= 1) {
+        const uint32_t half = m / 2;
+        const double theta = angle / m;
+        const double s = std::sin(theta);
+        const double h = 2 * std::sin(theta / 2) * std::sin(theta / 2);
+        for (uint32_t g = 0; g < n; g += m) {
+            double re = 1;
+            double im = 0;
+            for (uint32_t j = 0; j < half; ++j) {
+                auto& a = out[g + j];
+                auto& b = out[g + j + half];
+                const double tr = re * b.re - im * b.im;
+                const double ti = re * b.im + im * b.re;
+                b = {a.re - tr, a.im - ti};
+                a = {a.re + tr, a.im + ti};
+                const double nextRe = re - (h * re + s * im);
+                im = im - (h * im - s * re);
+                re = nextRe;
+            }
+        }
+    }
+}
+
 class SpectrumTest : public ::testing::Test {
 protected:
     const SpectrumFrame& Analyse(const std::vector<int16_t>& samples) {
@@ -134,6 +171,25 @@ TEST_F(SpectrumTest, MatchesFftwWithinOnePerBin) {
     }
 }
 
+TEST_F(SpectrumTest, TheTransformGivesExactlyTheSpecifiedValues) {
+    std::mt19937 random(1);
+    std::uniform_int_distribution<int> sample(-32768, 32767);
+    std::vector<CAudioManager::Complex> in(CAudioManager::kFftSize);
+    for (int round = 0; round < 4; ++round) {
+        for (auto& value : in) {
+            value = {static_cast<double>(sample(random)), round == 3 ? static_cast<double>(sample(random)) : 0.0};
+        }
+        std::vector<CAudioManager::Complex> ours(in.size());
+        std::vector<CAudioManager::Complex> specified(in.size());
+        CAudioManager::Fft(in.data(), ours.data(), CAudioManager::kFftSize, CAudioManager::kFftAngle);
+        SpecifiedFft(in.data(), specified.data(), CAudioManager::kFftSize, CAudioManager::kFftAngle);
+        for (size_t k = 0; k < in.size(); ++k) {
+            ASSERT_EQ(ours[k].re, specified[k].re) << k;
+            ASSERT_EQ(ours[k].im, specified[k].im) << k;
+        }
+    }
+}
+
 TEST(FftTest, IndexHelpers) {
     EXPECT_EQ(CAudioManager::Log2(1024), 10);
     EXPECT_EQ(CAudioManager::Log2(1), 0);
@@ -142,6 +198,9 @@ TEST(FftTest, IndexHelpers) {
     EXPECT_EQ(CAudioManager::ReverseBits(1, 10), 512);
     EXPECT_EQ(CAudioManager::ReverseBits(0b1101, 4), 0b1011);
     EXPECT_EQ(CAudioManager::ReverseBits(0xFFFF, 3), 0b111);
+    EXPECT_EQ(CAudioManager::ReverseBits(0x8001, 16), 0x8001);
+    EXPECT_EQ(CAudioManager::ReverseBits(0x0100, 9), 1);
+    EXPECT_EQ(CAudioManager::ReverseBits(5, 0), 0);
 }
 
 TEST(FftTest, SmallTransformsMatchTheDefinition) {
