@@ -174,7 +174,7 @@ bool AllowCrossProcess(const wchar_t* name) {
     return true;
 }
 
-std::string MessagePortPath() { return PortPathIn(PrivateRuntimeFolder()); }
+std::string MessagePortPath() { return PortPathIn(PrivateRuntimeFolder(nullptr, false)); }
 
 bool OpenMessagePort(std::string* error) {
     auto& port = ThePort();
@@ -246,8 +246,8 @@ bool SendCrossProcess(const wchar_t* name, WPARAM wParam, LPARAM lParam, std::st
     const auto datagram = EncodePortMessage({name, wParam, lParam});
     if (!datagram) return Fail(error, "the message name cannot cross between processes");
     std::string why;
-    const std::string path = PortPathIn(PrivateRuntimeFolder(&why));
-    if (path.empty()) return Fail(error, why);
+    const std::string path = PortPathIn(PrivateRuntimeFolder(&why, false));
+    if (path.empty()) return Fail(error, "no running copy receives messages (" + why + ")");
     sockaddr_un address;
     if (!FillAddress(path, address, error)) return false;
     const int socket = ::socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC, 0);
