@@ -43,6 +43,10 @@ int CZelvaronKeyboardDevice::ReloadProfile() {
 }
 
 void CZelvaronKeyboardDevice::LoadDefaultProfile() {
+    // Without a device folder there is no default profile; loading one would seed a file in the
+    // program's folder.
+    if (deviceFolderName_.IsEmpty())
+        return;
     SetProfilePaths();
     profile_.LoadProfile(GetDefaultProfilePath());
     keyList_ = profile_.GetKeyList();
