@@ -16,6 +16,7 @@
 #include "panels/MpDevicePowerUI.h"
 #include "panels/SelectPanelUI.h"
 #include "platform/dui/DialogBuilder.h"
+#include "platform/dui/ResourceManager.h"
 #include "platform/dui/TabLayoutUI.h"
 #include "platform/dui/VerticalLayoutUI.h"
 #include "platform/win/Window.h"
@@ -55,6 +56,7 @@ CControlUI* PageControlFactory::CreateControl(LPCTSTR tag) {
 
 DevicePage::DevicePage(int tabRow, int slotRow) {
     UseSourceSkin();
+    CResourceManager::GetInstance()->LoadLanguage(L"lang/en.xml");
     auto messages = messages_;
     notifyWindow_ = CreateMessageWindow([messages](HWND, UINT message, WPARAM wParam, LPARAM lParam) -> LRESULT {
         messages->push_back({message, wParam, lParam});
