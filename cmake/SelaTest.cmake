@@ -7,12 +7,15 @@ function(sela_add_test name)
     cmake_parse_arguments(ARG "THREADED" "" "SOURCES;LIBS" ${ARGN})
     add_executable(${name} ${ARG_SOURCES})
     target_link_libraries(${name} PRIVATE ${ARG_LIBS} sela_test_support GTest::gmock GTest::gtest_main)
-    set(labels unit)
-    if(ARG_THREADED)
-        list(APPEND labels threaded)
-    endif()
     gtest_discover_tests(${name}
         DISCOVERY_MODE PRE_TEST
         DISCOVERY_TIMEOUT 60
-        PROPERTIES LABELS "${labels}" TIMEOUT 120)
+        PROPERTIES LABELS unit TIMEOUT 120)
+    if(ARG_THREADED)
+        # A list does not survive gtest_discover_tests' PROPERTIES, so the second label is set on
+        # the discovered tests by a script ctest reads after the discovery.
+        set(script ${CMAKE_CURRENT_BINARY_DIR}/${name}_labels.cmake)
+        file(WRITE ${script} "set_tests_properties(\${${name}_TESTS} PROPERTIES LABELS \"unit;threaded\")\n")
+        set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${script})
+    endif()
 endfunction()

@@ -30,9 +30,8 @@ std::vector<KeyAssignRecord> ReadKeyList(Json::Value& document) {
 }
 
 void WriteKeyList(Json::Value& document, const std::vector<KeyAssignRecord>& records) {
-    Json::Value* keys = jsonx::Slot(&document, "KeyList");
     for (size_t i = 0; i < records.size(); ++i) {
-        Json::Value* entry = jsonx::Slot(keys, static_cast<int>(i));
+        Json::Value* entry = jsonx::Slot(jsonx::Slot(&document, "KeyList"), static_cast<int>(i));
         jsonx::Store(jsonx::Slot(entry, "Assignment"), EncodeAssignment(records[i].Current));
     }
 }

@@ -23,10 +23,12 @@ constexpr StageKey kStageKeys[] = {{"MagicEnable", &HeadsetSystemSetStages::Magi
 // Row of "EQHzValueInfo" for a built-in preset; anything outside 1-12 falls back to row 1.
 int PresetRow(int preset) { return preset >= 1 && preset <= 12 ? preset : 1; }
 
-void WriteBands(Json::Value* table, int row, const std::vector<int>& values) {
-    Json::Value* bands = jsonx::Slot(table, row);
+void WriteBands(Json::Value& document, const char* key, int row, const std::vector<int>& values) {
     const int count = std::min<int>(CHs6533Profiledata::kEqBandCount, static_cast<int>(values.size()));
-    for (int b = 0; b < count; ++b) jsonx::Store(jsonx::Slot(jsonx::Slot(bands, b), "value"), values[b]);
+    for (int b = 0; b < count; ++b) {
+        Json::Value* bands = jsonx::Slot(jsonx::Slot(&document, key), row);
+        jsonx::Store(jsonx::Slot(jsonx::Slot(bands, b), "value"), values[b]);
+    }
 }
 
 // A missing table or row gets band 0 written as 0 (which creates the row) and reads as zeros.
@@ -67,7 +69,7 @@ HeadsetSystemSetStages CHs6533Profiledata::GetSystemSetStages() {
 
 void CHs6533Profiledata::SetEqBandValues(int preset, const std::vector<int>& values) {
     if (preset == kCustomEqPreset) return;
-    WriteBands(jsonx::Slot(&CurrentDocument(), "EQHzValueInfo"), PresetRow(preset), values);
+    WriteBands(CurrentDocument(), "EQHzValueInfo", PresetRow(preset), values);
 }
 
 std::vector<int> CHs6533Profiledata::GetEqBandValues(int preset) {
@@ -95,7 +97,7 @@ std::vector<CDuiString> CHs6533Profiledata::GetCustomEqNames() {
 }
 
 void CHs6533Profiledata::SetCustomEqBandValues(int index, const std::vector<int>& values) {
-    WriteBands(jsonx::Slot(&CurrentDocument(), "CustomEQHzValueInfo"), index, values);
+    WriteBands(CurrentDocument(), "CustomEQHzValueInfo", index, values);
 }
 
 std::vector<int> CHs6533Profiledata::GetCustomEqBandValues(int index) {

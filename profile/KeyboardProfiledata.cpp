@@ -44,10 +44,9 @@ KeyboardSystemStages CKeyboardProfiledata::GetSystemStages() {
 
 void CKeyboardProfiledata::SetCustomLightColors(const std::vector<KeyLightColor>& colors, int group) {
     customColors_ = colors;
-    Json::Value* groups = jsonx::Slot(jsonx::Slot(&CurrentDocument(), "CustomLightMode"), "LightColorInfo");
-    Json::Value* entries = jsonx::Slot(groups, group);
     for (size_t i = 0; i < colors.size(); ++i) {
-        Json::Value* entry = jsonx::Slot(entries, static_cast<int>(i));
+        Json::Value* groups = jsonx::Slot(jsonx::Slot(&CurrentDocument(), "CustomLightMode"), "LightColorInfo");
+        Json::Value* entry = jsonx::Slot(jsonx::Slot(groups, group), static_cast<int>(i));
         jsonx::Store(jsonx::Slot(entry, "Red"), colors[i].Red);
         jsonx::Store(jsonx::Slot(entry, "Green"), colors[i].Green);
         jsonx::Store(jsonx::Slot(entry, "Blue"), colors[i].Blue);
@@ -66,7 +65,8 @@ std::vector<KeyLightColor> CKeyboardProfiledata::GetCustomLightColors(int group,
             jsonx::Store(jsonx::Find(entries, i), ZeroColor());
             colors.push_back(KeyLightColor{});
         } else {
-            colors.push_back({jsonx::ByteOf(entry, "Red"), jsonx::ByteOf(entry, "Green"), jsonx::ByteOf(entry, "Blue"), jsonx::ByteOf(entry, "Alpha")});
+            colors.push_back({jsonx::ByteOf(entry, "Red"), jsonx::ByteOf(entry, "Green"), jsonx::ByteOf(entry, "Blue"),
+                              jsonx::ByteOf(entry, "Alpha")});
         }
     }
     customColors_ = colors;

@@ -17,7 +17,7 @@ constexpr SystemKey kSystemKeys[] = {{"DoubleClickTime", &MouseSystemStages::Dou
 
 }  // namespace
 
-CMouseProfiledata::CMouseProfiledata() = default;
+CMouseProfiledata::CMouseProfiledata() { SetBuiltInLightModeCount(kBuiltInLightModes); }
 CMouseProfiledata::~CMouseProfiledata() = default;
 
 std::vector<DpiStageRecord> CMouseProfiledata::GetDpiStages() {
@@ -29,8 +29,9 @@ std::vector<DpiStageRecord> CMouseProfiledata::GetDpiStages() {
         if (!jsonx::IsNull(entries)) {
             for (int i = 0; i < jsonx::Size(entries); ++i) {
                 Json::Value* entry = jsonx::Find(entries, i);
-                read.push_back({jsonx::ByteOf(entry, "StageActive"), jsonx::ByteOf(entry, "StageXY"), jsonx::WordOf(entry, "StageDPIX"),
-                                jsonx::WordOf(entry, "StageDPIY"), jsonx::ByteOf(entry, "StageColorR"), jsonx::ByteOf(entry, "StageColorG"),
+                read.push_back({jsonx::ByteOf(entry, "StageActive"), jsonx::ByteOf(entry, "StageXY"),
+                                jsonx::WordOf(entry, "StageDPIX"), jsonx::WordOf(entry, "StageDPIY"),
+                                jsonx::ByteOf(entry, "StageColorR"), jsonx::ByteOf(entry, "StageColorG"),
                                 jsonx::ByteOf(entry, "StageColorB")});
             }
         }
@@ -47,8 +48,8 @@ std::vector<DpiStageRecord> CMouseProfiledata::GetDpiStages() {
 
 void CMouseProfiledata::SetDpiStages(const std::vector<DpiStageRecord>& stages) {
     dpiStages_ = stages;
-    Json::Value* entries = jsonx::Slot(jsonx::Slot(&CurrentDocument(), "DPIStages"), "StageDPIs");
     for (size_t i = 0; i < stages.size(); ++i) {
+        Json::Value* entries = jsonx::Slot(jsonx::Slot(&CurrentDocument(), "DPIStages"), "StageDPIs");
         Json::Value* entry = jsonx::Slot(entries, static_cast<int>(i));
         const DpiStageRecord& stage = stages[i];
         jsonx::Store(jsonx::Slot(entry, "StageActive"), stage.StageActive);
@@ -93,7 +94,8 @@ std::vector<CorrectRecord> CMouseProfiledata::GetCorrectInfo() {
     Json::Value* info = jsonx::Find(jsonx::IfPresent(CurrentDocument()), "CorrectInfo");
     for (int i = 0; i < jsonx::Size(info); ++i) {
         Json::Value* entry = jsonx::Find(info, i);
-        entries.push_back({jsonx::ByteOf(entry, "CorrectPixThresh"), jsonx::ByteOf(entry, "CorrectMinSq"), jsonx::ByteOf(entry, "CorrectSelect"),
+        entries.push_back({jsonx::ByteOf(entry, "CorrectPixThresh"), jsonx::ByteOf(entry, "CorrectMinSq"),
+                           jsonx::ByteOf(entry, "CorrectSelect"),
                            Utf8ToDuiString(jsonx::ToText(jsonx::Find(entry, "CorrectName")))});
     }
     correctEntries_ = entries;

@@ -35,6 +35,9 @@ struct CorrectRecord {
 
 class CMouseProfiledata : public CBasicProfiledata {
 public:
+    // The mouse renders light modes 0-11 itself and shows mode 12 + i as custom effect i.
+    static constexpr int kBuiltInLightModes = 12;
+
     CMouseProfiledata();
     ~CMouseProfiledata();
 

@@ -16,7 +16,8 @@
 
 using WindowProc = std::function<LRESULT(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)>;
 
-// PostMessage to HWND_BROADCAST reaches every window of the process.
+// PostMessage to HWND_BROADCAST reaches every window of the process, and a registered message
+// also the process holding the message port (MessagePort.h).
 inline const HWND HWND_BROADCAST = reinterpret_cast<HWND>(static_cast<std::uintptr_t>(0xFFFF));
 
 constexpr UINT PM_NOREMOVE = 0x0000;
@@ -35,6 +36,7 @@ HWND CreateMessageWindow(WindowProc proc);
 BOOL DestroyWindow(HWND hwnd);
 BOOL IsWindow(HWND hwnd);
 
+// HWND_BROADCAST is not a window here (0): broadcasts are posted.
 LRESULT SendMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 // SendMessage that gives up and returns 0 once stopEvent is signaled, unless the target has
 // already begun handling the message (the event is not reset). A worker blocked in a send to the

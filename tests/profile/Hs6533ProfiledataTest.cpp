@@ -9,9 +9,9 @@ namespace {
 using profiletest::Parse;
 
 std::string BandRow(int base) {
-    std::string row = "[";
-    for (int b = 0; b < 10; ++b) row += (b ? "," : "") + std::string(R"({"value": )") + std::to_string(base + b) + "}";
-    return row + "]";
+    Json::Value row(Json::arrayValue);
+    for (int b = 0; b < 10; ++b) row[b]["value"] = base + b;
+    return row.toStyledString();
 }
 
 std::vector<int> Bands(int base) {

@@ -102,4 +102,22 @@ TEST_F(MouseProfiledataTest, CorrectInfoKeepsNonAsciiNames) {
     EXPECT_TRUE(profile.GetCorrectInfo().empty());
 }
 
+TEST_F(MouseProfiledataTest, CustomEffectsFollowTheTwelveBuiltInModes) {
+    const std::string folder = folders.Root() + "/";
+    for (const char* name : {"tavix_light.config", "{mouse-second}.light"}) {
+        const std::string fixture = testsupport::TestDataPath(std::string("profile/") + name);
+        profiletest::WriteText(folder + name, profiletest::ReadText(fixture));
+    }
+    Load("{}");
+    profile.SetLightConfigRow(1);
+    profile.LoadLightConfig(profiletest::Wide(folder + "tavix_light.config"));
+    LightInfoRecord light;
+    light.SelectItem = 13;
+    profile.SetLightInfo(light);
+    EXPECT_EQ(profile.GetCustomLightEffect().size(), 2u);
+    light.SelectItem = 1;
+    profile.SetLightInfo(light);
+    EXPECT_TRUE(profile.GetCustomLightEffect().empty());
+}
+
 }  // namespace

@@ -1,0 +1,37 @@
+#pragma once
+// What the HID functions of Hid.h need of a backend: the present collections' paths, and
+// opening one of them.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/hid/Endpoint.h"
+#include "platform/hid/Hid.h"
+#include "platform/hid/HidPath.h"
+#include "platform/hid/ReportDescriptor.h"
+
+namespace hid {
+
+struct OpenedInterface {
+    HIDD_ATTRIBUTES attributes{};
+    Collection description;
+    int collection = 0;                  // index within the endpoint's descriptor
+    std::shared_ptr<Endpoint> endpoint;  // null for an open without access
+};
+
+class Backend {
+public:
+    virtual ~Backend() = default;
+    // Paths of every present collection; false when the enumeration itself failed.
+    virtual bool Enumerate(std::vector<std::wstring>& paths) = 0;
+    // Opens the collection the path names, checking that it is still the interface the path was
+    // formed for. Without access only that check is made (no endpoint). The error on failure.
+    virtual bool Open(const HidPath& path, bool access, OpenedInterface& opened, DWORD& error) = 0;
+};
+
+std::shared_ptr<Backend> CurrentBackend();
+void InstallBackend(std::shared_ptr<Backend> backend);
+
+std::shared_ptr<Backend> MakeVirtualBackend();
+
+}  // namespace hid
