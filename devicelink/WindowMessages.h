@@ -4,30 +4,33 @@
 // 0xC000-0xFFFF, the fixed numbers below that, so the two never collide.
 #include <array>
 
+#include "platform/win/Messages.h"
+#include "platform/win/Types.h"
+
 // Fixed private numbers; all go to the main window unless noted.
-inline constexpr unsigned int WM_HOOK_CONTROL = 0x41E;            // wParam 1 start key capture, 0 stop
-inline constexpr unsigned int WM_SHOW_SETTING_PROGRESS = 0xC00;
-inline constexpr unsigned int WM_LANGUAGE_CHANGED = 0xC11;        // wParam new language index (or 0: reload texts)
-inline constexpr unsigned int WM_DEVICE_ARRIVED = 0xC12;          // wParam device slot index
-inline constexpr unsigned int WM_DEVICE_REMOVED = 0xC13;          // wParam device slot index
-inline constexpr unsigned int WM_OPEN_SETTINGS = 0xC15;
-inline constexpr unsigned int WM_UPDATE_CHECKED = 0xC16;
-inline constexpr unsigned int WM_DEVICE_SYNC_NOTIFY = 0xD00;      // wParam a device value
-inline constexpr unsigned int WM_DEVICE_POWER_NOTIFY = 0xD01;     // wParam byte 4 of the power status
-inline constexpr unsigned int WM_REFRESH_LINK_STATE = 0xD02;      // wParam the keyboard's link byte, or 0
-inline constexpr unsigned int WM_PAIRED_DEVICE_CHANGED = 0xD03;   // wParam option entry, lParam 1 show / 0 remove
-// Loopback capture thread to the capture engine's own message-only window (WM_USER + 100..102).
-inline constexpr unsigned int WM_CAPTURE_STATUS = 0x400 + 100;
-inline constexpr unsigned int WM_CAPTURE_FORMAT = 0x400 + 101;
-inline constexpr unsigned int WM_CAPTURE_DATA = 0x400 + 102;
+inline constexpr UINT WM_HOOK_CONTROL = 0x41E;            // wParam 1 start key capture, 0 stop
+inline constexpr UINT WM_SHOW_SETTING_PROGRESS = 0xC00;
+inline constexpr UINT WM_LANGUAGE_CHANGED = 0xC11;        // wParam new language index (or 0: reload texts)
+inline constexpr UINT WM_DEVICE_ARRIVED = 0xC12;          // wParam device slot index
+inline constexpr UINT WM_DEVICE_REMOVED = 0xC13;          // wParam device slot index
+inline constexpr UINT WM_OPEN_SETTINGS = 0xC15;
+inline constexpr UINT WM_UPDATE_CHECKED = 0xC16;
+inline constexpr UINT WM_DEVICE_SYNC_NOTIFY = 0xD00;      // wParam a device value
+inline constexpr UINT WM_DEVICE_POWER_NOTIFY = 0xD01;     // wParam byte 4 of the power status
+inline constexpr UINT WM_REFRESH_LINK_STATE = 0xD02;      // wParam the keyboard's link byte, or 0
+inline constexpr UINT WM_PAIRED_DEVICE_CHANGED = 0xD03;   // wParam option entry, lParam 1 show / 0 remove
+// Loopback capture thread to the capture engine's own message-only window.
+inline constexpr UINT WM_CAPTURE_STATUS = WM_USER + 100;
+inline constexpr UINT WM_CAPTURE_FORMAT = WM_USER + 101;
+inline constexpr UINT WM_CAPTURE_DATA = WM_USER + 102;
 
 // dwData of the WM_COPYDATA blocks.
-inline constexpr unsigned long COPYDATA_SPECTRUM_FRAME = 1;        // SpectrumFrame, 2000 bytes
-inline constexpr unsigned long COPYDATA_SCREEN_COLOR_STATS = 2;    // ScreenColorStats, 24 bytes
-inline constexpr unsigned long COPYDATA_CAPTURE_STOPPED = 3;       // no data, count 2000
-inline constexpr unsigned long COPYDATA_CAPTURE_STARTED = 4;       // no data, count 2000
-inline constexpr unsigned long COPYDATA_TOOL_WINDOW = 5;           // ToolWindowPayload, 1024 bytes
-inline constexpr unsigned long COPYDATA_AUDIO_STYLE_COLOR = 10;    // AudioStyleColorPayload, 40 bytes
+inline constexpr ULONG_PTR COPYDATA_SPECTRUM_FRAME = 1;        // SpectrumFrame, 2000 bytes
+inline constexpr ULONG_PTR COPYDATA_SCREEN_COLOR_STATS = 2;    // ScreenColorStats, 24 bytes
+inline constexpr ULONG_PTR COPYDATA_CAPTURE_STOPPED = 3;       // no data, count 2000
+inline constexpr ULONG_PTR COPYDATA_CAPTURE_STARTED = 4;       // no data, count 2000
+inline constexpr ULONG_PTR COPYDATA_TOOL_WINDOW = 5;           // ToolWindowPayload, 1024 bytes
+inline constexpr ULONG_PTR COPYDATA_AUDIO_STYLE_COLOR = 10;    // AudioStyleColorPayload, 40 bytes
 
 // Registered names. Each message's name is also its registered string, except for the
 // product-named and GUID-named ones.

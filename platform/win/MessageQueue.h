@@ -68,6 +68,14 @@ std::shared_ptr<Window> FindWindowLocked(HWND hwnd);
 // Closes the calling thread's queue: pending sends return 0, its windows and timers go away.
 void CloseThreadQueue();
 
+// Posts to every window of the process / to those that let the message in from other processes.
+void PostToProcessWindows(UINT message, WPARAM wParam, LPARAM lParam);
+void PostToAdmittingWindows(UINT message, WPARAM wParam, LPARAM lParam);
+
+// Sends a broadcast registered message on to the process holding the message port, unless that
+// is this process (MessagePort.cpp).
+void ForwardBroadcast(UINT message, WPARAM wParam, LPARAM lParam);
+
 // Timers (Timer.cpp).
 std::optional<std::chrono::nanoseconds> NextTimerDueLocked(const MessageQueue& queue, const MessageFilter& filter);
 bool TakeDueTimerLocked(MessageQueue& queue, const MessageFilter& filter, bool remove, MSG* out);

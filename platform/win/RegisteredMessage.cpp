@@ -4,7 +4,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "platform/win/Window.h"
+#include "platform/win/MessageQueue.h"
 
 namespace {
 
@@ -47,7 +47,8 @@ UINT RegisterWindowMessage(const wchar_t* name) {
 }
 
 long BroadcastSystemMessage(DWORD flags, DWORD*, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (!(flags & BSF_IGNORECURRENTTASK)) PostMessage(HWND_BROADCAST, message, wParam, lParam);
+    if (!(flags & BSF_IGNORECURRENTTASK)) win::detail::PostToProcessWindows(message, wParam, lParam);
+    win::detail::ForwardBroadcast(message, wParam, lParam);
     return 1;
 }
 
@@ -58,6 +59,14 @@ std::wstring RegisteredMessageName(UINT message) {
     std::lock_guard lock(registered.mutex);
     if (message < kFirstId || message - kFirstId >= registered.names.size()) return {};
     return registered.names[message - kFirstId];
+}
+
+UINT FindRegisteredMessage(const wchar_t* name) {
+    if (!name) return 0;
+    auto& registered = Registered();
+    std::lock_guard lock(registered.mutex);
+    const auto found = registered.ids.find(Folded(name));
+    return found == registered.ids.end() ? 0 : found->second;
 }
 
 }  // namespace win

@@ -13,13 +13,16 @@ constexpr DWORD BSF_IGNORECURRENTTASK = 0x00000002;
 constexpr DWORD BSM_APPLICATIONS = 0x00000008;
 constexpr DWORD BSM_ALLCOMPONENTS = 0x00000000;
 
-// Posts the message to every window of the process (BSF_IGNORECURRENTTASK: to none of them);
-// returns a positive value. The recipients mask is not consulted.
+// Posts the message to every window of the process (BSF_IGNORECURRENTTASK: to none of them) and
+// sends a registered message on to the process holding the message port (MessagePort.h), unless
+// that is this one; returns a positive value. The recipients mask is not consulted.
 long BroadcastSystemMessage(DWORD flags, DWORD* recipients, UINT message, WPARAM wParam, LPARAM lParam);
 
 namespace win {
 
 // The name a registered message id was registered with; empty for any other id.
 std::wstring RegisteredMessageName(UINT message);
+// The id of a name already registered, without registering it; 0 when it is not.
+UINT FindRegisteredMessage(const wchar_t* name);
 
 }  // namespace win

@@ -161,6 +161,20 @@ std::shared_ptr<Window> FindWindowLocked(HWND hwnd) {
     return found == windows.end() ? nullptr : found->second;
 }
 
+void PostToProcessWindows(UINT message, WPARAM wParam, LPARAM lParam) {
+    auto lock = LockWaits();
+    for (const auto& [key, window] : Windows().windows) {
+        PostLocked(*window->queue, reinterpret_cast<HWND>(key), message, wParam, lParam);
+    }
+}
+
+void PostToAdmittingWindows(UINT message, WPARAM wParam, LPARAM lParam) {
+    auto lock = LockWaits();
+    for (const auto& [key, window] : Windows().windows) {
+        if (window->admitted.count(message)) PostLocked(*window->queue, reinterpret_cast<HWND>(key), message, wParam, lParam);
+    }
+}
+
 void CloseThreadQueue() {
     auto lock = LockWaits();
     auto& registry = Windows();
@@ -234,13 +248,12 @@ LRESULT SendMessageUntil(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, 
 
 BOOL PostMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_COPYDATA) return FALSE;
-    auto lock = LockWaits();
     if (hwnd == HWND_BROADCAST) {
-        for (const auto& [key, window] : win::detail::Windows().windows) {
-            win::detail::PostLocked(*window->queue, reinterpret_cast<HWND>(key), message, wParam, lParam);
-        }
+        win::detail::PostToProcessWindows(message, wParam, lParam);
+        win::detail::ForwardBroadcast(message, wParam, lParam);
         return TRUE;
     }
+    auto lock = LockWaits();
     if (!hwnd) {
         win::detail::PostLocked(*win::detail::CurrentQueueLocked(true), nullptr, message, wParam, lParam);
         return TRUE;

@@ -16,7 +16,8 @@
 
 using WindowProc = std::function<LRESULT(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)>;
 
-// PostMessage to HWND_BROADCAST reaches every window of the process.
+// PostMessage to HWND_BROADCAST reaches every window of the process, and a registered message
+// also the process holding the message port (MessagePort.h).
 inline const HWND HWND_BROADCAST = reinterpret_cast<HWND>(static_cast<std::uintptr_t>(0xFFFF));
 
 constexpr UINT PM_NOREMOVE = 0x0000;

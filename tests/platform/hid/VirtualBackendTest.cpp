@@ -13,10 +13,15 @@
 #include "platform/win/Sync.h"
 #include "platform/win/Thread.h"
 #include "tests/platform/hid/Descriptors.h"
+#include "tests/platform/hid/HidTestSupport.h"
 
 namespace {
 
 using namespace std::chrono_literals;
+using hidtest::EnumeratePaths;
+using hidtest::OverlappedRead;
+using hidtest::PathWith;
+using hidtest::ScopedFakeClock;
 
 // Keeps what it was sent and answers through a test's function.
 class ScriptedDevice final : public hid::VirtualDevice {
@@ -34,29 +39,6 @@ public:
         if (answer) answer(received.back());
     }
 };
-
-std::vector<std::wstring> EnumeratePaths() {
-    GUID guid{};
-    HidD_GetHidGuid(&guid);
-    HDEVINFO set = SetupDiGetClassDevsW(&guid, nullptr, nullptr, DIGCF_PRESENT | DIGCF_DEVICEINTERFACE);
-    EXPECT_NE(set, nullptr);
-    std::vector<std::wstring> paths;
-    if (!set) return paths;
-    SP_DEVICE_INTERFACE_DATA data{};
-    data.cbSize = sizeof(data);
-    for (DWORD i = 0; SetupDiEnumDeviceInterfaces(set, nullptr, &guid, i, &data); ++i) {
-        DWORD needed = 0;
-        EXPECT_FALSE(SetupDiGetDeviceInterfaceDetailW(set, &data, nullptr, 0, &needed, nullptr));
-        EXPECT_EQ(GetLastError(), ERROR_INSUFFICIENT_BUFFER);
-        std::wstring path(needed, L'\0');
-        EXPECT_TRUE(SetupDiGetDeviceInterfaceDetailW(set, &data, path.data(), needed, &needed, nullptr));
-        path.resize(needed - 1);
-        paths.push_back(path);
-    }
-    EXPECT_EQ(GetLastError(), ERROR_NO_MORE_ITEMS);
-    SetupDiDestroyDeviceInfoList(set);
-    return paths;
-}
 
 class VirtualBackend : public testing::Test {
 protected:
@@ -80,12 +62,6 @@ protected:
         return id;
     }
 
-    static std::wstring PathEnding(const std::wstring& tail) {
-        for (const auto& path : EnumeratePaths())
-            if (path.find(tail) != std::wstring::npos) return path;
-        return L"";
-    }
-
     static HANDLE Open(const std::wstring& path, DWORD access = GENERIC_READ | GENERIC_WRITE,
                        DWORD share = FILE_SHARE_READ | FILE_SHARE_WRITE) {
         return CreateFileW(path.c_str(), access, share, nullptr, OPEN_EXISTING, FILE_FLAG_OVERLAPPED, nullptr);
@@ -96,45 +72,6 @@ protected:
         packet[0] = 4;
         packet[3] = code;
         return packet;
-    }
-};
-
-// A fake clock in auto-advance mode for one test; uninstalled before it goes.
-struct ScopedFakeClock {
-    win::FakeClock clock;
-    ScopedFakeClock() {
-        clock.SetAutoAdvance(true);
-        win::InstallClock(&clock);
-    }
-    ~ScopedFakeClock() { win::InstallClock(nullptr); }
-};
-
-// Reads one report the way the device link does: overlapped, waiting on abort and completion.
-struct OverlappedRead {
-    HANDLE file;
-    HANDLE abort;
-    std::vector<uint8_t> buffer;
-    DWORD bytes = 0;
-
-    bool Run(DWORD timeout) {
-        HANDLE done = CreateEvent(nullptr, FALSE, FALSE, nullptr);
-        OVERLAPPED overlapped{};
-        overlapped.hEvent = done;
-        bytes = 0;
-        bool ok = false;
-        if (ReadFile(file, buffer.data(), static_cast<DWORD>(buffer.size()), nullptr, &overlapped) ||
-            GetLastError() == ERROR_IO_PENDING) {
-            HANDLE handles[] = {abort, done};
-            if (WaitForMultipleObjects(2, handles, FALSE, timeout) == WAIT_OBJECT_0 + 1) {
-                ok = GetOverlappedResult(file, &overlapped, &bytes, TRUE) != FALSE;
-            } else {
-                CancelIo(file);
-                GetOverlappedResult(file, &overlapped, &bytes, TRUE);
-                bytes = 0;
-            }
-        }
-        CloseHandle(done);
-        return ok;
     }
 };
 
@@ -166,7 +103,7 @@ TEST_F(VirtualBackend, ListsManyInterfacesInOrderAndFailsAnEnumerationOnRequest)
 
 TEST_F(VirtualBackend, OpensACollectionWithItsAttributesAndCapabilities) {
     PlugKeyboard(std::make_shared<ScriptedDevice>());
-    HANDLE file = Open(PathEnding(L"&col04#"));
+    HANDLE file = Open(PathWith(L"&col04#"));
     ASSERT_NE(file, INVALID_HANDLE_VALUE);
     HIDD_ATTRIBUTES attributes{};
     ASSERT_TRUE(HidD_GetAttributes(file, &attributes));
@@ -187,7 +124,7 @@ TEST_F(VirtualBackend, OpensACollectionWithItsAttributesAndCapabilities) {
 
 TEST_F(VirtualBackend, RefusesPathsThatNameNoPresentCollection) {
     const hid::PlugId id = PlugKeyboard(std::make_shared<ScriptedDevice>());
-    const std::wstring col4 = PathEnding(L"&col04#");
+    const std::wstring col4 = PathWith(L"&col04#");
     std::wstring noCollection = col4;
     noCollection.erase(noCollection.find(L"&col04"), 6);
     std::wstring col5 = col4;
@@ -204,7 +141,7 @@ TEST_F(VirtualBackend, RefusesPathsThatNameNoPresentCollection) {
 
 TEST_F(VirtualBackend, ZeroAccessOpenTellsWhetherTheSameDeviceIsStillThere) {
     const hid::PlugId id = PlugKeyboard(std::make_shared<ScriptedDevice>());
-    const std::wstring path = PathEnding(L"&col04#");
+    const std::wstring path = PathWith(L"&col04#");
     HANDLE probe = Open(path, 0);
     ASSERT_NE(probe, INVALID_HANDLE_VALUE);
     DWORD bytes = 0;
@@ -216,12 +153,12 @@ TEST_F(VirtualBackend, ZeroAccessOpenTellsWhetherTheSameDeviceIsStillThere) {
     bus().Unplug(id);
     PlugKeyboard(std::make_shared<ScriptedDevice>());   // the same device plugged again is a new device
     EXPECT_EQ(Open(path, 0), INVALID_HANDLE_VALUE);
-    EXPECT_NE(PathEnding(L"&col04#"), path);
+    EXPECT_NE(PathWith(L"&col04#"), path);
 }
 
 TEST_F(VirtualBackend, HonoursSharingModes) {
     PlugKeyboard(std::make_shared<ScriptedDevice>());
-    const std::wstring path = PathEnding(L"&col04#");
+    const std::wstring path = PathWith(L"&col04#");
     HANDLE exclusive = Open(path, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ);
     ASSERT_NE(exclusive, INVALID_HANDLE_VALUE);
     EXPECT_EQ(Open(path), INVALID_HANDLE_VALUE);
@@ -246,7 +183,7 @@ TEST_F(VirtualBackend, WritesReachTheModelAndItsRepliesAreRead) {
         reply[7] = 0x01;
         bus().SendInput(id, out.interfaceNumber, reply);
     };
-    HANDLE file = Open(PathEnding(L"&col04#"));
+    HANDLE file = Open(PathWith(L"&col04#"));
     const auto request = Command(0x03);
     DWORD written = 0;
     ASSERT_TRUE(WriteFile(file, request.data(), 64, &written, nullptr));
@@ -269,7 +206,7 @@ TEST_F(VirtualBackend, WritesReachTheModelAndItsRepliesAreRead) {
 TEST_F(VirtualBackend, ChecksOutputReportsAgainstTheCollection) {
     auto device = std::make_shared<ScriptedDevice>();
     PlugKeyboard(device);
-    HANDLE vendor = Open(PathEnding(L"&col04#"));
+    HANDLE vendor = Open(PathWith(L"&col04#"));
     auto wrongId = Command(0x01);
     wrongId[0] = 3;
     EXPECT_FALSE(WriteFile(vendor, wrongId.data(), 64, nullptr, nullptr));
@@ -283,7 +220,7 @@ TEST_F(VirtualBackend, ChecksOutputReportsAgainstTheCollection) {
     EXPECT_EQ(device->received[0].report[3], 0x1C);
     EXPECT_EQ(device->received[0].pipe, hid::OutputPipe::Control);
 
-    HANDLE readOnly = Open(PathEnding(L"&col04#"), GENERIC_READ);
+    HANDLE readOnly = Open(PathWith(L"&col04#"), GENERIC_READ);
     EXPECT_FALSE(WriteFile(readOnly, shortReport, 4, nullptr, nullptr));
     EXPECT_EQ(GetLastError(), ERROR_ACCESS_DENIED);
     CloseHandle(readOnly);
@@ -292,9 +229,9 @@ TEST_F(VirtualBackend, ChecksOutputReportsAgainstTheCollection) {
 
 TEST_F(VirtualBackend, HandsEachCollectionOnlyItsOwnInputReports) {
     const hid::PlugId id = PlugKeyboard(std::make_shared<ScriptedDevice>());
-    HANDLE vendor = Open(PathEnding(L"&col04#"));
-    HANDLE consumer = Open(PathEnding(L"&col03#"));
-    HANDLE keyboard = Open(PathEnding(L"&mi_00#"));
+    HANDLE vendor = Open(PathWith(L"&col04#"));
+    HANDLE consumer = Open(PathWith(L"&col03#"));
+    HANDLE keyboard = Open(PathWith(L"&mi_00#"));
     for (int i = 0; i < 40; ++i) bus().SendInput(id, 1, {3, 0x01, 0x04});   // nobody reads the vendor handle
     auto reply = Command(0x02);
     bus().SendInput(id, 1, reply);
@@ -324,7 +261,7 @@ TEST_F(VirtualBackend, HandsEachCollectionOnlyItsOwnInputReports) {
 
 TEST_F(VirtualBackend, ReadsRefuseBuffersShorterThanTheReport) {
     PlugKeyboard(std::make_shared<ScriptedDevice>());
-    HANDLE vendor = Open(PathEnding(L"&col04#"));
+    HANDLE vendor = Open(PathWith(L"&col04#"));
     uint8_t buffer[10];
     OVERLAPPED overlapped{};
     EXPECT_FALSE(ReadFile(vendor, buffer, sizeof(buffer), nullptr, &overlapped));
@@ -335,7 +272,7 @@ TEST_F(VirtualBackend, ReadsRefuseBuffersShorterThanTheReport) {
 TEST_F(VirtualBackend, ATimedOutReadEndsOnTheFakeClockAndTheNextReadWorks) {
     ScopedFakeClock clock;
     const hid::PlugId id = PlugKeyboard(std::make_shared<ScriptedDevice>());
-    HANDLE file = Open(PathEnding(L"&col04#"));
+    HANDLE file = Open(PathWith(L"&col04#"));
     HANDLE abort = CreateEvent(nullptr, FALSE, FALSE, nullptr);
     OverlappedRead read{file, abort, std::vector<uint8_t>(64)};
     const auto start = win::Now();
@@ -357,7 +294,7 @@ TEST_F(VirtualBackend, ATimedOutReadEndsOnTheFakeClockAndTheNextReadWorks) {
 
 TEST_F(VirtualBackend, AnAbortFromAnotherThreadEndsAnEndlessRead) {
     PlugKeyboard(std::make_shared<ScriptedDevice>());
-    HANDLE file = Open(PathEnding(L"&col03#"));
+    HANDLE file = Open(PathWith(L"&col03#"));
     HANDLE abort = CreateEvent(nullptr, FALSE, FALSE, nullptr);
     std::atomic<int> result{-1};
     HANDLE reader = win::StartThread([&] {
@@ -374,7 +311,7 @@ TEST_F(VirtualBackend, AnAbortFromAnotherThreadEndsAnEndlessRead) {
 
 TEST_F(VirtualBackend, ClosingDuringABlockedReadLeavesTheBufferAlone) {
     const hid::PlugId id = PlugKeyboard(std::make_shared<ScriptedDevice>());
-    HANDLE file = Open(PathEnding(L"&col04#"));
+    HANDLE file = Open(PathWith(L"&col04#"));
     HANDLE started = CreateEvent(nullptr, TRUE, FALSE, nullptr);
     HANDLE abort = CreateEvent(nullptr, FALSE, FALSE, nullptr);
     auto buffer = std::make_unique<std::vector<uint8_t>>(64);
@@ -406,7 +343,7 @@ TEST_F(VirtualBackend, ClosingDuringABlockedReadLeavesTheBufferAlone) {
 
 TEST_F(VirtualBackend, UnpluggingFailsPendingAndLaterTransfers) {
     const hid::PlugId id = PlugKeyboard(std::make_shared<ScriptedDevice>());
-    HANDLE file = Open(PathEnding(L"&col04#"));
+    HANDLE file = Open(PathWith(L"&col04#"));
     HANDLE done = CreateEvent(nullptr, FALSE, FALSE, nullptr);
     std::vector<uint8_t> buffer(64);
     OVERLAPPED overlapped{};

@@ -1,0 +1,83 @@
+#include "capture/DeviceHook.h"
+
+#include "devicelink/WindowMessages.h"
+#include "platform/input/Input.h"
+#include "platform/win/RegisteredMessage.h"
+#include "platform/win/Window.h"
+
+namespace {
+
+// Process-wide hook state, touched only on the thread that runs the captures.
+HHOOK keyboardHook = nullptr;
+bool dllHookStarted = false;
+HWND hookTarget = nullptr;
+uint32_t hookMode = 0;
+
+}  // namespace
+
+UINT HookMessageForMode(uint32_t mode) {
+    const wchar_t* name = nullptr;
+    switch (mode) {
+    case kHookModeSingleKey: name = msgname::WM_HOOK_KEY_SINGLEKEY_MSG; break;
+    case kHookModeHitKey: name = msgname::WM_HOOK_KEY_HITKEY_MSG; break;
+    case kHookModeMacroAppend: name = msgname::WM_HOOK_KEY_KBMACRO_MSG; break;
+    case kHookModeMacroInsertBefore: name = msgname::WM_HOOK_KEY_KBMACROPREVIOUS_MSG; break;
+    case kHookModeMacroInsertAfter: name = msgname::WM_HOOK_KEY_KBMACROLATER_MSG; break;
+    case kHookModeMacroReplace: name = msgname::WM_HOOK_KEY_KBMACROSINGLE_MSG; break;
+    case kHookModeMouseSingleKey: name = msgname::WM_HOOK_MOU_SINGLEKEY_MSG; break;
+    case kHookModeMouseHitKey: name = msgname::WM_HOOK_MOU_HITKEY_MSG; break;
+    case kHookModeMouseMacro: name = msgname::WM_HOOK_MOU_KBMACRO_MSG; break;
+    default: return 0;
+    }
+    return RegisterWindowMessage(name);
+}
+
+CDeviceHook::~CDeviceHook() {
+    StopHook();
+}
+
+int CDeviceHook::StartHook(uint32_t mode, HWND target, bool useKeyboardHook, bool useDllHook) {
+    if (keyboardHook) {
+        UnhookWindowsHookEx(keyboardHook);
+        keyboardHook = nullptr;
+    }
+    if (dllHookStarted) {
+        UnInstallHook(target);
+        dllHookStarted = false;
+    }
+    if (useKeyboardHook) {
+        keyboardHook = SetWindowsHookExW(WH_KEYBOARD_LL, &CDeviceHook::KeyboardHookProc, nullptr, 0);
+        if (!keyboardHook) {
+            return 0;
+        }
+    }
+    if (useDllHook) {
+        InstallHook(target, static_cast<int>(mode));
+        dllHookStarted = true;
+    }
+    hookTarget = target;
+    hookMode = mode;
+    return 1;
+}
+
+int CDeviceHook::StopHook() {
+    int removed = 0;
+    if (keyboardHook) {
+        removed = UnhookWindowsHookEx(keyboardHook);
+        keyboardHook = nullptr;
+    }
+    UnInstallHook(hookTarget);
+    dllHookStarted = false;
+    return removed;
+}
+
+LRESULT CDeviceHook::KeyboardHookProc(int code, WPARAM wParam, LPARAM lParam) {
+    // Events reach this procedure only from the in-process hook layer, as copies, and only while
+    // the hook of the current capture is installed.
+    if (code == HC_ACTION && keyboardHook) {
+        if (const UINT message = HookMessageForMode(hookMode)) {
+            SendMessage(hookTarget, message, wParam, lParam);
+        }
+    }
+    return CallNextHookEx(keyboardHook, code, wParam, lParam);
+}

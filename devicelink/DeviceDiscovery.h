@@ -1,0 +1,71 @@
+#pragma once
+// The discovery side of the device manager: the device slots, the lookups over them, and the
+// thread that claims a slot when a supported interface appears and frees it when it goes. The
+// main window derives from this class, so these members read as the main window's own.
+#include <atomic>
+#include <cstdint>
+#include <mutex>
+#include <vector>
+
+#include "devicelink/DeviceIdInfo.h"
+#include "devicelink/HidDevice.h"
+#include "platform/win/Types.h"
+
+class CDeviceDiscovery;
+
+// What the discovery thread is started with.
+struct DeviceScanArgs {
+    CDeviceDiscovery* owner = nullptr;
+    HANDLE stopEvent = nullptr;   // manual-reset, owned by the caller
+};
+
+class CDeviceDiscovery {
+public:
+    CDeviceDiscovery() = default;
+    virtual ~CDeviceDiscovery();
+    CDeviceDiscovery(const CDeviceDiscovery&) = delete;
+    CDeviceDiscovery& operator=(const CDeviceDiscovery&) = delete;
+
+    // Appends every row of HidInterfaceTable, so a slot's index is its table row.
+    void InitDeviceSlots();
+    // The window that receives the arrival, removal and product messages.
+    void SetDeviceNotifyWindow(HWND window);
+    HWND GetDeviceNotifyWindow() const;
+
+    bool AllSlotsTaken() const;
+    // A table row and a free slot with the candidate's vendor, product, collection and interface.
+    bool IsSlotAvailable(const DeviceIdInfo& candidate) const;
+    // Fills in the candidate's kind and sub-kind from its table row and takes the first free slot
+    // of the same identity (usage page and usage included).
+    bool ClaimSlot(DeviceIdInfo& candidate, int& slot);
+    static int FindSlotRow(std::uint16_t vendorId, std::uint16_t productId, std::uint16_t kind,
+                           std::uint16_t subKind);
+    static int FindDeviceTabRow(int vendorId, int productId, int kind, int subKind);
+
+    int GetSlotCount() const;
+    // A copy of the slot, taken under the table's lock; a default record for a bad index.
+    DeviceIdInfo GetSlot(int index) const;
+
+    // Starts the discovery thread on the caller's manual-reset stop event; false when one runs.
+    bool StartDeviceScan(HANDLE stopEvent);
+    // Sets the stop event and joins the thread. Safe from the notify window's thread: a
+    // notification the thread is blocked in gives up when the event is set.
+    void StopDeviceScan();
+
+    static unsigned DeviceScanThreadProc(void* block);
+
+private:
+    // The pass of the discovery thread; false once the stop event is set.
+    bool ScanPass(HANDLE stopEvent, bool& firstPass);
+    void EnumeratePass(HANDLE stopEvent);
+    void ProbeSlots(HANDLE stopEvent);
+    bool IsFreeSlot(const DeviceIdInfo& slot) const { return slot.Present == 0 && slot.Path.IsEmpty(); }
+    void ReleaseSlot(int index);
+
+    mutable std::mutex slotLock_;   // held only while a slot is read or written, never across a message
+    std::vector<DeviceIdInfo> DeviceSlotTable;
+    std::atomic<HWND> notifyWindow_{nullptr};
+    DeviceScanArgs scanArgs_;
+    HANDLE scanThread_ = nullptr;
+    CHidDevice scanDevice_;   // enumeration and trial opens, used by the thread only
+};

@@ -1,0 +1,51 @@
+#pragma once
+// The button of one key or LED of a device picture: lit with the LED's colour, marked while
+// its key is selected or changed, and selected by the rubber band of its key layout.
+#include "platform/dui/ButtonUI.h"
+
+class CDeviceKeyButtonUI : public CButtonUI {
+public:
+    static CControlUI* CreateControl();
+
+    LPCTSTR GetClass() const override;
+    void DoInit() override {}
+    void DoEvent(TEventUI& event) override;
+    void SetAttribute(LPCTSTR pstrName, LPCTSTR pstrValue) override;
+    void PaintStatusImage(HDC hDC) override;
+
+    // Stored for the next paint; the device page repaints its picture itself.
+    void SetLight(DWORD colour, int strength, bool shown);
+    DWORD GetLightColor() const { return m_dwLightColor; }
+    int GetLightStrength() const { return m_nLightStrength; }
+    bool IsLightShown() const { return m_bLightShown; }
+
+    void SetHideKeySetImage(bool hide);
+    bool IsKeySetImageHidden() const { return m_bHideKeySetImage; }
+    void SetHideKeyUnsetImage(bool hide);
+    bool IsKeyUnsetImageHidden() const { return m_bHideKeyUnsetImage; }
+    // A mark the device pages keep on the key; not drawn.
+    void SetKeyAssignedFlag(int flag);
+    int GetKeyAssignedFlag() const { return m_nAssignedFlag; }
+
+    void SetPanelSelected(int selected) { m_nPanelSelected = selected; }
+    int IsPanelSelected() const { return m_nPanelSelected; }
+
+    void SetLightImage(LPCTSTR image);
+    void SetKeySetImage(LPCTSTR image);
+    void SetKeyUnsetImage(LPCTSTR image);
+    const CDuiString& GetLightImage() const { return m_sLightImage; }
+    const CDuiString& GetKeySetImage() const { return m_sKeySetImage; }
+    const CDuiString& GetKeyUnsetImage() const { return m_sKeyUnsetImage; }
+
+private:
+    CDuiString m_sLightImage;
+    CDuiString m_sKeySetImage;
+    CDuiString m_sKeyUnsetImage;
+    DWORD m_dwLightColor = 255;
+    int m_nLightStrength = 200;
+    bool m_bLightShown = false;
+    bool m_bHideKeySetImage = true;
+    bool m_bHideKeyUnsetImage = true;
+    int m_nAssignedFlag = 0;
+    int m_nPanelSelected = 0;
+};

@@ -1,0 +1,25 @@
+#pragma once
+// Reading attribute values as the skin writes them.
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "platform/dui/DuiString.h"
+#include "platform/win/Types.h"
+
+namespace dui {
+
+// "1,2,3,4" (missing parts read 0).
+RECT ParseRect(LPCTSTR value);
+// "10,20".
+SIZE ParseSize(LPCTSTR value);
+// "#FF112233", "0xFF112233" or "FF112233"; a six-digit value is opaque.
+DWORD ParseColor(LPCTSTR value);
+// Leading decimal digits with an optional sign; anything else reads 0.
+int ParseInt(LPCTSTR value);
+bool ParseBool(LPCTSTR value);
+// name="value" name2='value2' ...; malformed tails are dropped.
+std::vector<std::pair<CDuiString, CDuiString>> ParseAttributeList(std::wstring_view list);
+bool EqualsNoCase(LPCTSTR a, LPCTSTR b);
+
+}  // namespace dui

@@ -1,0 +1,135 @@
+#include "platform/dui/ColorPaletteUI.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/dui/AttributeParser.h"
+#include "platform/dui/Geometry.h"
+#include "platform/dui/PaintManagerUI.h"
+#include "platform/dui/RenderEngine.h"
+
+namespace {
+
+DWORD HsbToArgb(int hue, int saturation, int brightness) {
+    const double s = saturation / 100.0;
+    const double v = brightness / 100.0;
+    const double c = v * s;
+    const double h = (hue % 360) / 60.0;
+    const double x = c * (1 - std::abs(static_cast<double>(static_cast<int>(h) % 2) + (h - static_cast<int>(h)) - 1));
+    double r = 0, g = 0, b = 0;
+    switch (static_cast<int>(h)) {
+    case 0: r = c; g = x; break;
+    case 1: r = x; g = c; break;
+    case 2: g = c; b = x; break;
+    case 3: g = x; b = c; break;
+    case 4: r = x; b = c; break;
+    default: r = c; b = x; break;
+    }
+    const double m = v - c;
+    const auto byte = [m](double part) { return static_cast<DWORD>(std::clamp((part + m) * 255.0 + 0.5, 0.0, 255.0)); };
+    return 0xFF000000u | byte(r) << 16 | byte(g) << 8 | byte(b);
+}
+
+}  // namespace
+
+LPCTSTR CColorPaletteUI::GetClass() const { return L"ColorPaletteUI"; }
+
+void* CColorPaletteUI::GetInterface(LPCTSTR pstrName) {
+    if (dui::EqualsNoCase(pstrName, L"ColorPalette")) return static_cast<CColorPaletteUI*>(this);
+    return CControlUI::GetInterface(pstrName);
+}
+
+DWORD CColorPaletteUI::GetSelectColor() const { return m_dwSelectColor; }
+
+void CColorPaletteUI::SetSelectColor(DWORD dwColor) {
+    const int r = (dwColor >> 16) & 0xFF;
+    const int g = (dwColor >> 8) & 0xFF;
+    const int b = dwColor & 0xFF;
+    const int maxc = std::max({r, g, b});
+    const int minc = std::min({r, g, b});
+    const int delta = maxc - minc;
+    int hue = 0;
+    if (delta != 0) {
+        if (maxc == r) {
+            hue = (60 * (g - b) / delta + 360) % 360;
+        } else if (maxc == g) {
+            hue = 60 * (b - r) / delta + 120;
+        } else {
+            hue = 60 * (r - g) / delta + 240;
+        }
+    }
+    m_nHue = hue;
+    m_nSaturation = maxc == 0 ? 0 : (delta * 100 + maxc / 2) / maxc;
+    m_nBrightness = (maxc * 100 + 127) / 255;
+    m_dwSelectColor = 0xFF000000u | (dwColor & 0x00FFFFFFu);
+    Invalidate();
+}
+
+void CColorPaletteUI::SetBarHeight(int iHeight) {
+    m_nBarHeight = std::max(0, iHeight);
+    Invalidate();
+}
+
+RECT CColorPaletteUI::PaletteRect() const {
+    return RECT{m_rcItem.left, m_rcItem.top, m_rcItem.right, m_rcItem.bottom - Scale(m_nBarHeight)};
+}
+
+RECT CColorPaletteUI::BarRect() const {
+    return RECT{m_rcItem.left, m_rcItem.bottom - Scale(m_nBarHeight), m_rcItem.right, m_rcItem.bottom};
+}
+
+void CColorPaletteUI::PickAt(POINT pt) {
+    const int width = std::max(1, GetWidth() - 1);
+    const int x = std::clamp(static_cast<int>(pt.x - m_rcItem.left), 0, width);
+    if (m_bInBar) {
+        m_nBrightness = x * 100 / width;
+    } else {
+        const RECT palette = PaletteRect();
+        const int height = std::max(1, static_cast<int>(palette.bottom - palette.top) - 1);
+        const int y = std::clamp(static_cast<int>(pt.y - palette.top), 0, height);
+        m_nHue = x * 359 / width;
+        m_nSaturation = 100 - y * 100 / height;
+        if (m_nBrightness == 0) m_nBrightness = 100;
+    }
+    m_dwSelectColor = HsbToArgb(m_nHue, m_nSaturation, m_nBrightness);
+    Invalidate();
+    if (m_pManager) m_pManager->SendNotify(this, DUI_MSGTYPE_COLORCHANGED);
+}
+
+void CColorPaletteUI::DoEvent(TEventUI& event) {
+    switch (event.Type) {
+    case UIEVENT_BUTTONDOWN:
+        if (IsEnabled() && PtInRect(&m_rcItem, event.ptMouse)) {
+            const RECT bar = BarRect();
+            m_bInBar = PtInRect(&bar, event.ptMouse) != FALSE;
+            m_bCaptured = true;
+            PickAt(event.ptMouse);
+        }
+        return;
+    case UIEVENT_MOUSEMOVE:
+        if (m_bCaptured) PickAt(event.ptMouse);
+        return;
+    case UIEVENT_BUTTONUP:
+        m_bCaptured = false;
+        return;
+    default:
+        break;
+    }
+    CControlUI::DoEvent(event);
+}
+
+void CColorPaletteUI::SetAttribute(LPCTSTR pstrName, LPCTSTR pstrValue) {
+    const CDuiString name(pstrName);
+    if (name == L"barheight") {
+        SetBarHeight(dui::ParseInt(pstrValue));
+    } else if (name == L"selectcolor") {
+        SetSelectColor(dui::ParseColor(pstrValue));
+    } else {
+        CControlUI::SetAttribute(pstrName, pstrValue);
+    }
+}
+
+void CColorPaletteUI::PaintBkColor(HDC hDC) {
+    CControlUI::PaintBkColor(hDC);
+    CRenderEngine::DrawColor(hDC, BarRect(), GetAdjustColor(GetSelectColor()));
+}

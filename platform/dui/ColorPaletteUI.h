@@ -1,0 +1,34 @@
+#pragma once
+// A colour picker: hue across and saturation down the palette, brightness along the bar under it.
+// Picking sends "colorchanged".
+#include "platform/dui/ControlUI.h"
+
+class CColorPaletteUI : public CControlUI {
+public:
+    LPCTSTR GetClass() const override;
+    void* GetInterface(LPCTSTR pstrName) override;
+
+    // 0xAARRGGBB; the alpha is always opaque. A colour set is read back exactly.
+    DWORD GetSelectColor() const;
+    void SetSelectColor(DWORD dwColor);
+    void SetBarHeight(int iHeight);
+    int GetBarHeight() const { return m_nBarHeight; }
+
+    void DoEvent(TEventUI& event) override;
+    void SetAttribute(LPCTSTR pstrName, LPCTSTR pstrValue) override;
+    void PaintBkColor(HDC hDC) override;
+
+private:
+    RECT PaletteRect() const;
+    RECT BarRect() const;
+    // Takes the colour under a point of the palette or the bar.
+    void PickAt(POINT pt);
+
+    int m_nBarHeight = 10;
+    int m_nHue = 0;          // 0..359
+    int m_nSaturation = 0;   // 0..100
+    int m_nBrightness = 0;   // 0..100
+    DWORD m_dwSelectColor = 0xFF000000;
+    bool m_bCaptured = false;
+    bool m_bInBar = false;
+};

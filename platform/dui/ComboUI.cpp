@@ -1,0 +1,190 @@
+#include "platform/dui/ComboUI.h"
+
+#include "platform/dui/AttributeParser.h"
+#include "platform/dui/Geometry.h"
+#include "platform/dui/PaintManagerUI.h"
+#include "platform/dui/RenderEngine.h"
+#include "platform/win/Messages.h"
+
+CComboUI::CComboUI() : m_owner(*this, *this) {}
+
+LPCTSTR CComboUI::GetClass() const { return L"ComboUI"; }
+
+void* CComboUI::GetInterface(LPCTSTR pstrName) {
+    if (dui::EqualsNoCase(pstrName, L"Combo")) return static_cast<CComboUI*>(this);
+    if (dui::EqualsNoCase(pstrName, L"IListOwner")) return static_cast<IListOwnerUI*>(this);
+    return CContainerUI::GetInterface(pstrName);
+}
+
+UINT CComboUI::GetControlFlags() const { return UIFLAG_TABSTOP; }
+
+CDuiString CComboUI::GetText() const {
+    CControlUI* row = GetItemAt(m_owner.cur);
+    return row ? row->GetText() : CDuiString();
+}
+
+bool CComboUI::Add(CControlUI* pControl) { return AddAt(pControl, GetCount()); }
+
+bool CComboUI::AddAt(CControlUI* pControl, int iIndex) {
+    if (!CContainerUI::AddAt(pControl, iIndex)) return false;
+    m_owner.RowInserted(iIndex);
+    return true;
+}
+
+bool CComboUI::SetItemIndex(CControlUI* pControl, int iNewIndex) {
+    CControlUI* selected = GetItemAt(m_owner.cur);
+    if (!CContainerUI::SetItemIndex(pControl, iNewIndex)) return false;
+    m_owner.cur = GetItemIndex(selected);
+    m_owner.Reindex();
+    return true;
+}
+
+bool CComboUI::Remove(CControlUI* pControl, bool bDoNotDestroy) {
+    const int index = GetItemIndex(pControl);
+    return index >= 0 && RemoveAt(index, bDoNotDestroy);
+}
+
+bool CComboUI::RemoveAt(int iIndex, bool bDoNotDestroy) {
+    if (!CContainerUI::RemoveAt(iIndex, bDoNotDestroy)) return false;
+    m_owner.RowRemoved(iIndex);
+    Invalidate();
+    return true;
+}
+
+void CComboUI::RemoveAll() {
+    m_owner.AllRemoved();
+    CContainerUI::RemoveAll();
+}
+
+bool CComboUI::SelectItem(int iIndex, bool bTakeFocus, bool bTriggerEvent) {
+    if (!m_owner.Select(iIndex, false, bTriggerEvent)) return false;
+    if (bTakeFocus) SetFocus();
+    Invalidate();
+    return true;
+}
+
+bool CComboUI::SelectMultiItem(int iIndex, bool bTakeFocus) { return SelectItem(iIndex, bTakeFocus); }
+
+bool CComboUI::UnSelectItem(int iIndex, bool bOthers) {
+    if (!m_owner.UnSelect(iIndex, bOthers)) return false;
+    Invalidate();
+    return true;
+}
+
+bool CComboUI::Activate() {
+    if (!CContainerUI::Activate()) return false;
+    m_bDropped = true;
+    if (m_pManager) m_pManager->SendNotify(this, DUI_MSGTYPE_DROPDOWN);
+    Invalidate();
+    return true;
+}
+
+void CComboUI::CloseDropDown() {
+    if (!m_bDropped) return;
+    m_bDropped = false;
+    Invalidate();
+}
+
+RECT CComboUI::GetTextPadding() const { return ScaleRect(m_rcTextPadding); }
+
+void CComboUI::SetTextPadding(RECT rc) {
+    m_rcTextPadding = rc;
+    Invalidate();
+}
+
+// The rows live in the drop-down, not over the combo itself.
+void CComboUI::SetPos(RECT rc, bool bNeedInvalidate) { CControlUI::SetPos(rc, bNeedInvalidate); }
+
+void CComboUI::DoEvent(TEventUI& event) {
+    if (!IsMouseEnabled() && event.Type > UIEVENT__MOUSEBEGIN && event.Type < UIEVENT__MOUSEEND) {
+        if (m_pParent) m_pParent->DoEvent(event);
+        return;
+    }
+    switch (event.Type) {
+    case UIEVENT_KILLFOCUS:
+        CloseDropDown();
+        break;
+    case UIEVENT_BUTTONDOWN:
+        if (IsEnabled() && PtInRect(&m_rcItem, event.ptMouse)) {
+            Activate();
+            m_uButtonState |= UISTATE_PUSHED | UISTATE_CAPTURED;
+        }
+        return;
+    case UIEVENT_BUTTONUP:
+        m_uButtonState &= ~(UISTATE_PUSHED | UISTATE_CAPTURED);
+        Invalidate();
+        return;
+    case UIEVENT_KEYDOWN:
+        if (event.chKey == VK_UP && m_owner.cur > 0) {
+            SelectItem(m_owner.cur - 1);
+            return;
+        }
+        if (event.chKey == VK_DOWN && m_owner.cur + 1 < GetCount()) {
+            SelectItem(m_owner.cur + 1);
+            return;
+        }
+        break;
+    case UIEVENT_SCROLLWHEEL: {
+        const auto delta = static_cast<int16_t>((event.wParam >> 16) & 0xFFFF);
+        const int next = m_owner.cur + (delta > 0 ? -1 : 1);
+        if (next >= 0 && next < GetCount()) SelectItem(next);
+        return;
+    }
+    case UIEVENT_MOUSEENTER:
+        m_uButtonState |= UISTATE_HOT;
+        Invalidate();
+        return;
+    case UIEVENT_MOUSELEAVE:
+        m_uButtonState &= ~UISTATE_HOT;
+        Invalidate();
+        return;
+    default:
+        break;
+    }
+    CContainerUI::DoEvent(event);
+}
+
+void CComboUI::SetAttribute(LPCTSTR pstrName, LPCTSTR pstrValue) {
+    const CDuiString name(pstrName);
+    if (m_owner.SetAttribute(name, pstrValue)) return;
+    if (name == L"normalimage") {
+        SetNormalImage(pstrValue);
+    } else if (name == L"hotimage") {
+        SetHotImage(pstrValue);
+    } else if (name == L"pushedimage") {
+        SetPushedImage(pstrValue);
+    } else if (name == L"disabledimage") {
+        SetDisabledImage(pstrValue);
+    } else if (name == L"textpadding") {
+        SetTextPadding(dui::ParseRect(pstrValue));
+    } else {
+        CContainerUI::SetAttribute(pstrName, pstrValue);
+    }
+}
+
+bool CComboUI::DoPaint(HDC hDC, const RECT& rcPaint, CControlUI* pStopControl) {
+    return CControlUI::DoPaint(hDC, rcPaint, pStopControl);
+}
+
+void CComboUI::PaintStatusImage(HDC hDC) {
+    const CDuiString* image = &m_sNormalImage;
+    if (!IsEnabled() && !m_sDisabledImage.IsEmpty()) {
+        image = &m_sDisabledImage;
+    } else if ((m_uButtonState & UISTATE_PUSHED) && !m_sPushedImage.IsEmpty()) {
+        image = &m_sPushedImage;
+    } else if ((m_uButtonState & UISTATE_HOT) && !m_sHotImage.IsEmpty()) {
+        image = &m_sHotImage;
+    }
+    if (!image->IsEmpty()) DrawImage(hDC, *image);
+}
+
+void CComboUI::PaintText(HDC hDC) {
+    const CDuiString text = GetText();
+    if (text.IsEmpty()) return;
+    const RECT pad = GetTextPadding();
+    const RECT rc{m_rcItem.left + pad.left, m_rcItem.top + pad.top, m_rcItem.right - pad.right,
+                  m_rcItem.bottom - pad.bottom};
+    const DWORD color = IsEnabled() ? m_owner.info.dwTextColor : m_owner.info.dwDisabledTextColor;
+    CRenderEngine::DrawText(hDC, m_pManager, rc, text, GetAdjustColor(color), m_owner.info.nFont,
+                            m_owner.info.uTextStyle);
+}

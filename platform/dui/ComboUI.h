@@ -1,0 +1,63 @@
+#pragma once
+// A drop-down choice: holds its rows, shows the selected row's text. Opening the drop-down
+// sends "dropdown"; choosing a row sends "itemselect".
+#include "platform/dui/ContainerUI.h"
+#include "platform/dui/ListOwner.h"
+
+class CComboUI : public CContainerUI, public IListOwnerUI {
+public:
+    CComboUI();
+    LPCTSTR GetClass() const override;
+    void* GetInterface(LPCTSTR pstrName) override;
+    UINT GetControlFlags() const override;
+
+    // The selected row's text; empty when none is selected.
+    CDuiString GetText() const override;
+
+    bool Add(CControlUI* pControl) override;
+    bool AddAt(CControlUI* pControl, int iIndex) override;
+    bool SetItemIndex(CControlUI* pControl, int iNewIndex) override;
+    bool Remove(CControlUI* pControl, bool bDoNotDestroy = false) override;
+    // Removing the selected row leaves no row selected; rows above it keep the same row selected.
+    bool RemoveAt(int iIndex, bool bDoNotDestroy = false) override;
+    void RemoveAll() override;
+
+    TListInfoUI* GetListInfo() override { return &m_owner.info; }
+    int GetCurSel() const override { return m_owner.cur; }
+    bool SelectItem(int iIndex, bool bTakeFocus = false, bool bTriggerEvent = true) override;
+    // The same selection, under the name the pages call it by.
+    bool SelectItem1(int iIndex, bool bTakeFocus = false, bool bTriggerEvent = true) {
+        return SelectItem(iIndex, bTakeFocus, bTriggerEvent);
+    }
+    bool SelectMultiItem(int iIndex, bool bTakeFocus = false) override;
+    bool UnSelectItem(int iIndex, bool bOthers = false) override;
+
+    // Opens the drop-down ("dropdown"); it closes when a row is chosen or the focus leaves.
+    bool Activate() override;
+    bool IsDropped() const { return m_bDropped; }
+    void CloseDropDown();
+
+    void SetNormalImage(LPCTSTR pStrImage) { m_sNormalImage = pStrImage; }
+    void SetHotImage(LPCTSTR pStrImage) { m_sHotImage = pStrImage; }
+    void SetPushedImage(LPCTSTR pStrImage) { m_sPushedImage = pStrImage; }
+    void SetDisabledImage(LPCTSTR pStrImage) { m_sDisabledImage = pStrImage; }
+    RECT GetTextPadding() const;
+    void SetTextPadding(RECT rc);
+
+    void SetPos(RECT rc, bool bNeedInvalidate = true) override;
+    void DoEvent(TEventUI& event) override;
+    void SetAttribute(LPCTSTR pstrName, LPCTSTR pstrValue) override;
+    bool DoPaint(HDC hDC, const RECT& rcPaint, CControlUI* pStopControl) override;
+    void PaintStatusImage(HDC hDC) override;
+    void PaintText(HDC hDC) override;
+
+private:
+    dui::ListOwner m_owner;
+    bool m_bDropped = false;
+    UINT m_uButtonState = 0;
+    RECT m_rcTextPadding{0, 0, 0, 0};
+    CDuiString m_sNormalImage;
+    CDuiString m_sHotImage;
+    CDuiString m_sPushedImage;
+    CDuiString m_sDisabledImage;
+};

@@ -1,0 +1,172 @@
+#include "platform/dui/DialogBuilder.h"
+
+#include <algorithm>
+
+#include <pugixml.hpp>
+
+#include "platform/dui/AttributeParser.h"
+#include "platform/dui/ControlFactory.h"
+#include "platform/dui/ControlUI.h"
+#include "platform/dui/PaintManagerUI.h"
+#include "platform/dui/ResourceManager.h"
+#include "platform/dui/SkinFile.h"
+
+namespace {
+
+// Includes nested deeper than this are a loop in the skin.
+constexpr int kMaxIncludeDepth = 8;
+
+CDuiString Attr(const pugi::xml_node& node, const char* name) { return dui::Wide(node.attribute(name).value()); }
+
+void ApplyWindowAttributes(const pugi::xml_node& window, CPaintManagerUI& manager) {
+    for (const pugi::xml_attribute& a : window.attributes()) {
+        const CDuiString name = dui::Wide(a.name());
+        const CDuiString value = dui::Wide(a.value());
+        if (name == L"size") {
+            const SIZE sz = dui::ParseSize(value);
+            manager.SetInitSize(sz.cx, sz.cy);
+        } else if (name == L"mininfo") {
+            const SIZE sz = dui::ParseSize(value);
+            manager.SetMinInfo(sz.cx, sz.cy);
+        } else if (name == L"maxinfo") {
+            const SIZE sz = dui::ParseSize(value);
+            manager.SetMaxInfo(sz.cx, sz.cy);
+        } else if (name == L"caption") {
+            manager.SetCaptionRect(dui::ParseRect(value));
+        } else if (name == L"sizebox") {
+            manager.SetSizeBox(dui::ParseRect(value));
+        } else if (name == L"roundcorner") {
+            const SIZE sz = dui::ParseSize(value);
+            manager.SetRoundCorner(sz.cx, sz.cy);
+        }
+    }
+}
+
+bool IsWindowResource(const pugi::xml_node& node) {
+    const CDuiString tag = dui::Wide(node.name());
+    return tag == L"Font" || tag == L"Style" || tag == L"Default" || tag == L"Image";
+}
+
+// <Font>, <Style> and <Default> children of a <Window>.
+void ApplyWindowResource(const pugi::xml_node& node, CPaintManagerUI& manager) {
+    const CDuiString tag = dui::Wide(node.name());
+    const bool shared = dui::ParseBool(Attr(node, "shared"));
+    if (tag == L"Font") {
+        const int id = node.attribute("id").as_int(-1);
+        const CDuiString face = Attr(node, "name");
+        const int size = node.attribute("size").as_int(12);
+        const bool bold = dui::ParseBool(Attr(node, "bold"));
+        const bool underline = dui::ParseBool(Attr(node, "underline"));
+        const bool italic = dui::ParseBool(Attr(node, "italic"));
+        if (dui::ParseBool(Attr(node, "default"))) manager.SetDefaultFont(face, size, bold, underline, italic, shared);
+        if (id >= 0) manager.AddFont(id, face, size, bold, underline, italic, shared);
+    } else if (tag == L"Style") {
+        manager.AddStyle(Attr(node, "name"), Attr(node, "value"), shared);
+    } else if (tag == L"Default") {
+        manager.AddDefaultAttributeList(Attr(node, "name"), Attr(node, "value"), shared);
+    }
+}
+
+class TreeBuilder {
+public:
+    TreeBuilder(IDialogBuilderCallback* callback, CPaintManagerUI* manager, int includeDepth)
+        : callback_(callback), manager_(manager), includeDepth_(includeDepth) {}
+
+    // Builds the element's control children under parent (a container, or null at the top);
+    // returns the first control built.
+    CControlUI* Children(const pugi::xml_node& node, CControlUI* parent) {
+        CControlUI* first = nullptr;
+        for (const pugi::xml_node& child : node.children()) {
+            if (child.type() != pugi::node_element) continue;
+            CControlUI* built = Element(child, parent);
+            if (!first) first = built;
+        }
+        return first;
+    }
+
+private:
+    CControlUI* Element(const pugi::xml_node& node, CControlUI* parent) {
+        const CDuiString tag = dui::Wide(node.name());
+        if (tag == L"Include") return Include(node, parent);
+        CControlUI* control = callback_ ? callback_->CreateControl(tag) : nullptr;
+        if (!control) control = CControlFactory::GetInstance()->CreateControl(tag);
+        if (!control) return nullptr;
+        if (manager_) {
+            control->ApplyAttributeList(manager_->GetDefaultAttributeList(tag));
+        }
+        for (const pugi::xml_attribute& a : node.attributes()) {
+            const CDuiString name = dui::Wide(a.name());
+            const CDuiString value = dui::Wide(a.value());
+            if (name == L"style") {
+                if (manager_) control->ApplyAttributeList(manager_->GetStyle(value));
+            } else {
+                control->SetAttribute(name, value);
+            }
+        }
+        Children(node, control);
+        if (parent && !Attach(control, parent)) {
+            delete control;
+            return nullptr;
+        }
+        return control;
+    }
+
+    static bool Attach(CControlUI* control, CControlUI* parent) {
+        auto* container = static_cast<IContainerUI*>(parent->GetInterface(L"IContainer"));
+        return container && container->Add(control);
+    }
+
+    CControlUI* Include(const pugi::xml_node& node, CControlUI* parent) {
+        if (includeDepth_ >= kMaxIncludeDepth) return nullptr;
+        const CDuiString source = Attr(node, "source");
+        const int count = std::max(1, node.attribute("count").as_int(1));
+        CControlUI* first = nullptr;
+        for (int i = 0; i < count; ++i) {
+            pugi::xml_document doc;
+            if (!dui::LoadSkinXml(doc, source)) return first;
+            TreeBuilder nested(callback_, manager_, includeDepth_ + 1);
+            const pugi::xml_node root = doc.document_element();
+            CControlUI* built = dui::Wide(root.name()) == L"Window" ? nested.Children(root, parent)
+                                                                     : nested.Element(root, parent);
+            if (!first) first = built;
+        }
+        return first;
+    }
+
+    IDialogBuilderCallback* callback_;
+    CPaintManagerUI* manager_;
+    int includeDepth_;
+};
+
+}  // namespace
+
+CControlUI* CDialogBuilder::Create(LPCTSTR xml, LPCTSTR, IDialogBuilderCallback* pCallback, CPaintManagerUI* pManager,
+                                   CControlUI* pParent) {
+    if (!xml || !*xml) return nullptr;
+    LPCTSTR file = xml;
+    if (xml[0] != L'<') {
+        if (LPCTSTR path = CResourceManager::GetInstance()->GetXmlPath(xml)) file = path;
+    }
+    pugi::xml_document doc;
+    if (!dui::LoadSkinXml(doc, file)) return nullptr;
+    const pugi::xml_node root = doc.document_element();
+    TreeBuilder builder(pCallback, pManager, 0);
+    CControlUI* built = nullptr;
+    if (dui::Wide(root.name()) == L"Window") {
+        if (pManager) ApplyWindowAttributes(root, *pManager);
+        pugi::xml_document controls;
+        for (const pugi::xml_node& child : root.children()) {
+            if (child.type() != pugi::node_element) continue;
+            if (IsWindowResource(child)) {
+                if (pManager) ApplyWindowResource(child, *pManager);
+            } else {
+                controls.append_copy(child);
+            }
+        }
+        built = builder.Children(controls, pParent);
+    } else {
+        built = builder.Children(doc, pParent);
+    }
+    if (built && !pParent && pManager) built->SetManager(pManager, nullptr, false);
+    return built;
+}

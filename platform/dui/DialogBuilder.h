@@ -1,0 +1,18 @@
+#pragma once
+// Builds a control tree from skin XML: a <Window> root (its size, fonts, styles and defaults go to
+// the paint manager) or a control element as root; nested controls by tag; <Include source count/>.
+#include "platform/dui/DuiString.h"
+#include "platform/dui/UIInterfaces.h"
+
+class CControlUI;
+class CPaintManagerUI;
+
+class CDialogBuilder {
+public:
+    // xml: a layout resource name of res.xml, a file under the skin folder, or XML text. Tags are
+    // created by the callback first, then by the control factory; unknown tags are left out with
+    // their children. With a parent container the built controls are added to it; otherwise they
+    // get the paint manager without being initialised. Null when nothing could be built.
+    CControlUI* Create(LPCTSTR xml, LPCTSTR type = nullptr, IDialogBuilderCallback* pCallback = nullptr,
+                       CPaintManagerUI* pManager = nullptr, CControlUI* pParent = nullptr);
+};

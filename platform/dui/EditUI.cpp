@@ -1,0 +1,128 @@
+#include "platform/dui/EditUI.h"
+
+#include <cwctype>
+
+#include "platform/dui/AttributeParser.h"
+#include "platform/dui/PaintManagerUI.h"
+#include "platform/dui/ResourceManager.h"
+#include "platform/win/Messages.h"
+
+using dui::EqualsNoCase;
+
+CEditUI::CEditUI() { m_bResourceText = false; }
+
+LPCTSTR CEditUI::GetClass() const { return L"EditUI"; }
+
+void* CEditUI::GetInterface(LPCTSTR pstrName) {
+    if (EqualsNoCase(pstrName, L"Edit")) return static_cast<CEditUI*>(this);
+    return CLabelUI::GetInterface(pstrName);
+}
+
+UINT CEditUI::GetControlFlags() const { return IsEnabled() ? UIFLAG_TABSTOP | UIFLAG_SETCURSOR : 0; }
+
+void CEditUI::SetMaxChar(UINT uMax) { m_uMaxChar = uMax; }
+
+void CEditUI::SetNumberOnly(bool bNumberOnly) { m_bNumberOnly = bNumberOnly; }
+
+void CEditUI::SetReadOnly(bool bReadOnly) {
+    m_bReadOnly = bReadOnly;
+    Invalidate();
+}
+
+void CEditUI::SetPasswordMode(bool bPasswordMode) {
+    m_bPasswordMode = bPasswordMode;
+    Invalidate();
+}
+
+void CEditUI::SetTipValue(LPCTSTR pStrTipValue) {
+    m_sTipValue = pStrTipValue;
+    Invalidate();
+}
+
+CDuiString CEditUI::GetTipValue() const { return CResourceManager::GetInstance()->GetText(m_sTipValue); }
+
+CDuiString CEditUI::Typed(wchar_t ch) const {
+    const CDuiString text = m_sText;
+    if (ch == L'\b') return text.Left(text.GetLength() - 1);
+    if (ch < L' ') return text;
+    if (m_bNumberOnly && !std::iswdigit(static_cast<wint_t>(ch))) return text;
+    if (static_cast<UINT>(text.GetLength()) >= m_uMaxChar) return text;
+    CDuiString typed = text + CDuiString(ch);
+    if (m_bNumberOnly && m_iMaxValue > 0 && dui::ParseInt(typed) > m_iMaxValue) typed.Format(L"%d", m_iMaxValue);
+    return typed;
+}
+
+void CEditUI::DoEvent(TEventUI& event) {
+    if (!IsMouseEnabled() && event.Type > UIEVENT__MOUSEBEGIN && event.Type < UIEVENT__MOUSEEND) {
+        if (m_pParent) m_pParent->DoEvent(event);
+        return;
+    }
+    switch (event.Type) {
+    case UIEVENT_BUTTONDOWN:
+    case UIEVENT_DBLCLICK:
+        if (IsEnabled()) SetFocus();
+        return;
+    case UIEVENT_BUTTONUP:
+    case UIEVENT_MOUSEMOVE:
+    case UIEVENT_MOUSEENTER:
+    case UIEVENT_MOUSELEAVE:
+        return;
+    case UIEVENT_KEYDOWN:
+        if (event.chKey == VK_RETURN) {
+            if (m_pManager) m_pManager->SendNotify(this, DUI_MSGTYPE_RETURN);
+            return;
+        }
+        break;
+    case UIEVENT_CHAR: {
+        if (m_bReadOnly || !IsEnabled() || event.chKey == L'\r') return;
+        const CDuiString typed = Typed(event.chKey);
+        if (typed == m_sText) return;
+        SetText(typed);
+        if (m_pManager) m_pManager->SendNotify(this, DUI_MSGTYPE_TEXTCHANGED);
+        return;
+    }
+    default:
+        break;
+    }
+    CLabelUI::DoEvent(event);
+}
+
+void CEditUI::SetAttribute(LPCTSTR pstrName, LPCTSTR pstrValue) {
+    const CDuiString name(pstrName);
+    if (name == L"maxchar") {
+        SetMaxChar(static_cast<UINT>(dui::ParseInt(pstrValue)));
+    } else if (name == L"numberonly") {
+        SetNumberOnly(dui::ParseBool(pstrValue));
+    } else if (name == L"maxvalue") {
+        SetMaxValue(dui::ParseInt(pstrValue));
+    } else if (name == L"readonly") {
+        SetReadOnly(dui::ParseBool(pstrValue));
+    } else if (name == L"password") {
+        SetPasswordMode(dui::ParseBool(pstrValue));
+    } else if (name == L"tipvalue") {
+        SetTipValue(pstrValue);
+    } else if (name == L"tipvaluecolor") {
+        SetTipValueColor(dui::ParseColor(pstrValue));
+    } else {
+        CLabelUI::SetAttribute(pstrName, pstrValue);
+    }
+}
+
+void CEditUI::PaintText(HDC hDC) {
+    if (m_sText.IsEmpty()) {
+        if (m_sTipValue.IsEmpty()) return;
+        const CDuiString saved = m_sText;
+        m_sText = GetTipValue();
+        DrawLabelText(hDC, GetAdjustColor(m_dwTipValueColor));
+        m_sText = saved;
+        return;
+    }
+    if (m_bPasswordMode) {
+        const CDuiString saved = m_sText;
+        m_sText = CDuiString(std::wstring(static_cast<size_t>(saved.GetLength()), L'*'));
+        CLabelUI::PaintText(hDC);
+        m_sText = saved;
+        return;
+    }
+    CLabelUI::PaintText(hDC);
+}

@@ -1,0 +1,44 @@
+#pragma once
+// A one-line text box. Typed characters arrive as key events while it has the focus; the limits
+// (length, digits only, highest value) apply to what the user types.
+#include "platform/dui/LabelUI.h"
+
+class CEditUI : public CLabelUI {
+public:
+    CEditUI();
+    LPCTSTR GetClass() const override;
+    void* GetInterface(LPCTSTR pstrName) override;
+    UINT GetControlFlags() const override;
+
+    void SetMaxChar(UINT uMax);
+    UINT GetMaxChar() const { return m_uMaxChar; }
+    void SetNumberOnly(bool bNumberOnly);
+    bool IsNumberOnly() const { return m_bNumberOnly; }
+    // The highest number a numbers-only edit takes from typing; 0: no limit.
+    void SetMaxValue(int iMax) { m_iMaxValue = iMax; }
+    int GetMaxValue() const { return m_iMaxValue; }
+    void SetReadOnly(bool bReadOnly);
+    bool IsReadOnly() const { return m_bReadOnly; }
+    void SetPasswordMode(bool bPasswordMode);
+    bool IsPasswordMode() const { return m_bPasswordMode; }
+    // Shown while the edit is empty.
+    void SetTipValue(LPCTSTR pStrTipValue);
+    CDuiString GetTipValue() const;
+    void SetTipValueColor(DWORD dwColor) { m_dwTipValueColor = dwColor; }
+
+    void DoEvent(TEventUI& event) override;
+    void SetAttribute(LPCTSTR pstrName, LPCTSTR pstrValue) override;
+    void PaintText(HDC hDC) override;
+
+protected:
+    // The text after typing ch, or the text unchanged when the limits refuse it.
+    CDuiString Typed(wchar_t ch) const;
+
+    UINT m_uMaxChar = 255;
+    bool m_bNumberOnly = false;
+    int m_iMaxValue = 0;
+    bool m_bReadOnly = false;
+    bool m_bPasswordMode = false;
+    CDuiString m_sTipValue;
+    DWORD m_dwTipValueColor = 0xFFBAC0C5;
+};

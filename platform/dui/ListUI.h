@@ -1,0 +1,39 @@
+#pragma once
+// A scrolling column of rows with one (or, when enabled, several) selected.
+#include "platform/dui/ListOwner.h"
+#include "platform/dui/VerticalLayoutUI.h"
+
+class CListUI : public CVerticalLayoutUI, public IListOwnerUI {
+public:
+    CListUI();
+    LPCTSTR GetClass() const override;
+    void* GetInterface(LPCTSTR pstrName) override;
+    UINT GetControlFlags() const override;
+
+    bool Add(CControlUI* pControl) override;
+    bool AddAt(CControlUI* pControl, int iIndex) override;
+    bool SetItemIndex(CControlUI* pControl, int iNewIndex) override;
+    bool Remove(CControlUI* pControl, bool bDoNotDestroy = false) override;
+    // Removing the selected row leaves no row selected; removing a row above it keeps the same
+    // row selected (its index moves up). No notification either way.
+    bool RemoveAt(int iIndex, bool bDoNotDestroy = false) override;
+    void RemoveAll() override;
+
+    TListInfoUI* GetListInfo() override { return &m_owner.info; }
+    int GetCurSel() const override { return m_owner.cur; }
+    bool SelectItem(int iIndex, bool bTakeFocus = false, bool bTriggerEvent = true) override;
+    bool SelectMultiItem(int iIndex, bool bTakeFocus = false) override;
+    bool UnSelectItem(int iIndex, bool bOthers = false) override;
+    // Selects the row with its notification, then activates it ("itemactivate").
+    bool SelectItemActivate(int iIndex);
+    bool IsMultiSelect() const { return m_owner.multiSelect; }
+    void SetMultiSelect(bool bMultiSel) { m_owner.multiSelect = bMultiSel; }
+    // Scrolls so that row iIndex lies within the list.
+    void EnsureVisible(int iIndex);
+
+    void DoEvent(TEventUI& event) override;
+    void SetAttribute(LPCTSTR pstrName, LPCTSTR pstrValue) override;
+
+protected:
+    dui::ListOwner m_owner;
+};

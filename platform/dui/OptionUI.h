@@ -1,0 +1,42 @@
+#pragma once
+// A button that stays selected; options of one group are selected one at a time.
+#include "platform/dui/ButtonUI.h"
+
+class COptionUI : public CButtonUI {
+public:
+    LPCTSTR GetClass() const override;
+    void* GetInterface(LPCTSTR pstrName) override;
+
+    void SetManager(CPaintManagerUI* pManager, CControlUI* pParent, bool bInit = true) override;
+    // Sends "click", then selects (in a group) or toggles (alone) with "selectchanged".
+    bool Activate() override;
+    void SetEnabled(bool bEnable = true) override;
+
+    CDuiString GetGroup() const { return m_sGroupName; }
+    void SetGroup(LPCTSTR pStrGroupName = nullptr);
+    bool IsSelected() const { return m_bSelected; }
+    // Selecting one option of a group clears the others; bTriggerEvent sends "selectchanged".
+    virtual void Selected(bool bSelected, bool bTriggerEvent = true);
+
+    CDuiString GetSelectedImage() const { return m_sSelectedImage; }
+    void SetSelectedImage(LPCTSTR pStrImage);
+    CDuiString GetSelectedHotImage() const { return m_sSelectedHotImage; }
+    void SetSelectedHotImage(LPCTSTR pStrImage);
+    void SetSelectedTextColor(DWORD dwTextColor);
+    DWORD GetSelectedTextColor() const { return m_dwSelectedTextColor; }
+    void SetSelectedBkColor(DWORD dwBkColor);
+    DWORD GetSelectBkColor() const { return m_dwSelectedBkColor; }
+
+    void SetAttribute(LPCTSTR pstrName, LPCTSTR pstrValue) override;
+    void PaintBkColor(HDC hDC) override;
+    void PaintStatusImage(HDC hDC) override;
+    void PaintText(HDC hDC) override;
+
+protected:
+    bool m_bSelected = false;
+    CDuiString m_sGroupName;
+    CDuiString m_sSelectedImage;
+    CDuiString m_sSelectedHotImage;
+    DWORD m_dwSelectedTextColor = 0;
+    DWORD m_dwSelectedBkColor = 0;
+};

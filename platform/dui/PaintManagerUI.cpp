@@ -1,0 +1,532 @@
+#include "platform/dui/PaintManagerUI.h"
+
+#include <algorithm>
+#include <fstream>
+#include <mutex>
+
+#include <unistd.h>
+
+#include "platform/dui/AttributeParser.h"
+#include "platform/dui/ContainerUI.h"
+#include "platform/dui/ControlUI.h"
+#include "platform/dui/Geometry.h"
+#include "platform/dui/ResourceManager.h"
+#include "platform/dui/SkinFile.h"
+#include "platform/win/Utf8.h"
+
+struct CPaintManagerUI::SharedResources {
+    std::mutex mutex;
+    HINSTANCE instance = nullptr;
+    CDuiString instancePath;
+    CDuiString resourcePath;
+    int resourceType = 1;
+    std::map<CDuiString, CDuiString> styles;
+    std::map<CDuiString, CDuiString> defaultAttributes;
+    std::map<int, TFontInfo> fonts;
+    TFontInfo defaultFont;
+    std::vector<CPaintManagerUI*> managers;
+};
+
+CPaintManagerUI::SharedResources& CPaintManagerUI::Shared() {
+    static SharedResources shared;
+    return shared;
+}
+
+// Counts the event handlers running; controls removed meanwhile are freed when the last ends.
+class CPaintManagerUI::DispatchScope {
+public:
+    explicit DispatchScope(CPaintManagerUI& manager) : manager_(manager) { ++manager_.m_nDispatchDepth; }
+    ~DispatchScope() {
+        if (--manager_.m_nDispatchDepth == 0) manager_.FlushDelayedCleanup();
+    }
+    DispatchScope(const DispatchScope&) = delete;
+    DispatchScope& operator=(const DispatchScope&) = delete;
+
+private:
+    CPaintManagerUI& manager_;
+};
+
+namespace {
+
+CDuiString WithSlash(LPCTSTR path) {
+    CDuiString out(path);
+    out.Replace(L"\\", L"/");
+    if (!out.IsEmpty() && out[out.GetLength() - 1] != L'/') out += L'/';
+    return out;
+}
+
+CDuiString ExecutableFolder() {
+    char buffer[4096];
+    const ssize_t n = ::readlink("/proc/self/exe", buffer, sizeof buffer - 1);
+    if (n <= 0) return L"./";
+    std::string path(buffer, static_cast<size_t>(n));
+    path.erase(path.rfind('/') + 1);
+    return CDuiString(win::Utf8ToWide(path));
+}
+
+// Width and height from a PNG file's header; false when the file is not a PNG.
+bool ReadPngSize(const std::string& path, int& width, int& height) {
+    std::ifstream file(path, std::ios::binary);
+    unsigned char header[24];
+    if (!file.read(reinterpret_cast<char*>(header), sizeof header)) return false;
+    static const unsigned char signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    if (!std::equal(signature, signature + 8, header)) return false;
+    const auto be32 = [&](int at) {
+        return static_cast<int>(static_cast<uint32_t>(header[at]) << 24 | static_cast<uint32_t>(header[at + 1]) << 16 |
+                                static_cast<uint32_t>(header[at + 2]) << 8 | header[at + 3]);
+    };
+    width = be32(16);
+    height = be32(20);
+    return width > 0 && height > 0;
+}
+
+// Visits a subtree children first.
+void PostOrder(CControlUI* control, const std::function<void(CControlUI*)>& visit) {
+    if (auto* container = static_cast<IContainerUI*>(control->GetInterface(L"IContainer"))) {
+        for (int i = 0; i < container->GetCount(); ++i) PostOrder(container->GetItemAt(i), visit);
+    }
+    visit(control);
+}
+
+CControlUI* HitTest(CControlUI* control, POINT pt) {
+    if (!control->IsVisible() || !PtInRect(&control->GetPos(), pt)) return nullptr;
+    auto* container = static_cast<IContainerUI*>(control->GetInterface(L"IContainer"));
+    auto* asContainer = container ? static_cast<CContainerUI*>(control->GetInterface(L"Container")) : nullptr;
+    if (container && (!asContainer || asContainer->IsMouseChildEnabled())) {
+        for (int i = container->GetCount() - 1; i >= 0; --i) {
+            if (CControlUI* hit = HitTest(container->GetItemAt(i), pt)) return hit;
+        }
+    }
+    return control->IsMouseEnabled() ? control : nullptr;
+}
+
+}  // namespace
+
+CPaintManagerUI::CPaintManagerUI() {
+    SharedResources& shared = Shared();
+    std::lock_guard lock(shared.mutex);
+    shared.managers.push_back(this);
+}
+
+CPaintManagerUI::~CPaintManagerUI() {
+    {
+        SharedResources& shared = Shared();
+        std::lock_guard lock(shared.mutex);
+        std::erase(shared.managers, this);
+    }
+    CControlUI* root = m_pRoot;
+    m_pRoot = nullptr;
+    delete root;
+    FlushDelayedCleanup();
+}
+
+void CPaintManagerUI::SetInstance(HINSTANCE hInst) {
+    std::lock_guard lock(Shared().mutex);
+    Shared().instance = hInst;
+}
+
+HINSTANCE CPaintManagerUI::GetInstance() {
+    std::lock_guard lock(Shared().mutex);
+    return Shared().instance;
+}
+
+CDuiString CPaintManagerUI::GetInstancePath() {
+    std::lock_guard lock(Shared().mutex);
+    if (Shared().instancePath.IsEmpty()) Shared().instancePath = ExecutableFolder();
+    return Shared().instancePath;
+}
+
+void CPaintManagerUI::SetInstancePath(LPCTSTR pStrPath) {
+    std::lock_guard lock(Shared().mutex);
+    Shared().instancePath = WithSlash(pStrPath);
+}
+
+CDuiString CPaintManagerUI::GetResourcePath() {
+    std::lock_guard lock(Shared().mutex);
+    return Shared().resourcePath;
+}
+
+void CPaintManagerUI::SetResourcePath(LPCTSTR pStrPath) {
+    std::lock_guard lock(Shared().mutex);
+    Shared().resourcePath = WithSlash(pStrPath);
+}
+
+int CPaintManagerUI::GetResourceType() {
+    std::lock_guard lock(Shared().mutex);
+    return Shared().resourceType;
+}
+
+void CPaintManagerUI::SetResourceType(int nType) {
+    std::lock_guard lock(Shared().mutex);
+    Shared().resourceType = nType;
+}
+
+std::vector<CPaintManagerUI*> CPaintManagerUI::GetPaintManagers() {
+    std::lock_guard lock(Shared().mutex);
+    return Shared().managers;
+}
+
+bool CPaintManagerUI::AttachDialog(CControlUI* pControl) {
+    if (!pControl) return false;
+    if (m_pRoot && m_pRoot != pControl) {
+        CControlUI* old = m_pRoot;
+        m_pRoot = nullptr;
+        AddDelayedCleanup(old);
+    }
+    m_pFocus = nullptr;
+    m_pEventHover = nullptr;
+    m_pEventClick = nullptr;
+    m_pEventKey = nullptr;
+    m_pRoot = pControl;
+    m_bUpdateNeeded = true;
+    return InitControls(pControl);
+}
+
+bool CPaintManagerUI::InitControls(CControlUI* pControl, CControlUI* pParent) {
+    if (!pControl) return false;
+    pControl->SetManager(this, pParent ? pParent : pControl->GetParent(), false);
+    PostOrder(pControl, [this](CControlUI* control) {
+        if (m_liveControls.insert(control).second) control->Init();
+    });
+    return true;
+}
+
+void CPaintManagerUI::ReapObjects(CControlUI* pControl) {
+    if (pControl == m_pEventKey) m_pEventKey = nullptr;
+    if (pControl == m_pEventHover) m_pEventHover = nullptr;
+    if (pControl == m_pEventClick) m_pEventClick = nullptr;
+    if (pControl == m_pFocus) m_pFocus = nullptr;
+    if (pControl == m_pRoot) m_pRoot = nullptr;
+    for (auto& [name, members] : m_optionGroups) std::erase(members, pControl);
+    std::erase(m_delayedCleanup, pControl);
+    m_liveControls.erase(pControl);
+}
+
+bool CPaintManagerUI::IsLive(const CControlUI* pControl) const { return m_liveControls.count(pControl) != 0; }
+
+void CPaintManagerUI::AddDelayedCleanup(CControlUI* pControl) {
+    if (!pControl) return;
+    if (m_nDispatchDepth == 0) {
+        delete pControl;
+        return;
+    }
+    // Out of every lookup now; freed once the handler that removed it has returned.
+    PostOrder(pControl, [this](CControlUI* control) {
+        ReapObjects(control);
+        control->SetManager(nullptr, control->GetParent(), false);
+    });
+    m_delayedCleanup.push_back(pControl);
+}
+
+void CPaintManagerUI::FlushDelayedCleanup() {
+    while (!m_delayedCleanup.empty()) {
+        CControlUI* control = m_delayedCleanup.back();
+        m_delayedCleanup.pop_back();
+        delete control;
+    }
+}
+
+CControlUI* CPaintManagerUI::FindControl(LPCTSTR pstrName) const { return FindSubControlByName(m_pRoot, pstrName); }
+
+CControlUI* CPaintManagerUI::FindControl(POINT pt) const { return FindSubControlByPoint(m_pRoot, pt); }
+
+CControlUI* CPaintManagerUI::FindSubControlByName(CControlUI* pParent, LPCTSTR pstrName) const {
+    if (!pParent || !pstrName || !*pstrName) return nullptr;
+    const CDuiString name(pstrName);
+    return pParent->FindControl([&name](CControlUI* c) { return c->GetName() == name ? c : nullptr; }, UIFIND_ALL);
+}
+
+CControlUI* CPaintManagerUI::FindSubControlByPoint(CControlUI* pParent, POINT pt) const {
+    return pParent ? HitTest(pParent, pt) : nullptr;
+}
+
+CControlUI* CPaintManagerUI::FindSubControlByClass(CControlUI* pParent, LPCTSTR pstrClass, int iIndex) const {
+    const std::vector<CControlUI*> all = FindSubControlsByClass(pParent, pstrClass);
+    return iIndex >= 0 && iIndex < static_cast<int>(all.size()) ? all[static_cast<size_t>(iIndex)] : nullptr;
+}
+
+std::vector<CControlUI*> CPaintManagerUI::FindSubControlsByClass(CControlUI* pParent, LPCTSTR pstrClass) const {
+    std::vector<CControlUI*> found;
+    if (!pParent) return found;
+    const CDuiString cls(pstrClass);
+    pParent->FindControl(
+        [&](CControlUI* c) -> CControlUI* {
+            if (cls.CompareNoCase(c->GetClass()) == 0) found.push_back(c);
+            return nullptr;
+        },
+        UIFIND_ALL | UIFIND_ME_FIRST);
+    return found;
+}
+
+bool CPaintManagerUI::AddOptionGroup(LPCTSTR pStrGroupName, CControlUI* pControl) {
+    if (!pStrGroupName || !*pStrGroupName || !pControl) return false;
+    auto& members = m_optionGroups[CDuiString(pStrGroupName)];
+    if (std::find(members.begin(), members.end(), pControl) == members.end()) members.push_back(pControl);
+    return true;
+}
+
+const std::vector<CControlUI*>* CPaintManagerUI::GetOptionGroup(LPCTSTR pStrGroupName) const {
+    const auto it = m_optionGroups.find(CDuiString(pStrGroupName));
+    return it == m_optionGroups.end() ? nullptr : &it->second;
+}
+
+void CPaintManagerUI::RemoveOptionGroup(LPCTSTR pStrGroupName, CControlUI* pControl) {
+    const auto it = m_optionGroups.find(CDuiString(pStrGroupName));
+    if (it == m_optionGroups.end()) return;
+    std::erase(it->second, pControl);
+    if (it->second.empty()) m_optionGroups.erase(it);
+}
+
+void CPaintManagerUI::SetFocus(CControlUI* pControl) {
+    if (pControl == m_pFocus) return;
+    DispatchScope scope(*this);
+    if (CControlUI* old = m_pFocus) {
+        m_pFocus = nullptr;
+        TEventUI event;
+        event.Type = UIEVENT_KILLFOCUS;
+        event.pSender = pControl;
+        old->Event(event);
+        SendNotify(old, DUI_MSGTYPE_KILLFOCUS);
+    }
+    if (pControl && IsLive(pControl) && pControl->IsVisible() && pControl->IsEnabled()) {
+        m_pFocus = pControl;
+        TEventUI event;
+        event.Type = UIEVENT_SETFOCUS;
+        event.pSender = pControl;
+        pControl->Event(event);
+        SendNotify(pControl, DUI_MSGTYPE_SETFOCUS);
+    }
+}
+
+void CPaintManagerUI::SetCapture() { m_bMouseCapture = true; }
+
+void CPaintManagerUI::ReleaseCapture() { m_bMouseCapture = false; }
+
+bool CPaintManagerUI::AddNotifier(INotifyUI* pControl) {
+    if (!pControl || std::find(m_notifiers.begin(), m_notifiers.end(), pControl) != m_notifiers.end()) return false;
+    m_notifiers.push_back(pControl);
+    return true;
+}
+
+bool CPaintManagerUI::RemoveNotifier(INotifyUI* pControl) {
+    const auto it = std::find(m_notifiers.begin(), m_notifiers.end(), pControl);
+    if (it == m_notifiers.end()) return false;
+    *it = nullptr;   // erased once no delivery is running over the list
+    return true;
+}
+
+void CPaintManagerUI::SendNotify(CControlUI* pControl, LPCTSTR pstrMessage, WPARAM wParam, LPARAM lParam,
+                                 bool bAsync) {
+    TNotifyUI msg;
+    msg.pSender = pControl;
+    msg.sType = pstrMessage;
+    msg.wParam = wParam;
+    msg.lParam = lParam;
+    SendNotify(msg, bAsync);
+}
+
+void CPaintManagerUI::SendNotify(TNotifyUI& Msg, bool) {
+    if (Msg.pSender) Msg.sVirtualWnd = Msg.pSender->GetVirtualWnd();
+    DeliverNotify(Msg);
+}
+
+void CPaintManagerUI::DeliverNotify(TNotifyUI& Msg) {
+    DispatchScope scope(*this);
+    // A notifier may add or remove notifiers while it runs; the list is walked by index.
+    for (size_t i = 0; i < m_notifiers.size(); ++i) {
+        if (INotifyUI* notifier = m_notifiers[i]) notifier->Notify(Msg);
+    }
+    if (m_nDispatchDepth == 1) std::erase(m_notifiers, nullptr);
+}
+
+bool CPaintManagerUI::AddMessageFilter(IMessageFilterUI* pFilter) {
+    if (!pFilter || std::find(m_messageFilters.begin(), m_messageFilters.end(), pFilter) != m_messageFilters.end()) {
+        return false;
+    }
+    m_messageFilters.push_back(pFilter);
+    return true;
+}
+
+bool CPaintManagerUI::RemoveMessageFilter(IMessageFilterUI* pFilter) {
+    const auto it = std::find(m_messageFilters.begin(), m_messageFilters.end(), pFilter);
+    if (it == m_messageFilters.end()) return false;
+    m_messageFilters.erase(it);
+    return true;
+}
+
+void CPaintManagerUI::AddStyle(LPCTSTR pName, LPCTSTR pStyle, bool bShared) {
+    if (bShared) {
+        AddSharedStyle(pName, pStyle);
+    } else {
+        m_styles[CDuiString(pName)] = pStyle;
+    }
+}
+
+void CPaintManagerUI::AddSharedStyle(LPCTSTR pName, LPCTSTR pStyle) {
+    std::lock_guard lock(Shared().mutex);
+    Shared().styles[CDuiString(pName)] = pStyle;
+}
+
+CDuiString CPaintManagerUI::GetStyle(LPCTSTR pName) const {
+    const auto it = m_styles.find(CDuiString(pName));
+    if (it != m_styles.end()) return it->second;
+    std::lock_guard lock(Shared().mutex);
+    const auto shared = Shared().styles.find(CDuiString(pName));
+    return shared == Shared().styles.end() ? CDuiString() : shared->second;
+}
+
+void CPaintManagerUI::RemoveAllSharedStyles() {
+    std::lock_guard lock(Shared().mutex);
+    Shared().styles.clear();
+    Shared().defaultAttributes.clear();
+}
+
+void CPaintManagerUI::AddDefaultAttributeList(LPCTSTR pStrControlName, LPCTSTR pStrControlAttrList, bool bShared) {
+    if (bShared) {
+        AddSharedDefaultAttributeList(pStrControlName, pStrControlAttrList);
+    } else {
+        m_defaultAttributes[CDuiString(pStrControlName)] = pStrControlAttrList;
+    }
+}
+
+void CPaintManagerUI::AddSharedDefaultAttributeList(LPCTSTR pStrControlName, LPCTSTR pStrControlAttrList) {
+    std::lock_guard lock(Shared().mutex);
+    Shared().defaultAttributes[CDuiString(pStrControlName)] = pStrControlAttrList;
+}
+
+CDuiString CPaintManagerUI::GetDefaultAttributeList(LPCTSTR pStrControlName) const {
+    const auto it = m_defaultAttributes.find(CDuiString(pStrControlName));
+    if (it != m_defaultAttributes.end()) return it->second;
+    std::lock_guard lock(Shared().mutex);
+    const auto shared = Shared().defaultAttributes.find(CDuiString(pStrControlName));
+    return shared == Shared().defaultAttributes.end() ? CDuiString() : shared->second;
+}
+
+TFontInfo* CPaintManagerUI::AddFont(int id, LPCTSTR pStrFontName, int nSize, bool bBold, bool bUnderline,
+                                    bool bItalic, bool bShared) {
+    const TFontInfo font{CDuiString(pStrFontName), nSize, bBold, bUnderline, bItalic};
+    if (bShared) {
+        std::lock_guard lock(Shared().mutex);
+        TFontInfo& entry = Shared().fonts[id];
+        entry = font;
+        return &entry;
+    }
+    TFontInfo& entry = m_fonts[id];
+    entry = font;
+    Invalidate();
+    return &entry;
+}
+
+void CPaintManagerUI::SetDefaultFont(LPCTSTR pStrFontName, int nSize, bool bBold, bool bUnderline, bool bItalic,
+                                     bool bShared) {
+    const TFontInfo font{CDuiString(pStrFontName), nSize, bBold, bUnderline, bItalic};
+    if (bShared) {
+        std::lock_guard lock(Shared().mutex);
+        Shared().defaultFont = font;
+    } else {
+        m_defaultFont = std::make_unique<TFontInfo>(font);
+    }
+    Invalidate();
+}
+
+void CPaintManagerUI::RemoveAllFonts(bool bShared) {
+    if (bShared) {
+        std::lock_guard lock(Shared().mutex);
+        Shared().fonts.clear();
+        Shared().defaultFont = TFontInfo{};
+    } else {
+        m_fonts.clear();
+        m_defaultFont.reset();
+    }
+    Invalidate();
+}
+
+TFontInfo CPaintManagerUI::GetFontInfo(int id) const {
+    TFontInfo font;
+    if (const auto it = m_fonts.find(id); it != m_fonts.end()) {
+        font = it->second;
+    } else {
+        std::lock_guard lock(Shared().mutex);
+        if (const auto shared = Shared().fonts.find(id); shared != Shared().fonts.end()) {
+            font = shared->second;
+        } else {
+            font = m_defaultFont ? *m_defaultFont : Shared().defaultFont;
+        }
+    }
+    font.iSize = m_dpi.Scale(font.iSize);
+    return font;
+}
+
+const TImageInfo* CPaintManagerUI::GetImageEx(LPCTSTR bitmap, LPCTSTR) {
+    if (!bitmap || !*bitmap) return nullptr;
+    const CDuiString name(bitmap);
+    if (const auto it = m_images.find(name); it != m_images.end()) return it->second.get();
+    const CDuiString path = dui::SkinFilePath(CResourceManager::GetInstance()->GetImagePath(bitmap));
+    int width = 0;
+    int height = 0;
+    if (!ReadPngSize(win::WideToUtf8(path.str()), width, height)) return nullptr;
+    auto image = std::make_unique<TImageInfo>(TImageInfo{path, width, height});
+    return m_images.emplace(name, std::move(image)).first->second.get();
+}
+
+void CPaintManagerUI::SetDPI(int iDPI) {
+    if (!m_dpi.SetScale(static_cast<UINT>(iDPI))) return;
+    ResetDPIAssets();
+}
+
+void CPaintManagerUI::SetAllDPI(int iDPI) {
+    for (CPaintManagerUI* manager : GetPaintManagers()) manager->SetDPI(iDPI);
+}
+
+void CPaintManagerUI::ResetDPIAssets() {
+    m_images.clear();
+    NeedUpdate();
+    Invalidate();
+}
+
+void CPaintManagerUI::SetInitSize(int cx, int cy) {
+    m_szInitWindowSize = SIZE{cx, cy};
+    if (!m_bClientSizeSet) NeedUpdate();
+}
+
+SIZE CPaintManagerUI::GetClientSize() const {
+    if (m_bClientSizeSet) return m_szClient;
+    return m_dpi.Scale(m_szInitWindowSize);
+}
+
+void CPaintManagerUI::SetClientSize(SIZE size) {
+    m_szClient = size;
+    m_bClientSizeSet = true;
+    NeedUpdate();
+    Invalidate();
+}
+
+void CPaintManagerUI::NeedUpdate() { m_bUpdateNeeded = true; }
+
+void CPaintManagerUI::Invalidate() {
+    const SIZE client = GetClientSize();
+    Invalidate(RECT{0, 0, client.cx, client.cy});
+}
+
+void CPaintManagerUI::Invalidate(const RECT& rcItem) {
+    if (IsRectEmpty(&rcItem)) return;
+    UnionRect(&m_rcInvalid, &m_rcInvalid, &rcItem);
+}
+
+void CPaintManagerUI::UpdateLayout() {
+    if (!m_bUpdateNeeded || !m_pRoot) return;
+    m_bUpdateNeeded = false;
+    const SIZE client = GetClientSize();
+    m_pRoot->SetPos(RECT{0, 0, client.cx, client.cy}, false);
+    Invalidate();
+}
+
+void CPaintManagerUI::Paint(HDC hDC, const RECT* rcPaint) {
+    UpdateLayout();
+    const RECT area = rcPaint ? *rcPaint : m_rcInvalid;
+    SetRectEmpty(&m_rcInvalid);
+    if (!hDC || !m_pRoot || IsRectEmpty(&area)) return;
+    hDC->PushClip(area);
+    m_pRoot->DoPaint(hDC, area, nullptr);
+    hDC->PopClip();
+}

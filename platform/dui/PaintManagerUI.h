@@ -1,0 +1,182 @@
+#pragma once
+// Owns one window's control tree: finds controls, keeps focus and capture, turns window messages
+// into control events, raises notifications, runs control timers and keeps the window's fonts,
+// styles and images.
+#include <map>
+#include <memory>
+#include <set>
+#include <vector>
+
+#include "platform/dui/DPI.h"
+#include "platform/dui/DuiString.h"
+#include "platform/dui/Render.h"
+#include "platform/dui/UIInterfaces.h"
+#include "platform/dui/UINotify.h"
+#include "platform/win/Types.h"
+
+class CControlUI;
+
+class CPaintManagerUI {
+public:
+    CPaintManagerUI();
+    ~CPaintManagerUI();
+    CPaintManagerUI(const CPaintManagerUI&) = delete;
+    CPaintManagerUI& operator=(const CPaintManagerUI&) = delete;
+
+    // Where the program and its skin live. The instance path is the program's folder with a
+    // trailing '/'; the resource path is the skin folder (as given, a trailing '/' added).
+    static void SetInstance(HINSTANCE hInst);
+    static HINSTANCE GetInstance();
+    static CDuiString GetInstancePath();
+    static void SetInstancePath(LPCTSTR pStrPath);
+    static CDuiString GetResourcePath();
+    static void SetResourcePath(LPCTSTR pStrPath);
+    // 1: resources are files under the resource path (the only kind this toolkit reads).
+    static int GetResourceType();
+    static void SetResourceType(int nType);
+    // Frees an object the toolkit handed out (a menu command record).
+    template <class T>
+    static void DeletePtr(T* ptr) {
+        delete ptr;
+    }
+
+    // The control tree. The root is owned by the paint manager.
+    bool AttachDialog(CControlUI* pControl);
+    CControlUI* GetRoot() const { return m_pRoot; }
+    // Gives every control of the subtree this manager and runs its DoInit.
+    bool InitControls(CControlUI* pControl, CControlUI* pParent = nullptr);
+    // Forgets a control that is going away: focus, capture, hover, option groups, timers.
+    void ReapObjects(CControlUI* pControl);
+    // Whether the control is alive and belongs to this manager.
+    bool IsLive(const CControlUI* pControl) const;
+    // Deletes a control once the event being handled has finished.
+    void AddDelayedCleanup(CControlUI* pControl);
+
+    CControlUI* FindControl(LPCTSTR pstrName) const;
+    CControlUI* FindControl(POINT pt) const;
+    CControlUI* FindSubControlByName(CControlUI* pParent, LPCTSTR pstrName) const;
+    CControlUI* FindSubControlByPoint(CControlUI* pParent, POINT pt) const;
+    CControlUI* FindSubControlByClass(CControlUI* pParent, LPCTSTR pstrClass, int iIndex = 0) const;
+    std::vector<CControlUI*> FindSubControlsByClass(CControlUI* pParent, LPCTSTR pstrClass) const;
+
+    // Option groups: at most one selected option per group.
+    bool AddOptionGroup(LPCTSTR pStrGroupName, CControlUI* pControl);
+    const std::vector<CControlUI*>* GetOptionGroup(LPCTSTR pStrGroupName) const;
+    void RemoveOptionGroup(LPCTSTR pStrGroupName, CControlUI* pControl);
+
+    // Focus and capture.
+    CControlUI* GetFocus() const { return m_pFocus; }
+    void SetFocus(CControlUI* pControl);
+    void SetCapture();
+    void ReleaseCapture();
+    bool IsCaptured() const { return m_bMouseCapture; }
+    CControlUI* GetEventClick() const { return m_pEventClick; }
+
+    // Notifications.
+    bool AddNotifier(INotifyUI* pControl);
+    bool RemoveNotifier(INotifyUI* pControl);
+    // Async notifications are delivered from the window's message loop after the current message.
+    void SendNotify(TNotifyUI& Msg, bool bAsync = false);
+    void SendNotify(CControlUI* pControl, LPCTSTR pstrMessage, WPARAM wParam = 0, LPARAM lParam = 0,
+                    bool bAsync = false);
+
+    // Message filters see every window message first; one that sets bHandled consumes it.
+    bool AddMessageFilter(IMessageFilterUI* pFilter);
+    bool RemoveMessageFilter(IMessageFilterUI* pFilter);
+
+    // Named attribute lists ("style") and per-class default attribute lists. Shared ones belong
+    // to every paint manager (the resource file's).
+    void AddStyle(LPCTSTR pName, LPCTSTR pStyle, bool bShared = false);
+    CDuiString GetStyle(LPCTSTR pName) const;
+    static void AddSharedStyle(LPCTSTR pName, LPCTSTR pStyle);
+    static void AddSharedDefaultAttributeList(LPCTSTR pStrControlName, LPCTSTR pStrControlAttrList);
+    static void RemoveAllSharedStyles();
+    void AddDefaultAttributeList(LPCTSTR pStrControlName, LPCTSTR pStrControlAttrList, bool bShared = false);
+    CDuiString GetDefaultAttributeList(LPCTSTR pStrControlName) const;
+
+    // Fonts by id; -1 or an unknown id is the default font.
+    TFontInfo* AddFont(int id, LPCTSTR pStrFontName, int nSize, bool bBold, bool bUnderline, bool bItalic,
+                       bool bShared = false);
+    void SetDefaultFont(LPCTSTR pStrFontName, int nSize, bool bBold, bool bUnderline, bool bItalic,
+                        bool bShared = false);
+    void RemoveAllFonts(bool bShared = false);
+    TFontInfo GetFontInfo(int id) const;
+
+    // An image of the skin by name or path; null when it cannot be found.
+    const TImageInfo* GetImageEx(LPCTSTR bitmap, LPCTSTR type = nullptr);
+
+    // Display scale.
+    CDPI* GetDPIObj() { return &m_dpi; }
+    const CDPI* GetDPIObj() const { return &m_dpi; }
+    void SetDPI(int iDPI);
+    static void SetAllDPI(int iDPI);
+    // Drops what was sized for the old scale (the font and image caches) and lays out again.
+    void ResetDPIAssets();
+
+    // Size, layout and painting. Without a window the client size is the initial size.
+    void SetInitSize(int cx, int cy);
+    SIZE GetInitSize() const { return m_szInitWindowSize; }
+    SIZE GetClientSize() const;
+    void SetClientSize(SIZE size);
+    void SetMinInfo(int cx, int cy) { m_szMinWindow = SIZE{cx, cy}; }
+    SIZE GetMinInfo() const { return m_szMinWindow; }
+    void SetMaxInfo(int cx, int cy) { m_szMaxWindow = SIZE{cx, cy}; }
+    SIZE GetMaxInfo() const { return m_szMaxWindow; }
+    void SetCaptionRect(RECT rcCaption) { m_rcCaption = rcCaption; }
+    RECT GetCaptionRect() const { return m_rcCaption; }
+    void SetSizeBox(RECT rcSizeBox) { m_rcSizeBox = rcSizeBox; }
+    RECT GetSizeBox() const { return m_rcSizeBox; }
+    void SetRoundCorner(int cx, int cy) { m_szRoundCorner = SIZE{cx, cy}; }
+    SIZE GetRoundCorner() const { return m_szRoundCorner; }
+    void NeedUpdate();
+    bool IsUpdateNeeded() const { return m_bUpdateNeeded; }
+    void Invalidate();
+    void Invalidate(const RECT& rcItem);
+    // The area invalidated since the last paint (empty: nothing to paint).
+    RECT GetInvalidRect() const { return m_rcInvalid; }
+    // Lays the root out over the client area when an update is needed.
+    void UpdateLayout();
+    // Lays out when needed and paints the invalid area (everything when rcPaint is null).
+    void Paint(HDC hDC, const RECT* rcPaint = nullptr);
+
+    // The paint managers of the process, in creation order.
+    static std::vector<CPaintManagerUI*> GetPaintManagers();
+
+private:
+    struct SharedResources;
+    static SharedResources& Shared();
+    void DeliverNotify(TNotifyUI& Msg);
+    // Runs an event handler; controls removed meanwhile are deleted when the outermost one ends.
+    class DispatchScope;
+    friend class DispatchScope;
+    void FlushDelayedCleanup();
+
+    CControlUI* m_pRoot = nullptr;
+    CControlUI* m_pFocus = nullptr;
+    CControlUI* m_pEventHover = nullptr;
+    CControlUI* m_pEventClick = nullptr;
+    CControlUI* m_pEventKey = nullptr;
+    bool m_bMouseCapture = false;
+    bool m_bUpdateNeeded = true;
+    std::set<const CControlUI*> m_liveControls;
+    std::vector<CControlUI*> m_delayedCleanup;
+    int m_nDispatchDepth = 0;
+    std::vector<INotifyUI*> m_notifiers;
+    std::vector<IMessageFilterUI*> m_messageFilters;
+    std::map<CDuiString, std::vector<CControlUI*>> m_optionGroups;
+    std::map<CDuiString, CDuiString> m_styles;
+    std::map<CDuiString, CDuiString> m_defaultAttributes;
+    std::map<int, TFontInfo> m_fonts;
+    std::unique_ptr<TFontInfo> m_defaultFont;
+    std::map<CDuiString, std::unique_ptr<TImageInfo>> m_images;
+    CDPI m_dpi;
+    SIZE m_szInitWindowSize{0, 0};
+    SIZE m_szClient{0, 0};
+    bool m_bClientSizeSet = false;
+    SIZE m_szMinWindow{0, 0};
+    SIZE m_szMaxWindow{0, 0};
+    SIZE m_szRoundCorner{0, 0};
+    RECT m_rcCaption{0, 0, 0, 0};
+    RECT m_rcSizeBox{0, 0, 0, 0};
+    RECT m_rcInvalid{0, 0, 0, 0};
+};

@@ -1,0 +1,46 @@
+#pragma once
+// A drawing backend that draws nothing and keeps every call, so tests can check what a paint draws.
+#include <vector>
+
+#include "platform/dui/Render.h"
+
+class CRecordingRender final : public IRender {
+public:
+    enum class Kind { FillRect, DrawRect, DrawLine, FillEllipse, FillPie, DrawText, DrawImage };
+
+    struct Call {
+        Kind kind;
+        RECT rc{0, 0, 0, 0};
+        DWORD color = 0;
+        int size = 0;
+        float startAngle = 0;
+        float sweepAngle = 0;
+        CDuiString text;          // the text, or the image name
+        TFontInfo font;
+        UINT style = 0;
+        TDrawInfo image;
+        TImageTint tint;
+    };
+
+    void FillRect(const RECT& rc, DWORD color) override;
+    void DrawRect(const RECT& rc, int size, DWORD color) override;
+    void DrawLine(POINT from, POINT to, int size, DWORD color) override;
+    void FillEllipse(const RECT& bounds, DWORD color) override;
+    void FillPie(const RECT& bounds, float startAngle, float sweepAngle, DWORD color) override;
+    void DrawText(const RECT& rc, const CDuiString& text, DWORD color, const TFontInfo& font, UINT style) override;
+    // Every character counts as half the font size wide; a line is the font size high.
+    SIZE MeasureText(const CDuiString& text, const TFontInfo& font) override;
+    bool DrawImage(const RECT& rcDest, const TImageInfo& image, const TDrawInfo& info, const TImageTint& tint) override;
+    void PushClip(const RECT& rc) override;
+    void PopClip() override;
+
+    const std::vector<Call>& Calls() const { return calls_; }
+    void Clear() { calls_.clear(); }
+
+private:
+    // Drops calls outside the clip in force, as a real backend would draw nothing there.
+    bool Visible(const RECT& rc) const;
+
+    std::vector<Call> calls_;
+    std::vector<RECT> clips_;
+};

@@ -1,0 +1,116 @@
+#include "platform/dui/RenderEngine.h"
+
+#include "platform/dui/AttributeParser.h"
+#include "platform/dui/Geometry.h"
+#include "platform/dui/PaintManagerUI.h"
+
+TDrawInfo CRenderEngine::ParseImageString(LPCTSTR pStrImage, LPCTSTR pStrModify) {
+    TDrawInfo info;
+    const CDuiString image(pStrImage);
+    if (image.Find(L'=') < 0) {
+        info.sImageName = image;
+    }
+    const auto apply = [&info](const CDuiString& list) {
+        for (const auto& [name, value] : dui::ParseAttributeList(list.str())) {
+            if (name == L"file" || name == L"res") {
+                info.sImageName = value;
+            } else if (name == L"restype") {
+                info.sResType = value;
+            } else if (name == L"dest") {
+                info.rcDest = dui::ParseRect(value);
+            } else if (name == L"source") {
+                info.rcSource = dui::ParseRect(value);
+            } else if (name == L"corner") {
+                info.rcCorner = dui::ParseRect(value);
+            } else if (name == L"mask") {
+                info.dwMask = dui::ParseColor(value);
+            } else if (name == L"fade") {
+                info.uFade = static_cast<BYTE>(dui::ParseInt(value));
+            } else if (name == L"hole") {
+                info.bHole = dui::ParseBool(value);
+            } else if (name == L"xtiled") {
+                info.bTiledX = dui::ParseBool(value);
+            } else if (name == L"ytiled") {
+                info.bTiledY = dui::ParseBool(value);
+            } else if (name == L"hsl") {
+                info.bHSL = dui::ParseBool(value);
+            }
+        }
+    };
+    if (image.Find(L'=') >= 0) apply(image);
+    if (pStrModify) apply(CDuiString(pStrModify));
+    return info;
+}
+
+bool CRenderEngine::DrawImageString(HDC hDC, CPaintManagerUI* pManager, const RECT& rcItem, const RECT& rcPaint,
+                                    LPCTSTR pStrImage, LPCTSTR pStrModify, DWORD dwTintColor, int iTintStrength,
+                                    bool bTint) {
+    if (!pStrImage || !*pStrImage) return false;
+    return DrawImageInfo(hDC, pManager, rcItem, rcPaint, ParseImageString(pStrImage, pStrModify),
+                         TImageTint{dwTintColor, iTintStrength, bTint});
+}
+
+bool CRenderEngine::DrawImageInfo(HDC hDC, CPaintManagerUI* pManager, const RECT& rcItem, const RECT& rcPaint,
+                                  const TDrawInfo& info, const TImageTint& tint) {
+    if (!hDC || !pManager || info.sImageName.IsEmpty()) return false;
+    const TImageInfo* image = pManager->GetImageEx(info.sImageName, info.sResType);
+    if (!image) return false;
+    RECT dest = rcItem;
+    if (!IsRectEmpty(&info.rcDest)) {
+        const RECT scaled = pManager->GetDPIObj()->Scale(info.rcDest);
+        dest = RECT{rcItem.left + scaled.left, rcItem.top + scaled.top, rcItem.left + scaled.right,
+                    rcItem.top + scaled.bottom};
+        if (dest.right > rcItem.right) dest.right = rcItem.right;
+        if (dest.bottom > rcItem.bottom) dest.bottom = rcItem.bottom;
+    }
+    RECT visible;
+    if (IsRectEmpty(&dest) || !IntersectRect(&visible, &dest, &rcPaint)) return false;
+    TDrawInfo resolved = info;
+    if (IsRectEmpty(&resolved.rcSource)) resolved.rcSource = RECT{0, 0, image->nX, image->nY};
+    hDC->PushClip(rcPaint);
+    const bool drawn = hDC->DrawImage(dest, *image, resolved, tint);
+    hDC->PopClip();
+    return drawn;
+}
+
+void CRenderEngine::DrawColor(HDC hDC, const RECT& rc, DWORD color) {
+    if (hDC && !IsRectEmpty(&rc)) hDC->FillRect(rc, color);
+}
+
+void CRenderEngine::DrawRect(HDC hDC, const RECT& rc, int nSize, DWORD dwPenColor) {
+    if (hDC) hDC->DrawRect(rc, nSize, dwPenColor);
+}
+
+void CRenderEngine::DrawLine(HDC hDC, const RECT& rc, int nSize, DWORD dwPenColor) {
+    if (hDC) hDC->DrawLine(POINT{rc.left, rc.top}, POINT{rc.right, rc.bottom}, nSize, dwPenColor);
+}
+
+void CRenderEngine::DrawText(HDC hDC, CPaintManagerUI* pManager, const RECT& rc, LPCTSTR pstrText,
+                             DWORD dwTextColor, int iFont, UINT uStyle) {
+    if (!hDC || !pstrText || !*pstrText) return;
+    const TFontInfo font = pManager ? pManager->GetFontInfo(iFont) : TFontInfo{};
+    hDC->DrawText(rc, pstrText, dwTextColor, font, uStyle);
+}
+
+void CRenderEngine::DrawHtmlText(HDC hDC, CPaintManagerUI* pManager, const RECT& rc, LPCTSTR pstrText,
+                                 DWORD dwTextColor, int iFont, UINT uStyle) {
+    if (!pstrText) return;
+    CDuiString plain;
+    bool inTag = false;
+    for (const wchar_t* p = pstrText; *p; ++p) {
+        if (*p == L'{' || *p == L'<') {
+            inTag = true;
+        } else if (inTag && (*p == L'}' || *p == L'>')) {
+            inTag = false;
+        } else if (!inTag) {
+            plain += *p;
+        }
+    }
+    DrawText(hDC, pManager, rc, plain, dwTextColor, iFont, uStyle);
+}
+
+SIZE CRenderEngine::GetTextSize(HDC hDC, CPaintManagerUI* pManager, LPCTSTR pstrText, int iFont) {
+    if (!hDC || !pstrText) return SIZE{0, 0};
+    const TFontInfo font = pManager ? pManager->GetFontInfo(iFont) : TFontInfo{};
+    return hDC->MeasureText(pstrText, font);
+}

@@ -1,0 +1,43 @@
+#pragma once
+// The skin's resource index (res.xml: layout files, images, shared styles) and the language texts.
+#include <map>
+#include <mutex>
+
+#include "platform/dui/DuiString.h"
+#include "platform/dui/UIInterfaces.h"
+
+class CResourceManager {
+public:
+    static CResourceManager* GetInstance();
+    // Forgets the resource index and the language.
+    void Release();
+
+    // Reads the resource index from a file under the skin folder ("res.xml"). Entries:
+    // <Xml name value/>, <Image name value/>, <Style name value/>, <Default name value/>.
+    bool LoadResource(LPCTSTR pstrXml, LPCTSTR pstrType = nullptr);
+    // The file a layout resource name stands for, or null when the name is not an entry.
+    LPCTSTR GetXmlPath(LPCTSTR lpstrId) const;
+    // The file of an image entry, or the name itself.
+    CDuiString GetImagePath(LPCTSTR lpstrId) const;
+
+    // Languages. A language file lies under the skin folder and holds one <Text id value/> per
+    // text id (UTF-8). Loading replaces the texts in force; a file that cannot be read leaves none.
+    void SetLanguage(LPCTSTR pstrLanguage) { m_sLanguage = pstrLanguage; }
+    CDuiString GetLanguage() const { return m_sLanguage; }
+    bool LoadLanguage(LPCTSTR pstrXml, LPCTSTR pstrType = nullptr);
+    // The text of an id in the language in force; then the query interface's; else the id itself.
+    CDuiString GetText(LPCTSTR lpstrId, LPCTSTR lpstrType = nullptr) const;
+    // Makes every window show its texts in the language now in force.
+    void ReloadText();
+    void SetTextQueryInterface(IQueryControlText* pInterface) { m_pQuerypInterface = pInterface; }
+
+private:
+    CResourceManager() = default;
+
+    mutable std::mutex m_mutex;
+    std::map<CDuiString, CDuiString> m_xmlPaths;
+    std::map<CDuiString, CDuiString> m_imagePaths;
+    std::map<CDuiString, CDuiString> m_texts;
+    CDuiString m_sLanguage;
+    IQueryControlText* m_pQuerypInterface = nullptr;
+};

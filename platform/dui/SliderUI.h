@@ -1,0 +1,34 @@
+#pragma once
+// A progress the user drags: "movevaluechanged" while the thumb moves, "valuechanged" when it is
+// released or the wheel turns it. Setting the value from code sends nothing.
+#include "platform/dui/ProgressUI.h"
+
+class CSliderUI : public CProgressUI {
+public:
+    LPCTSTR GetClass() const override;
+    void* GetInterface(LPCTSTR pstrName) override;
+    UINT GetControlFlags() const override;
+
+    void SetChangeStep(int step) { m_nStep = step; }
+    int GetChangeStep() const { return m_nStep; }
+    void SetThumbSize(SIZE szXY) { m_szThumb = szXY; }
+    RECT GetThumbRect() const;
+    CDuiString GetThumbImage() const { return m_sThumbImage; }
+    void SetThumbImage(LPCTSTR pStrImage);
+
+    void SetEnabled(bool bEnable = true) override;
+    void DoEvent(TEventUI& event) override;
+    void SetAttribute(LPCTSTR pstrName, LPCTSTR pstrValue) override;
+    void PaintStatusImage(HDC hDC) override;
+
+private:
+    // The value under a point of the track.
+    int ValueAt(POINT pt) const;
+    // Sets the value and sends type when it changed.
+    void MoveTo(int value, LPCTSTR type);
+
+    int m_nStep = 1;
+    SIZE m_szThumb{10, 10};
+    UINT m_uButtonState = 0;
+    CDuiString m_sThumbImage;
+};

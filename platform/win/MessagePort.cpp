@@ -1,0 +1,291 @@
+#include "platform/win/MessagePort.h"
+
+#include <cerrno>
+#include <cstring>
+#include <mutex>
+#include <poll.h>
+#include <set>
+#include <sys/eventfd.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <thread>
+#include <unistd.h>
+
+#include "platform/win/Folders.h"
+#include "platform/win/MessageQueue.h"
+#include "platform/win/RegisteredMessage.h"
+#include "platform/win/Utf8.h"
+
+namespace win {
+namespace {
+
+constexpr unsigned char kMagic[4] = {'S', 'L', 'M', 'P'};
+constexpr std::uint32_t kVersion = 1;
+constexpr size_t kVersionAt = 4;
+constexpr size_t kWParamAt = 8;
+constexpr size_t kLParamAt = 16;
+constexpr size_t kNameAt = 24;
+static_assert(kNameAt + kPortNameBytes == kPortDatagramSize);
+
+void PutLittleEndian(unsigned char* at, std::uint64_t value, size_t bytes) {
+    for (size_t i = 0; i < bytes; ++i) at[i] = static_cast<unsigned char>(value >> (8 * i));
+}
+
+std::uint64_t GetLittleEndian(const unsigned char* at, size_t bytes) {
+    std::uint64_t value = 0;
+    for (size_t i = 0; i < bytes; ++i) value |= static_cast<std::uint64_t>(at[i]) << (8 * i);
+    return value;
+}
+
+// Names that cross: non-empty, without control characters, and short enough for the datagram.
+bool CanCross(const std::wstring& name, const std::string& utf8) {
+    if (name.empty() || utf8.size() >= kPortNameBytes) return false;
+    for (const wchar_t ch : name) {
+        if (ch < 0x20 || ch == 0x7F) return false;
+    }
+    return true;
+}
+
+struct Port {
+    std::mutex mutex;
+    std::set<UINT> allowed;
+    int socket = -1;
+    int wake = -1;
+    std::thread receiver;
+    std::string path;
+};
+
+Port& ThePort() {
+    static auto* port = new Port;
+    return *port;
+}
+
+bool Fail(std::string* error, const std::string& why) {
+    if (error) *error = why;
+    return false;
+}
+
+std::string PortPathIn(const std::string& folder) { return folder.empty() ? folder : folder + "/messages"; }
+
+bool FillAddress(const std::string& path, sockaddr_un& address, std::string* error) {
+    address = {};
+    address.sun_family = AF_UNIX;
+    if (path.size() >= sizeof(address.sun_path)) return Fail(error, "socket path too long: " + path);
+    path.copy(address.sun_path, path.size());
+    return true;
+}
+
+bool AnotherProcessListens(const sockaddr_un& address) {
+    const int probe = ::socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    if (probe < 0) return true;
+    const bool listens = ::connect(probe, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) == 0;
+    ::close(probe);
+    return listens;
+}
+
+bool IsAllowed(UINT message) {
+    auto& port = ThePort();
+    std::lock_guard lock(port.mutex);
+    return port.allowed.count(message) != 0;
+}
+
+// The sender's user from the credentials the kernel attaches; descriptors passed along are closed.
+bool FromThisUser(msghdr& header) {
+    bool sameUser = false;
+    bool descriptors = false;
+    for (cmsghdr* part = CMSG_FIRSTHDR(&header); part; part = CMSG_NXTHDR(&header, part)) {
+        if (part->cmsg_level != SOL_SOCKET) continue;
+        if (part->cmsg_type == SCM_CREDENTIALS && part->cmsg_len == CMSG_LEN(sizeof(ucred))) {
+            ucred credentials;
+            std::memcpy(&credentials, CMSG_DATA(part), sizeof(credentials));
+            sameUser = credentials.uid == ::geteuid();
+        } else if (part->cmsg_type == SCM_RIGHTS) {
+            descriptors = true;
+            const size_t count = (part->cmsg_len - CMSG_LEN(0)) / sizeof(int);
+            for (size_t i = 0; i < count; ++i) {
+                int fd;
+                std::memcpy(&fd, CMSG_DATA(part) + i * sizeof(int), sizeof(fd));
+                ::close(fd);
+            }
+        }
+    }
+    return sameUser && !descriptors;
+}
+
+void HandleDatagram(int socket) {
+    unsigned char buffer[kPortDatagramSize + 1];
+    alignas(cmsghdr) unsigned char control[CMSG_SPACE(sizeof(ucred)) + CMSG_SPACE(16 * sizeof(int))];
+    iovec data{buffer, sizeof(buffer)};
+    msghdr header{};
+    header.msg_iov = &data;
+    header.msg_iovlen = 1;
+    header.msg_control = control;
+    header.msg_controllen = sizeof(control);
+    const ssize_t size = ::recvmsg(socket, &header, MSG_DONTWAIT | MSG_TRUNC | MSG_CMSG_CLOEXEC);
+    if (size < 0) return;
+    const bool fromThisUser = FromThisUser(header);
+    if (!fromThisUser || (header.msg_flags & (MSG_TRUNC | MSG_CTRUNC))) return;
+    const auto message = DecodePortMessage(buffer, static_cast<size_t>(size));
+    if (!message) return;
+    const UINT id = FindRegisteredMessage(message->name.c_str());
+    if (id == 0 || !IsAllowed(id)) return;
+    detail::PostToAdmittingWindows(id, message->wParam, message->lParam);
+}
+
+void Receive(int socket, int wake) {
+    pollfd watched[2] = {{socket, POLLIN, 0}, {wake, POLLIN, 0}};
+    for (;;) {
+        if (::poll(watched, 2, -1) < 0) {
+            if (errno == EINTR) continue;
+            return;
+        }
+        if (watched[1].revents) return;
+        if (watched[0].revents & POLLIN) {
+            HandleDatagram(socket);
+        } else if (watched[0].revents) {
+            return;
+        }
+    }
+}
+
+}  // namespace
+
+bool AllowCrossProcess(const wchar_t* name) {
+    if (!name) return false;
+    const std::wstring wide(name);
+    if (!CanCross(wide, WideToUtf8(wide))) return false;
+    const UINT id = RegisterWindowMessage(name);
+    if (id == 0) return false;
+    auto& port = ThePort();
+    std::lock_guard lock(port.mutex);
+    port.allowed.insert(id);
+    return true;
+}
+
+std::string MessagePortPath() { return PortPathIn(PrivateRuntimeFolder()); }
+
+bool OpenMessagePort(std::string* error) {
+    auto& port = ThePort();
+    std::lock_guard lock(port.mutex);
+    if (port.socket >= 0) return true;
+    std::string why;
+    const std::string path = PortPathIn(PrivateRuntimeFolder(&why));
+    if (path.empty()) return Fail(error, why);
+    sockaddr_un address;
+    if (!FillAddress(path, address, error)) return false;
+
+    const int socket = ::socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    if (socket < 0) return Fail(error, std::string("cannot make a socket: ") + std::strerror(errno));
+    const int on = 1;
+    const auto bindPort = [&] {
+        return ::bind(socket, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) == 0;
+    };
+    bool bound = ::setsockopt(socket, SOL_SOCKET, SO_PASSCRED, &on, sizeof(on)) == 0 && bindPort();
+    if (!bound && errno == EADDRINUSE && !AnotherProcessListens(address)) {
+        ::unlink(path.c_str());  // left by a copy that died
+        bound = bindPort();
+    }
+    if (!bound) {
+        const std::string reason = errno == EADDRINUSE ? "another process holds " + path
+                                                       : "cannot bind " + path + ": " + std::strerror(errno);
+        ::close(socket);
+        return Fail(error, reason);
+    }
+    const int wake = ::eventfd(0, EFD_CLOEXEC);
+    if (wake < 0) {
+        ::close(socket);
+        ::unlink(path.c_str());
+        return Fail(error, std::string("cannot make an event: ") + std::strerror(errno));
+    }
+    port.socket = socket;
+    port.wake = wake;
+    port.path = path;
+    port.receiver = std::thread(Receive, socket, wake);
+    return true;
+}
+
+void CloseMessagePort() {
+    auto& port = ThePort();
+    std::thread receiver;
+    {
+        std::lock_guard lock(port.mutex);
+        if (port.socket < 0) return;
+        const std::uint64_t one = 1;
+        [[maybe_unused]] const bool woken = ::write(port.wake, &one, sizeof(one)) == sizeof(one);
+        receiver = std::move(port.receiver);
+    }
+    receiver.join();
+    std::lock_guard lock(port.mutex);
+    ::close(port.socket);
+    ::close(port.wake);
+    ::unlink(port.path.c_str());
+    port.socket = port.wake = -1;
+    port.path.clear();
+}
+
+bool MessagePortIsOpen() {
+    auto& port = ThePort();
+    std::lock_guard lock(port.mutex);
+    return port.socket >= 0;
+}
+
+bool SendCrossProcess(const wchar_t* name, WPARAM wParam, LPARAM lParam, std::string* error) {
+    if (!name) return Fail(error, "no message name");
+    const auto datagram = EncodePortMessage({name, wParam, lParam});
+    if (!datagram) return Fail(error, "the message name cannot cross between processes");
+    std::string why;
+    const std::string path = PortPathIn(PrivateRuntimeFolder(&why));
+    if (path.empty()) return Fail(error, why);
+    sockaddr_un address;
+    if (!FillAddress(path, address, error)) return false;
+    const int socket = ::socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    if (socket < 0) return Fail(error, std::string("cannot make a socket: ") + std::strerror(errno));
+    const ssize_t sent = ::sendto(socket, datagram->data(), datagram->size(), MSG_DONTWAIT,
+                                  reinterpret_cast<const sockaddr*>(&address), sizeof(address));
+    const int cause = errno;
+    ::close(socket);
+    if (sent == static_cast<ssize_t>(datagram->size())) return true;
+    return Fail(error, cause == ENOENT || cause == ECONNREFUSED ? "no running copy receives messages"
+                                                                : std::string("cannot send: ") + std::strerror(cause));
+}
+
+std::optional<PortDatagram> EncodePortMessage(const PortMessage& message) {
+    const std::string name = WideToUtf8(message.name);
+    if (!CanCross(message.name, name)) return std::nullopt;
+    PortDatagram datagram{};
+    std::memcpy(datagram.data(), kMagic, sizeof(kMagic));
+    PutLittleEndian(datagram.data() + kVersionAt, kVersion, 4);
+    PutLittleEndian(datagram.data() + kWParamAt, static_cast<std::uint64_t>(message.wParam), 8);
+    PutLittleEndian(datagram.data() + kLParamAt, static_cast<std::uint64_t>(message.lParam), 8);
+    name.copy(reinterpret_cast<char*>(datagram.data() + kNameAt), name.size());
+    return datagram;
+}
+
+std::optional<PortMessage> DecodePortMessage(const unsigned char* data, size_t size) {
+    if (!data || size != kPortDatagramSize || std::memcmp(data, kMagic, sizeof(kMagic)) != 0 ||
+        GetLittleEndian(data + kVersionAt, 4) != kVersion) {
+        return std::nullopt;
+    }
+    const unsigned char* field = data + kNameAt;
+    const auto* end = static_cast<const unsigned char*>(std::memchr(field, 0, kPortNameBytes));
+    if (!end) return std::nullopt;
+    for (const unsigned char* rest = end; rest < field + kPortNameBytes; ++rest) {
+        if (*rest != 0) return std::nullopt;
+    }
+    const std::string utf8(reinterpret_cast<const char*>(field), static_cast<size_t>(end - field));
+    PortMessage message{Utf8ToWide(utf8), static_cast<WPARAM>(GetLittleEndian(data + kWParamAt, 8)),
+                        static_cast<LPARAM>(GetLittleEndian(data + kLParamAt, 8))};
+    if (WideToUtf8(message.name) != utf8 || !CanCross(message.name, utf8)) return std::nullopt;
+    return message;
+}
+
+namespace detail {
+
+void ForwardBroadcast(UINT message, WPARAM wParam, LPARAM lParam) {
+    const std::wstring name = RegisteredMessageName(message);
+    if (name.empty() || MessagePortIsOpen()) return;
+    SendCrossProcess(name.c_str(), wParam, lParam);
+}
+
+}  // namespace detail
+}  // namespace win

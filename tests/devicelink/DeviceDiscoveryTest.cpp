@@ -1,0 +1,297 @@
+#include "devicelink/DeviceDiscovery.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <thread>
+#include <vector>
+
+#include "devicelink/DeviceTables.h"
+#include "devicelink/WindowMessages.h"
+#include "platform/hid/VirtualBus.h"
+#include "platform/win/RegisteredMessage.h"
+#include "platform/win/Sync.h"
+#include "platform/win/Window.h"
+#include "sim/DeviceFirmware.h"
+#include "sim/ReportDescriptors.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr int kMouseCommandSlot = 4;
+constexpr int kMouseConsumerSlot = 5;
+
+DeviceIdInfo Candidate(std::uint16_t vid, std::uint16_t pid, std::uint16_t mi, std::uint16_t col,
+                       std::uint16_t page, std::uint16_t usage, const wchar_t* path)
+{
+    DeviceIdInfo info;
+    info.VendorId = vid;
+    info.ProductId = pid;
+    info.InterfaceNumber = mi;
+    info.CollectionNumber = col;
+    info.UsagePage = page;
+    info.Usage = usage;
+    info.Path = path;
+    return info;
+}
+
+TEST(DeviceSlots, ClaimFillsKindAndTakesTheMatchingSlot)
+{
+    CDeviceDiscovery slots;
+    slots.InitDeviceSlots();
+    ASSERT_EQ(slots.GetSlotCount(), HidInterfaceTableCount);
+    EXPECT_FALSE(slots.AllSlotsTaken());
+
+    DeviceIdInfo mouse = Candidate(0x320F, 0x50EF, 1, 4, 0xFF1C, 0x92, L"p1");
+    EXPECT_TRUE(slots.IsSlotAvailable(mouse));
+    int slot = -1;
+    ASSERT_TRUE(slots.ClaimSlot(mouse, slot));
+    EXPECT_EQ(slot, kMouseCommandSlot);
+    EXPECT_EQ(mouse.Kind, kKindMouse);
+    EXPECT_EQ(mouse.SubKind, kSubKindCommand);
+    EXPECT_EQ(slots.GetSlot(slot).Present, 1);
+    EXPECT_EQ(slots.GetSlot(slot).Path, CDuiString(L"p1"));
+
+    // The same identity again finds no free slot and changes nothing.
+    DeviceIdInfo twin = Candidate(0x320F, 0x50EF, 1, 4, 0xFF1C, 0x92, L"p2");
+    EXPECT_FALSE(slots.IsSlotAvailable(twin));
+    EXPECT_FALSE(slots.ClaimSlot(twin, slot));
+    EXPECT_EQ(slots.GetSlot(kMouseCommandSlot).Path, CDuiString(L"p1"));
+}
+
+TEST(DeviceSlots, WrongUsageIsNeverClaimed)
+{
+    CDeviceDiscovery slots;
+    slots.InitDeviceSlots();
+    DeviceIdInfo wrongPage = Candidate(0x320F, 0x50EF, 1, 4, 0xFF00, 0x92, L"p");
+    EXPECT_TRUE(slots.IsSlotAvailable(wrongPage));   // usage is only known once opened
+    int slot = -1;
+    EXPECT_FALSE(slots.ClaimSlot(wrongPage, slot));
+    EXPECT_EQ(slot, -1);
+    EXPECT_EQ(slots.GetSlot(kMouseCommandSlot).Present, 0);
+}
+
+TEST(DeviceSlots, LookupsAndTableMatching)
+{
+    CDeviceDiscovery slots;
+    slots.InitDeviceSlots();
+    struct Case {
+        DeviceIdInfo candidate;
+        bool available;
+    };
+    const Case cases[] = {
+        {Candidate(0x320F, 0x0000, 1, 4, 0xFF1C, 0x92, L"r"), true},    // keyboard receiver
+        {Candidate(0x320F, 0x0001, 1, 4, 0xFF1C, 0x92, L"r"), false},
+        {Candidate(0x0C76, 0x1630, 3, 0, 0x0C, 0x01, L"h"), true},      // headset, no collection
+        {Candidate(0x0C76, 0x1630, 3, 3, 0x0C, 0x01, L"h"), false},
+        {Candidate(0x320F, 0x505B, 0, 0, 0x01, 0x06, L"k"), false},     // boot interface
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(slots.IsSlotAvailable(c.candidate), c.available) << c.candidate.ProductId;
+
+    EXPECT_EQ(CDeviceDiscovery::FindSlotRow(0x320F, 0x221D, kKindMouseReceiver, kSubKindConsumer), 7);
+    EXPECT_EQ(CDeviceDiscovery::FindSlotRow(0x320F, 0x221D, kKindMouse, kSubKindConsumer), -1);
+    EXPECT_EQ(CDeviceDiscovery::FindDeviceTabRow(0x0C76, 0x1630, kKindHeadset, 0), kTabRowHeadset);
+    EXPECT_EQ(CDeviceDiscovery::FindDeviceTabRow(0x320F, 0x505B, kKindKeyboard, 0), kTabRowKeyboard);
+    EXPECT_EQ(CDeviceDiscovery::FindDeviceTabRow(0x320F, 0x505B, kKindKeyboard, 0xFF), -1);
+
+    CDeviceDiscovery empty;
+    EXPECT_TRUE(empty.AllSlotsTaken());
+}
+
+// The vendor interface with the right collection numbers but other usages.
+std::vector<std::uint8_t> ForeignInterfaceDescriptor()
+{
+    std::vector<std::uint8_t> descriptor = sim::VendorInterfaceDescriptor();
+    for (std::size_t i = 0; i + 2 < descriptor.size(); ++i) {
+        if (descriptor[i] == 0x06 && descriptor[i + 1] == 0x1C && descriptor[i + 2] == 0xFF)
+            descriptor[i + 1] = 0x00;   // usage page 0xFF00
+    }
+    return descriptor;
+}
+
+struct Notice {
+    UINT message;
+    WPARAM slot;
+    DeviceIdInfo state;   // the slot as the handler saw it
+};
+
+// The discovery thread against a window of the test thread, on the system clock.
+class DiscoveryThreadTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        hid::UseVirtualBackend();
+        hid::TheVirtualBus().Reset();
+        productMessage_ = RegisterWindowMessage(msgname::WM_PRODUCT_ACTIVATE_MSG);
+        window_ = CreateMessageWindow([this](HWND, UINT message, WPARAM wParam, LPARAM) -> LRESULT {
+            if (message == WM_DEVICE_ARRIVED || message == WM_DEVICE_REMOVED || message == productMessage_)
+                notices_.push_back({message, wParam, discovery_.GetSlot(static_cast<int>(wParam))});
+            return 0;
+        });
+        ASSERT_NE(window_, nullptr);
+        discovery_.InitDeviceSlots();
+        discovery_.SetDeviceNotifyWindow(window_);
+        stop_ = CreateEvent(nullptr, TRUE, FALSE, nullptr);
+    }
+    void TearDown() override
+    {
+        discovery_.StopDeviceScan();
+        DestroyWindow(window_);
+        CloseHandle(stop_);
+        hid::TheVirtualBus().Reset();
+    }
+
+    std::shared_ptr<sim::DeviceFirmware> Mouse(std::vector<std::uint8_t> vendorInterface = sim::VendorInterfaceDescriptor())
+    {
+        sim::FirmwareConfig config;
+        config.cable = sim::VendorDevice(0x320F, 0x50EF, 1, true);
+        config.cable->interfaces[1].reportDescriptor = std::move(vendorInterface);
+        return std::make_shared<sim::DeviceFirmware>(config);
+    }
+
+    // Handles the thread's messages until the condition holds; false after the time limit.
+    bool PumpUntil(const std::function<bool()>& done, std::chrono::milliseconds limit = 5000ms)
+    {
+        const auto end = std::chrono::steady_clock::now() + limit;
+        while (!done()) {
+            if (std::chrono::steady_clock::now() > end)
+                return false;
+            win::PumpPendingMessages();
+            std::this_thread::sleep_for(1ms);
+        }
+        return true;
+    }
+    void PumpFor(std::chrono::milliseconds span)
+    {
+        PumpUntil([] { return false; }, span);
+    }
+    int Count(UINT message) const
+    {
+        int n = 0;
+        for (const Notice& notice : notices_)
+            n += notice.message == message ? 1 : 0;
+        return n;
+    }
+    std::vector<WPARAM> Slots(UINT message) const
+    {
+        std::vector<WPARAM> slots;
+        for (const Notice& notice : notices_)
+            if (notice.message == message)
+                slots.push_back(notice.slot);
+        return slots;
+    }
+
+    CDeviceDiscovery discovery_;
+    HWND window_ = nullptr;
+    HANDLE stop_ = nullptr;
+    UINT productMessage_ = 0;
+    std::vector<Notice> notices_;
+};
+
+TEST_F(DiscoveryThreadTest, PlugAndUnplugAreReportedWithTheirSlots)
+{
+    auto mouse = Mouse();
+    ASSERT_TRUE(mouse->Plug(sim::Link::Cable));
+    ASSERT_TRUE(discovery_.StartDeviceScan(stop_));
+    ASSERT_TRUE(PumpUntil([&] { return Count(WM_DEVICE_ARRIVED) == 2; }));
+    std::vector<WPARAM> arrived = Slots(WM_DEVICE_ARRIVED);
+    std::sort(arrived.begin(), arrived.end());
+    EXPECT_EQ(arrived, (std::vector<WPARAM>{kMouseCommandSlot, kMouseConsumerSlot}));
+    for (const Notice& notice : notices_) {
+        if (notice.message != WM_DEVICE_ARRIVED)
+            continue;
+        EXPECT_EQ(notice.state.Present, 1);
+        EXPECT_NE(notice.state.Path.str().find(notice.slot == kMouseCommandSlot ? L"&col04" : L"&col03"),
+                  std::wstring::npos);
+    }
+
+    mouse->Unplug(sim::Link::Cable);
+    ASSERT_TRUE(PumpUntil([&] { return Count(WM_DEVICE_REMOVED) == 2; }));
+    // The probe walks the slots in index order.
+    EXPECT_EQ(Slots(WM_DEVICE_REMOVED), (std::vector<WPARAM>{kMouseCommandSlot, kMouseConsumerSlot}));
+    for (int slot : {kMouseCommandSlot, kMouseConsumerSlot}) {
+        EXPECT_EQ(discovery_.GetSlot(slot).Present, 0);
+        EXPECT_TRUE(discovery_.GetSlot(slot).Path.IsEmpty());
+    }
+
+    // Plugged again, it arrives again.
+    ASSERT_TRUE(mouse->Plug(sim::Link::Cable));
+    ASSERT_TRUE(PumpUntil([&] { return Count(WM_DEVICE_ARRIVED) == 4; }));
+    EXPECT_EQ(Count(productMessage_), 1);
+}
+
+TEST_F(DiscoveryThreadTest, ProductMessageIsPostedOnceWithNoDevice)
+{
+    ASSERT_TRUE(discovery_.StartDeviceScan(stop_));
+    ASSERT_TRUE(PumpUntil([&] { return Count(productMessage_) == 1; }));
+    PumpFor(350ms);
+    EXPECT_EQ(Count(productMessage_), 1);
+    EXPECT_EQ(notices_.size(), 1u);
+}
+
+TEST_F(DiscoveryThreadTest, ForeignUsagesAreNeverClaimed)
+{
+    auto foreign = Mouse(ForeignInterfaceDescriptor());
+    ASSERT_TRUE(foreign->Plug(sim::Link::Cable));
+    ASSERT_TRUE(discovery_.StartDeviceScan(stop_));
+    ASSERT_TRUE(PumpUntil([&] { return Count(productMessage_) == 1; }));
+    PumpFor(350ms);
+    EXPECT_EQ(Slots(WM_DEVICE_ARRIVED), std::vector<WPARAM>{kMouseConsumerSlot});
+    EXPECT_EQ(discovery_.GetSlot(kMouseCommandSlot).Present, 0);
+}
+
+TEST_F(DiscoveryThreadTest, SecondTwinWaitsForTheSlot)
+{
+    auto first = Mouse();
+    auto second = Mouse();
+    ASSERT_TRUE(first->Plug(sim::Link::Cable));
+    ASSERT_TRUE(discovery_.StartDeviceScan(stop_));
+    ASSERT_TRUE(PumpUntil([&] { return Count(WM_DEVICE_ARRIVED) == 2; }));
+    const CDuiString firstPath = discovery_.GetSlot(kMouseCommandSlot).Path;
+    ASSERT_TRUE(second->Plug(sim::Link::Cable));
+    PumpFor(300ms);
+    EXPECT_EQ(Count(WM_DEVICE_ARRIVED), 2);
+
+    first->Unplug(sim::Link::Cable);
+    ASSERT_TRUE(PumpUntil([&] { return Count(WM_DEVICE_ARRIVED) == 4; }));
+    EXPECT_EQ(Count(WM_DEVICE_REMOVED), 2);
+    EXPECT_NE(discovery_.GetSlot(kMouseCommandSlot).Path, firstPath);
+}
+
+TEST_F(DiscoveryThreadTest, FailedEnumerationIsRetriedAndProbingGoesOn)
+{
+    auto mouse = Mouse();
+    ASSERT_TRUE(mouse->Plug(sim::Link::Cable));
+    hid::TheVirtualBus().FailNextEnumeration();
+    ASSERT_TRUE(discovery_.StartDeviceScan(stop_));
+    ASSERT_TRUE(PumpUntil([&] { return Count(WM_DEVICE_ARRIVED) == 2; }));
+    EXPECT_EQ(Count(productMessage_), 1);
+
+    hid::TheVirtualBus().FailNextEnumeration();
+    mouse->Unplug(sim::Link::Cable);
+    ASSERT_TRUE(PumpUntil([&] { return Count(WM_DEVICE_REMOVED) == 2; }));
+}
+
+TEST_F(DiscoveryThreadTest, StopGivesUpABlockedNotification)
+{
+    auto mouse = Mouse();
+    ASSERT_TRUE(mouse->Plug(sim::Link::Cable));
+    ASSERT_TRUE(discovery_.StartDeviceScan(stop_));
+    // The window's thread does not handle messages: the thread blocks in its first arrival.
+    const auto end = std::chrono::steady_clock::now() + 5s;
+    while (discovery_.GetSlot(kMouseCommandSlot).Present == 0 && discovery_.GetSlot(kMouseConsumerSlot).Present == 0 &&
+           std::chrono::steady_clock::now() < end)
+        std::this_thread::sleep_for(1ms);
+    ASSERT_TRUE(discovery_.GetSlot(kMouseCommandSlot).Present || discovery_.GetSlot(kMouseConsumerSlot).Present);
+    discovery_.StopDeviceScan();
+    EXPECT_EQ(WaitForSingleObject(stop_, 0), WAIT_OBJECT_0);
+    win::PumpPendingMessages();
+    EXPECT_EQ(Count(WM_DEVICE_ARRIVED), 0);
+}
+
+}  // namespace

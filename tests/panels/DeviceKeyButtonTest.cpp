@@ -1,0 +1,112 @@
+#include "panels/DeviceKeyButtonUI.h"
+#include "panels/SelectPanelUI.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/dui/PaintManagerUI.h"
+#include "platform/dui/UINotify.h"
+
+namespace {
+
+struct Recorder : INotifyUI {
+    void Notify(TNotifyUI& msg) override { types.push_back(msg.sType.str()); }
+    std::vector<std::wstring> types;
+};
+
+TEventUI Event(int type, POINT pt) {
+    TEventUI e;
+    e.Type = type;
+    e.ptMouse = pt;
+    return e;
+}
+
+class KeyButtons : public ::testing::Test {
+protected:
+    void SetUp() override {
+        manager.SetInitSize(300, 200);
+        manager.AttachDialog(panel);
+        manager.AddNotifier(&recorder);
+        for (int i = 0; i < 3; ++i) {
+            auto* button = new CDeviceKeyButtonUI();
+            button->SetFloat(true);
+            panel->Add(button);
+            buttons.push_back(button);
+        }
+        manager.UpdateLayout();
+        buttons[0]->SetPos(RECT{10, 10, 40, 40});
+        buttons[1]->SetPos(RECT{50, 10, 80, 40});
+        buttons[2]->SetPos(RECT{200, 150, 230, 180});
+    }
+
+    CPaintManagerUI manager;
+    CSelectPanelUI* panel = new CSelectPanelUI();
+    std::vector<CDeviceKeyButtonUI*> buttons;
+    Recorder recorder;
+};
+
+TEST_F(KeyButtons, StartStateAndHideFlagsRepaintOnlyOnChange) {
+    CDeviceKeyButtonUI* button = buttons[0];
+    EXPECT_TRUE(button->IsKeySetImageHidden());
+    EXPECT_TRUE(button->IsKeyUnsetImageHidden());
+    EXPECT_EQ(button->GetLightColor(), 255u);
+    EXPECT_EQ(button->GetLightStrength(), 200);
+    manager.Paint(nullptr);
+    button->SetHideKeySetImage(true);
+    EXPECT_EQ(manager.GetInvalidRect().right, 0);
+    button->SetHideKeySetImage(false);
+    EXPECT_FALSE(button->IsKeySetImageHidden());
+    EXPECT_GT(manager.GetInvalidRect().right, 0);
+}
+
+TEST_F(KeyButtons, SetLightDoesNotRepaint) {
+    manager.Paint(nullptr);
+    buttons[0]->SetLight(0x123456, 90, true);
+    EXPECT_EQ(manager.GetInvalidRect().right, 0);
+    EXPECT_EQ(buttons[0]->GetLightColor(), 0x123456u);
+    EXPECT_TRUE(buttons[0]->IsLightShown());
+}
+
+TEST_F(KeyButtons, DoubleClickInsideNotifies) {
+    TEventUI inside = Event(UIEVENT_DBLCLICK, {20, 20});
+    buttons[0]->DoEvent(inside);
+    TEventUI outside = Event(UIEVENT_DBLCLICK, {100, 100});
+    buttons[0]->DoEvent(outside);
+    buttons[1]->SetEnabled(false);
+    TEventUI disabled = Event(UIEVENT_DBLCLICK, {60, 20});
+    buttons[1]->DoEvent(disabled);
+    EXPECT_EQ(std::count(recorder.types.begin(), recorder.types.end(), L"dbclick"), 1);
+}
+
+TEST_F(KeyButtons, RubberBandSelectsTheButtonsItTouches) {
+    TEventUI down = Event(UIEVENT_BUTTONDOWN, {0, 0});
+    panel->DoEvent(down);
+    TEventUI move = Event(UIEVENT_MOUSEMOVE, {60, 30});
+    panel->DoEvent(move);
+    TEventUI up = Event(UIEVENT_BUTTONUP, {60, 30});
+    panel->DoEvent(up);
+    EXPECT_EQ(buttons[0]->IsPanelSelected(), 1);
+    EXPECT_EQ(buttons[1]->IsPanelSelected(), 1);
+    EXPECT_EQ(buttons[2]->IsPanelSelected(), 0);
+    EXPECT_EQ(std::count(recorder.types.begin(), recorder.types.end(), L"click_select_end"), 1);
+
+    // A band over no button clears every selection and still reports the end.
+    panel->DoEvent(down);
+    TEventUI away = Event(UIEVENT_MOUSEMOVE, {5, 100});
+    panel->DoEvent(away);
+    panel->DoEvent(up = Event(UIEVENT_BUTTONUP, {5, 100}));
+    EXPECT_EQ(buttons[0]->IsPanelSelected(), 0);
+    EXPECT_EQ(buttons[1]->IsPanelSelected(), 0);
+    EXPECT_EQ(std::count(recorder.types.begin(), recorder.types.end(), L"click_select_end"), 2);
+}
+
+TEST_F(KeyButtons, ClickWithoutMoveSelectsNothing) {
+    buttons[2]->SetPanelSelected(1);
+    TEventUI down = Event(UIEVENT_BUTTONDOWN, {210, 160});
+    panel->DoEvent(down);
+    TEventUI up = Event(UIEVENT_BUTTONUP, {210, 160});
+    panel->DoEvent(up);
+    EXPECT_EQ(buttons[2]->IsPanelSelected(), 1);
+    EXPECT_EQ(std::count(recorder.types.begin(), recorder.types.end(), L"click_select_end"), 0);
+}
+
+}  // namespace

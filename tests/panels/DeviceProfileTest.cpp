@@ -1,0 +1,109 @@
+#include "panels/DeviceProfileUI.h"
+
+#include <filesystem>
+
+#include <gtest/gtest.h>
+
+#include "platform/dui/ComboUI.h"
+#include "platform/dui/DialogBuilder.h"
+#include "platform/dui/OptionUI.h"
+#include "platform/dui/PaintManagerUI.h"
+#include "platform/win/Utf8.h"
+#include "profile/FileNames.h"
+#include "profile/JsonFile.h"
+#include "tests/support/SourceSkin.h"
+#include "tests/support/TestEnvironment.h"
+
+namespace {
+
+class ProfileBar : public ::testing::Test {
+protected:
+    void SetUp() override {
+        testsupport::UseSourceSkin();
+        folder = CDuiString(win::Utf8ToWide(folders.Root() + "/device/"));
+        std::filesystem::create_directories(folders.Root() + "/device");
+        defaultProfile = CDuiString(win::Utf8ToWide(testsupport::SourcePath("res/DefaultData/keyboard.Json")));
+        manager.SetInitSize(600, 60);
+        bar = static_cast<CDeviceProfileUI*>(
+            CDialogBuilder().Create(L"XML/CustomControlXML/DeviceProfile.xml", nullptr, nullptr, &manager, nullptr));
+        ASSERT_NE(bar, nullptr);
+        manager.AttachDialog(bar);
+    }
+
+    void Load(int kind) {
+        bar->SetDeviceKind(kind);
+        bar->SetPaths(folder, defaultProfile);
+        bar->LoadProfileList();
+    }
+    Json::Value List() { return CJsonFile::ReadJson(folder + L"ProfileList.ini"); }
+    CDuiString SelectedFile() { return folder + bar->GetSelectedProfileUUID() + L".Json"; }
+
+    testsupport::ScopedUserFolders folders;
+    CDuiString folder;
+    CDuiString defaultProfile;
+    CPaintManagerUI manager;
+    CDeviceProfileUI* bar = nullptr;
+};
+
+TEST_F(ProfileBar, MissingListMakesOneProfileFromTheTemplate) {
+    Load(1);
+    const Json::Value list = List();
+    ASSERT_EQ(list["profilelist"].size(), 1u);
+    EXPECT_EQ(list["profilelist"][0]["profilename"].asString(), "profile1");
+    EXPECT_EQ(list["profileselect"].asInt(), 0);
+    EXPECT_TRUE(IsTimeStampName(bar->GetSelectedProfileUUID()));
+    const Json::Value profile = CJsonFile::ReadJson(SelectedFile());
+    EXPECT_EQ(profile["profilename"].asString(), "profile1");
+    EXPECT_EQ(profile["Device"][0]["KeyList"].size(), 170u);
+    EXPECT_EQ(static_cast<CComboUI*>(manager.FindSubControlByName(bar, L"device_profile_combo"))->GetCount(), 1);
+    EXPECT_FALSE(manager.FindSubControlByName(bar, L"cursor_Op_tab")->IsVisible());
+}
+
+TEST_F(ProfileBar, ResetRestoresTheTemplateKeepingNameAndId) {
+    Load(1);
+    Json::Value profile = CJsonFile::ReadJson(SelectedFile());
+    profile["Device"][0]["LightInfo"]["SelectItem"] = 17;
+    CJsonFile::WriteJson(SelectedFile(), profile);
+    bar->ResetProfile();
+    const Json::Value reset = CJsonFile::ReadJson(SelectedFile());
+    Json::Value expected = CJsonFile::ReadJson(defaultProfile);
+    expected["profilename"] = "profile1";
+    expected["profileUUID"] = win::WideToUtf8(bar->GetSelectedProfileUUID().str());
+    EXPECT_EQ(reset, expected);
+}
+
+TEST_F(ProfileBar, HeadsetResetKeepsTheCustomEqualisers) {
+    Load(7);
+    Json::Value profile = CJsonFile::ReadJson(SelectedFile());
+    profile["Device"][0]["CustomEQNameInfo"][0] = "mine";
+    profile["Device"][0]["CustomEQHzValueInfo"][0][0] = 3;
+    CJsonFile::WriteJson(SelectedFile(), profile);
+    bar->ResetProfile();
+    const Json::Value reset = CJsonFile::ReadJson(SelectedFile());
+    EXPECT_EQ(reset["Device"][0]["CustomEQNameInfo"][0].asString(), "mine");
+    EXPECT_EQ(reset["Device"][0]["CustomEQHzValueInfo"][0][0].asInt(), 3);
+    EXPECT_TRUE(manager.FindSubControlByName(bar, L"magic_Op_tab")->IsVisible());
+}
+
+TEST_F(ProfileBar, AnIdThatIsNoTimeStampNamesNoFile) {
+    Json::Value list;
+    list["profilelist"][0]["profilename"] = "evil";
+    list["profilelist"][0]["profileUUID"] = "../../outside";
+    list["profileselect"] = 0;
+    CJsonFile::WriteJson(folder + L"ProfileList.ini", list);
+    Load(1);
+    EXPECT_TRUE(bar->GetSelectedProfileUUID().IsEmpty());
+    bar->ResetProfile();
+    EXPECT_FALSE(std::filesystem::exists(folders.Root() + "/outside.Json"));
+}
+
+TEST_F(ProfileBar, SelectFunctionTabSelectsOneAndClearsTheOthers) {
+    Load(1);
+    bar->SelectFunctionTab(3);
+    EXPECT_TRUE(static_cast<COptionUI*>(manager.FindSubControlByName(bar, L"macro_Op_tab"))->IsSelected());
+    bar->SelectFunctionTab(1);
+    EXPECT_FALSE(static_cast<COptionUI*>(manager.FindSubControlByName(bar, L"macro_Op_tab"))->IsSelected());
+    EXPECT_TRUE(static_cast<COptionUI*>(manager.FindSubControlByName(bar, L"deng_Op_tab"))->IsSelected());
+}
+
+}  // namespace

@@ -1,0 +1,330 @@
+#include "platform/dui/ComboUI.h"
+#include "platform/dui/DialogBuilder.h"
+#include "platform/dui/EditUI.h"
+#include "platform/dui/ListLabelElementUI.h"
+#include "platform/dui/ListUI.h"
+#include "platform/dui/OptionUI.h"
+#include "platform/dui/SliderUI.h"
+#include "platform/dui/TabLayoutUI.h"
+#include "platform/dui/VerticalLayoutUI.h"
+#include "platform/win/Messages.h"
+#include "tests/platform/dui/DuiFixture.h"
+
+namespace {
+
+using duitest::NotifyRecorder;
+
+// A window-less paint manager with a vertical root; controls under test are added to it.
+class ControlsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        manager.SetInitSize(300, 400);
+        manager.AttachDialog(root);
+        manager.AddNotifier(&recorder);
+    }
+
+    template <class T>
+    T* Add(T* control, LPCTSTR name) {
+        control->SetName(name);
+        root->Add(control);
+        return control;
+    }
+
+    static TEventUI Event(int type, POINT pt = {}, WPARAM wParam = 0, wchar_t key = 0) {
+        TEventUI e;
+        e.Type = type;
+        e.ptMouse = pt;
+        e.wParam = wParam;
+        e.chKey = key;
+        return e;
+    }
+
+    CPaintManagerUI manager;
+    CVerticalLayoutUI* root = new CVerticalLayoutUI;
+    NotifyRecorder recorder;
+};
+
+TEST_F(ControlsTest, OptionGroupKeepsOneSelectedAndNotifiesOnlyWhenAsked) {
+    auto* a = Add(new COptionUI, L"a");
+    auto* b = Add(new COptionUI, L"b");
+    a->SetGroup(L"g");
+    b->SetGroup(L"g");
+
+    a->Selected(true, false);
+    EXPECT_TRUE(recorder.records.empty());
+    b->Selected(true);
+    EXPECT_FALSE(a->IsSelected());
+    EXPECT_TRUE(b->IsSelected());
+    EXPECT_EQ(recorder.Events(), (std::vector<std::wstring>{L"selectchanged:a", L"selectchanged:b"}));
+
+    recorder.records.clear();
+    b->Selected(true);   // already selected: nothing changes, nothing is sent
+    EXPECT_TRUE(recorder.records.empty());
+}
+
+TEST_F(ControlsTest, OptionClickSendsClickThenSelectsAndALoneOptionToggles) {
+    auto* alone = Add(new COptionUI, L"alone");
+    alone->Activate();
+    EXPECT_TRUE(alone->IsSelected());
+    alone->Activate();
+    EXPECT_FALSE(alone->IsSelected());
+    EXPECT_EQ(recorder.Events(), (std::vector<std::wstring>{L"click:alone", L"selectchanged:alone", L"click:alone",
+                                                            L"selectchanged:alone"}));
+    alone->SetEnabled(false);
+    EXPECT_FALSE(alone->Activate());
+}
+
+TEST_F(ControlsTest, ButtonBoundToATabPageShowsItWhenClicked) {
+    auto* tabs = Add(new CTabLayoutUI, L"switch");
+    tabs->Add(new CControlUI);
+    tabs->Add(new CControlUI);
+    auto* button = Add(new CButtonUI, L"go");
+    button->BindTabLayoutName(L"switch");
+    button->BindTabIndex(1);
+    button->Activate();
+    EXPECT_EQ(tabs->GetCurSel(), 1);
+    EXPECT_EQ(button->GetBindTabLayoutIndex(), 1);
+    EXPECT_EQ(button->GetBindTabLayoutName(), L"switch");
+}
+
+struct SelectCase {
+    bool notify;
+    bool expectNotification;
+};
+
+class ListOwnersTest : public ControlsTest, public ::testing::WithParamInterface<bool> {
+protected:
+    // The list or the combo, by the parameter, with three rows.
+    IListOwnerUI* MakeOwner() {
+        CContainerUI* owner = GetParam() ? static_cast<CContainerUI*>(new CComboUI) : new CListUI;
+        Add(owner, L"owner");
+        for (const wchar_t* text : {L"zero", L"one", L"two"}) {
+            auto* row = new CListLabelElementUI;
+            row->SetText(text);
+            row->SetName(text);
+            owner->Add(row);
+        }
+        container = owner;
+        return static_cast<IListOwnerUI*>(owner->GetInterface(L"IListOwner"));
+    }
+    CContainerUI* container = nullptr;
+};
+
+TEST_P(ListOwnersTest, SelectItemNotifiesOnlyWithTheFlagAndOnlyOnChange) {
+    IListOwnerUI* owner = MakeOwner();
+    ASSERT_NE(owner, nullptr);
+    EXPECT_EQ(owner->GetCurSel(), -1);
+    EXPECT_TRUE(owner->SelectItem(1, false, false));
+    EXPECT_TRUE(recorder.records.empty());
+    EXPECT_TRUE(owner->SelectItem(2));
+    ASSERT_EQ(recorder.records.size(), 1u);
+    EXPECT_EQ(recorder.records[0].type, L"itemselect");
+    EXPECT_EQ(recorder.records[0].wParam, 2u);
+    EXPECT_EQ(recorder.records[0].lParam, 1);
+    EXPECT_TRUE(owner->SelectItem(2));
+    EXPECT_EQ(recorder.records.size(), 1u);
+    EXPECT_FALSE(owner->SelectItem(7));
+    EXPECT_EQ(owner->GetCurSel(), 2);
+    EXPECT_TRUE(dui::AsListItem(container->GetItemAt(2))->IsSelected());
+    EXPECT_FALSE(dui::AsListItem(container->GetItemAt(1))->IsSelected());
+}
+
+TEST_P(ListOwnersTest, RemovingRowsKeepsTheSelectionOnItsRowOrClearsIt) {
+    IListOwnerUI* owner = MakeOwner();
+    owner->SelectItem(1, false, false);
+    container->RemoveAt(0);   // a row above: the same row stays selected
+    EXPECT_EQ(owner->GetCurSel(), 0);
+    EXPECT_EQ(container->GetItemAt(0)->GetName(), L"one");
+    EXPECT_EQ(dui::AsListItem(container->GetItemAt(1))->GetIndex(), 1);
+    container->RemoveAt(1);   // a row below: unchanged
+    EXPECT_EQ(owner->GetCurSel(), 0);
+    container->RemoveAt(0);   // the selected row: nothing is selected
+    EXPECT_EQ(owner->GetCurSel(), -1);
+    EXPECT_EQ(container->GetCount(), 0);
+    EXPECT_TRUE(recorder.records.empty());
+}
+
+TEST_P(ListOwnersTest, ClickingARowSelectsItAndDoubleClickActivatesIt) {
+    IListOwnerUI* owner = MakeOwner();
+    CControlUI* row = container->GetItemAt(2);
+    TEventUI down = Event(UIEVENT_BUTTONDOWN);
+    row->Event(down);
+    EXPECT_EQ(owner->GetCurSel(), 2);
+    TEventUI dbl = Event(UIEVENT_DBLCLICK);
+    row->Event(dbl);
+    EXPECT_EQ(recorder.Events(),
+              (std::vector<std::wstring>{L"itemclick:two", L"itemselect:owner", L"itemactivate:two"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(ListAndCombo, ListOwnersTest, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? "Combo" : "List"; });
+
+TEST_F(ControlsTest, ComboShowsTheSelectedRowsText) {
+    auto* combo = Add(new CComboUI, L"combo");
+    auto* row = new CListLabelElementUI;
+    row->SetText(L"first");
+    combo->Add(row);
+    EXPECT_EQ(combo->GetText(), L"");
+    combo->SelectItem1(0, true, false);
+    EXPECT_EQ(combo->GetText(), L"first");
+    EXPECT_EQ(manager.GetFocus(), combo);
+    EXPECT_EQ(recorder.Events(), (std::vector<std::wstring>{L"setfocus:combo"}));
+}
+
+TEST_F(ControlsTest, ListSelectItemActivateSelectsThenActivates) {
+    auto* list = Add(new CListUI, L"list");
+    for (int i = 0; i < 3; ++i) list->Add(new CListLabelElementUI);
+    list->SelectItemActivate(2);
+    EXPECT_EQ(list->GetCurSel(), 2);
+    ASSERT_GE(recorder.records.size(), 2u);
+    EXPECT_EQ(recorder.records.back().type, L"itemactivate");
+}
+
+TEST_F(ControlsTest, ListScrollsToKeepTheSelectedRowVisible) {
+    auto* list = Add(new CListUI, L"list");
+    list->SetFixedHeight(100);
+    for (int i = 0; i < 10; ++i) {
+        auto* row = new CListLabelElementUI;
+        row->SetFixedHeight(30);
+        list->Add(row);
+    }
+    manager.UpdateLayout();
+    EXPECT_EQ(list->GetScrollRange().cy, 200);
+    list->EnsureVisible(5);   // rows 150-180 need the view 80-180
+    EXPECT_EQ(list->GetScrollPos().cy, 80);
+    list->EndDown();
+    EXPECT_EQ(list->GetScrollPos().cy, 200);
+    list->HomeUp();
+    EXPECT_EQ(list->GetScrollPos().cy, 0);
+    manager.UpdateLayout();
+    EXPECT_EQ(list->GetItemAt(1)->GetPos().top, list->GetPos().top + 30);
+}
+
+struct EditCase {
+    const char* name;
+    const wchar_t* typed;
+    UINT maxChar;
+    bool numberOnly;
+    int maxValue;
+    const wchar_t* expected;
+};
+
+class EditLimitsTest : public ControlsTest, public ::testing::WithParamInterface<EditCase> {};
+
+TEST_P(EditLimitsTest, TypedTextKeepsTheLimits) {
+    const EditCase& c = GetParam();
+    auto* edit = Add(new CEditUI, L"edit");
+    edit->SetMaxChar(c.maxChar);
+    edit->SetNumberOnly(c.numberOnly);
+    edit->SetMaxValue(c.maxValue);
+    for (const wchar_t* p = c.typed; *p; ++p) {
+        TEventUI e = Event(UIEVENT_CHAR, {}, 0, *p);
+        edit->Event(e);
+    }
+    EXPECT_EQ(edit->GetText(), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Limits, EditLimitsTest,
+                         ::testing::Values(EditCase{"MaxChar", L"hello", 3, false, 0, L"hel"},
+                                           EditCase{"DigitsOnly", L"1a2b3", 10, true, 0, L"123"},
+                                           EditCase{"AboveMaxValue", L"70000", 6, true, 65535, L"65535"},
+                                           EditCase{"StaysAtMaxValue", L"655351", 6, true, 65535, L"65535"},
+                                           EditCase{"Backspace", L"12\b3", 6, true, 0, L"13"},
+                                           EditCase{"NoLimits", L"abc", 255, false, 0, L"abc"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ControlsTest, EditNotifiesTextChangesAndReturnAndKeepsTextsUntranslated) {
+    auto* edit = Add(new CEditUI, L"edit");
+    TEventUI ch = Event(UIEVENT_CHAR, {}, 0, L'x');
+    edit->Event(ch);
+    TEventUI ret = Event(UIEVENT_KEYDOWN, {}, 0, VK_RETURN);
+    edit->Event(ret);
+    EXPECT_EQ(recorder.Events(), (std::vector<std::wstring>{L"textchanged:edit", L"return:edit"}));
+    EXPECT_FALSE(edit->IsResourceText());
+    edit->SetReadOnly(true);
+    edit->Event(ch);
+    EXPECT_EQ(edit->GetText(), L"x");
+}
+
+TEST_F(ControlsTest, SliderDragSendsMovesThenTheChangeAndCodeSendsNothing) {
+    auto* slider = Add(new CSliderUI, L"slider");
+    slider->SetFixedHeight(20);
+    slider->SetFixedWidth(110);
+    slider->SetThumbSize(SIZE{10, 10});
+    slider->SetMinValue(0);
+    slider->SetMaxValue(100);
+    manager.UpdateLayout();
+    const RECT pos = slider->GetPos();
+    slider->SetValue(30);
+    EXPECT_TRUE(recorder.records.empty());
+
+    TEventUI down = Event(UIEVENT_BUTTONDOWN, POINT{pos.left + 5, pos.top + 5});
+    slider->Event(down);   // the thumb's centre at the track's start: 0
+    TEventUI move = Event(UIEVENT_MOUSEMOVE, POINT{pos.left + 55, pos.top + 5});
+    slider->Event(move);
+    TEventUI up = Event(UIEVENT_BUTTONUP, POINT{pos.left + 105, pos.top + 5});
+    slider->Event(up);
+    EXPECT_EQ(slider->GetValue(), 100);
+    EXPECT_EQ(recorder.Events(), (std::vector<std::wstring>{L"movevaluechanged:slider", L"movevaluechanged:slider",
+                                                            L"valuechanged:slider"}));
+
+    recorder.records.clear();
+    TEventUI wheel = Event(UIEVENT_SCROLLWHEEL, {}, static_cast<WPARAM>(static_cast<uint16_t>(-120)) << 16);
+    slider->Event(wheel);
+    EXPECT_EQ(slider->GetValue(), 99);
+    EXPECT_EQ(recorder.Events(), (std::vector<std::wstring>{L"valuechanged:slider"}));
+}
+
+TEST_F(ControlsTest, ProgressValuesStayInRange) {
+    auto* progress = Add(new CProgressUI, L"progress");
+    progress->SetMaxValue(4);
+    progress->SetValue(9);
+    EXPECT_EQ(progress->GetValue(), 4);
+    progress->SetValue(-1);
+    EXPECT_EQ(progress->GetValue(), 0);
+}
+
+class Tracked : public CControlUI {
+public:
+    explicit Tracked(bool* destroyed) : destroyed_(destroyed) {}
+    ~Tracked() override { *destroyed_ = true; }
+
+private:
+    bool* destroyed_;
+};
+
+TEST_F(ControlsTest, RemoveAtDestroysTheChildUnlessToldNotTo) {
+    bool destroyed = false;
+    auto* tracked = Add(new Tracked(&destroyed), L"tracked");
+    tracked->SetFocus();
+    EXPECT_TRUE(root->RemoveAt(root->GetItemIndex(tracked)));
+    EXPECT_TRUE(destroyed);
+    EXPECT_EQ(manager.GetFocus(), nullptr);
+    EXPECT_EQ(manager.FindControl(L"tracked"), nullptr);
+
+    bool kept = false;
+    auto* other = Add(new Tracked(&kept), L"kept");
+    EXPECT_TRUE(root->Remove(other, true));
+    EXPECT_FALSE(kept);
+    delete other;
+    EXPECT_FALSE(root->RemoveAt(42));
+}
+
+TEST_F(ControlsTest, LayoutsShareWhatIsLeftAmongChildrenWithoutAFixedSize) {
+    auto* fixed = Add(new CControlUI, L"fixed");
+    fixed->SetFixedHeight(100);
+    auto* a = Add(new CControlUI, L"a");
+    auto* b = Add(new CControlUI, L"b");
+    b->SetPadding(RECT{10, 5, 0, 5});
+    manager.UpdateLayout();
+    EXPECT_EQ(fixed->GetPos().bottom, 100);
+    EXPECT_EQ(a->GetHeight(), 145);
+    EXPECT_EQ(b->GetPos().top, 250);
+    EXPECT_EQ(b->GetPos().left, 10);
+    EXPECT_EQ(b->GetWidth(), 290);
+    b->SetVisible(false);
+    manager.UpdateLayout();
+    EXPECT_EQ(a->GetHeight(), 300);
+}
+
+}  // namespace

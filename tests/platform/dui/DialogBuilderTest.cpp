@@ -1,0 +1,138 @@
+#include "platform/dui/DialogBuilder.h"
+
+#include "platform/dui/ButtonUI.h"
+#include "platform/dui/ContainerUI.h"
+#include "platform/dui/ControlFactory.h"
+#include "platform/dui/LabelUI.h"
+#include "platform/dui/OptionUI.h"
+#include "platform/dui/TabLayoutUI.h"
+#include "tests/platform/dui/DuiFixture.h"
+
+namespace {
+
+class CWidgetUI : public CLabelUI {
+public:
+    LPCTSTR GetClass() const override { return L"WidgetUI"; }
+};
+
+class Callback : public IDialogBuilderCallback {
+public:
+    CControlUI* CreateControl(LPCTSTR pstrClass) override {
+        tags.push_back(pstrClass);
+        return CDuiString(pstrClass) == L"Widget" ? new CWidgetUI : nullptr;
+    }
+    std::vector<std::wstring> tags;
+};
+
+class DialogBuilderTest : public ::testing::Test {
+protected:
+    void SetUp() override { duitest::UseTestSkin(); }
+
+    CControlUI* BuildPage() {
+        CControlUI* root = builder.Create(L"XML_PAGE", nullptr, &callback, &manager);
+        if (root) manager.AttachDialog(root);
+        return root;
+    }
+
+    CDialogBuilder builder;
+    Callback callback;
+    CPaintManagerUI manager;
+};
+
+TEST_F(DialogBuilderTest, BuildsAWindowByResourceNameWithItsSizeFontsAndControls) {
+    CControlUI* root = BuildPage();
+    ASSERT_NE(root, nullptr);
+    EXPECT_EQ(root->GetName(), L"root");
+    EXPECT_EQ(manager.GetInitSize().cx, 400);
+    EXPECT_EQ(manager.GetCaptionRect().bottom, 30);
+    EXPECT_EQ(manager.GetFontInfo(2).iSize, 18);
+    EXPECT_TRUE(manager.GetFontInfo(2).bBold);
+
+    auto* ok = static_cast<CButtonUI*>(manager.FindControl(L"ok_btn"));
+    ASSERT_NE(ok, nullptr);
+    EXPECT_STREQ(ok->GetClass(), L"ButtonUI");
+    EXPECT_EQ(ok->GetFixedWidth(), 100);
+    EXPECT_EQ(ok->GetParent(), manager.FindControl(L"top"));
+    EXPECT_EQ(ok->GetManager(), &manager);
+}
+
+TEST_F(DialogBuilderTest, TheCallbackCreatesOwnTagsFirstAndUnknownTagsAreLeftOutWithTheirChildren) {
+    BuildPage();
+    ASSERT_NE(manager.FindControl(L"custom"), nullptr);
+    EXPECT_STREQ(manager.FindControl(L"custom")->GetClass(), L"WidgetUI");
+    EXPECT_EQ(manager.FindControl(L"ghost"), nullptr);
+    EXPECT_EQ(manager.FindControl(L"ghost_child"), nullptr);
+    // Built-in tags are offered to the callback too, before the factory.
+    EXPECT_NE(std::find(callback.tags.begin(), callback.tags.end(), L"Button"), callback.tags.end());
+}
+
+TEST_F(DialogBuilderTest, StylesAndDefaultAttributesApply) {
+    BuildPage();
+    auto* title = static_cast<CLabelUI*>(manager.FindControl(L"title"));
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(title->GetFont(), 2);   // shared style of res.xml
+    EXPECT_EQ(title->GetTextColor(), 0xFF112233u);
+    EXPECT_EQ(title->GetFixedHeight(), 40);
+    EXPECT_EQ(manager.FindControl(L"sized")->GetFixedWidth(), 50);   // the window's own style
+    EXPECT_EQ(static_cast<CLabelUI*>(manager.FindControl(L"ok_btn"))->GetTextColor(), 0xFF00FF00u);   // <Default>
+
+    // A style set from code after the build works the same way.
+    auto* late = new CLabelUI;
+    static_cast<CContainerUI*>(manager.FindControl(L"top"))->Add(late);
+    late->SetAttribute(L"style", L"big_label");
+    EXPECT_EQ(late->GetFixedHeight(), 40);
+}
+
+TEST_F(DialogBuilderTest, IncludesRepeatAndOptionGroupsFormAcrossThem) {
+    BuildPage();
+    const auto* group = manager.GetOptionGroup(L"rows");
+    ASSERT_NE(group, nullptr);
+    EXPECT_EQ(group->size(), 2u);
+    auto* first = static_cast<COptionUI*>((*group)[0]);
+    auto* second = static_cast<COptionUI*>((*group)[1]);
+    first->Selected(true);
+    second->Selected(true);
+    EXPECT_FALSE(first->IsSelected());
+    EXPECT_TRUE(second->IsSelected());
+}
+
+TEST_F(DialogBuilderTest, TabLayoutTakesItsSelectedPageOnceItsPagesExist) {
+    BuildPage();
+    auto* pages = static_cast<CTabLayoutUI*>(manager.FindControl(L"pages"));
+    ASSERT_NE(pages, nullptr);
+    EXPECT_EQ(pages->GetCurSel(), 1);
+    EXPECT_FALSE(manager.FindControl(L"page0")->IsVisible());
+    EXPECT_TRUE(manager.FindControl(L"page1")->IsVisible());
+}
+
+TEST_F(DialogBuilderTest, ControlRootedFilesBuildIntoAParentAndTheFactoryKnowsRegisteredClasses) {
+    CControlFactory::GetInstance()->RegistControl(L"CWidgetUI", []() -> CControlUI* { return new CWidgetUI; });
+    BuildPage();
+    auto* top = static_cast<CContainerUI*>(manager.FindControl(L"top"));
+    const int before = top->GetCount();
+    CControlUI* row = builder.Create(L"<Widget name='made_by_factory'/>", nullptr, nullptr, &manager, top);
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(top->GetCount(), before + 1);
+    EXPECT_EQ(manager.FindControl(L"made_by_factory"), row);
+}
+
+TEST_F(DialogBuilderTest, BrokenMissingAndSelfIncludingFilesBuildNothingOrStop) {
+    EXPECT_EQ(builder.Create(L"XML/missing.xml", nullptr, nullptr, &manager), nullptr);
+    EXPECT_EQ(builder.Create(L"<VerticalLayout><Label", nullptr, nullptr, &manager), nullptr);
+    EXPECT_EQ(builder.Create(L"", nullptr, nullptr, &manager), nullptr);
+    CControlUI* loop = builder.Create(L"XML/loop.xml", nullptr, nullptr, &manager);
+    ASSERT_NE(loop, nullptr);
+    delete loop;
+}
+
+TEST_F(DialogBuilderTest, PathsWithBackslashesAreSkinPaths) {
+    CControlUI* row = builder.Create(L"XML\\row.xml", nullptr, nullptr, &manager);
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(row->GetName(), L"row");
+    // Without a parent the controls get the manager but are not initialised or findable yet.
+    EXPECT_EQ(row->GetManager(), &manager);
+    EXPECT_FALSE(manager.IsLive(row));
+    delete row;
+}
+
+}  // namespace

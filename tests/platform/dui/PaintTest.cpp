@@ -1,0 +1,92 @@
+#include "platform/dui/ButtonUI.h"
+#include "platform/dui/RecordingRender.h"
+#include "platform/dui/RenderEngine.h"
+#include "platform/dui/VerticalLayoutUI.h"
+#include "tests/platform/dui/DuiFixture.h"
+
+namespace {
+
+using Kind = CRecordingRender::Kind;
+
+class PaintTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        duitest::UseTestSkin();
+        manager.SetInitSize(200, 100);
+        manager.AttachDialog(root);
+    }
+    CPaintManagerUI manager;
+    CVerticalLayoutUI* root = new CVerticalLayoutUI;
+    CRecordingRender render;
+};
+
+TEST_F(PaintTest, AButtonPaintsBackgroundImageAndTextInItsRectangle) {
+    auto* button = new CButtonUI;
+    button->SetBkColor(0xFF202020);
+    button->SetNormalImage(L"file='ICON_OK' dest='2,2,12,12'");
+    button->SetText(L"go");
+    button->SetTextColor(0xFFFFFFFF);
+    button->SetFixedHeight(40);
+    root->Add(button);
+    manager.Paint(&render);
+
+    const auto& calls = render.Calls();
+    ASSERT_EQ(calls.size(), 3u);
+    EXPECT_EQ(calls[0].kind, Kind::FillRect);
+    EXPECT_EQ(calls[0].color, 0xFF202020u);
+    EXPECT_EQ(calls[1].kind, Kind::DrawImage);
+    EXPECT_EQ(calls[1].rc.left, 2);
+    EXPECT_EQ(calls[1].rc.right, 12);
+    EXPECT_EQ(calls[1].image.rcSource.right, 16);   // an empty source is the whole image
+    EXPECT_EQ(calls[2].kind, Kind::DrawText);
+    EXPECT_EQ(calls[2].text, L"go");
+    EXPECT_EQ(calls[2].rc.bottom, 40);
+}
+
+TEST_F(PaintTest, OnlyTheInvalidAreaIsPaintedAgain) {
+    auto* a = new CControlUI;
+    a->SetBkColor(0xFF0000FF);
+    a->SetFixedHeight(50);
+    auto* b = new CControlUI;
+    b->SetBkColor(0xFF00FF00);
+    root->Add(a);
+    root->Add(b);
+    manager.Paint(&render);
+    EXPECT_EQ(render.Calls().size(), 2u);
+    render.Clear();
+    manager.Paint(&render);
+    EXPECT_TRUE(render.Calls().empty());
+    b->SetBkColor(0xFFFF0000);
+    manager.Paint(&render);
+    ASSERT_EQ(render.Calls().size(), 1u);
+    EXPECT_EQ(render.Calls()[0].color, 0xFFFF0000u);
+}
+
+TEST(RenderEngine, ParsesImageStringsAndModifiers) {
+    const TDrawInfo info = CRenderEngine::ParseImageString(
+        L"file='a.png' source='1,2,3,4' corner='5,5,5,5' mask='#FF00FF' fade='128' hole='true' xtiled='true'",
+        L"dest='0,0,8,8'");
+    EXPECT_EQ(info.sImageName, L"a.png");
+    EXPECT_EQ(info.rcSource.bottom, 4);
+    EXPECT_EQ(info.rcCorner.left, 5);
+    EXPECT_EQ(info.dwMask, 0xFFFF00FFu);
+    EXPECT_EQ(info.uFade, 128);
+    EXPECT_TRUE(info.bHole);
+    EXPECT_TRUE(info.bTiledX);
+    EXPECT_FALSE(info.bTiledY);
+    EXPECT_EQ(info.rcDest.right, 8);
+    EXPECT_EQ(CRenderEngine::ParseImageString(L"plain.png").sImageName, L"plain.png");
+}
+
+TEST_F(PaintTest, ImageStringDrawingPassesTheTintAndFailsForMissingImages) {
+    const RECT item{10, 10, 30, 30};
+    EXPECT_TRUE(CRenderEngine::DrawImageString(&render, &manager, item, item, L"ICON_OK", nullptr, 0x00FF00, 200, true));
+    ASSERT_EQ(render.Calls().size(), 1u);
+    EXPECT_EQ(render.Calls()[0].tint.dwColor, 0x00FF00u);
+    EXPECT_EQ(render.Calls()[0].tint.iStrength, 200);
+    EXPECT_TRUE(render.Calls()[0].tint.bEnabled);
+    EXPECT_FALSE(CRenderEngine::DrawImageString(&render, &manager, item, item, L"nothing.png"));
+    EXPECT_FALSE(CRenderEngine::DrawImageString(&render, &manager, item, item, L"file='ICON_OK' dest='30,30,40,40'"));
+}
+
+}  // namespace

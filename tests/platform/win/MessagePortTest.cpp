@@ -1,0 +1,284 @@
+#include "platform/win/MessagePort.h"
+
+#include <cstring>
+#include <functional>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+#include "platform/win/RegisteredMessage.h"
+#include "platform/win/Timer.h"
+#include "platform/win/Window.h"
+#include "tests/support/TestEnvironment.h"
+
+namespace {
+
+using Bytes = std::vector<unsigned char>;
+
+sockaddr_un AddressOf(const std::string& path) {
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    path.copy(address.sun_path, sizeof(address.sun_path) - 1);
+    return address;
+}
+
+bool SendRaw(const std::string& path, const Bytes& bytes) {
+    const int socket = ::socket(AF_UNIX, SOCK_DGRAM, 0);
+    const sockaddr_un address = AddressOf(path);
+    const ssize_t sent = ::sendto(socket, bytes.data(), bytes.size(), 0, reinterpret_cast<const sockaddr*>(&address),
+                                  sizeof(address));
+    ::close(socket);
+    return sent == static_cast<ssize_t>(bytes.size());
+}
+
+Bytes Encoded(const wchar_t* name, WPARAM wParam = 0, LPARAM lParam = 0) {
+    const auto datagram = win::EncodePortMessage({name, wParam, lParam});
+    return datagram ? Bytes(datagram->begin(), datagram->end()) : Bytes();
+}
+
+// A socket bound at the port's path by someone else than the port.
+class BoundSocket {
+public:
+    explicit BoundSocket(const std::string& path) : fd_(::socket(AF_UNIX, SOCK_DGRAM, 0)) {
+        const sockaddr_un address = AddressOf(path);
+        const int on = 1;
+        ::setsockopt(fd_, SOL_SOCKET, SO_PASSCRED, &on, sizeof(on));
+        bound_ = ::bind(fd_, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) == 0;
+    }
+    ~BoundSocket() { Close(); }
+    void Close() {
+        if (fd_ >= 0) ::close(fd_);
+        fd_ = -1;
+    }
+    bool Bound() const { return bound_; }
+    // One datagram, waiting at most 10 s.
+    Bytes Receive() const {
+        pollfd watched{fd_, POLLIN, 0};
+        if (::poll(&watched, 1, 10000) != 1) return {};
+        Bytes bytes(win::kPortDatagramSize + 16);
+        const ssize_t size = ::recv(fd_, bytes.data(), bytes.size(), 0);
+        bytes.resize(size > 0 ? static_cast<size_t>(size) : 0);
+        return bytes;
+    }
+
+private:
+    int fd_;
+    bool bound_ = false;
+};
+
+TEST(PortDatagram, EncodesAndDecodesNameAndParameters) {
+    const Bytes bytes = Encoded(L"Game_Start", 0x0102030405060708u, -2);
+    ASSERT_EQ(bytes.size(), win::kPortDatagramSize);
+    EXPECT_EQ(std::memcmp(bytes.data(), "SLMP\x01\x00\x00\x00\x08\x07\x06\x05\x04\x03\x02\x01", 16), 0);
+    const auto decoded = win::DecodePortMessage(bytes.data(), bytes.size());
+    ASSERT_TRUE(decoded);
+    EXPECT_EQ(decoded->name, L"Game_Start");
+    EXPECT_EQ(decoded->wParam, 0x0102030405060708u);
+    EXPECT_EQ(decoded->lParam, -2);
+}
+
+TEST(PortDatagram, NamesThatCannotCrossAreNotEncoded) {
+    EXPECT_FALSE(win::EncodePortMessage({L"", 0, 0}));
+    EXPECT_FALSE(win::EncodePortMessage({std::wstring(256, L'x'), 0, 0}));
+    EXPECT_FALSE(win::EncodePortMessage({L"tab\there", 0, 0}));
+    EXPECT_TRUE(win::EncodePortMessage({std::wstring(255, L'x'), 0, 0}));
+    EXPECT_FALSE(win::AllowCrossProcess(L""));
+}
+
+struct Malformed {
+    const char* name;
+    std::function<void(Bytes&)> spoil;
+};
+
+const Malformed kMalformed[] = {
+    {"short", [](Bytes& b) { b.pop_back(); }},
+    {"long", [](Bytes& b) { b.push_back(0); }},
+    {"empty", [](Bytes& b) { b.clear(); }},
+    {"magic", [](Bytes& b) { b[0] = 'X'; }},
+    {"version", [](Bytes& b) { b[4] = 2; }},
+    {"unterminated", [](Bytes& b) { std::memset(b.data() + 24, 'A', 256); }},
+    {"bytesAfterName", [](Bytes& b) { b.back() = 'A'; }},
+    {"emptyName", [](Bytes& b) { std::memset(b.data() + 24, 0, 256); }},
+    {"notUtf8", [](Bytes& b) { b[24] = 0xFF; }},
+    {"controlCharacter", [](Bytes& b) { b[25] = '\n'; }},
+};
+
+class MalformedDatagram : public testing::TestWithParam<Malformed> {};
+
+TEST_P(MalformedDatagram, DoesNotDecode) {
+    Bytes bytes = Encoded(L"Game_Start", 1, 2);
+    GetParam().spoil(bytes);
+    EXPECT_FALSE(win::DecodePortMessage(bytes.data(), bytes.size()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Spoiled, MalformedDatagram, testing::ValuesIn(kMalformed),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// An open port and a window on the test thread that let the allowed messages in.
+class MessagePortTest : public testing::Test {
+protected:
+    struct Received {
+        HWND hwnd;
+        UINT message;
+        WPARAM wParam;
+        LPARAM lParam;
+        bool operator==(const Received&) const = default;
+    };
+
+    void SetUp() override {
+        std::string error;
+        ASSERT_TRUE(win::OpenMessagePort(&error)) << error;
+        ASSERT_TRUE(win::AllowCrossProcess(L"Game_Start"));
+        ASSERT_TRUE(win::AllowCrossProcess(kMarker));
+        admitting = MakeWindow();
+        other = MakeWindow();
+        for (const UINT message : {gameStart, gameKill, marker}) {
+            ChangeWindowMessageFilterEx(admitting, message, MSGFLT_ALLOW, nullptr);
+        }
+    }
+
+    void TearDown() override {
+        win::CloseMessagePort();
+        DestroyWindow(admitting);
+        DestroyWindow(other);
+    }
+
+    HWND MakeWindow() {
+        return CreateMessageWindow([this](HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) -> LRESULT {
+            if (message == marker) {
+                markerSeen = true;
+            } else if (message == WM_TIMER) {
+                timedOut = true;
+            } else if (message >= 0xC000) {
+                received.push_back({hwnd, message, wParam, lParam});
+            }
+            return 0;
+        });
+    }
+
+    // Sends the marker last and handles messages until it arrives: whatever was sent before it
+    // has then been taken or dropped (at most 10 s).
+    bool ReceiveUpToMarker() {
+        markerSeen = timedOut = false;
+        EXPECT_TRUE(win::SendCrossProcess(kMarker, 0, 0));
+        SetTimer(admitting, 1, 10000, nullptr);
+        MSG msg;
+        while (!markerSeen && !timedOut && GetMessage(&msg, nullptr, 0, 0) > 0) DispatchMessage(&msg);
+        KillTimer(admitting, 1);
+        return markerSeen;
+    }
+
+    static constexpr const wchar_t* kMarker = L"{5E1A0000-7E57-4D0C-8A2B-000000000001}";
+    testsupport::ScopedUserFolders folders;
+    const UINT gameStart = RegisterWindowMessage(L"Game_Start");
+    const UINT gameKill = RegisterWindowMessage(L"Game_Kill");  // never allowed
+    const UINT marker = RegisterWindowMessage(kMarker);
+    HWND admitting = nullptr;
+    HWND other = nullptr;
+    std::vector<Received> received;
+    bool markerSeen = false;
+    bool timedOut = false;
+};
+
+TEST_F(MessagePortTest, AllowedMessageReachesOnlyTheWindowsThatLetItIn) {
+    ASSERT_TRUE(win::SendCrossProcess(L"game_start", 3, -7));
+    ASSERT_TRUE(ReceiveUpToMarker());
+    EXPECT_EQ(received, (std::vector<Received>{{admitting, gameStart, 3, -7}}));
+}
+
+TEST_F(MessagePortTest, NameNotAllowedIsDroppedEvenForAWindowThatLetsItIn) {
+    ASSERT_TRUE(win::SendCrossProcess(L"Game_Kill", 1, 1));
+    ASSERT_TRUE(win::SendCrossProcess(L"Never_Registered", 1, 1));
+    ASSERT_TRUE(ReceiveUpToMarker());
+    EXPECT_TRUE(received.empty());
+}
+
+TEST_F(MessagePortTest, MalformedDatagramsAreDropped) {
+    for (const auto& malformed : kMalformed) {
+        Bytes bytes = Encoded(L"Game_Start", 1, 2);
+        malformed.spoil(bytes);
+        if (!bytes.empty()) {
+            EXPECT_TRUE(SendRaw(win::MessagePortPath(), bytes)) << malformed.name;
+        }
+    }
+    ASSERT_TRUE(ReceiveUpToMarker());
+    EXPECT_TRUE(received.empty());
+}
+
+TEST_F(MessagePortTest, DatagramOfAnotherUserIsDropped) {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root to send as another user";
+    const Bytes bytes = Encoded(L"Game_Start", 1, 2);
+    const int socket = ::socket(AF_UNIX, SOCK_DGRAM, 0);
+    const sockaddr_un address = AddressOf(win::MessagePortPath());
+    ASSERT_EQ(::connect(socket, reinterpret_cast<const sockaddr*>(&address), sizeof(address)), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {  // the credentials the kernel attaches are the sender's at the time it sends
+        const bool sent = ::setgid(65534) == 0 && ::setuid(65534) == 0 &&
+                          ::send(socket, bytes.data(), bytes.size(), 0) == static_cast<ssize_t>(bytes.size());
+        ::_exit(sent ? 0 : 1);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ::close(socket);
+    ASSERT_EQ(WEXITSTATUS(status), 0);
+    ASSERT_TRUE(ReceiveUpToMarker());
+    EXPECT_TRUE(received.empty());
+}
+
+TEST_F(MessagePortTest, ToolSendsOneMessage) {
+    const std::string command = std::string("'") + SELA_SEND_TOOL + "' Game_Start 0x10 -1";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    ASSERT_TRUE(ReceiveUpToMarker());
+    EXPECT_EQ(received, (std::vector<Received>{{admitting, gameStart, 16, -1}}));
+}
+
+TEST_F(MessagePortTest, ToolRefusesBadArguments) {
+    for (const char* arguments : {"", "Game_Start x", "Game_Start -1", "Game_Start 1 2 3"}) {
+        const std::string command = std::string("'") + SELA_SEND_TOOL + "' " + arguments + " 2>/dev/null";
+        EXPECT_EQ(WEXITSTATUS(std::system(command.c_str())), 2) << arguments;
+    }
+}
+
+class MessagePortOwnership : public testing::Test {
+protected:
+    testsupport::ScopedUserFolders folders;
+};
+
+TEST_F(MessagePortOwnership, LivePortOfAnotherProcessIsLeftAloneAndAStaleOneReplaced) {
+    BoundSocket live(win::MessagePortPath());
+    ASSERT_TRUE(live.Bound());
+    std::string error;
+    EXPECT_FALSE(win::OpenMessagePort(&error));
+    EXPECT_NE(error.find("another process holds"), std::string::npos) << error;
+    live.Close();  // its file stays behind, as after a crash
+    EXPECT_TRUE(win::OpenMessagePort(&error)) << error;
+    EXPECT_TRUE(win::MessagePortIsOpen());
+    win::CloseMessagePort();
+    EXPECT_FALSE(win::MessagePortIsOpen());
+}
+
+TEST_F(MessagePortOwnership, BroadcastOfARegisteredMessageGoesToTheProcessHoldingThePort) {
+    BoundSocket running(win::MessagePortPath());
+    ASSERT_TRUE(running.Bound());
+    const UINT activate = RegisterWindowMessage(L"KARVO Sela V2");
+    BroadcastSystemMessage(BSF_POSTMESSAGE | BSF_IGNORECURRENTTASK, nullptr, activate, 0, 1);
+    const Bytes bytes = running.Receive();
+    const auto message = win::DecodePortMessage(bytes.data(), bytes.size());
+    ASSERT_TRUE(message);
+    EXPECT_EQ(message->name, L"KARVO Sela V2");
+    EXPECT_EQ(message->wParam, 0u);
+    EXPECT_EQ(message->lParam, 1);
+}
+
+TEST_F(MessagePortOwnership, SendingWithNoPortSaysSo) {
+    std::string error;
+    EXPECT_FALSE(win::SendCrossProcess(L"Game_Start", 0, 0, &error));
+    EXPECT_EQ(error, "no running copy receives messages");
+}
+
+}  // namespace

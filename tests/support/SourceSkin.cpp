@@ -1,0 +1,38 @@
+#include "tests/support/SourceSkin.h"
+
+#include <mutex>
+
+#include "panels/DeviceKeyButtonUI.h"
+#include "panels/DeviceProfileUI.h"
+#include "panels/KeySetControlUI.h"
+#include "panels/LightControlUI.h"
+#include "panels/MacroControlUI.h"
+#include "panels/MpDevicePowerUI.h"
+#include "panels/SelectPanelUI.h"
+#include "platform/dui/ControlFactory.h"
+#include "platform/dui/PaintManagerUI.h"
+#include "platform/dui/ResourceManager.h"
+#include "platform/win/Utf8.h"
+#include "tests/support/TestEnvironment.h"
+
+namespace testsupport {
+
+void UseSourceSkin() {
+    static std::once_flag registered;
+    std::call_once(registered, [] {
+        CControlFactory* factory = CControlFactory::GetInstance();
+        factory->RegistControl(L"CDeviceKeyButtonUI", &CDeviceKeyButtonUI::CreateControl);
+        factory->RegistControl(L"CSelectPanelUI", &CSelectPanelUI::CreateControl);
+        factory->RegistControl(L"CMpDevicePowerUI", &CMpDevicePowerUI::CreateControl);
+        factory->RegistControl(L"CDeviceProfileUI", &CDeviceProfileUI::CreateControl);
+        factory->RegistControl(L"CLightControlUI", &CLightControlUI::CreateControl);
+        factory->RegistControl(L"CKeySetControlUI", &CKeySetControlUI::CreateControl);
+        factory->RegistControl(L"CMacroControlUI", &CMacroControlUI::CreateControl);
+    });
+    CPaintManagerUI::SetInstancePath(win::Utf8ToWide(SourcePath("res") + "/").c_str());
+    CPaintManagerUI::SetResourcePath(win::Utf8ToWide(SourcePath("res/skin")).c_str());
+    CResourceManager::GetInstance()->Release();
+    CResourceManager::GetInstance()->LoadResource(L"res.xml");
+}
+
+}  // namespace testsupport
