@@ -147,6 +147,8 @@ bool CDeviceDiscovery::StartDeviceScan(HANDLE stopEvent)
 {
     if (scanThread_ != nullptr)
         return false;
+    // Cleared here rather than on the thread, so that a stop right after the start is never lost.
+    ResetEvent(stopEvent);
     scanArgs_ = {this, stopEvent};
     scanThread_ = CreateThread(nullptr, 0,
                                [](LPVOID block) -> DWORD { return DeviceScanThreadProc(block); },
@@ -169,7 +171,6 @@ unsigned CDeviceDiscovery::DeviceScanThreadProc(void* block)
 {
     const auto* args = static_cast<const DeviceScanArgs*>(block);
     CDeviceDiscovery& owner = *args->owner;
-    ResetEvent(args->stopEvent);
     bool firstPass = true;
     while (owner.ScanPass(args->stopEvent, firstPass)) {
     }

@@ -98,4 +98,13 @@ inline constexpr std::array<const wchar_t*, kSharedListCount> kSharedList = {
     Game_Death,
 };
 
+// The main window admits these from lower-integrity senders, in this order, followed by the first
+// kSharedListHookAndMouseCount entries of the shared list.
+inline constexpr std::array<const wchar_t*, 4> kFilterAdmittedFirst = {
+    WM_PRODUCT_ACTIVATE_MSG,
+    WM_UPDATE_PROGRESS_MSG,
+    WM_LIGHT_OWNER_MSG,
+    WM_TOOLWND_QUERY_MSG,
+};
+
 }  // namespace msgname

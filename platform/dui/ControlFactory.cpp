@@ -12,6 +12,8 @@
 #include "platform/dui/ListLabelElementUI.h"
 #include "platform/dui/ListTextElementUI.h"
 #include "platform/dui/ListUI.h"
+#include "platform/dui/MenuElementUI.h"
+#include "platform/dui/MenuUI.h"
 #include "platform/dui/OptionUI.h"
 #include "platform/dui/ProgressUI.h"
 #include "platform/dui/RichEditUI.h"
@@ -61,6 +63,8 @@ CControlFactory::CControlFactory() {
     RegistControl(L"CListTextElementUI", &Make<CListTextElementUI>);
     RegistControl(L"CListContainerElementUI", &Make<CListContainerElementUI>);
     RegistControl(L"CColorPaletteUI", &Make<CColorPaletteUI>);
+    RegistControl(L"CMenuUI", &Make<CMenuUI>);
+    RegistControl(L"CMenuElementUI", &Make<CMenuElementUI>);
 }
 
 void CControlFactory::RegistControl(LPCTSTR lpszControlName, CreateClass pFunc) {

@@ -12,7 +12,13 @@
 #include "platform/dui/Geometry.h"
 #include "platform/dui/ResourceManager.h"
 #include "platform/dui/SkinFile.h"
+#include "platform/dui/WindowApi.h"
+#include "platform/win/RegisteredMessage.h"
+#include "platform/win/Thread.h"
+#include "platform/win/Tick.h"
+#include "platform/win/Timer.h"
 #include "platform/win/Utf8.h"
+#include "platform/win/Window.h"
 
 struct CPaintManagerUI::SharedResources {
     std::mutex mutex;
@@ -47,6 +53,21 @@ private:
 };
 
 namespace {
+
+// Window timer ids of control timers; far from the ids windows give their own timers.
+constexpr UINT_PTR kFirstControlTimer = 0x7F000000;
+
+// Asks the window's thread to run the queued timer requests.
+UINT TimerRequestMessage() {
+    static const UINT message = RegisterWindowMessage(L"CPaintManagerUI.TimerRequest");
+    return message;
+}
+
+// Delivers the notifications sent with bAsync.
+UINT AsyncNotifyMessage() {
+    static const UINT message = RegisterWindowMessage(L"CPaintManagerUI.AsyncNotify");
+    return message;
+}
 
 CDuiString WithSlash(LPCTSTR path) {
     CDuiString out(path);
@@ -102,7 +123,7 @@ CControlUI* HitTest(CControlUI* control, POINT pt) {
 
 }  // namespace
 
-CPaintManagerUI::CPaintManagerUI() {
+CPaintManagerUI::CPaintManagerUI() : m_nextTimerId(kFirstControlTimer) {
     SharedResources& shared = Shared();
     std::lock_guard lock(shared.mutex);
     shared.managers.push_back(this);
@@ -114,10 +135,293 @@ CPaintManagerUI::~CPaintManagerUI() {
         std::lock_guard lock(shared.mutex);
         std::erase(shared.managers, this);
     }
+    RemoveAllTimers();
     CControlUI* root = m_pRoot;
     m_pRoot = nullptr;
     delete root;
     FlushDelayedCleanup();
+}
+
+void CPaintManagerUI::Init(HWND hWnd, LPCTSTR pstrName) {
+    m_hWndPaint = hWnd;
+    m_sName = pstrName;
+    m_bFirstLayout = true;
+    RECT rc;
+    if (::GetClientRect(hWnd, &rc) && rc.right > 0 && rc.bottom > 0) SetClientSize(SIZE{rc.right, rc.bottom});
+}
+
+bool CPaintManagerUI::IsOwnerThread() const {
+    return m_hWndPaint && ::GetWindowThreadProcessId(m_hWndPaint, nullptr) == ::GetCurrentThreadId();
+}
+
+void CPaintManagerUI::MessageLoop() {
+    MSG msg;
+    while (::GetMessage(&msg, nullptr, 0, 0) > 0) {
+        ::TranslateMessage(&msg);
+        ::DispatchMessage(&msg);
+    }
+    // Leave the quit for an outer loop, if any.
+    if (msg.message == WM_QUIT) ::PostQuitMessage(static_cast<int>(msg.wParam));
+}
+
+bool CPaintManagerUI::SetTimer(CControlUI* pControl, UINT nTimerID, UINT uElapse) {
+    if (!pControl || !m_hWndPaint) return false;
+    if (!IsOwnerThread()) return QueueTimerRequest(TimerRequest{pControl, nTimerID, uElapse, true});
+    return ArmTimer(pControl, nTimerID, uElapse);
+}
+
+bool CPaintManagerUI::KillTimer(CControlUI* pControl, UINT nTimerID) {
+    if (!pControl || !m_hWndPaint) return false;
+    if (!IsOwnerThread()) return QueueTimerRequest(TimerRequest{pControl, nTimerID, 0, false});
+    DisarmTimer(pControl, nTimerID);
+    return true;
+}
+
+void CPaintManagerUI::KillTimer(CControlUI* pControl) {
+    if (!pControl || !m_hWndPaint) return;
+    if (!IsOwnerThread()) {
+        QueueTimerRequest(TimerRequest{pControl, 0, 0, false});
+        return;
+    }
+    DisarmTimers(pControl);
+}
+
+void CPaintManagerUI::RemoveAllTimers() {
+    for (const TimerInfo& timer : m_timers) {
+        if (m_hWndPaint) ::KillTimer(m_hWndPaint, timer.localId);
+    }
+    m_timers.clear();
+}
+
+bool CPaintManagerUI::ArmTimer(CControlUI* pControl, UINT nTimerID, UINT uElapse) {
+    auto it = std::find_if(m_timers.begin(), m_timers.end(),
+                           [&](const TimerInfo& t) { return t.control == pControl && t.id == nTimerID; });
+    if (it == m_timers.end()) {
+        m_timers.push_back(TimerInfo{pControl, nTimerID, m_nextTimerId++});
+        it = m_timers.end() - 1;
+    }
+    return ::SetTimer(m_hWndPaint, it->localId, uElapse, nullptr) != 0;
+}
+
+void CPaintManagerUI::DisarmTimer(CControlUI* pControl, UINT nTimerID) {
+    std::erase_if(m_timers, [&](const TimerInfo& t) {
+        if (t.control != pControl || t.id != nTimerID) return false;
+        ::KillTimer(m_hWndPaint, t.localId);
+        return true;
+    });
+}
+
+void CPaintManagerUI::DisarmTimers(CControlUI* pControl) {
+    std::erase_if(m_timers, [&](const TimerInfo& t) {
+        if (t.control != pControl) return false;
+        if (m_hWndPaint) ::KillTimer(m_hWndPaint, t.localId);
+        return true;
+    });
+}
+
+bool CPaintManagerUI::QueueTimerRequest(const TimerRequest& request) {
+    bool wake = false;
+    {
+        std::lock_guard lock(m_requestMutex);
+        wake = m_timerRequests.empty();
+        m_timerRequests.push_back(request);
+    }
+    return !wake || ::PostMessage(m_hWndPaint, TimerRequestMessage(), 0, 0) != FALSE;
+}
+
+void CPaintManagerUI::RunTimerRequests() {
+    std::vector<TimerRequest> requests;
+    {
+        std::lock_guard lock(m_requestMutex);
+        requests.swap(m_timerRequests);
+    }
+    for (const TimerRequest& r : requests) {
+        // A control removed since the request was made has no timers to touch.
+        if (!IsLive(r.control)) continue;
+        if (r.arm) {
+            ArmTimer(r.control, r.id, r.elapse);
+        } else if (r.id == 0) {
+            DisarmTimers(r.control);
+        } else {
+            DisarmTimer(r.control, r.id);
+        }
+    }
+}
+
+bool CPaintManagerUI::OnTimerMessage(UINT_PTR localId) {
+    const auto it = std::find_if(m_timers.begin(), m_timers.end(), [&](const TimerInfo& t) { return t.localId == localId; });
+    if (it == m_timers.end()) return false;
+    TEventUI event;
+    event.Type = UIEVENT_TIMER;
+    event.pSender = it->control;
+    event.wParam = it->id;
+    event.dwTimestamp = ::GetTickCount();
+    CControlUI* control = it->control;
+    DispatchScope scope(*this);
+    control->Event(event);
+    return true;
+}
+
+void CPaintManagerUI::SendEvent(CControlUI* pControl, int type, POINT pt, WPARAM wParam, LPARAM lParam, wchar_t key) {
+    if (!pControl) return;
+    TEventUI event;
+    event.Type = type;
+    event.pSender = pControl;
+    event.ptMouse = pt;
+    event.wParam = wParam;
+    event.lParam = lParam;
+    event.chKey = key;
+    event.wKeyState = static_cast<WORD>(wParam);
+    event.dwTimestamp = ::GetTickCount();
+    pControl->Event(event);
+}
+
+void CPaintManagerUI::OnMouseMove(POINT pt, WPARAM wParam) {
+    CControlUI* hover = FindControl(pt);
+    if (hover != m_pEventHover) {
+        CControlUI* old = m_pEventHover;
+        m_pEventHover = hover;
+        if (old) SendEvent(old, UIEVENT_MOUSELEAVE, pt, wParam);
+        if (hover && m_pEventHover == hover) SendEvent(hover, UIEVENT_MOUSEENTER, pt, wParam);
+    }
+    if (m_pEventClick) {
+        SendEvent(m_pEventClick, UIEVENT_MOUSEMOVE, pt, wParam);
+    } else if (m_pEventHover) {
+        SendEvent(m_pEventHover, UIEVENT_MOUSEMOVE, pt, wParam);
+    }
+}
+
+void CPaintManagerUI::OnButton(int type, POINT pt, WPARAM wParam) {
+    CControlUI* control = FindControl(pt);
+    if (!control) return;
+    if (type == UIEVENT_BUTTONDOWN || type == UIEVENT_DBLCLICK) {
+        m_pEventClick = control;
+        SetCapture();
+    }
+    control->SetFocus();
+    // Focus handlers may have removed the control.
+    if (IsLive(control)) SendEvent(control, type, pt, wParam);
+}
+
+void CPaintManagerUI::OnPaintMessage() {
+    const bool first = m_bFirstLayout && m_pRoot;
+    UpdateLayout();
+    if (first) {
+        m_bFirstLayout = false;
+        SendNotify(m_pRoot, DUI_MSGTYPE_WINDOWINIT);
+    }
+    // Everything invalidated until now, by the window or the layout, is painted now.
+    const RECT requested = dui::TakeInvalidRect(m_hWndPaint);
+    UnionRect(&m_rcInvalid, &m_rcInvalid, &requested);
+    Paint(m_pRender);
+}
+
+bool CPaintManagerUI::MessageHandler(UINT uMsg, WPARAM wParam, LPARAM lParam, LRESULT& lRes) {
+    if (!m_hWndPaint) return false;
+    DispatchScope scope(*this);
+    for (size_t i = 0; i < m_messageFilters.size(); ++i) {
+        bool handled = false;
+        const LRESULT result = m_messageFilters[i]->MessageHandler(uMsg, wParam, lParam, handled);
+        if (handled) {
+            lRes = result;
+            return true;
+        }
+    }
+    const POINT pt{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+    const auto trackCursor = [&] {
+        POINT screen = pt;
+        ::ClientToScreen(m_hWndPaint, &screen);
+        ::SetCursorPos(screen.x, screen.y);
+    };
+    if (uMsg == TimerRequestMessage()) {
+        RunTimerRequests();
+        return true;
+    }
+    if (uMsg == AsyncNotifyMessage()) {
+        RunAsyncNotify();
+        return true;
+    }
+    // Hit tests need the current layout, even before the first paint.
+    if ((uMsg >= WM_MOUSEFIRST && uMsg <= WM_MOUSELAST) || uMsg == WM_CONTEXTMENU) UpdateLayout();
+    switch (uMsg) {
+    case WM_PAINT:
+        OnPaintMessage();
+        return true;
+    case WM_SIZE:
+        SetClientSize(SIZE{LOWORD(static_cast<DWORD_PTR>(lParam)), HIWORD(static_cast<DWORD_PTR>(lParam))});
+        if (m_pFocus) SendEvent(m_pFocus, UIEVENT_WINDOWSIZE, POINT{});
+        if (m_pRoot) {
+            m_pRoot->NeedUpdate();
+            SendNotify(m_pRoot, DUI_MSGTYPE_WINDOWSIZE);
+        }
+        return false;
+    case WM_TIMER:
+        return OnTimerMessage(wParam);
+    case WM_MOUSEMOVE:
+        trackCursor();
+        OnMouseMove(pt, wParam);
+        return false;
+    case WM_MOUSELEAVE:
+        if (CControlUI* old = m_pEventHover) {
+            m_pEventHover = nullptr;
+            SendEvent(old, UIEVENT_MOUSELEAVE, pt, wParam);
+        }
+        return false;
+    case WM_LBUTTONDOWN:
+        trackCursor();
+        OnButton(UIEVENT_BUTTONDOWN, pt, wParam);
+        return false;
+    case WM_LBUTTONDBLCLK:
+        trackCursor();
+        OnButton(UIEVENT_DBLCLICK, pt, wParam);
+        return false;
+    case WM_LBUTTONUP:
+        trackCursor();
+        if (CControlUI* control = m_pEventClick) {
+            m_pEventClick = nullptr;
+            ReleaseCapture();
+            SendEvent(control, UIEVENT_BUTTONUP, pt, wParam);
+        }
+        return false;
+    case WM_RBUTTONDOWN:
+        trackCursor();
+        OnButton(UIEVENT_RBUTTONDOWN, pt, wParam);
+        return false;
+    case WM_RBUTTONUP:
+        trackCursor();
+        SendEvent(FindControl(pt), UIEVENT_RBUTTONUP, pt, wParam);
+        return false;
+    case WM_CONTEXTMENU: {
+        POINT client = pt;
+        ::ScreenToClient(m_hWndPaint, &client);
+        SendEvent(FindControl(client), UIEVENT_CONTEXTMENU, client, wParam, lParam);
+        return false;
+    }
+    case WM_MOUSEWHEEL: {
+        POINT client = pt;
+        ::ScreenToClient(m_hWndPaint, &client);
+        SendEvent(FindControl(client), UIEVENT_SCROLLWHEEL, client, wParam, lParam);
+        return false;
+    }
+    case WM_KEYDOWN:
+        SendEvent(m_pFocus, UIEVENT_KEYDOWN, POINT{}, wParam, lParam, static_cast<wchar_t>(wParam));
+        return false;
+    case WM_KEYUP:
+        SendEvent(m_pFocus, UIEVENT_KEYUP, POINT{}, wParam, lParam, static_cast<wchar_t>(wParam));
+        return false;
+    case WM_CHAR:
+        SendEvent(m_pFocus, UIEVENT_CHAR, POINT{}, wParam, lParam, static_cast<wchar_t>(wParam));
+        return false;
+    case WM_KILLFOCUS:
+        if (CControlUI* control = m_pEventClick) {
+            m_pEventClick = nullptr;
+            ReleaseCapture();
+            SendEvent(control, UIEVENT_BUTTONUP, pt, wParam);
+        }
+        return false;
+    default:
+        return false;
+    }
 }
 
 void CPaintManagerUI::SetInstance(HINSTANCE hInst) {
@@ -192,6 +496,7 @@ bool CPaintManagerUI::InitControls(CControlUI* pControl, CControlUI* pParent) {
 }
 
 void CPaintManagerUI::ReapObjects(CControlUI* pControl) {
+    if (IsOwnerThread() || !m_hWndPaint) DisarmTimers(pControl);
     if (pControl == m_pEventKey) m_pEventKey = nullptr;
     if (pControl == m_pEventHover) m_pEventHover = nullptr;
     if (pControl == m_pEventClick) m_pEventClick = nullptr;
@@ -199,6 +504,7 @@ void CPaintManagerUI::ReapObjects(CControlUI* pControl) {
     if (pControl == m_pRoot) m_pRoot = nullptr;
     for (auto& [name, members] : m_optionGroups) std::erase(members, pControl);
     std::erase(m_delayedCleanup, pControl);
+    std::erase_if(m_asyncNotify, [pControl](const TNotifyUI& msg) { return msg.pSender == pControl; });
     m_liveControls.erase(pControl);
 }
 
@@ -325,9 +631,20 @@ void CPaintManagerUI::SendNotify(CControlUI* pControl, LPCTSTR pstrMessage, WPAR
     SendNotify(msg, bAsync);
 }
 
-void CPaintManagerUI::SendNotify(TNotifyUI& Msg, bool) {
+void CPaintManagerUI::SendNotify(TNotifyUI& Msg, bool bAsync) {
     if (Msg.pSender) Msg.sVirtualWnd = Msg.pSender->GetVirtualWnd();
-    DeliverNotify(Msg);
+    if (!bAsync || !m_hWndPaint) {
+        DeliverNotify(Msg);
+        return;
+    }
+    m_asyncNotify.push_back(Msg);
+    if (m_asyncNotify.size() == 1) ::PostMessage(m_hWndPaint, AsyncNotifyMessage(), 0, 0);
+}
+
+void CPaintManagerUI::RunAsyncNotify() {
+    std::vector<TNotifyUI> pending;
+    pending.swap(m_asyncNotify);
+    for (TNotifyUI& msg : pending) DeliverNotify(msg);
 }
 
 void CPaintManagerUI::DeliverNotify(TNotifyUI& Msg) {
@@ -511,6 +828,7 @@ void CPaintManagerUI::Invalidate() {
 void CPaintManagerUI::Invalidate(const RECT& rcItem) {
     if (IsRectEmpty(&rcItem)) return;
     UnionRect(&m_rcInvalid, &m_rcInvalid, &rcItem);
+    if (m_hWndPaint) ::InvalidateRect(m_hWndPaint, &rcItem, FALSE);
 }
 
 void CPaintManagerUI::UpdateLayout() {

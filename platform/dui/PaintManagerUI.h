@@ -4,6 +4,7 @@
 // styles and images.
 #include <map>
 #include <memory>
+#include <mutex>
 #include <set>
 #include <vector>
 
@@ -39,6 +40,29 @@ public:
     static void DeletePtr(T* ptr) {
         delete ptr;
     }
+
+    // The window whose messages this manager handles; its thread owns the controls and timers.
+    void Init(HWND hWnd, LPCTSTR pstrName = nullptr);
+    HWND GetPaintWindow() const { return m_hWndPaint; }
+    CDuiString GetName() const { return m_sName; }
+    // The drawing backend the window paints into; null: layout only, nothing drawn.
+    void SetRenderTarget(IRender* pRender) { m_pRender = pRender; }
+    IRender* GetRenderTarget() const { return m_pRender; }
+
+    // Turns a window message into control events: mouse enter/leave/move, buttons, double clicks,
+    // context menu, wheel, keys and characters, timers, size and paint. True when it consumed the
+    // message (lRes is then the result).
+    bool MessageHandler(UINT uMsg, WPARAM wParam, LPARAM lParam, LRESULT& lRes);
+    // Runs the calling thread's message loop until WM_QUIT.
+    static void MessageLoop();
+
+    // Control timers: a UIEVENT_TIMER with the id every uElapse ms, on the window's thread.
+    // Re-arming replaces. From another thread the request goes through the window's queue; it is
+    // dropped if the control is gone by then. False when there is no window.
+    bool SetTimer(CControlUI* pControl, UINT nTimerID, UINT uElapse);
+    bool KillTimer(CControlUI* pControl, UINT nTimerID);
+    void KillTimer(CControlUI* pControl);
+    void RemoveAllTimers();
 
     // The control tree. The root is owned by the paint manager.
     bool AttachDialog(CControlUI* pControl);
@@ -143,6 +167,31 @@ public:
     static std::vector<CPaintManagerUI*> GetPaintManagers();
 
 private:
+    struct TimerInfo {
+        CControlUI* control;
+        UINT id;
+        UINT_PTR localId;
+    };
+    struct TimerRequest {
+        CControlUI* control;
+        UINT id;
+        UINT elapse;
+        bool arm;   // false: kill (id 0 with kill: every timer of the control)
+    };
+    bool ArmTimer(CControlUI* pControl, UINT nTimerID, UINT uElapse);
+    void DisarmTimer(CControlUI* pControl, UINT nTimerID);
+    void DisarmTimers(CControlUI* pControl);
+    bool OnTimerMessage(UINT_PTR localId);
+    bool QueueTimerRequest(const TimerRequest& request);
+    void RunTimerRequests();
+    void RunAsyncNotify();
+    bool IsOwnerThread() const;
+    // Sends an event to a control (with the dispatch guard); false when there is none.
+    void SendEvent(CControlUI* pControl, int type, POINT pt, WPARAM wParam = 0, LPARAM lParam = 0, wchar_t key = 0);
+    void OnMouseMove(POINT pt, WPARAM wParam);
+    void OnButton(int type, POINT pt, WPARAM wParam);
+    void OnPaintMessage();
+
     struct SharedResources;
     static SharedResources& Shared();
     void DeliverNotify(TNotifyUI& Msg);
@@ -151,6 +200,15 @@ private:
     friend class DispatchScope;
     void FlushDelayedCleanup();
 
+    HWND m_hWndPaint = nullptr;
+    CDuiString m_sName;
+    IRender* m_pRender = nullptr;
+    bool m_bFirstLayout = true;
+    std::vector<TimerInfo> m_timers;
+    UINT_PTR m_nextTimerId;
+    std::mutex m_requestMutex;
+    std::vector<TimerRequest> m_timerRequests;
+    std::vector<TNotifyUI> m_asyncNotify;
     CControlUI* m_pRoot = nullptr;
     CControlUI* m_pFocus = nullptr;
     CControlUI* m_pEventHover = nullptr;

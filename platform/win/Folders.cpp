@@ -96,7 +96,7 @@ bool EnsureFolder(const std::string& path) {
     return false;
 }
 
-std::string PrivateRuntimeFolder(std::string* error) {
+std::string PrivateRuntimeFolder(std::string* error, bool create) {
     const auto fail = [&](const std::string& why) {
         if (error) *error = why;
         return std::string();
@@ -104,7 +104,7 @@ std::string PrivateRuntimeFolder(std::string* error) {
     const auto runtime = Variable("XDG_RUNTIME_DIR");
     const std::string folder = runtime.empty() ? TempFolder() + "/sela-" + std::to_string(::geteuid())
                                                : WithoutTrailingSlash(runtime) + "/" + kProductName;
-    if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) {
+    if (create && ::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) {
         return fail("cannot create " + folder + ": " + std::strerror(errno));
     }
     struct stat info {};

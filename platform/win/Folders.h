@@ -38,9 +38,9 @@ std::string ProgramPath();
 
 // The product's private per-user folder for the message port and the instance lock:
 // $XDG_RUNTIME_DIR/KARVO Sela V2, or $TMPDIR/sela-<uid> without XDG_RUNTIME_DIR. Created with
-// mode 0700; refused (empty, with the reason in *error) unless it is a real folder owned by this
-// user that no one else may enter.
-std::string PrivateRuntimeFolder(std::string* error = nullptr);
+// mode 0700 unless `create` is false; refused (empty, with the reason in *error) unless it is a
+// real folder owned by this user that no one else may enter.
+std::string PrivateRuntimeFolder(std::string* error = nullptr, bool create = true);
 
 // Creates a folder of this user (0700) unless it exists; false when it cannot be made.
 bool EnsureFolder(const std::string& path);

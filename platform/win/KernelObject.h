@@ -1,6 +1,8 @@
 #pragma once
 // What a HANDLE stands for: a waitable object in the process's handle table. Internal to
-// platform/win; every member is used with the wait lock (WaitLock.h) held.
+// platform/win and the layers that put their own objects in the table (so CloseHandle closes
+// them). Every member is called with the wait lock (WaitLock.h) held, except the destructor,
+// which never runs under it.
 #include <chrono>
 #include <memory>
 #include <optional>

@@ -1,10 +1,12 @@
 #include "platform/win/MessagePort.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <mutex>
 #include <poll.h>
 #include <set>
+#include <string_view>
 #include <sys/eventfd.h>
 #include <sys/socket.h>
 #include <sys/un.h>
@@ -44,6 +46,16 @@ bool CanCross(const std::wstring& name, const std::string& utf8) {
         if (ch < 0x20 || ch == 0x7F) return false;
     }
     return true;
+}
+
+// Hook messages carry the address of the hooked event: only this process's own hooks send them.
+// Registered names match without regard to ASCII case, and so does this test.
+bool IsHookMessage(const std::wstring& name) {
+    static constexpr std::wstring_view kPrefix = L"WM_HOOK_";
+    return name.size() >= kPrefix.size()
+        && std::equal(kPrefix.begin(), kPrefix.end(), name.begin(), [](wchar_t a, wchar_t b) {
+               return a == (b >= L'a' && b <= L'z' ? b - L'a' + L'A' : b);
+           });
 }
 
 struct Port {
@@ -153,7 +165,7 @@ void Receive(int socket, int wake) {
 bool AllowCrossProcess(const wchar_t* name) {
     if (!name) return false;
     const std::wstring wide(name);
-    if (!CanCross(wide, WideToUtf8(wide))) return false;
+    if (!CanCross(wide, WideToUtf8(wide)) || IsHookMessage(wide)) return false;
     const UINT id = RegisterWindowMessage(name);
     if (id == 0) return false;
     auto& port = ThePort();
@@ -162,7 +174,7 @@ bool AllowCrossProcess(const wchar_t* name) {
     return true;
 }
 
-std::string MessagePortPath() { return PortPathIn(PrivateRuntimeFolder()); }
+std::string MessagePortPath() { return PortPathIn(PrivateRuntimeFolder(nullptr, false)); }
 
 bool OpenMessagePort(std::string* error) {
     auto& port = ThePort();
@@ -234,8 +246,8 @@ bool SendCrossProcess(const wchar_t* name, WPARAM wParam, LPARAM lParam, std::st
     const auto datagram = EncodePortMessage({name, wParam, lParam});
     if (!datagram) return Fail(error, "the message name cannot cross between processes");
     std::string why;
-    const std::string path = PortPathIn(PrivateRuntimeFolder(&why));
-    if (path.empty()) return Fail(error, why);
+    const std::string path = PortPathIn(PrivateRuntimeFolder(&why, false));
+    if (path.empty()) return Fail(error, "no running copy receives messages (" + why + ")");
     sockaddr_un address;
     if (!FillAddress(path, address, error)) return false;
     const int socket = ::socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC, 0);

@@ -27,6 +27,7 @@ bool AllowCrossProcess(const wchar_t* name);
 bool OpenMessagePort(std::string* error = nullptr);
 void CloseMessagePort();
 bool MessagePortIsOpen();
+// Where the port is or would be; empty while the private folder does not exist or is refused.
 std::string MessagePortPath();
 
 // Sends one message to the process holding the port; false when none does or the name cannot

@@ -75,14 +75,20 @@ BOOL SetEvent(HANDLE event) { return win::detail::SetEventState(event, true); }
 BOOL ResetEvent(HANDLE event) { return win::detail::SetEventState(event, false); }
 
 BOOL CloseHandle(HANDLE handle) {
+    std::shared_ptr<KernelObject> closed;  // destroyed after the lock is released
     auto lock = win::detail::LockWaits();
-    return win::detail::Handles().objects.erase(reinterpret_cast<std::uintptr_t>(handle)) ? TRUE : FALSE;
+    auto& objects = win::detail::Handles().objects;
+    const auto found = objects.find(reinterpret_cast<std::uintptr_t>(handle));
+    if (found == objects.end()) return FALSE;
+    closed = std::move(found->second);
+    objects.erase(found);
+    return TRUE;
 }
 
 DWORD WaitForMultipleObjects(DWORD count, const HANDLE* handles, BOOL waitAll, DWORD milliseconds) {
     if (count == 0 || count > MAXIMUM_WAIT_OBJECTS || !handles) return WAIT_FAILED;
+    std::vector<std::shared_ptr<KernelObject>> objects;  // outlives the lock: one may be the last owner
     auto lock = win::detail::LockWaits();
-    std::vector<std::shared_ptr<KernelObject>> objects;
     for (DWORD i = 0; i < count; ++i) {
         auto object = win::detail::FindHandleLocked(handles[i]);
         if (!object) return WAIT_FAILED;

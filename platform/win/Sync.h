@@ -9,8 +9,9 @@
 HANDLE CreateEvent(void* attributes, BOOL manualReset, BOOL initialState, const wchar_t* name);
 BOOL SetEvent(HANDLE event);
 BOOL ResetEvent(HANDLE event);
-// Any handle of this layer (event, thread, waitable timer). A thread still waiting on the object
-// keeps it alive.
+// Any handle of this layer (event, thread, waitable timer) or of a layer that puts its objects in
+// the handle table. A thread still waiting on the object keeps it alive; the object is destroyed
+// without the wait lock held.
 BOOL CloseHandle(HANDLE handle);
 
 // WAIT_OBJECT_0, WAIT_TIMEOUT, or WAIT_FAILED for a handle that is not open.

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <unistd.h>
 #include <unordered_map>
+#include <vector>
 
 #include "platform/win/Clock.h"
 #include "platform/win/KernelObject.h"
@@ -71,9 +72,10 @@ bool HandleOneSentLocked(std::unique_lock<std::mutex>& lock, MessageQueue& queue
     const auto sent = queue.sent.front();
     queue.sent.pop_front();
     sent->state = SentMessage::State::Running;
-    const auto window = FindWindowLocked(sent->hwnd);
+    auto window = FindWindowLocked(sent->hwnd);
     lock.unlock();
     const LRESULT result = window ? window->proc(sent->hwnd, sent->message, sent->wParam, sent->lParam) : 0;
+    window.reset();  // a window destroyed meanwhile goes here, without the lock
     lock.lock();
     FinishSend(*sent, result);
     WakeLocked();
@@ -81,8 +83,9 @@ bool HandleOneSentLocked(std::unique_lock<std::mutex>& lock, MessageQueue& queue
 }
 
 bool FetchLocked(MessageQueue& queue, const MessageFilter& filter, bool remove, bool takeQuit, MSG* out) {
-    const auto posted = std::find_if(queue.posted.begin(), queue.posted.end(),
-                                     [&](const MSG& msg) { return filter.Matches(msg.hwnd, msg.message); });
+    const auto posted = std::find_if(queue.posted.begin(), queue.posted.end(), [&](const MSG& msg) {
+        return filter.Matches(msg.hwnd, msg.message) && (takeQuit || msg.message != WM_QUIT);
+    });
     if (posted != queue.posted.end()) {
         if (out) *out = *posted;
         if (remove) {
@@ -119,14 +122,16 @@ void PostLocked(MessageQueue& queue, HWND hwnd, UINT message, WPARAM wParam, LPA
 }
 
 LRESULT Send(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, HANDLE stopEvent) {
+    // Both outlive the lock: either may be the last owner, and what they hold may take the lock.
+    std::shared_ptr<KernelObject> stop;
+    std::shared_ptr<Window> window;
     auto lock = LockWaits();
-    const auto window = FindWindowLocked(hwnd);
+    window = FindWindowLocked(hwnd);
     if (!window) return 0;
     if (window->queue->threadId == GetCurrentThreadId()) {
         lock.unlock();
         return window->proc(hwnd, message, wParam, lParam);
     }
-    std::shared_ptr<KernelObject> stop;
     if (stopEvent) {
         stop = FindHandleLocked(stopEvent);
         if (!stop) return 0;
@@ -176,6 +181,7 @@ void PostToAdmittingWindows(UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 void CloseThreadQueue() {
+    std::vector<std::shared_ptr<Window>> closed;  // destroyed after the lock is released
     auto lock = LockWaits();
     auto& registry = Windows();
     const auto found = registry.queues.find(GetCurrentThreadId());
@@ -185,7 +191,11 @@ void CloseThreadQueue() {
     MarkClosingLocked(*queue);
     queue->posted.clear();
     queue->timers.clear();
-    std::erase_if(registry.windows, [&](const auto& entry) { return entry.second->queue == queue; });
+    std::erase_if(registry.windows, [&](const auto& entry) {
+        if (entry.second->queue != queue) return false;
+        closed.push_back(entry.second);
+        return true;
+    });
 }
 
 }  // namespace win::detail

@@ -36,6 +36,7 @@ HWND CreateMessageWindow(WindowProc proc);
 BOOL DestroyWindow(HWND hwnd);
 BOOL IsWindow(HWND hwnd);
 
+// HWND_BROADCAST is not a window here (0): broadcasts are posted.
 LRESULT SendMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 // SendMessage that gives up and returns 0 once stopEvent is signaled, unless the target has
 // already begun handling the message (the event is not reset). A worker blocked in a send to the

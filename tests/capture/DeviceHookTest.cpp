@@ -3,8 +3,12 @@
 #include <gtest/gtest.h>
 #include <linux/input-event-codes.h>
 
+#include <algorithm>
+#include <cwctype>
+
 #include "devicelink/WindowMessages.h"
 #include "platform/input/Input.h"
+#include "platform/win/MessagePort.h"
 #include "platform/win/RegisteredMessage.h"
 #include "tests/capture/CaptureTestSupport.h"
 
@@ -132,6 +136,17 @@ TEST_F(DeviceHookTest, AFailedInstallStartsNothing) {
 
 TEST_F(DeviceHookTest, StopWithoutAStartReturnsZero) {
     EXPECT_EQ(hook.StopHook(), 0);
+}
+
+TEST(HookMessagePortTest, HookMessagesNeverComeFromOtherProcesses) {
+    for (int entry = 0; entry < 14; ++entry) {
+        const std::wstring name = msgname::kSharedList[entry];
+        std::wstring lower = name;
+        std::transform(lower.begin(), lower.end(), lower.begin(), [](wchar_t c) { return std::towlower(c); });
+        EXPECT_FALSE(win::AllowCrossProcess(name.c_str()));
+        EXPECT_FALSE(win::AllowCrossProcess(lower.c_str()));
+    }
+    EXPECT_TRUE(win::AllowCrossProcess(msgname::Game_Start));
 }
 
 TEST_F(DeviceHookTest, DestroyingTheObjectEndsTheCapture) {

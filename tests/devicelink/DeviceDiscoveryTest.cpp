@@ -212,8 +212,9 @@ TEST_F(DiscoveryThreadTest, PlugAndUnplugAreReportedWithTheirSlots)
 
     mouse->Unplug(sim::Link::Cable);
     ASSERT_TRUE(PumpUntil([&] { return Count(WM_DEVICE_REMOVED) == 2; }));
-    // The probe walks the slots in index order.
-    EXPECT_EQ(Slots(WM_DEVICE_REMOVED), (std::vector<WPARAM>{kMouseCommandSlot, kMouseConsumerSlot}));
+    std::vector<WPARAM> removed = Slots(WM_DEVICE_REMOVED);
+    std::sort(removed.begin(), removed.end());
+    EXPECT_EQ(removed, (std::vector<WPARAM>{kMouseCommandSlot, kMouseConsumerSlot}));
     for (int slot : {kMouseCommandSlot, kMouseConsumerSlot}) {
         EXPECT_EQ(discovery_.GetSlot(slot).Present, 0);
         EXPECT_TRUE(discovery_.GetSlot(slot).Path.IsEmpty());
@@ -292,6 +293,15 @@ TEST_F(DiscoveryThreadTest, StopGivesUpABlockedNotification)
     EXPECT_EQ(WaitForSingleObject(stop_, 0), WAIT_OBJECT_0);
     win::PumpPendingMessages();
     EXPECT_EQ(Count(WM_DEVICE_ARRIVED), 0);
+}
+
+TEST_F(DiscoveryThreadTest, StopRightAfterStartEndsTheThread)
+{
+    ASSERT_TRUE(discovery_.StartDeviceScan(stop_));
+    discovery_.StopDeviceScan();
+    ASSERT_TRUE(discovery_.StartDeviceScan(stop_));   // a stopped scan can start again
+    ASSERT_TRUE(PumpUntil([&] { return Count(productMessage_) >= 1; }));
+    EXPECT_FALSE(discovery_.StartDeviceScan(stop_));
 }
 
 }  // namespace

@@ -1,7 +1,10 @@
+#include "platform/dui/ColorPaletteUI.h"
 #include "platform/dui/ComboUI.h"
 #include "platform/dui/DialogBuilder.h"
 #include "platform/dui/EditUI.h"
 #include "platform/dui/ListLabelElementUI.h"
+#include "platform/dui/ListTextElementUI.h"
+#include "platform/dui/RichEditUI.h"
 #include "platform/dui/ListUI.h"
 #include "platform/dui/OptionUI.h"
 #include "platform/dui/SliderUI.h"
@@ -325,6 +328,57 @@ TEST_F(ControlsTest, LayoutsShareWhatIsLeftAmongChildrenWithoutAFixedSize) {
     b->SetVisible(false);
     manager.UpdateLayout();
     EXPECT_EQ(a->GetHeight(), 300);
+}
+
+TEST_F(ControlsTest, SizesFollowTheDisplayScaleAndUnsupportedScalesChangeNothing) {
+    auto* box = Add(new CControlUI, L"box");
+    box->SetFixedWidth(100);
+    manager.SetDPI(144);
+    EXPECT_EQ(manager.GetDPIObj()->GetScale(), 150);
+    EXPECT_EQ(box->GetFixedWidth(), 150);
+    EXPECT_EQ(manager.GetDPIObj()->Scale(10), 15);
+    manager.SetDPI(100);
+    EXPECT_EQ(manager.GetDPIObj()->GetDPI(), 144);
+    CPaintManagerUI::SetAllDPI(96);
+    EXPECT_EQ(box->GetFixedWidth(), 100);
+}
+
+TEST_F(ControlsTest, ColorPaletteKeepsAColourSetAndPicksWithColorChanged) {
+    auto* palette = Add(new CColorPaletteUI, L"palette");
+    palette->SetSelectColor(0x00123456);
+    EXPECT_EQ(palette->GetSelectColor(), 0xFF123456u);
+    palette->SetSelectColor(0xFFFFFFFF);   // picking keeps the brightness: full
+    manager.UpdateLayout();
+    const RECT pos = palette->GetPos();
+    TEventUI down = Event(UIEVENT_BUTTONDOWN, POINT{pos.left, pos.top});   // hue 0, full saturation
+    palette->Event(down);
+    TEventUI up = Event(UIEVENT_BUTTONUP, POINT{pos.left, pos.top});
+    palette->Event(up);
+    EXPECT_EQ(palette->GetSelectColor(), 0xFFFF0000u);
+    EXPECT_EQ(recorder.Events(), (std::vector<std::wstring>{L"colorchanged:palette"}));
+}
+
+TEST_F(ControlsTest, RichEditShowsItsTipWhileEmptyAndTakesNewLinesWhenMultiLine) {
+    auto* rich = Add(new CRichEditUI, L"rich");
+    rich->SetTipValue(L"tip_id");
+    EXPECT_EQ(rich->GetTipValue(), L"tip_id");
+    rich->SetMultiLine(true);
+    TEventUI ch = Event(UIEVENT_CHAR, {}, 0, L'a');
+    rich->Event(ch);
+    TEventUI ret = Event(UIEVENT_KEYDOWN, {}, 0, VK_RETURN);
+    rich->Event(ret);
+    EXPECT_EQ(rich->GetText(), L"a\n");
+    EXPECT_EQ(recorder.Events(), (std::vector<std::wstring>{L"textchanged:rich", L"textchanged:rich"}));
+}
+
+TEST_F(ControlsTest, TextRowsKeepOneTextPerColumn) {
+    CListTextElementUI row;
+    row.SetText(1, L"second");
+    EXPECT_EQ(row.GetText(0), L"");
+    EXPECT_EQ(row.GetText(1), L"second");
+    EXPECT_EQ(row.GetText(5), L"");
+    row.SetText(0, L"first");
+    EXPECT_EQ(row.GetText(0), L"first");
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "platform/win/MessagePort.h"
 
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <gtest/gtest.h>
 #include <poll.h>
@@ -10,6 +11,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "platform/win/Folders.h"
 #include "platform/win/RegisteredMessage.h"
 #include "platform/win/Timer.h"
 #include "platform/win/Window.h"
@@ -246,6 +248,7 @@ TEST_F(MessagePortTest, ToolRefusesBadArguments) {
 
 class MessagePortOwnership : public testing::Test {
 protected:
+    void SetUp() override { ASSERT_FALSE(win::PrivateRuntimeFolder().empty()); }
     testsupport::ScopedUserFolders folders;
 };
 
@@ -275,8 +278,13 @@ TEST_F(MessagePortOwnership, BroadcastOfARegisteredMessageGoesToTheProcessHoldin
     EXPECT_EQ(message->lParam, 1);
 }
 
-TEST_F(MessagePortOwnership, SendingWithNoPortSaysSo) {
+TEST(MessagePortSender, SendingWithNoPortSaysSoAndCreatesNothing) {
+    const testsupport::ScopedUserFolders folders;
     std::string error;
+    EXPECT_FALSE(win::SendCrossProcess(L"Game_Start", 0, 0, &error));
+    EXPECT_EQ(error.rfind("no running copy receives messages", 0), 0u) << error;
+    EXPECT_FALSE(std::filesystem::exists(folders.RuntimeDir() + "/KARVO Sela V2"));
+    ASSERT_FALSE(win::PrivateRuntimeFolder().empty());
     EXPECT_FALSE(win::SendCrossProcess(L"Game_Start", 0, 0, &error));
     EXPECT_EQ(error, "no running copy receives messages");
 }

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/win/Window.h"
+#include "tests/support/TestEnvironment.h"
 
 namespace {
 
@@ -26,6 +27,7 @@ TEST(RegisterWindowMessage, EmptyNamesAndOtherIdsHaveNoRegistration) {
 }
 
 TEST(BroadcastSystemMessage, PostsToEveryWindowOfTheProcess) {
+    const testsupport::ScopedUserFolders folders;  // a broadcast also looks for another running copy
     const UINT message = RegisterWindowMessage(L"KARVO Sela V2");
     std::vector<HWND> reached;
     const WindowProc record = [&](HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) -> LRESULT {

@@ -1,6 +1,7 @@
 #include "platform/win/Window.h"
 
 #include <atomic>
+#include <memory>
 #include <gtest/gtest.h>
 #include <vector>
 
@@ -22,8 +23,8 @@ class WindowThread {
 public:
     explicit WindowThread(WindowProc proc, std::function<void()> run = RunLoop) {
         const HANDLE created = CreateEvent(nullptr, TRUE, FALSE, nullptr);
-        thread_ = win::StartThread([this, proc, run, created] {
-            hwnd_ = CreateMessageWindow(proc);
+        thread_ = win::StartThread([this, proc = std::move(proc), run, created]() mutable {
+            hwnd_ = CreateMessageWindow(std::move(proc));  // the window holds the only copy
             SetEvent(created);
             run();
         });
@@ -82,10 +83,16 @@ TEST(SameThread, LoopEndsWithTheQuitCodeAfterThePostedMessages) {
     PostMessage(window.hwnd(), kAnswer, 0, 0);
     PostQuitMessage(7);
     PostMessage(window.hwnd(), kAnswer, 0, 0);
+    PostMessage(window.hwnd(), WM_QUIT, 8, 0);
+    EXPECT_EQ(win::PumpPendingMessages(), 2) << "pumping leaves both kinds of WM_QUIT queued";
+    PostMessage(window.hwnd(), kAnswer, 0, 0);
     MSG msg;
     while (GetMessage(&msg, nullptr, 0, 0) > 0) DispatchMessage(&msg);
     EXPECT_EQ(handled, 2);
     EXPECT_EQ(msg.message, WM_QUIT);
+    EXPECT_EQ(msg.wParam, 8u) << "a posted WM_QUIT is a posted message: it comes first";
+    while (GetMessage(&msg, nullptr, 0, 0) > 0) DispatchMessage(&msg);
+    EXPECT_EQ(handled, 3);
     EXPECT_EQ(msg.wParam, 7u);
 }
 
@@ -227,6 +234,24 @@ TEST(StoppingThread, SendQueuedToAThreadThatEndsReturnsZero) {
     EXPECT_EQ(SendMessage(worker.hwnd(), kAsk, 0, 0), 0);
     EXPECT_EQ(handled, 0);
     EXPECT_EQ(win::Now(), 1s);
+}
+
+// What a window procedure holds may itself use handles when it goes (a page closing its events).
+TEST(StoppingThread, ProcedureStateOfAWindowLeftOpenGoesWithTheThread) {
+    struct ClosesItsEvent {
+        HANDLE event = CreateEvent(nullptr, TRUE, FALSE, nullptr);
+        ~ClosesItsEvent() { CloseHandle(event); }
+    };
+    auto state = std::make_shared<ClosesItsEvent>();
+    const HANDLE event = state->event;
+    const HANDLE end = CreateEvent(nullptr, TRUE, FALSE, nullptr);
+    const WindowThread worker([state](HWND, UINT, WPARAM, LPARAM) -> LRESULT { return 0; },
+                              [end] { WaitForSingleObject(end, INFINITE); });
+    state.reset();  // the window now holds the only reference
+    SetEvent(end);
+    worker.Join();
+    EXPECT_EQ(WaitForSingleObject(event, 0), WAIT_FAILED) << "closed when the window went";
+    CloseHandle(end);
 }
 
 TEST(SendMessageUntil, ReturnsOnceTheStopEventIsSetAndTheMessageIsNeverHandled) {

@@ -1,0 +1,20 @@
+#pragma once
+// One item of a menu: a row with a text, a name the choice is reported by, and a check state.
+#include "platform/dui/ListContainerElementUI.h"
+
+class CMenuElementUI : public CListContainerElementUI {
+public:
+    LPCTSTR GetClass() const override;
+    void* GetInterface(LPCTSTR pstrName) override;
+    // Rows without a height of their own are 30 high.
+    SIZE EstimateSize(SIZE szAvailable) override;
+
+    bool GetChecked() const { return m_bChecked; }
+    void SetChecked(bool bCheck = true);
+
+    void SetAttribute(LPCTSTR pstrName, LPCTSTR pstrValue) override;
+    void PaintText(HDC hDC) override;
+
+private:
+    bool m_bChecked = false;
+};

@@ -1,0 +1,94 @@
+#include "platform/dui/MenuWnd.h"
+
+#include <algorithm>
+#include <cwchar>
+#include <vector>
+
+#include "platform/dui/MenuElementUI.h"
+#include "platform/win/Window.h"
+
+namespace {
+
+// The open menu windows (all on the UI thread).
+std::vector<CMenuWnd*>& OpenMenus() {
+    static std::vector<CMenuWnd*> menus;
+    return menus;
+}
+
+void CopyText(wchar_t* out, size_t size, const CDuiString& text) {
+    std::wcsncpy(out, text.GetData(), size - 1);
+    out[size - 1] = L'\0';
+}
+
+}  // namespace
+
+CMenuWnd::~CMenuWnd() { std::erase(OpenMenus(), this); }
+
+void CMenuWnd::Init(CMenuElementUI* pOwner, LPCTSTR pszXml, POINT point, CPaintManagerUI* pMainPaintManager,
+                    MenuCheckInfo* pMenuCheckInfo, DWORD dwAlignment) {
+    m_pOwner = pOwner;
+    m_sXml = pszXml;
+    m_ptBase = point;
+    m_pMainPaintManager = pMainPaintManager;
+    m_pMenuCheckInfo = pMenuCheckInfo;
+    m_dwAlignment = dwAlignment;
+    const HWND owner = pMainPaintManager ? pMainPaintManager->GetPaintWindow() : nullptr;
+    if (!Create(owner, L"", WS_POPUP | WS_CLIPSIBLINGS | WS_CLIPCHILDREN, WS_EX_TOOLWINDOW | WS_EX_TOPMOST)) return;
+    OpenMenus().push_back(this);
+    ::ShowWindow(m_hWnd, SW_SHOWNOACTIVATE);
+}
+
+LRESULT CMenuWnd::OnCreate(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) {
+    const LRESULT result = WindowImplBase::OnCreate(uMsg, wParam, lParam, bHandled);
+    CControlUI* root = m_pm.GetRoot();
+    if (!root) return result;
+    if (m_pMenuCheckInfo) {
+        for (CControlUI* control : m_pm.FindSubControlsByClass(root, L"MenuElementUI")) {
+            const auto it = m_pMenuCheckInfo->find(control->GetName());
+            if (it != m_pMenuCheckInfo->end()) static_cast<CMenuElementUI*>(control)->SetChecked(it->second);
+        }
+    }
+    const SIZE size = root->EstimateSize(SIZE{0, 0});
+    int x = m_ptBase.x;
+    int y = m_ptBase.y;
+    if (m_dwAlignment & eMenuAlignment_Right) x -= size.cx;
+    if (m_dwAlignment & eMenuAlignment_Bottom) y -= size.cy;
+    ::SetWindowPos(m_hWnd, HWND_TOPMOST, x, y, size.cx, size.cy, SWP_NOACTIVATE);
+    return result;
+}
+
+void CMenuWnd::DestroyMenu() {
+    const std::vector<CMenuWnd*> menus = OpenMenus();
+    for (CMenuWnd* menu : menus) {
+        if (menu->GetHWND()) ::DestroyWindow(menu->GetHWND());
+    }
+}
+
+void CMenuWnd::Notify(TNotifyUI& msg) {
+    if (msg.sType == DUI_MSGTYPE_ITEMCLICK && msg.pSender) {
+        if (auto* item = static_cast<CMenuElementUI*>(msg.pSender->GetInterface(L"MenuElement"))) {
+            Choose(item);
+            return;
+        }
+    }
+    WindowImplBase::Notify(msg);
+}
+
+void CMenuWnd::Choose(CMenuElementUI* item) {
+    if (m_pMainPaintManager && m_pMainPaintManager->GetPaintWindow()) {
+        auto* cmd = new MenuCmd;
+        CopyText(cmd->szName, std::size(cmd->szName), item->GetName());
+        CopyText(cmd->szUserData, std::size(cmd->szUserData), item->GetUserData());
+        CopyText(cmd->szText, std::size(cmd->szText), item->GetText());
+        cmd->bChecked = item->GetChecked() ? TRUE : FALSE;
+        if (!::PostMessage(m_pMainPaintManager->GetPaintWindow(), WM_MENUCLICK, reinterpret_cast<WPARAM>(cmd), 0)) {
+            delete cmd;
+        }
+    }
+    Close(0);
+}
+
+void CMenuWnd::OnFinalMessage(HWND hWnd) {
+    std::erase(OpenMenus(), this);
+    WindowImplBase::OnFinalMessage(hWnd);
+}
