@@ -15,8 +15,14 @@ namespace {
 
 using namespace std::chrono_literals;
 
+// The threads' counters are what the test waits on, so each change wakes the waits.
 bool WaitFor(const std::function<bool()>& ready) {
     return win::WaitForCondition(ready, win::Now() + 60s);
+}
+
+void Count(std::atomic<int>& counter) {
+    ++counter;
+    win::WakeWaiters();
 }
 
 TEST(LightThread, CountsOneTurnPerTickAndRendersAtTheModesPace) {
@@ -34,6 +40,7 @@ TEST(LightThread, CountsOneTurnPerTickAndRendersAtTheModesPace) {
                      if (before != 0 && count == 0)
                          ++frames;
                      ++turns;
+                     win::WakeWaiters();
                  });
     ASSERT_TRUE(WaitFor([&] { return turns.load() >= 100; }));
     gate = CLightThread::Gate::Synced;
@@ -57,6 +64,7 @@ TEST(LightThread, ClosedChannelRunsNoTurnAndStopsAtOnce) {
     thread.Start(
         [&] {
             ++gateCalls;
+            win::WakeWaiters();
             return CLightThread::Gate::Closed;
         },
         [&](unsigned&) { ++turns; });
@@ -70,9 +78,9 @@ TEST(LightThread, RestartStopsTheRunningThreadFirst) {
     std::atomic<int> first{0};
     std::atomic<int> second{0};
     CLightThread thread;
-    thread.Start([] { return CLightThread::Gate::Open; }, [&](unsigned&) { ++first; });
+    thread.Start([] { return CLightThread::Gate::Open; }, [&](unsigned&) { Count(first); });
     ASSERT_TRUE(WaitFor([&] { return first.load() > 0; }));
-    thread.Start([] { return CLightThread::Gate::Open; }, [&](unsigned&) { ++second; });
+    thread.Start([] { return CLightThread::Gate::Open; }, [&](unsigned&) { Count(second); });
     const int firstAtRestart = first.load();
     ASSERT_TRUE(WaitFor([&] { return second.load() > 5; }));
     EXPECT_EQ(first.load(), firstAtRestart);
