@@ -4,6 +4,7 @@
 // 0xC000-0xFFFF, the fixed numbers below that, so the two never collide.
 #include <array>
 
+#include "platform/dui/DuiMessages.h"
 #include "platform/win/Messages.h"
 #include "platform/win/Types.h"
 

@@ -53,15 +53,18 @@ void Store(T& field, U value) {
     std::atomic_ref<T>(field).store(static_cast<T>(value), std::memory_order_relaxed);
 }
 
-// Replaces the brightness byte of a shared LED word, keeping a colour another thread stores
-// meanwhile.
-inline void SetBrightness(uint32_t& word, uint8_t brightness) {
+// Replaces some bits of a shared LED word, keeping the others as another thread stores them
+// meanwhile (the light thread sets brightness bytes while the UI thread sets colours).
+inline void ReplaceBits(uint32_t& word, uint32_t mask, uint32_t bits) {
     std::atomic_ref<uint32_t> shared(word);
     uint32_t current = shared.load(std::memory_order_relaxed);
-    while (!shared.compare_exchange_weak(current, (current & 0x00FFFFFFu) | static_cast<uint32_t>(brightness) << 24,
-                                         std::memory_order_relaxed)) {
+    while (!shared.compare_exchange_weak(current, (current & ~mask) | (bits & mask), std::memory_order_relaxed)) {
     }
 }
+inline void SetBrightness(uint32_t& word, uint8_t brightness) {
+    ReplaceBits(word, 0xFF000000u, static_cast<uint32_t>(brightness) << 24);
+}
+inline void SetColour(uint32_t& word, const LightRgb& colour) { ReplaceBits(word, 0x00FFFFFFu, PackLed(colour, 0)); }
 
 // A light setting read or written byte by byte with relaxed atomics.
 LightInfoRecord LoadLightInfo(const LightInfoRecord& info);

@@ -63,10 +63,13 @@ void SendSize(HWND hWnd, const RECT& rc, WPARAM kind) {
 BOOL ShowWindow(HWND hWnd, int nCmdShow) {
     bool wasVisible = false;
     bool nowVisible = false;
+    bool stateChanged = false;
     WPARAM sizeKind = SIZE_RESTORED;
     RECT rc;
     const bool known = WithWindow(hWnd, [&](WindowState& s) {
         wasVisible = s.visible;
+        const bool wasIconic = s.iconic;
+        const bool wasZoomed = s.zoomed;
         switch (nCmdShow) {
         case SW_HIDE:
             s.visible = false;
@@ -94,13 +97,12 @@ BOOL ShowWindow(HWND hWnd, int nCmdShow) {
             break;
         }
         nowVisible = s.visible;
+        stateChanged = s.iconic != wasIconic || s.zoomed != wasZoomed;
         rc = s.rc;
     });
     if (!known) return FALSE;
     if (wasVisible != nowVisible) ::SendMessage(hWnd, WM_SHOWWINDOW, nowVisible ? TRUE : FALSE, 0);
-    if (nCmdShow != SW_HIDE && nCmdShow != SW_SHOW && nCmdShow != SW_SHOWNA && nCmdShow != SW_SHOWNOACTIVATE) {
-        SendSize(hWnd, rc, sizeKind);
-    }
+    if (stateChanged) SendSize(hWnd, rc, sizeKind);
     if (nowVisible) InvalidateRect(hWnd, nullptr, FALSE);
     return wasVisible ? TRUE : FALSE;
 }

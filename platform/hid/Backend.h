@@ -32,6 +32,10 @@ public:
 std::shared_ptr<Backend> CurrentBackend();
 void InstallBackend(std::shared_ptr<Backend> backend);
 
+class HidrawIo;
+
 std::shared_ptr<Backend> MakeVirtualBackend();
+std::shared_ptr<Backend> MakeHidrawBackend(const std::string& sysfsRoot, const std::string& deviceRoot,
+                                           std::shared_ptr<HidrawIo> io);
 
 }  // namespace hid

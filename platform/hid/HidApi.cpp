@@ -8,6 +8,7 @@
 
 #include "platform/hid/Backend.h"
 #include "platform/hid/Hid.h"
+#include "platform/hid/HidrawIo.h"
 #include "platform/hid/PreparsedData.h"
 #include "platform/win/KernelObject.h"
 #include "platform/win/Sync.h"
@@ -129,7 +130,7 @@ BOOL SendOutput(HANDLE handle, const void* buffer, DWORD length, OutputPipe pipe
 
 std::shared_ptr<Backend> CurrentBackend() {
     std::lock_guard lock(backendMutex);
-    if (!installedBackend) installedBackend = MakeVirtualBackend();
+    if (!installedBackend) installedBackend = MakeHidrawBackend("/sys", "/dev", KernelHidrawIo());
     return installedBackend;
 }
 

@@ -3,6 +3,7 @@
 #include <mutex>
 
 #include "panels/DeviceKeyButtonUI.h"
+#include "panels/DeviceOptionUI.h"
 #include "panels/DeviceProfileUI.h"
 #include "panels/KeySetControlUI.h"
 #include "panels/LightControlUI.h"
@@ -24,6 +25,7 @@ void UseSourceSkin() {
         factory->RegistControl(L"CDeviceKeyButtonUI", &CDeviceKeyButtonUI::CreateControl);
         factory->RegistControl(L"CSelectPanelUI", &CSelectPanelUI::CreateControl);
         factory->RegistControl(L"CMpDevicePowerUI", &CMpDevicePowerUI::CreateControl);
+        factory->RegistControl(L"CDeviceOptionUI", &CDeviceOptionUI::CreateControl);
         factory->RegistControl(L"CDeviceProfileUI", &CDeviceProfileUI::CreateControl);
         factory->RegistControl(L"CLightControlUI", &CLightControlUI::CreateControl);
         factory->RegistControl(L"CKeySetControlUI", &CKeySetControlUI::CreateControl);

@@ -320,9 +320,11 @@ TEST_F(WindowTest, TheTrayIconReportsMouseActionsWithItsCallbackMessage) {
 TEST_F(WindowTest, ShowHideAndCentreOverTheOwner) {
     const HWND hwnd = window.GetHWND();
     EXPECT_TRUE(::IsWindowVisible(hwnd));
+    const size_t sizes = EventsOf(L"windowsize").size();
     window.ShowWindow(false);
     EXPECT_FALSE(::IsWindowVisible(hwnd));
     window.ShowWindow(true);
+    EXPECT_EQ(EventsOf(L"windowsize").size(), sizes);   // showing alone does not resize
     ::SetWindowPos(hwnd, nullptr, 100, 100, 0, 0, SWP_NOSIZE);
 
     TestWindow child;
@@ -336,6 +338,7 @@ TEST_F(WindowTest, ShowHideAndCentreOverTheOwner) {
     EXPECT_TRUE(::IsIconic(hwnd));
     ::SendMessage(hwnd, WM_SYSCOMMAND, SC_RESTORE, 0);
     EXPECT_FALSE(::IsIconic(hwnd));
+    EXPECT_EQ(EventsOf(L"windowsize").size(), sizes + 2);
     ::DestroyWindow(child.GetHWND());
 }
 

@@ -1,0 +1,278 @@
+// The keyboard's profile, name lists, key lists and on-device record.
+#include <cstring>
+
+#include "devices/LightOps.h"
+#include "devices/ZelvaronKeyboardDevice.h"
+#include "profile/TextHelpers.h"
+
+namespace {
+
+constexpr uint8_t kStreamedModeCode = 0xFE;
+constexpr int kCustomColorMode = 20;
+
+// A text member of a list entry; entries that are no objects keep their row with an empty text.
+CDuiString NameOf(const Json::Value& entry, const char* key) {
+    const Json::Value text = entry.isObject() ? entry.get(key, "") : Json::Value("");
+    return Utf8ToDuiString(text.isString() ? text.asString() : "");
+}
+
+// Row k of a per-device array of a light file; null when the file has none.
+Json::Value NameListRow(const Json::Value& document, const char* key, unsigned k) {
+    const Json::Value rows = document.get(key, Json::Value());
+    return rows.isArray() && k < rows.size() ? rows[k] : Json::Value();
+}
+
+}  // namespace
+
+void CZelvaronKeyboardDevice::SetProfilePaths() {
+    const CDuiString folder = GetUserDataDir();
+    profile_.SetProfilePath(folder + profileFileName_ + L".Json");
+    profile_.SetLightConfigPath(folder + lightConfigName_ + L".config");
+    // The device folder is known only once the page is wired, so the default is set here.
+    profile_.SetDefaultProfilePath(GetDefaultProfilePath());
+}
+
+CDuiString CZelvaronKeyboardDevice::GetProfilePath() { return profile_.GetProfilePath(); }
+
+int CZelvaronKeyboardDevice::ReloadProfile() {
+    SetProfilePaths();
+    profile_.LoadProfile(GetProfilePath());
+    keyList_ = profile_.GetKeyList();
+    ApplyProfileLight();
+    systemStages_ = profile_.GetSystemStages();
+    return 1;
+}
+
+void CZelvaronKeyboardDevice::LoadDefaultProfile() {
+    // Without a device folder there is no default profile; loading one would seed a file in the
+    // program's folder.
+    if (deviceFolderName_.IsEmpty())
+        return;
+    SetProfilePaths();
+    profile_.LoadProfile(GetDefaultProfilePath());
+    keyList_ = profile_.GetKeyList();
+    ApplyProfileLight();
+    systemStages_ = profile_.GetSystemStages();
+    SaveProfile();
+    RefreshUI();
+}
+
+void CZelvaronKeyboardDevice::SaveProfile() { profile_.SaveProfile(); }
+
+void CZelvaronKeyboardDevice::SetNameListIndex(int index) {
+    CZelvaronUSBDevice::SetNameListIndex(index);
+    profile_.SetDeviceIndex(0);
+}
+
+void CZelvaronKeyboardDevice::SetLightInfo(uint32_t word0, uint32_t word1, uint32_t word2, uint32_t word3) {
+    CZelvaronUSBDevice::SetLightInfo(word0, word1, word2, word3);
+    profile_.SetLightInfo(lightInfo_);
+}
+
+void CZelvaronKeyboardDevice::SetAudioLightInfo(uint32_t word0, uint32_t word1, uint32_t word2) {
+    CZelvaronUSBDevice::SetAudioLightInfo(word0, word1, word2);
+    profile_.SetAudioLightInfo(audioLightInfo_);
+}
+
+AudioLightRecord CZelvaronKeyboardDevice::GetAudioLightInfo(int takeColor) {
+    CZelvaronUSBDevice::GetAudioLightInfo(takeColor);
+    return audioLightInfo_;
+}
+
+void CZelvaronKeyboardDevice::ApplyLightMode(uint8_t mode, bool fromDevice) {
+    ResetLightEffects();
+    switch (mode) {
+    case 13: InitCentreRipple(); break;
+    case 15: InitPhasedBreathing(); break;
+    case 16: InitBouncingSweep(); break;
+    case kCustomColorMode:
+        if (fromDevice)
+            ReadCustomColors();
+        else
+            LoadCustomColorGroup();
+        break;
+    case 22: InitColumnBreathing(); break;
+    default: InitRainbowPhases(); break;
+    }
+}
+
+int CZelvaronKeyboardDevice::ApplyProfileLight() {
+    const uint8_t previousMode = lightState_.Mode();
+    // The light thread reads these while they change: each byte goes as a relaxed atomic.
+    light::StoreLightInfo(lightInfo_, profile_.GetLightInfo());
+    audioLightInfo_ = profile_.GetAudioLightInfo();
+    const LightInfoRecord info = lightInfo_;
+    const std::pair<int, uint8_t> stateBytes[] = {{1, info.SelectItem}, {2, info.Light}, {3, info.Speed},
+                                                  {5, info.MultiColor}, {6, info.Red}, {7, info.Green},
+                                                  {8, info.Blue}, {22, info.CustomGroup}};
+    for (const auto& [index, value] : stateBytes)
+        light::Store(lightState_.bytes[static_cast<std::size_t>(index)], value);
+    const uint8_t mode = lightState_.Mode();
+    if (mode != previousMode || mode == kCustomColorMode)
+        ApplyLightMode(mode, false);
+    {
+        std::lock_guard<std::recursive_mutex> lock(perKeyLightLock_);
+        perKeyLights_ = profile_.GetLightList();
+        KeyEffectBreathing(1);
+        KeyEffectBlink(1);
+        KeyEffectSpectrum(1);
+    }
+    if (mode == 24)
+        for (uint8_t& index : ledColorIndexes_)
+            light::Store(index, 0);
+    light::Store(effectStep_, 0);
+    profile_.LoadLightConfig(profile_.GetLightConfigPath());
+    {
+        std::lock_guard<std::recursive_mutex> lock(effectListLock_);
+        effectList_ = profile_.GetCustomLightEffect();
+        effectListLength_ = static_cast<int>(effectList_.size());
+        effectListPosition_ = 0;
+    }
+    return 1;
+}
+
+void CZelvaronKeyboardDevice::LoadNameLists() {
+    const CDuiString userFolder = GetUserDataDir();
+    const Json::Value macros = CJsonFile::ReadJson(userFolder + L"macro.config");
+    macroNames_.clear();
+    if (macros.isObject() && macros.isMember("MacroInfo") && macros["MacroInfo"].isArray()) {
+        for (const Json::Value& entry : macros["MacroInfo"])
+            macroNames_.push_back(NameOf(entry, "MacroName"));
+    }
+    const unsigned k = static_cast<unsigned>(std::max(nameListIndex_, 0));
+    const Json::Value lights = CJsonFile::ReadJson(GetDefaultDataDir() + L"default_light.json");
+    if (lights.isObject()) {
+        const Json::Value modes = NameListRow(lights, "DefaultLightName", k);
+        if (modes.isArray()) {
+            lightModeNames_.clear();
+            lightModeVisible_.clear();
+            lightModeCodes_.clear();
+            for (const Json::Value& entry : modes) {
+                lightModeNames_.push_back(NameOf(entry, "LightName"));
+                lightModeVisible_.push_back(entry.isObject() && entry.get("visible", false).asBool() ? 1 : 0);
+                lightModeCodes_.push_back(entry.isObject() ? entry.get("value", 0).asInt() : 0);
+            }
+        }
+        const Json::Value areas = NameListRow(lights, "AreaLightName", k);
+        if (areas.isArray()) {
+            areaLightNames_.clear();
+            for (const Json::Value& entry : areas)
+                areaLightNames_.push_back(NameOf(entry, "LightName"));
+        }
+    }
+    const Json::Value config = CJsonFile::ReadJson(userFolder + L"tavix_light.config");
+    if (config.isObject()) {
+        const Json::Value custom = NameListRow(config, "LightInfo", k);
+        if (custom.isArray()) {
+            customLightNames_.clear();
+            for (const Json::Value& entry : custom)
+                customLightNames_.push_back(NameOf(entry, "LightName"));
+        }
+    }
+}
+
+void CZelvaronKeyboardDevice::SetKeyList(std::vector<KeyAssignRecord> keys) {
+    keyList_ = std::move(keys);
+    profile_.SetKeyList(keyList_);
+}
+
+void CZelvaronKeyboardDevice::SetOtherKeyList(std::vector<KeyAssignRecord> keys) {
+    otherKeyList_ = std::move(keys);
+    profile_.SetOtherKeyList(otherKeyList_);
+}
+
+void CZelvaronKeyboardDevice::SetSelectedKeyAssignment(KeyAssignRecord record) {
+    if (selectedKey_ < 0 || static_cast<std::size_t>(selectedKey_) >= keyList_.size())
+        return;
+    keyList_[selectedKey_] = record;
+    profile_.SetKeyList(keyList_);
+}
+
+int CZelvaronKeyboardDevice::ReadDeviceRecord(int& profileIndex, int& unused) {
+    unused = 0;
+    commandChannel_.SetLightSync(0);
+    KeyboardProfileRecord record;
+    if (commandChannel_.IsOpen() != 0) {
+        uint8_t index = 0;
+        if (commandChannel_.ReadProfileMemory(&index, 1, 0) != kChannelDone ||
+            commandChannel_.ReadProfileMemory(record.bytes.data(), KeyboardProfileRecord::kSize,
+                                              index * KeyboardProfileRecord::kSpacing) != kChannelDone) {
+            // What the device holds is unknown: keep the state and the profile as they are.
+            profileIndex = lightState_.ProfileIndex();
+            return 0;
+        }
+        lightState_.ProfileIndex() = index;
+    }
+    record.bytes[0] = lightState_.ProfileIndex();
+    profileIndex = record.bytes[0];
+    for (std::size_t row = 0; row < lightModeCodes_.size(); ++row) {
+        if (lightModeCodes_[row] == record.bytes[1]) {
+            record.bytes[1] = static_cast<uint8_t>(row);
+            break;
+        }
+    }
+    record.bytes[16] = 0;
+    profileRecord_ = record;
+    const uint8_t previousMode = lightInfo_.SelectItem;
+    for (int i : {1, 2, 3, 5, 6, 7, 8})
+        lightState_.bytes[i] = record.bytes[i];
+    lightState_.bytes[3] = static_cast<uint8_t>(4 - lightState_.bytes[3]);
+    lightState_.bytes[22] = record.bytes[25];
+    lightState_.bytes[21] = record.bytes[18];
+    lightState_.bytes[4] = record.bytes[4];
+    if (lightState_.Mode() == kStreamedModeCode)
+        lightState_.Mode() = lightInfo_.SelectItem;
+    else
+        lightInfo_.SelectItem = lightState_.Mode();
+    lightInfo_.Light = lightState_.bytes[2];
+    lightInfo_.Speed = lightState_.bytes[3];
+    lightInfo_.MultiColor = lightState_.bytes[5];
+    lightInfo_.Red = lightState_.bytes[6];
+    lightInfo_.Green = lightState_.bytes[7];
+    lightInfo_.Blue = lightState_.bytes[8];
+    lightInfo_.ZZCCLedMode = lightState_.bytes[21];
+    lightInfo_.Fx = lightState_.bytes[4];
+    lightInfo_.CustomGroup = lightState_.bytes[22];
+    if (lightInfo_.SelectItem != previousMode || lightInfo_.SelectItem == kCustomColorMode)
+        ApplyLightMode(lightInfo_.SelectItem, true);
+    systemStages_.Key6Flag = record.bytes[20];
+    systemStages_.WinFlag = record.bytes[21];
+    systemStages_.WFlag = record.bytes[19];
+    profile_.SetSystemStages(systemStages_);
+    profile_.SetLightInfo(lightInfo_);
+    profile_.SaveProfile();
+    return 1;
+}
+
+int CZelvaronKeyboardDevice::WriteDeviceRecord(int profileIndex, int firstByte, int, int, int) {
+    KeyboardProfileRecord record = profileRecord_;
+    const KeyboardSystemStages stages = profile_.GetSystemStages();
+    record.bytes[19] = static_cast<uint8_t>(stages.WFlag);
+    record.bytes[20] = static_cast<uint8_t>(stages.Key6Flag);
+    record.bytes[21] = static_cast<uint8_t>(stages.WinFlag);
+    record.bytes[22] = static_cast<uint8_t>(stages.PollingRate);
+    const LightInfoRecord light = profile_.GetLightInfo();
+    // A mode row without a device code keeps the byte the device last reported.
+    if (light.SelectItem < lightModeCodes_.size())
+        record.bytes[1] = static_cast<uint8_t>(lightModeCodes_[light.SelectItem]);
+    record.bytes[2] = light.Light;
+    record.bytes[3] = static_cast<uint8_t>(4 - light.Speed);
+    record.bytes[5] = light.MultiColor;
+    record.bytes[4] = light.Fx;
+    record.bytes[6] = light.Red;
+    record.bytes[7] = light.Green;
+    record.bytes[8] = light.Blue;
+    record.bytes[16] = 0;
+    record.bytes[18] = light.ZZCCLedMode;
+    record.bytes[25] = light.CustomGroup;
+    record.bytes[0] = static_cast<uint8_t>(firstByte);
+    // The PC streams the music and screen modes; the device does not run them itself.
+    if (record.bytes[1] == 29 || record.bytes[1] == 30)
+        record.bytes[1] = kStreamedModeCode;
+    if (commandChannel_.IsOpen() != 0)
+        commandChannel_.CmdBegin();
+    commandChannel_.WriteProfileMemory(record.bytes.data(), KeyboardProfileRecord::kSize,
+                                       profileIndex * KeyboardProfileRecord::kSpacing);
+    commandChannel_.CmdEnd();
+    return 1;
+}

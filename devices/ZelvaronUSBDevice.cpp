@@ -1,0 +1,482 @@
+#include "devices/ZelvaronUSBDevice.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cstring>
+
+#include "panels/DeviceKeyButtonUI.h"
+#include "panels/LightControlUI.h"
+#include "panels/MpDevicePowerUI.h"
+#include "platform/dui/PaintManagerUI.h"
+#include "platform/dui/TabLayoutUI.h"
+#include "platform/win/Folders.h"
+#include "platform/win/Tick.h"
+#include "platform/win/Utf8.h"
+#include "profile/TextHelpers.h"
+
+namespace {
+
+// Red, green and blue 255 in the preview packing.
+constexpr uint32_t kWhiteLight = 0xFFFFFF;
+
+}  // namespace
+
+CZelvaronUSBDevice::CZelvaronUSBDevice() = default;
+
+CZelvaronUSBDevice::~CZelvaronUSBDevice() {
+    keyLayoutContainer_ = nullptr;
+    optionItem_ = nullptr;
+    powerPanel_ = nullptr;
+    keyButtons_.clear();
+    ledButtons_.clear();
+    keyPositionMap_.clear();
+    framePositionMap_.clear();
+}
+
+LPCTSTR CZelvaronUSBDevice::GetClass() const { return L"ZelvaronUSBDevice"; }
+
+void* CZelvaronUSBDevice::GetInterface(LPCTSTR pstrName) { return CHorizontalLayoutUI::GetInterface(pstrName); }
+
+void CZelvaronUSBDevice::Notify(TNotifyUI& msg) {
+    if (msg.pSender == nullptr || GetManager() == nullptr)
+        return;
+    // Only notifications of this device's own page go on to its handlers.
+    if (GetManager()->FindSubControlByName(this, msg.pSender->GetName()) == msg.pSender)
+        NotifyPump(msg);
+}
+
+uint32_t CZelvaronUSBDevice::LoadLed(std::size_t index) const {
+    return std::atomic_ref<const uint32_t>(ledColors_[index]).load(std::memory_order_relaxed);
+}
+
+void CZelvaronUSBDevice::StoreLed(std::size_t index, uint32_t entry) {
+    std::atomic_ref<uint32_t>(ledColors_[index]).store(entry, std::memory_order_relaxed);
+}
+
+// ---- Device interface: base bodies ----
+
+void CZelvaronUSBDevice::InitDevice() {
+    if (panelXml_.IsEmpty()) {
+        ClearKeyLayout();
+        return;
+    }
+    for (int i = 0; i < GetCount(); ++i) {
+        CControlUI* child = GetItemAt(i);
+        if (child != nullptr && CDuiString(child->GetClass()) == L"SelectPanel") {
+            keyLayoutContainer_ = child;
+            break;
+        }
+    }
+    if (keyLayoutContainer_ != nullptr)
+        BindKeyButtons(keyLayoutContainer_, false);
+}
+
+void CZelvaronUSBDevice::ClearKeyLayout() {
+    keyCount_ = 0;
+    ledCount_ = 0;
+    ledColors_.clear();
+    ledButtons_.clear();
+    keyButtons_.clear();
+}
+
+void CZelvaronUSBDevice::BindKeyButtons(CControlUI* container, bool ledsByName) {
+    auto* items = static_cast<IContainerUI*>(container->GetInterface(L"IContainer"));
+    if (items == nullptr)
+        return;
+    for (int i = 0; i < items->GetCount(); ++i) {
+        CControlUI* child = items->GetItemAt(i);
+        if (child == nullptr || CDuiString(child->GetClass()) != L"DeviceKeyButton")
+            continue;
+        auto* button = static_cast<CDeviceKeyButtonUI*>(child);
+        CDuiString prefix;
+        int number = 0;
+        if (SplitNameIndex(button->GetName(), prefix, number)) {
+            if (prefix.CompareNoCase(L"key_") == 0 && number >= 0 && number < keyCount_)
+                keyButtons_[number] = button;
+            else if (ledsByName && prefix.CompareNoCase(L"light_") == 0 && number >= 0 && number < ledCount_) {
+                ledButtons_[number] = button;
+                button->SetLight(kWhiteLight, 255, true);
+            }
+        }
+        if (SplitNameIndex(button->GetUserData(), prefix, number) && prefix.CompareNoCase(L"light_") == 0 &&
+            number >= 0 && number < ledCount_) {
+            ledButtons_[number] = button;
+            button->SetLight(kWhiteLight, 255, true);
+        }
+    }
+}
+
+int CZelvaronUSBDevice::ApplyProfileLight() { return 0; }
+void CZelvaronUSBDevice::OnDeviceConnected() {}
+void CZelvaronUSBDevice::OnSyncRequest() {}
+void CZelvaronUSBDevice::OnTimer1003() {}
+void CZelvaronUSBDevice::OnTimer1004() {}
+void CZelvaronUSBDevice::QueryPowerState() {}
+bool CZelvaronUSBDevice::IsLinkOnline() { return true; }
+int CZelvaronUSBDevice::ReloadProfile() { return 0; }
+int CZelvaronUSBDevice::ReservedQuery() { return 0; }
+void CZelvaronUSBDevice::RefreshUI() {}
+void CZelvaronUSBDevice::ReservedHook1() {}
+void CZelvaronUSBDevice::ReservedHook2() {}
+void CZelvaronUSBDevice::ValidateMacroAssignments() {}
+void CZelvaronUSBDevice::LoadDefaultProfile() {}
+std::vector<int> CZelvaronUSBDevice::CollectUsedMacros() { return {}; }
+int CZelvaronUSBDevice::WriteKeyTable(int, std::vector<KeyAssignRecord>) { return 0; }
+int CZelvaronUSBDevice::WriteCurrentKeyTable(int) { return 0; }
+int CZelvaronUSBDevice::WriteCurrentFnKeyTable(int) { return 0; }
+int CZelvaronUSBDevice::WriteFnKeyTable(int, std::vector<KeyAssignRecord>) { return 0; }
+int CZelvaronUSBDevice::WriteMacros(std::vector<int>) { return 0; }
+int CZelvaronUSBDevice::WriteDeviceRecord(int, int, int, int, int) { return 0; }
+void CZelvaronUSBDevice::LoadNameLists() {}
+void CZelvaronUSBDevice::SetKeyMap(std::map<int, int> map) { keyMap_ = std::move(map); }
+void CZelvaronUSBDevice::SetProfilePaths() {}
+CDuiString CZelvaronUSBDevice::GetProfilePath() { return {}; }
+void CZelvaronUSBDevice::SaveProfile() {}
+void CZelvaronUSBDevice::SetNameListIndex(int index) { nameListIndex_ = index; }
+int CZelvaronUSBDevice::GetNameListIndex() { return nameListIndex_; }
+void CZelvaronUSBDevice::SelectKey(int index) { selectedKey_ = index; }
+void CZelvaronUSBDevice::SelectFnKey(int index) { selectedFnKey_ = index; }
+void CZelvaronUSBDevice::SetAudioSpectrum(const int32_t*, int) {}
+void CZelvaronUSBDevice::SetScreenColor(const int32_t*, int) {}
+int CZelvaronUSBDevice::GetFunctionPanel() { return functionPanel_; }
+
+void CZelvaronUSBDevice::SetLightInfo(uint32_t word0, uint32_t word1, uint32_t word2, uint32_t word3) {
+    uint8_t bytes[sizeof(LightInfoRecord)];
+    for (int i = 0; i < 4; ++i) {
+        bytes[i] = static_cast<uint8_t>(word0 >> (8 * i));
+        bytes[4 + i] = static_cast<uint8_t>(word1 >> (8 * i));
+        bytes[8 + i] = static_cast<uint8_t>(word2 >> (8 * i));
+    }
+    bytes[12] = static_cast<uint8_t>(word3);
+    bytes[13] = static_cast<uint8_t>(word3 >> 8);
+    std::memcpy(&lightInfo_, bytes, sizeof(bytes));
+}
+
+void CZelvaronUSBDevice::SetAudioLightInfo(uint32_t word0, uint32_t word1, uint32_t word2) {
+    uint8_t bytes[sizeof(AudioLightRecord)];
+    for (int i = 0; i < 4; ++i) {
+        bytes[i] = static_cast<uint8_t>(word0 >> (8 * i));
+        bytes[4 + i] = static_cast<uint8_t>(word1 >> (8 * i));
+    }
+    bytes[8] = static_cast<uint8_t>(word2);
+    std::memcpy(&audioLightInfo_, bytes, sizeof(bytes));
+    if (lightPanel_ != nullptr)
+        lightPanel_->SetAudioLightInfo(word0, word1, word2);
+}
+
+AudioLightRecord CZelvaronUSBDevice::GetAudioLightInfo(int takeColor) {
+    if (lightPanel_ != nullptr)
+        audioLightInfo_ = lightPanel_->GetAudioLightInfo(takeColor);
+    return audioLightInfo_;
+}
+
+// ---- Base light effects ----
+
+uint8_t CZelvaronUSBDevice::StepCyclic(uint8_t forward, uint8_t period, uint8_t value, uint8_t step) {
+    if (forward != 0) {
+        const uint8_t next = static_cast<uint8_t>(value + step);
+        return next >= period ? 0 : next;
+    }
+    const uint8_t next = static_cast<uint8_t>(value - step);
+    return next >= period ? static_cast<uint8_t>(period - step) : next;
+}
+
+uint8_t CZelvaronUSBDevice::LevelBrightness() const {
+    return lightInfo_.Light < BrightnessTable.size() ? BrightnessTable[lightInfo_.Light] : 0;
+}
+
+int CZelvaronUSBDevice::FillLeds(const LightRgb& colour, uint8_t brightness) {
+    const uint32_t entry = colour.Red | colour.Green << 8 | colour.Blue << 16 | static_cast<uint32_t>(brightness) << 24;
+    for (std::size_t i = 0; i < ledColors_.size(); ++i)
+        StoreLed(i, entry);
+    return static_cast<int>(ledColors_.size());
+}
+
+int CZelvaronUSBDevice::EffectBreathing() {
+    effectStep_ = StepCyclic(lightInfo_.Fx, 128, effectStep_, 1);
+    if (effectStep_ == 0) {
+        colorStep_ = static_cast<uint8_t>(colorStep_ + 16);
+        if (colorStep_ > 192)
+            colorStep_ = 0;
+    }
+    const LightRgb colour = lightInfo_.MultiColor != 0 ? ColorWheelTable[colorStep_]
+                                                       : LightRgb{lightInfo_.Red, lightInfo_.Green, lightInfo_.Blue};
+    return FillLeds(colour, static_cast<uint8_t>(BreathingTable[effectStep_ % 128] * LevelBrightness() / 256));
+}
+
+int CZelvaronUSBDevice::EffectBreathingPalette() {
+    effectStep_ = StepCyclic(lightInfo_.Fx, 128, effectStep_, 1);
+    if (effectStep_ == 0 && ++colorStep_ > 3)
+        colorStep_ = 0;
+    return FillLeds(PaletteTable[colorStep_ % 4],
+                    static_cast<uint8_t>(BreathingTable[effectStep_ % 128] * LevelBrightness() / 256));
+}
+
+int CZelvaronUSBDevice::EffectStatic() {
+    return FillLeds({lightInfo_.Red, lightInfo_.Green, lightInfo_.Blue}, LevelBrightness());
+}
+
+int CZelvaronUSBDevice::EffectSpectrum() {
+    effectStep_ = StepCyclic(lightInfo_.Fx, 192, effectStep_, 1);
+    return FillLeds(ColorWheelTable[effectStep_], LevelBrightness());
+}
+
+bool CZelvaronUSBDevice::BlinkToggleDue() {
+    const uint32_t now = GetTickCount();
+    const uint32_t halfPeriod = lightInfo_.Speed < SpeedStepTable.size() ? SpeedStepTable[lightInfo_.Speed] * 200u : 200u;
+    if (now - blinkTime_ < halfPeriod)
+        return false;
+    blinkPhase_ = blinkPhase_ != 0 ? 0 : 1;
+    blinkTime_ = now;
+    return true;
+}
+
+int CZelvaronUSBDevice::EffectBlink() {
+    if (BlinkToggleDue()) {
+        effectStep_ = static_cast<uint8_t>(effectStep_ + 16);
+        if (effectStep_ >= 192)
+            effectStep_ = 0;
+    }
+    if (blinkPhase_ == 0)
+        return FillLeds({0, 0, 0}, 0);
+    const LightRgb colour = lightInfo_.MultiColor != 0 ? ColorWheelTable[effectStep_]
+                                                       : LightRgb{lightInfo_.Red, lightInfo_.Green, lightInfo_.Blue};
+    return FillLeds(colour, LevelBrightness());
+}
+
+int CZelvaronUSBDevice::EffectBlinkPalette() {
+    if (BlinkToggleDue() && ++effectStep_ > 3)
+        effectStep_ = 0;
+    if (blinkPhase_ == 0)
+        return FillLeds({0, 0, 0}, 0);
+    return FillLeds(PaletteTable[effectStep_ % 4], LevelBrightness());
+}
+
+int CZelvaronUSBDevice::EffectOff() { return FillLeds({0, 0, 0}, 0); }
+
+uint8_t CZelvaronUSBDevice::ScaledComponent(uint32_t entry, int shift) {
+    return static_cast<uint8_t>(((entry >> shift) & 0xFF) * (entry >> 24) / 256);
+}
+
+void CZelvaronUSBDevice::ShowLedOnButton(CDeviceKeyButtonUI* button, uint32_t entry, bool lit) {
+    if (!lit) {
+        button->SetLight(0, 0, true);
+        return;
+    }
+    const uint32_t red = entry & 0xFF;
+    const uint32_t green = (entry >> 8) & 0xFF;
+    const uint32_t blue = (entry >> 16) & 0xFF;
+    button->SetLight(red | blue << 8 | green << 16, static_cast<int>(entry >> 24), true);
+}
+
+void CZelvaronUSBDevice::PauseAfterFailedWrite() const { Sleep(200); }
+
+void CZelvaronUSBDevice::SendLightFrame() {
+    if (hostLighting_ == 0)
+        return;
+    std::array<uint8_t, CDeviceChannel::kMaxBlockSize> frame{};
+    for (std::size_t i = 0; i < ledColors_.size(); ++i) {
+        const uint32_t entry = LoadLed(i);
+        CDeviceKeyButtonUI* button = GetLedButton(static_cast<int>(i));
+        if (button != nullptr && button->IsVisible())
+            ShowLedOnButton(button, entry, true);
+        if (i < static_cast<std::size_t>(kMaxLightLeds)) {
+            frame[3 * i] = ScaledComponent(entry, 0);
+            frame[3 * i + 1] = ScaledComponent(entry, 8);
+            frame[3 * i + 2] = ScaledComponent(entry, 16);
+        }
+    }
+    // Only the mouse's music mode is streamed by the base body.
+    if (lightInfo_.SelectItem != 11)
+        return;
+    const int positions = commandChannel_.IsWireless() != 0 ? ledCount_ : infoBlock_.PositionCount();
+    const int length = std::min(3 * positions, static_cast<int>(frame.size()));
+    if (commandChannel_.WriteLightFrame(frame.data(), length) != kChannelDone)
+        PauseAfterFailedWrite();
+}
+
+void CZelvaronUSBDevice::SetLedColor(int index, uint32_t packed) {
+    if (index < 0 || index >= ledCount_ || static_cast<std::size_t>(index) >= ledColors_.size())
+        return;
+    StoreLed(static_cast<std::size_t>(index), packed);
+}
+
+uint32_t CZelvaronUSBDevice::GetLedColor(int index) {
+    if (index < 0 || index >= ledCount_ || static_cast<std::size_t>(index) >= ledColors_.size())
+        return 0;
+    return LoadLed(static_cast<std::size_t>(index));
+}
+
+void CZelvaronUSBDevice::ClearReactiveBuffers() {
+    reactiveLevels_.fill(0);
+    lightPattern_.fill(0);
+}
+
+// ---- Shared light operations ----
+
+void CZelvaronUSBDevice::DecayReactiveLevel(int index, int type) {
+    if (index < 0 || index >= kMaxLightLeds)
+        return;
+    uint8_t& level = reactiveLevels_[index];
+    if (level == 0)
+        return;
+    struct Steps {
+        uint8_t above127, above63, above31, above16;
+    };
+    const Steps steps = type == 11 ? Steps{40, 20, 10, 5} : type == 29 ? Steps{35, 10, 5, 2} : type == 0 ? Steps{40, 30, 15, 8} : Steps{40, 30, 10, 8};
+    uint8_t amount = 1;
+    if (level >= 128)
+        amount = steps.above127;
+    else if (level >= 64)
+        amount = steps.above63;
+    else if (level >= 32)
+        amount = steps.above31;
+    else if (level >= 17)
+        amount = steps.above16;
+    level = static_cast<uint8_t>(level - amount);
+}
+
+void CZelvaronUSBDevice::LightPatternKeys() {
+    for (int i = 0; i < 9; ++i)
+        if (lightPattern_[i] != 0 && i < kMaxLightLeds)
+            reactiveLevels_[i] = 255;
+}
+
+void CZelvaronUSBDevice::RotatePattern(int right) {
+    if (right != 0)
+        std::rotate(lightPattern_.rbegin(), lightPattern_.rbegin() + 1, lightPattern_.rend());
+    else
+        std::rotate(lightPattern_.begin(), lightPattern_.begin() + 1, lightPattern_.end());
+}
+
+// ---- Page binding, accessors and data folders ----
+
+void CZelvaronUSBDevice::ShowFunctionPanel(int type) {
+    functionPanel_ = type;
+    if (GetManager() == nullptr)
+        return;
+    if (functionSwitch_ == nullptr)
+        functionSwitch_ = static_cast<CTabLayoutUI*>(GetManager()->FindSubControlByName(this, L"device_function_switch"));
+    if (keyFunctionSwitch_ == nullptr)
+        keyFunctionSwitch_ =
+            static_cast<CTabLayoutUI*>(GetManager()->FindSubControlByName(this, L"device_key_function_switch"));
+    if (functionSwitch_ == nullptr || keyFunctionSwitch_ == nullptr)
+        return;
+    struct Layout {
+        int functionPage;
+        int keyPage;      // -1: unchanged
+        int keyShown;     // -1: unchanged, 0 hidden (height 0), 1 shown (height 240)
+    };
+    Layout layout{0, 0, -1};
+    switch (type) {
+    case 1: layout = {0, 0, 1}; break;
+    case 2: layout = {0, 1, 1}; break;
+    case 3: layout = {1, -1, 0}; break;
+    case 4: layout = {0, 2, 1}; break;
+    case 5: layout = {2, -1, -1}; break;
+    case 6: layout = {0, 1, -1}; break;
+    case 7: layout = {0, 2, -1}; break;
+    case 8: layout = {1, -1, -1}; break;
+    default: break;
+    }
+    functionSwitch_->SelectItem(layout.functionPage);
+    if (layout.keyPage >= 0)
+        keyFunctionSwitch_->SelectItem(layout.keyPage);
+    if (layout.keyShown >= 0) {
+        keyFunctionSwitch_->SetVisible(layout.keyShown != 0);
+        keyFunctionSwitch_->SetFixedHeight(layout.keyShown != 0 ? 240 : 0);
+    }
+}
+
+void CZelvaronUSBDevice::SetKeyCount(int count) {
+    if (count == keyCount_)
+        return;
+    keyCount_ = count;
+    keyButtons_.assign(static_cast<std::size_t>(std::max(count, 0)), nullptr);
+}
+
+void CZelvaronUSBDevice::SetLedCount(int count) {
+    if (count != ledCount_) {
+        ledCount_ = count;
+        const std::size_t size = static_cast<std::size_t>(std::max(count, 0));
+        ledButtons_.resize(size, nullptr);
+        ledColors_.resize(size, 0);
+        perKeyLights_.resize(size);
+    }
+    std::lock_guard<std::recursive_mutex> lock(perKeyLightLock_);
+    for (auto& entry : perKeyLights_)
+        entry = LightInfoRecord{};
+    for (std::size_t i = 0; i < ledColors_.size(); ++i)
+        StoreLed(i, 0);
+}
+
+void CZelvaronUSBDevice::SetPowerReporting(int flag) {
+    powerReporting_ = flag;
+    if (powerPanel_ != nullptr)
+        powerPanel_->ShowPowerLayout(flag != 0);
+}
+
+void CZelvaronUSBDevice::SetPowerPanel(CMpDevicePowerUI* panel) {
+    powerPanel_ = panel;
+    if (powerPanel_ != nullptr)
+        powerPanel_->ShowPowerLayout(powerReporting_ != 0);
+}
+
+void CZelvaronUSBDevice::SetDeviceId(const DeviceIdInfo& identity) {
+    identity_ = identity;
+    kind_ = identity.Kind;
+    subKind_ = identity.SubKind;
+}
+
+void CZelvaronUSBDevice::SetDeviceKind(int kind, int subKind) {
+    kind_ = kind;
+    subKind_ = subKind;
+}
+
+void CZelvaronUSBDevice::SetPowerState(int state) {
+    if (powerReporting_ != 0)
+        powerState_ = state;
+}
+
+void CZelvaronUSBDevice::EnableHostLighting(int flag) {
+    hostLighting_ = flag;
+    if (flag != 0 && kind_ == kKindKeyboard)
+        commandChannel_.CmdHostLighting();
+}
+
+CDeviceKeyButtonUI* CZelvaronUSBDevice::GetKeyButton(int index) const {
+    return index >= 0 && static_cast<std::size_t>(index) < keyButtons_.size() ? keyButtons_[index] : nullptr;
+}
+
+CDeviceKeyButtonUI* CZelvaronUSBDevice::GetLedButton(int index) const {
+    return index >= 0 && static_cast<std::size_t>(index) < ledButtons_.size() ? ledButtons_[index] : nullptr;
+}
+
+CDuiString CZelvaronUSBDevice::LanguageText(const CDuiString& id) {
+    CControlUI* label = GetManager() != nullptr ? GetManager()->FindSubControlByName(this, L"text_test") : nullptr;
+    if (label == nullptr)
+        return id;
+    label->SetText(id);
+    return label->GetText();
+}
+
+CDuiString CZelvaronUSBDevice::GetDefaultDataDir() const {
+    return CPaintManagerUI::GetInstancePath() + L"DefaultData/";
+}
+
+CDuiString CZelvaronUSBDevice::GetDefaultProfilePath() const {
+    return GetDefaultDataDir() + deviceFolderName_ + L".Json";
+}
+
+CDuiString CZelvaronUSBDevice::GetUserDataDir() const {
+    // Missing folders are made; a folder that cannot be made is not reported, as the path is
+    // returned all the same and the files in it then fail to open.
+    const std::string product = win::LocalAppDataFolder() + "/" + win::kProductName;
+    const std::string folder = product + "/" + win::WideToUtf8(deviceFolderName_.str());
+    win::EnsureFolder(win::LocalAppDataFolder());
+    win::EnsureFolder(product);
+    win::EnsureFolder(folder);
+    return CDuiString(win::Utf8ToWide(folder + "/"));
+}
+
+CControlUI* CZelvaronUSBDevice::CreateControl() { return new CZelvaronUSBDevice(); }

@@ -1,0 +1,237 @@
+#pragma once
+// The base of the device objects: at once the toolkit container that shows one device's page
+// and the model of that device (identity, channels, information block, light state, panel
+// links). The virtual operations are the device interface the main window, the device manager
+// and the device tab item work through; their order is fixed.
+#include <array>
+#include <cstdint>
+#include <map>
+#include <mutex>
+#include <vector>
+
+#include "devicelink/DeviceChannel.h"
+#include "devicelink/DeviceIdInfo.h"
+#include "devicelink/DeviceInfoBlock.h"
+#include "devices/LightTables.h"
+#include "platform/dui/HorizontalLayoutUI.h"
+#include "platform/dui/NotifyPump.h"
+#include "platform/win/Types.h"
+#include "profile/JsonFile.h"
+#include "profile/ProfileRecords.h"
+
+class CDeviceKeyButtonUI;
+class CDeviceOptionUI;
+class CDeviceProfileUI;
+class CLightControlUI;
+class CMpDevicePowerUI;
+class CTabLayoutUI;
+
+// Per-LED arrays of the light engines cover at most this many LEDs.
+inline constexpr int kMaxLightLeds = 170;
+inline constexpr int kLightPatternSize = 23;
+
+class CZelvaronUSBDevice : public CHorizontalLayoutUI, public CNotifyPump, public INotifyUI {
+public:
+    CZelvaronUSBDevice();
+    ~CZelvaronUSBDevice() override;
+
+    static CControlUI* CreateControl();
+
+    LPCTSTR GetClass() const override;
+    void* GetInterface(LPCTSTR pstrName) override;
+    void Notify(TNotifyUI& msg) override;
+
+    // The device interface, in its fixed order.
+    virtual void InitDevice();
+    virtual int ApplyProfileLight();
+    virtual int EffectBreathing();
+    virtual int EffectBreathingPalette();
+    virtual int EffectStatic();
+    virtual int EffectSpectrum();
+    virtual int EffectBlink();
+    virtual int EffectBlinkPalette();
+    virtual int EffectOff();
+    virtual void SendLightFrame();
+    virtual void SetLedColor(int index, uint32_t packed);
+    virtual uint32_t GetLedColor(int index);
+    virtual void OnDeviceConnected();
+    virtual void OnSyncRequest();
+    virtual void OnTimer1003();
+    virtual void OnTimer1004();
+    virtual void QueryPowerState();
+    virtual bool IsLinkOnline();
+    virtual int ReloadProfile();
+    virtual int ReservedQuery();
+    virtual void RefreshUI();
+    virtual void ReservedHook1();
+    virtual void ReservedHook2();
+    virtual void ValidateMacroAssignments();
+    virtual void LoadDefaultProfile();
+    virtual std::vector<int> CollectUsedMacros();
+    virtual int WriteKeyTable(int bank, std::vector<KeyAssignRecord> keys);
+    virtual int WriteCurrentKeyTable(int bank);
+    virtual int WriteCurrentFnKeyTable(int bank);
+    virtual int WriteFnKeyTable(int bank, std::vector<KeyAssignRecord> keys);
+    virtual int WriteMacros(std::vector<int> macros);
+    virtual int WriteDeviceRecord(int profileIndex, int firstByte, int flag, int width, int height);
+    virtual void LoadNameLists();
+    virtual void SetKeyMap(std::map<int, int> map);
+    virtual void DecayReactiveLevel(int index, int type);
+    virtual void LightPatternKeys();
+    virtual void RotatePattern(int right);
+    virtual void ClearReactiveBuffers();
+    virtual void ShowFunctionPanel(int type);
+    virtual int GetFunctionPanel();
+    virtual void SetProfilePaths();
+    virtual CDuiString GetProfilePath();
+    virtual void SaveProfile();
+    virtual void SetNameListIndex(int index);
+    virtual int GetNameListIndex();
+    virtual void SetLightInfo(uint32_t word0, uint32_t word1, uint32_t word2, uint32_t word3);
+    virtual void SetAudioLightInfo(uint32_t word0, uint32_t word1, uint32_t word2);
+    virtual AudioLightRecord GetAudioLightInfo(int takeColor);
+    virtual void SelectKey(int index);
+    virtual void SelectFnKey(int index);
+    virtual void SetAudioSpectrum(const int32_t* values, int count);
+    virtual void SetScreenColor(const int32_t* values, int count);
+    // The light settings; one body for every kind.
+    LightInfoRecord GetLightInfo() const { return lightInfo_; }
+
+    // Cyclic counter step of every light effect: forward wraps to 0, backward to period - step.
+    static uint8_t StepCyclic(uint8_t forward, uint8_t period, uint8_t value, uint8_t step);
+
+    // Wiring by the main window.
+    void SetPanelXml(const CDuiString& xml) { panelXml_ = xml; }
+    const CDuiString& GetPanelXml() const { return panelXml_; }
+    void SetNotifyWindow(HWND window) { notifyWindow_ = window; }
+    HWND GetNotifyWindow() const { return notifyWindow_; }
+    void SetKeyCount(int count);
+    int GetKeyCount() const { return keyCount_; }
+    void SetLedCount(int count);
+    int GetLedCount() const { return ledCount_; }
+    void SetModelIndex(int row) { modelIndex_ = row; }
+    int GetModelIndex() const { return modelIndex_; }
+    void SetProfileFileName(const CDuiString& name) { profileFileName_ = name; }
+    const CDuiString& GetProfileFileName() const { return profileFileName_; }
+    void SetLightConfigName(const CDuiString& name) { lightConfigName_ = name; }
+    void SetDeviceFolderName(const CDuiString& name) { deviceFolderName_ = name; }
+    const CDuiString& GetDeviceFolderName() const { return deviceFolderName_; }
+    void SetPowerReporting(int flag);
+    int HasPowerReporting() const { return powerReporting_; }
+    void SetPowerPanel(CMpDevicePowerUI* panel);
+    CMpDevicePowerUI* GetPowerPanel() const { return powerPanel_; }
+    void SetDeviceId(const DeviceIdInfo& identity);
+    DeviceIdInfo GetDeviceId() const { return identity_; }
+    void SetDeviceKind(int kind, int subKind);
+    int GetDeviceKind() const { return kind_; }
+    void SetDeviceSubKind(int subKind) { subKind_ = subKind; }
+    int GetDeviceSubKind() const { return subKind_; }
+    CControlUI* GetKeyLayoutContainer() const { return keyLayoutContainer_; }
+
+    // Links and state.
+    void SetOptionItem(CDeviceOptionUI* item) { optionItem_ = item; }
+    CDeviceOptionUI* GetOptionItem() const { return optionItem_; }
+    void SetPowerState(int state);
+    int GetPowerState() const { return powerState_; }
+    void EnableHostLighting(int flag);
+    int IsHostLightingEnabled() const { return hostLighting_; }
+    void EnablePreview(int flag) { preview_ = flag; }
+    int IsPreviewEnabled() const { return preview_; }
+    CLightControlUI* GetLightPanel() const { return lightPanel_; }
+    CDeviceProfileUI* GetProfilePanel() const { return profilePanel_; }
+    CDeviceChannel& CommandChannel() { return commandChannel_; }
+    CDeviceChannel& ListenChannel() { return listenChannel_; }
+    const DeviceInfoBlock& GetInfoBlock() const { return infoBlock_; }
+    int GetSelectedKey() const { return selectedKey_; }
+    int GetSelectedFnKey() const { return selectedFnKey_; }
+    CDeviceKeyButtonUI* GetKeyButton(int index) const;
+    CDeviceKeyButtonUI* GetLedButton(int index) const;
+
+    // Data folders; each ends with '/'.
+    CDuiString GetDefaultDataDir() const;
+    CDuiString GetDefaultProfilePath() const;
+    CDuiString GetUserDataDir() const;
+
+protected:
+    // The key and LED buttons among a container's children: "key_N" names key button N, user data
+    // "light_N" LED button N (and, with ledsByName, so does the name "light_N").
+    void BindKeyButtons(CControlUI* container, bool ledsByName);
+    // Empties the counts and lists of a device whose page has no key layout.
+    void ClearKeyLayout();
+    // Paints an LED button with the preview packing red | blue << 8 | green << 16.
+    static void ShowLedOnButton(CDeviceKeyButtonUI* button, uint32_t entry, bool lit);
+    static uint8_t ScaledComponent(uint32_t entry, int shift);
+    // Fills every LED colour with one colour at one brightness; returns the LED count.
+    int FillLeds(const LightRgb& colour, uint8_t brightness);
+    uint8_t LevelBrightness() const;
+    // Toggles the blink phase when its half-period (speed step x 200 ms) has passed.
+    bool BlinkToggleDue();
+    // Text of a language id through the page's hidden label "text_test".
+    CDuiString LanguageText(const CDuiString& id);
+    void PauseAfterFailedWrite() const;
+    uint32_t LoadLed(std::size_t index) const;
+    void StoreLed(std::size_t index, uint32_t entry);
+
+    CDeviceChannel commandChannel_;
+    CDeviceChannel listenChannel_;
+    DeviceInfoBlock infoBlock_;
+    CLightControlUI* lightPanel_ = nullptr;
+    CDeviceProfileUI* profilePanel_ = nullptr;
+    CControlUI* keyLayoutContainer_ = nullptr;
+    CDeviceOptionUI* optionItem_ = nullptr;
+    CMpDevicePowerUI* powerPanel_ = nullptr;
+    CTabLayoutUI* functionSwitch_ = nullptr;
+    CTabLayoutUI* keyFunctionSwitch_ = nullptr;
+    CDuiString panelXml_;
+    HWND notifyWindow_ = nullptr;
+    CDuiString profileFileName_;
+    CDuiString lightConfigName_;
+    CDuiString deviceFolderName_;
+    int kind_ = 0;
+    int subKind_ = 0;
+    int keyCount_ = 0;
+    int ledCount_ = 0;
+    int modelIndex_ = -1;
+    int selectedKey_ = -1;
+    int selectedFnKey_ = -1;
+    int functionPanel_ = 1;
+    std::vector<CDeviceKeyButtonUI*> keyButtons_;
+    std::vector<CDeviceKeyButtonUI*> ledButtons_;
+    std::map<int, int> keyPositionMap_;
+    std::map<int, int> framePositionMap_;
+    std::vector<int> fnKeyIndexes_;
+    std::map<int, int> keyMap_;
+    // Written by the light threads and read by frame sending, each entry whole (LoadLed, StoreLed).
+    std::vector<uint32_t> ledColors_;
+    LightInfoRecord lightInfo_;
+    CJsonFile jsonFile_;
+    std::recursive_mutex effectListLock_;
+    std::recursive_mutex perKeyLightLock_;
+    std::vector<LedEffectStep> effectList_;
+    std::vector<LightInfoRecord> perKeyLights_;
+    int effectListPosition_ = 0;
+    int effectListLength_ = 0;
+    int hostLighting_ = 1;
+    int preview_ = 1;
+    uint8_t effectStep_ = 0;
+    uint8_t colorStep_ = 0;
+    uint8_t engineByte_ = 0;
+    uint8_t blinkPhase_ = 0;
+    uint32_t blinkTime_ = 0;
+    std::array<uint8_t, kMaxLightLeds> reactiveLevels_{};
+    std::array<uint8_t, kMaxLightLeds> ledColorIndexes_{};
+    std::array<uint8_t, kLightPatternSize> lightPattern_{};
+    std::vector<CDuiString> areaLightNames_;
+    std::vector<CDuiString> lightModeNames_;
+    std::vector<int> lightModeVisible_;
+    std::vector<CDuiString> customLightNames_;
+    std::vector<CDuiString> macroNames_;
+    std::vector<int> lightModeCodes_;
+    int powerReporting_ = 0;
+    int powerState_ = 0;
+    DeviceIdInfo identity_;
+    int nameListIndex_ = 0;
+    AudioLightRecord audioLightInfo_;
+    std::array<std::array<int32_t, 25>, 4> musicBuffers_{};
+    std::array<int32_t, 24> screenColorValues_{};
+};

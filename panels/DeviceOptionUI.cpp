@@ -1,0 +1,292 @@
+#include "panels/DeviceOptionUI.h"
+
+#include "devicelink/WindowMessages.h"
+#include "devices/ZelvaronUSBDevice.h"
+#include "platform/dui/OptionUI.h"
+#include "platform/dui/PaintManagerUI.h"
+#include "platform/win/Window.h"
+
+namespace {
+
+constexpr UINT kConnectDelayMs = 500;
+constexpr UINT kConnectRetryMs = 3000;
+constexpr UINT kFirstFrameMs = 5;
+constexpr UINT kCableFrameMs = 10;
+constexpr UINT kReceiverFrameMs = 50;
+constexpr UINT kFirstPowerQueryMs = 50;
+constexpr UINT kPowerQueryMs = 5000;
+constexpr UINT kFirstLinkCheckMs = 2000;
+constexpr UINT kLinkCheckMs = 3000;
+constexpr UINT kFirstKeepAliveMs = 50;
+constexpr UINT kKeepAliveMs = 150000;
+
+
+// The icon prefix of a kind; null: leave the icons as they are.
+const wchar_t* IconPrefix(int kind, int subKind) {
+    switch (kind) {
+    case 1: return L"kb";
+    case 2: return L"ms";
+    case 3: return subKind == 0 ? L"hard_mp" : subKind == 1 ? L"soft_mp" : nullptr;
+    case 4:
+    case 7: return L"hd";
+    case 5: return L"hub";
+    default: return L"unknow";
+    }
+}
+
+CDuiString IconPath(const wchar_t* prefix, const wchar_t* suffix) {
+    return CDuiString(L"common/device_ico/") + prefix + suffix;
+}
+
+}  // namespace
+
+CControlUI* CDeviceOptionUI::CreateControl() {
+    auto* item = new CDeviceOptionUI();
+    item->m_sNormalIcon = IconPath(L"unknow", L"_device_normal.png");
+    item->m_sSelectedIcon = IconPath(L"unknow", L"_device_selected.png");
+    item->m_sSynchroNormalIcon = IconPath(L"unknow", L"_device_synchro_normal.png");
+    item->m_sSynchroSelectedIcon = IconPath(L"unknow", L"_device_synchro_selected.png");
+    return item;
+}
+
+CDeviceOptionUI::~CDeviceOptionUI() = default;
+
+LPCTSTR CDeviceOptionUI::GetClass() const { return L"DeviceOption"; }
+
+void* CDeviceOptionUI::GetInterface(LPCTSTR pstrName) { return CHorizontalLayoutUI::GetInterface(pstrName); }
+
+bool CDeviceOptionUI::Activate() {
+    if (!CHorizontalLayoutUI::Activate())
+        return false;
+    if (m_pManager != nullptr)
+        m_pManager->SendNotify(this, DUI_MSGTYPE_SELECTCHANGED);
+    return true;
+}
+
+void CDeviceOptionUI::SetVisible(bool bVisible) {
+    m_bShown = bVisible;
+    CHorizontalLayoutUI::SetVisible(bVisible);
+}
+
+void CDeviceOptionUI::DoEvent(TEventUI& event) {
+    if (event.Type == UIEVENT_TIMER)
+        OnDeviceTimer(static_cast<UINT>(event.wParam));
+    CHorizontalLayoutUI::DoEvent(event);
+}
+
+COptionUI* CDeviceOptionUI::DeviceOption() {
+    if (m_pDeviceOption == nullptr && m_pManager != nullptr)
+        m_pDeviceOption = static_cast<COptionUI*>(m_pManager->FindSubControlByName(this, L"device_select"));
+    return m_pDeviceOption;
+}
+
+COptionUI* CDeviceOptionUI::SynchroOption() {
+    if (m_pSynchroOption == nullptr && m_pManager != nullptr)
+        m_pSynchroOption = static_cast<COptionUI*>(m_pManager->FindSubControlByName(this, L"synchro_device_select"));
+    return m_pSynchroOption;
+}
+
+void CDeviceOptionUI::SetDeviceType(int kind, int subKind) {
+    m_nKind = kind;
+    m_nSubKind = subKind;
+    const wchar_t* prefix = IconPrefix(kind, subKind);
+    if (prefix == nullptr)
+        return;
+    m_sNormalIcon = IconPath(prefix, L"_device_normal.png");
+    m_sSelectedIcon = IconPath(prefix, L"_device_selected.png");
+    m_sSynchroNormalIcon = IconPath(prefix, L"_device_synchro_normal.png");
+    m_sSynchroSelectedIcon = IconPath(prefix, L"_device_synchro_selected.png");
+    if (COptionUI* option = DeviceOption()) {
+        option->SetNormalImage(m_sNormalIcon);
+        option->SetSelectedImage(m_sSelectedIcon);
+        option->SetDisabledImage(m_sNormalIcon);
+        option->SetToolTip(CDuiString(prefix) + L"_device_name_text");
+    }
+}
+
+void CDeviceOptionUI::BindTab(LPCTSTR layoutName, int index) {
+    m_sTabLayoutName = layoutName;
+    if (COptionUI* option = DeviceOption()) {
+        option->BindTabLayoutName(layoutName);
+        option->BindTabIndex(index);
+    }
+}
+
+int CDeviceOptionUI::GetTabIndex() {
+    COptionUI* option = DeviceOption();
+    return option != nullptr ? option->GetBindTabLayoutIndex() : -1;
+}
+
+LPCTSTR CDeviceOptionUI::GetTabLayoutName() {
+    COptionUI* option = DeviceOption();
+    if (option == nullptr)
+        return nullptr;
+    m_sTabLayoutName = option->GetBindTabLayoutName();
+    return m_sTabLayoutName;
+}
+
+void CDeviceOptionUI::BindPowerTab(LPCTSTR layoutName, int index) {
+    if (layoutName == nullptr)
+        return;
+    m_sPowerTabLayoutName = layoutName;
+    if (index >= 0)
+        m_nPowerTabIndex = index;
+}
+
+void CDeviceOptionUI::SetGroup(LPCTSTR groupName) {
+    if (COptionUI* option = DeviceOption())
+        option->SetGroup(groupName);
+}
+
+void CDeviceOptionUI::SetDeviceName(LPCTSTR text) {
+    if (m_pNameLabel == nullptr && m_pManager != nullptr)
+        m_pNameLabel = m_pManager->FindSubControlByName(this, L"device_select_name");
+    if (m_pNameLabel != nullptr)
+        m_pNameLabel->SetText(text);
+}
+
+void CDeviceOptionUI::SetSelected(bool on) {
+    if (COptionUI* option = DeviceOption())
+        option->Selected(on, true);
+}
+
+bool CDeviceOptionUI::IsSelected() {
+    COptionUI* option = DeviceOption();
+    return option != nullptr && option->IsSelected();
+}
+
+void CDeviceOptionUI::ApplyIconPair(bool synchro) {
+    COptionUI* option = DeviceOption();
+    if (option == nullptr)
+        return;
+    option->SetNormalImage(synchro ? m_sSynchroNormalIcon : m_sNormalIcon);
+    option->SetSelectedImage(synchro ? m_sSynchroSelectedIcon : m_sSelectedIcon);
+}
+
+void CDeviceOptionUI::ShowSynchroOption(bool on) {
+    COptionUI* synchro = SynchroOption();
+    if (synchro == nullptr)
+        return;
+    synchro->SetVisible(on);
+    ApplyIconPair(synchro->IsSelected());
+}
+
+void CDeviceOptionUI::SetSynchroSelected(bool on) {
+    COptionUI* synchro = SynchroOption();
+    if (synchro == nullptr)
+        return;
+    synchro->Selected(on, true);
+    ApplyIconPair(on);
+}
+
+bool CDeviceOptionUI::IsSynchroSelected() {
+    COptionUI* synchro = SynchroOption();
+    return synchro != nullptr && synchro->IsSelected();
+}
+
+void CDeviceOptionUI::AttachDevice(CZelvaronUSBDevice* device) {
+    m_pDevice = device;
+    if (device != nullptr)
+        device->SetOptionItem(this);
+}
+
+void CDeviceOptionUI::Arm(UINT id, UINT milliseconds) {
+    if (m_pManager == nullptr)
+        return;
+    m_pManager->KillTimer(this, id);
+    m_pManager->SetTimer(this, id, milliseconds);
+}
+
+void CDeviceOptionUI::StartConnectTimer() { Arm(kTimerConnect, kConnectDelayMs); }
+
+void CDeviceOptionUI::RestartKeepAlive() { Arm(kTimerKeepAlive, kFirstKeepAliveMs); }
+
+void CDeviceOptionUI::ScheduleLinkCheck(UINT milliseconds) {
+    if (IsOpen())
+        Arm(kTimerLinkCheck, milliseconds);
+}
+
+bool CDeviceOptionUI::IsWireless() const {
+    return m_pDevice != nullptr && m_pDevice->CommandChannel().IsWireless() != 0;
+}
+
+bool CDeviceOptionUI::IsOpen() const { return m_pDevice != nullptr && m_pDevice->CommandChannel().IsOpen() != 0; }
+
+void CDeviceOptionUI::SendPairedChange(int shown) {
+    if (m_pDevice->GetNotifyWindow() != nullptr)
+        SendMessage(m_pDevice->GetNotifyWindow(), WM_PAIRED_DEVICE_CHANGED, static_cast<WPARAM>(m_pDevice->GetModelIndex()),
+                    shown);
+}
+
+void CDeviceOptionUI::OnDeviceTimer(UINT id) {
+    if (id < kTimerLightFrame || id > kTimerKeepAlive || id == 1006)
+        return;
+    if (m_pManager != nullptr)
+        m_pManager->KillTimer(this, id);
+    if (m_pDevice == nullptr)
+        return;
+    switch (id) {
+    case kTimerLightFrame:
+        m_pDevice->SendLightFrame();
+        m_pRepaintTarget = m_pDevice->GetKeyLayoutContainer();
+        if (m_pRepaintTarget != nullptr && IsSelected() && m_pDevice->IsPreviewEnabled() != 0)
+            m_pRepaintTarget->Invalidate();
+        if (IsOpen())
+            Arm(kTimerLightFrame, IsWireless() ? kReceiverFrameMs : kCableFrameMs);
+        break;
+    case kTimerConnect:
+        if (IsWireless() && IsOpen()) {
+            if (!m_pDevice->IsLinkOnline()) {
+                if (m_bShown) {
+                    SetVisible(false);
+                    SendPairedChange(0);
+                }
+                Arm(kTimerConnect, kConnectRetryMs);
+                return;
+            }
+            Arm(kTimerKeepAlive, kFirstKeepAliveMs);
+            SendPairedChange(1);
+        }
+        m_pDevice->OnDeviceConnected();
+        Arm(kTimerLightFrame, kFirstFrameMs);
+        if (m_pDevice->HasPowerReporting() != 0 && IsOpen())
+            Arm(kTimerPower, kFirstPowerQueryMs);
+        if (IsWireless())
+            ScheduleLinkCheck(kFirstLinkCheckMs);
+        break;
+    case kTimerSync:
+        m_pDevice->OnSyncRequest();
+        break;
+    case kTimer1003:
+        m_pDevice->OnTimer1003();
+        break;
+    case kTimer1004:
+        m_pDevice->OnTimer1004();
+        break;
+    case kTimerPower:
+        m_pDevice->QueryPowerState();
+        if (m_pDevice->HasPowerReporting() != 0)
+            Arm(kTimerPower, kPowerQueryMs);
+        break;
+    case kTimerLinkCheck:
+        if (IsWireless()) {
+            const bool up = m_pDevice->IsLinkOnline();
+            if (up && !m_bShown) {
+                SendPairedChange(1);
+                if (m_pDevice->HasPowerReporting() != 0)
+                    m_pDevice->QueryPowerState();
+            } else if (!up && m_bShown) {
+                SendPairedChange(0);
+            }
+            ScheduleLinkCheck(kLinkCheckMs);
+        }
+        break;
+    case kTimerKeepAlive:
+        m_pDevice->CommandChannel().CmdBegin();
+        m_pDevice->CommandChannel().CmdEnd();
+        Arm(kTimerKeepAlive, kKeepAliveMs);
+        break;
+    default:
+        break;
+    }
+}

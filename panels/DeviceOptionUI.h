@@ -1,0 +1,82 @@
+#pragma once
+// One device's entry in the device selector: its icon and name, the choice of its page and its
+// tick for the common light; its timers drive the attached device on the UI thread.
+#include "platform/dui/HorizontalLayoutUI.h"
+
+class COptionUI;
+class CZelvaronUSBDevice;
+
+// Ids of the device timers.
+inline constexpr UINT kTimerLightFrame = 1000;
+inline constexpr UINT kTimerConnect = 1001;
+inline constexpr UINT kTimerSync = 1002;
+inline constexpr UINT kTimer1003 = 1003;
+inline constexpr UINT kTimer1004 = 1004;
+inline constexpr UINT kTimerPower = 1005;
+inline constexpr UINT kTimerLinkCheck = 1007;
+inline constexpr UINT kTimerKeepAlive = 1008;
+
+class CDeviceOptionUI : public CHorizontalLayoutUI {
+public:
+    static CControlUI* CreateControl();
+    ~CDeviceOptionUI() override;
+
+    LPCTSTR GetClass() const override;
+    void* GetInterface(LPCTSTR pstrName) override;
+    bool Activate() override;
+    void SetVisible(bool bVisible = true) override;
+    void DoEvent(TEventUI& event) override;
+
+    void SetDeviceType(int kind, int subKind);
+    int GetDeviceType() const { return m_nKind; }
+    int GetDeviceSubType() const { return m_nSubKind; }
+    void BindTab(LPCTSTR layoutName, int index);
+    int GetTabIndex();
+    LPCTSTR GetTabLayoutName();
+    void BindPowerTab(LPCTSTR layoutName, int index);
+    int GetPowerTabIndex() const { return m_nPowerTabIndex; }
+    CDuiString GetPowerTabLayoutName() const { return m_sPowerTabLayoutName; }
+    void SetGroup(LPCTSTR groupName);
+    void SetDeviceName(LPCTSTR text);
+    void SetSelected(bool on);
+    bool IsSelected();
+    void ShowSynchroOption(bool on);
+    void SetSynchroSelected(bool on);
+    bool IsSynchroSelected();
+
+    void AttachDevice(CZelvaronUSBDevice* device);
+    CZelvaronUSBDevice* GetDevice() const { return m_pDevice; }
+    void SetRepaintTarget(CControlUI* control) { m_pRepaintTarget = control; }
+    CControlUI* GetRepaintTarget() const { return m_pRepaintTarget; }
+    bool IsShown() const { return m_bShown; }
+
+    void StartConnectTimer();
+    void RestartKeepAlive();
+    void ScheduleLinkCheck(UINT milliseconds);
+    void OnDeviceTimer(UINT id);
+
+private:
+    COptionUI* DeviceOption();
+    COptionUI* SynchroOption();
+    void ApplyIconPair(bool synchro);
+    void Arm(UINT id, UINT milliseconds);
+    void SendPairedChange(int shown);
+    bool IsWireless() const;
+    bool IsOpen() const;
+
+    CControlUI* m_pRepaintTarget = nullptr;
+    CZelvaronUSBDevice* m_pDevice = nullptr;
+    COptionUI* m_pSynchroOption = nullptr;
+    COptionUI* m_pDeviceOption = nullptr;
+    CControlUI* m_pNameLabel = nullptr;
+    int m_nKind = 0;
+    int m_nSubKind = 0;
+    CDuiString m_sSynchroSelectedIcon;
+    CDuiString m_sSynchroNormalIcon;
+    CDuiString m_sSelectedIcon;
+    CDuiString m_sNormalIcon;
+    CDuiString m_sPowerTabLayoutName;
+    bool m_bShown = true;
+    int m_nPowerTabIndex = -1;
+    CDuiString m_sTabLayoutName;
+};
