@@ -5,6 +5,7 @@
 #include "panels/DeviceKeyButtonUI.h"
 #include "panels/DeviceOptionUI.h"
 #include "panels/MpDevicePowerUI.h"
+#include "platform/dui/OptionUI.h"
 #include "tests/devices/KeyboardDeviceFixture.h"
 
 namespace keyboardtest {
@@ -168,6 +169,32 @@ TEST_F(KeyboardPage, ReceiverWithoutLinkRetriesUntilTheLinkComesUp) {
     ASSERT_TRUE(PumpUntil(clock, [&] { return page->MessagesOf(WM_PAIRED_DEVICE_CHANGED).size() == 2; }));
     EXPECT_EQ(page->MessagesOf(WM_PAIRED_DEVICE_CHANGED)[1].lParam, 1);
     ASSERT_TRUE(PumpUntil(clock, [&] { return Count(Commands(), 0x03) >= 1; }));
+}
+
+TEST_F(KeyboardPage, HostLightingOnTellsTheKeyboardEachTime) {
+    PlugCable();
+    keyboard->EnableHostLighting(1);
+    keyboard->EnableHostLighting(0);
+    keyboard->EnableHostLighting(1);
+    EXPECT_EQ(Count(Commands(), 0x1C), 2);
+}
+
+TEST_F(KeyboardPage, TabItemIconsAndBindings) {
+    CDeviceOptionUI* item = page->Option();
+    EXPECT_EQ(item->GetTabIndex(), 0);
+    EXPECT_EQ(item->GetPowerTabIndex(), 0);
+    item->BindPowerTab(L"device_power_switch", -1);
+    EXPECT_EQ(item->GetPowerTabIndex(), 0);
+    item->BindPowerTab(nullptr, 4);
+    EXPECT_EQ(item->GetPowerTabIndex(), 0);
+    item->SetDeviceType(3, 2);  // an unknown mouse pad keeps the keyboard's icons
+    EXPECT_EQ(item->GetDeviceType(), 3);
+    auto* option = static_cast<COptionUI*>(page->Manager().FindSubControlByName(item, L"device_select"));
+    EXPECT_EQ(option->GetNormalImage(), L"common/device_ico/kb_device_normal.png");
+    item->SetSynchroSelected(true);
+    EXPECT_EQ(option->GetNormalImage(), L"common/device_ico/kb_device_synchro_normal.png");
+    EXPECT_EQ(item->GetDevice(), keyboard);
+    EXPECT_EQ(keyboard->GetOptionItem(), item);
 }
 
 }  // namespace
