@@ -282,8 +282,8 @@ TEST_F(VirtualBackend, ATimedOutReadEndsOnTheFakeClockAndTheNextReadWorks) {
     EXPECT_LT(win::Now() - start, 1100ms);
 
     const auto reply = Command(0x05);
-    bus().SendInput(id, 1, reply, 5ms);   // a device that answers after 5 ms
     const auto before = win::Now();
+    bus().SendInput(id, 1, reply, 5ms);   // a device that answers after 5 ms
     ASSERT_TRUE(read.Run(1000));
     EXPECT_EQ(read.buffer, reply);
     EXPECT_GE(win::Now() - before, 5ms);
@@ -361,10 +361,10 @@ TEST_F(VirtualBackend, AHandleOpenedWithoutOverlappedIoReadsUntilAReportComes) {
     const std::wstring path = PathWith(L"&col03#");
     HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
                               0, nullptr);
+    const auto start = win::Now();
     bus().SendInput(id, 1, {3, 0x02, 0x04}, 40ms);
     std::vector<uint8_t> buffer(3);
     DWORD bytes = 0;
-    const auto start = win::Now();
     ASSERT_TRUE(ReadFile(file, buffer.data(), 3, &bytes, nullptr));
     EXPECT_EQ(bytes, 3u);
     EXPECT_EQ(buffer, (std::vector<uint8_t>{3, 0x02, 0x04}));
