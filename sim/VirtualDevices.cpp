@@ -2,10 +2,14 @@
 
 #include "platform/hid/VirtualBus.h"
 #include "sim/KeyboardFirmware.h"
+#include "sim/MouseFirmware.h"
 
 namespace sim {
 
 // Each device kind adds its model's registration here as the model is built.
-void RegisterVirtualDevices() { RegisterKeyboardModel(hid::TheVirtualBus()); }
+void RegisterVirtualDevices() {
+    RegisterKeyboardModel(hid::TheVirtualBus());
+    RegisterMouseModel(hid::TheVirtualBus());
+}
 
 }  // namespace sim

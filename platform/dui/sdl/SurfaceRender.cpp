@@ -1,0 +1,91 @@
+#include "platform/dui/sdl/SurfaceRender.h"
+
+#include <algorithm>
+#include <limits>
+
+#include "platform/dui/sdl/ImagePainter.h"
+#include "platform/win/Utf8.h"
+
+namespace sdl {
+namespace {
+
+Rect ToRect(const RECT& rc) { return {rc.left, rc.top, rc.right, rc.bottom}; }
+
+}  // namespace
+
+SurfaceRender::SurfaceRender(Surface& target, DrawingResources& resources) : canvas_(target), resources_(resources) {}
+
+TextFormat SurfaceRender::FormatOf(UINT style) {
+    TextFormat format;
+    if (style & DT_CENTER) format.horizontal = TextFormat::Horizontal::Center;
+    if (style & DT_RIGHT) format.horizontal = TextFormat::Horizontal::Right;
+    if (style & DT_VCENTER) format.vertical = TextFormat::Vertical::Center;
+    if (style & DT_BOTTOM) format.vertical = TextFormat::Vertical::Bottom;
+    format.singleLine = (style & DT_SINGLELINE) != 0;
+    format.wordBreak = (style & DT_WORDBREAK) != 0;
+    format.endEllipsis = (style & DT_END_ELLIPSIS) != 0;
+    return format;
+}
+
+FontSpec SurfaceRender::SpecOf(const TFontInfo& font) {
+    return {win::WideToUtf8(font.sFontName.str()), font.iSize, font.bBold, font.bItalic, font.bUnderline};
+}
+
+void SurfaceRender::FillRect(const RECT& rc, DWORD color) { canvas_.FillRect(ToRect(rc), color); }
+
+void SurfaceRender::DrawRect(const RECT& rc, int size, DWORD color) { canvas_.DrawRect(ToRect(rc), size, color); }
+
+void SurfaceRender::DrawLine(POINT from, POINT to, int size, DWORD color) {
+    canvas_.DrawLine(from.x, from.y, to.x, to.y, size, color);
+}
+
+void SurfaceRender::FillEllipse(const RECT& bounds, DWORD color) {
+    canvas_.FillEllipse(bounds.left, bounds.top, bounds.right - bounds.left, bounds.bottom - bounds.top, color);
+}
+
+void SurfaceRender::FillPie(const RECT& bounds, float startAngle, float sweepAngle, DWORD color) {
+    canvas_.FillPie(bounds.left, bounds.top, bounds.right - bounds.left, bounds.bottom - bounds.top, startAngle,
+                    sweepAngle, color);
+}
+
+void SurfaceRender::DrawText(const RECT& rc, const CDuiString& text, DWORD color, const TFontInfo& font, UINT style) {
+    resources_.text.Draw(canvas_, SpecOf(font), text.str(), ToRect(rc), color, FormatOf(style));
+}
+
+SIZE SurfaceRender::MeasureText(const CDuiString& text, const TFontInfo& font) {
+    constexpr int kUnbounded = std::numeric_limits<int>::max() / 4;
+    TextFormat single;
+    single.singleLine = true;
+    Rect box = resources_.text.Measure(SpecOf(font), text.str(), {0, 0, kUnbounded, kUnbounded}, single);
+    return SIZE{box.Width(), box.Height()};
+}
+
+bool SurfaceRender::DrawImage(const RECT& rcDest, const TImageInfo& image, const TDrawInfo& info, const TImageTint& tint) {
+    const Surface* pixels = resources_.images.Get(win::WideToUtf8(image.sPath.str()), info.dwMask);
+    if (!pixels) return false;
+    ImageDrawParams params;
+    params.dest = ToRect(rcDest);
+    params.source = ToRect(info.rcSource);
+    params.corner = ToRect(info.rcCorner);
+    params.fade = info.uFade;
+    params.hole = info.bHole;
+    params.xtiled = info.bTiledX;
+    params.ytiled = info.bTiledY;
+    params.tinted = tint.bEnabled;
+    params.tint = ImagePainter::DecodeLightColor(tint.dwColor);
+    params.strength = static_cast<uint8_t>(std::clamp(tint.iStrength, 0, 255));
+    return ImagePainter::Draw(canvas_, *pixels, params);
+}
+
+void SurfaceRender::PushClip(const RECT& rc) {
+    clips_.push_back(canvas_.Clip());
+    canvas_.SetClip(canvas_.Clip().Intersect(ToRect(rc)));
+}
+
+void SurfaceRender::PopClip() {
+    if (clips_.empty()) return;
+    canvas_.SetClip(clips_.back());
+    clips_.pop_back();
+}
+
+}  // namespace sdl

@@ -1,0 +1,38 @@
+#pragma once
+// The toolkit's drawing interface over an SDL surface: what the offscreen backend draws into and
+// what a window presents.
+#include <vector>
+
+#include "platform/dui/Render.h"
+#include "platform/dui/sdl/Canvas.h"
+#include "platform/dui/sdl/DrawingResources.h"
+#include "platform/dui/sdl/Surface.h"
+
+namespace sdl {
+
+class SurfaceRender final : public IRender {
+public:
+    SurfaceRender(Surface& target, DrawingResources& resources);
+
+    void FillRect(const RECT& rc, DWORD color) override;
+    void DrawRect(const RECT& rc, int size, DWORD color) override;
+    void DrawLine(POINT from, POINT to, int size, DWORD color) override;
+    void FillEllipse(const RECT& bounds, DWORD color) override;
+    void FillPie(const RECT& bounds, float startAngle, float sweepAngle, DWORD color) override;
+    void DrawText(const RECT& rc, const CDuiString& text, DWORD color, const TFontInfo& font, UINT style) override;
+    SIZE MeasureText(const CDuiString& text, const TFontInfo& font) override;
+    bool DrawImage(const RECT& rcDest, const TImageInfo& image, const TDrawInfo& info, const TImageTint& tint) override;
+    void PushClip(const RECT& rc) override;
+    void PopClip() override;
+
+    // Maps the platform's DT_ flags onto the text layout.
+    static TextFormat FormatOf(UINT style);
+    static FontSpec SpecOf(const TFontInfo& font);
+
+private:
+    Canvas canvas_;
+    DrawingResources& resources_;
+    std::vector<Rect> clips_;
+};
+
+}  // namespace sdl
