@@ -221,6 +221,53 @@ TEST_F(DeviceManagerTest, ReceiverThenCableSwitchesOverAndBack)
     EXPECT_TRUE(Entry(0)->IsShown());
 }
 
+// The switch-over to the receiver waits for the wireless link of a device that reports power.
+class LinkWaitTest : public DeviceManagerTest, public ::testing::WithParamInterface<bool> {
+protected:
+    int LinkQueries() const
+    {
+        int n = 0;
+        for (const sim::DeviceFirmware::Received& r : keyboard_->ReceivedPackets())
+            n += r.link == sim::Link::Receiver && r.packet.Command() == sim::kLinkAnswer ? 1 : 0;
+        return n;
+    }
+};
+
+TEST_P(LinkWaitTest, EndsAtTheFirstFailedExchangeElseAfterTwentySixTries)
+{
+    const bool receiverSilent = GetParam();
+    Keyboard()->SetPowerReporting(1);
+    Plug(sim::Link::Receiver);
+    Plug(sim::Link::Cable);
+    keyboard_->ClearReceived();
+    if (receiverSilent)
+        keyboard_->InjectFault({.kind = sim::FaultKind::NoReply, .times = -1, .command = sim::kLinkAnswer});
+    else
+        keyboard_->SetLinkUp(false);
+    Unplug(sim::Link::Cable);
+    EXPECT_EQ(Keyboard()->CommandChannel().IsWireless(), 1);
+    // The power query after the wait may ask once more.
+    if (receiverSilent)
+        EXPECT_LE(LinkQueries(), 2);
+    else
+        EXPECT_GE(LinkQueries(), 26);
+}
+
+INSTANTIATE_TEST_SUITE_P(Receiver, LinkWaitTest, ::testing::Bool());
+
+TEST_F(DeviceManagerTest, LinkUpForAShownEntryChangesNothing)
+{
+    Plug(sim::Link::Cable);
+    manager_.OnPairedDeviceChanged(kTabRowKeyboard, 1);
+    EXPECT_TRUE(Entry(0)->IsSelected());
+    manager_.OnPairedDeviceChanged(kTabRowKeyboard, 0);
+    EXPECT_FALSE(Entry(0)->IsShown());
+    EXPECT_TRUE(OverlayShown());
+    manager_.OnPairedDeviceChanged(kTabRowKeyboard, 1);
+    EXPECT_TRUE(Entry(0)->IsShown());
+    EXPECT_TRUE(Entry(0)->IsSelected());   // nothing else was shown
+}
+
 TEST_F(DeviceManagerTest, MessagesForSlotsInTheWrongStateAreIgnored)
 {
     manager_.OnDeviceArrived(kKeyboardCable, 0);           // slot free: a stale arrival
