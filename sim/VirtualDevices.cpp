@@ -1,8 +1,10 @@
 #include "sim/VirtualDevices.h"
 
 #include "platform/hid/VirtualBus.h"
+#include "sim/HeadsetFirmware.h"
 #include "sim/KeyboardFirmware.h"
 #include "sim/MouseFirmware.h"
+#include "sim/MousePadFirmware.h"
 
 namespace sim {
 
@@ -10,6 +12,8 @@ namespace sim {
 void RegisterVirtualDevices() {
     RegisterKeyboardModel(hid::TheVirtualBus());
     RegisterMouseModel(hid::TheVirtualBus());
+    RegisterMousePadModel(hid::TheVirtualBus());
+    RegisterHeadsetModel(hid::TheVirtualBus());
 }
 
 }  // namespace sim

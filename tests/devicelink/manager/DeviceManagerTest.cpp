@@ -21,6 +21,7 @@
 #include "platform/win/Clock.h"
 #include "platform/win/Window.h"
 #include "sim/KeyboardFirmware.h"
+#include "sim/MouseFirmware.h"
 #include "tests/support/DevicePage.h"
 #include "tests/support/SourceSkin.h"
 #include "tests/support/TestEnvironment.h"
@@ -266,6 +267,22 @@ TEST_F(DeviceManagerTest, LinkUpForAShownEntryChangesNothing)
     manager_.OnPairedDeviceChanged(kTabRowKeyboard, 1);
     EXPECT_TRUE(Entry(0)->IsShown());
     EXPECT_TRUE(Entry(0)->IsSelected());   // nothing else was shown
+}
+
+TEST_F(DeviceManagerTest, InterfacesOfAKindWithoutAPageAreIgnored)
+{
+    auto mouse = std::make_shared<sim::MouseFirmware>();
+    ASSERT_TRUE(mouse->Plug(sim::Link::Receiver));
+    ASSERT_TRUE(mouse->Plug(sim::Link::Cable));
+    Plug(sim::Link::Cable);   // claims the mouse's slots as well
+    EXPECT_EQ(manager_.GetSlot(4).Present, 1);
+    EXPECT_EQ(Keyboard()->CommandChannel().IsOpen(), 1);
+    EXPECT_EQ(manager_.GetCurrentDevice(), Keyboard());
+    mouse->Unplug(sim::Link::Cable);
+    Unplug(sim::Link::Receiver);   // frees the mouse's cable slots; the receiver's stay
+    EXPECT_EQ(manager_.GetSlot(4).Present, 0);
+    EXPECT_EQ(Keyboard()->CommandChannel().IsOpen(), 1);
+    EXPECT_TRUE(Entry(0)->IsShown());
 }
 
 TEST_F(DeviceManagerTest, MessagesForSlotsInTheWrongStateAreIgnored)
