@@ -9,57 +9,18 @@
 #include <vector>
 
 #include "devicelink/DeviceChannel.h"
-#include "devicelink/DevicePath.h"
-#include "devicelink/HidDevice.h"
-#include "platform/hid/Hid.h"
-#include "platform/hid/VirtualBus.h"
-#include "platform/win/Clock.h"
 #include "sim/VirtualDevices.h"
+#include "tests/devices/FirmwareChannelTest.h"
 
 namespace {
 
 std::wstring FindPath(uint16_t productId, uint16_t collection) {
-    CHidDevice enumerator;
-    if (!enumerator.EnumDevices())
-        return {};
-    for (const wchar_t* path = enumerator.NextDevicePath(); path != nullptr; path = enumerator.NextDevicePath())
-        if (ParseVid(path) == sim::MouseFirmware::kVendorId && ParsePid(path) == productId &&
-            ParseInterface(path) == 1 && ParseCollection(path) == collection)
-            return path;
-    return {};
+    return FindVirtualPath(sim::MouseFirmware::kVendorId, productId, collection);
 }
 
-uint16_t ProductOf(sim::Link link) {
-    return link == sim::Link::Receiver ? sim::MouseFirmware::kReceiverProductId : sim::MouseFirmware::kCableProductId;
-}
-
-class MouseModel : public ::testing::Test {
+class MouseModel : public FirmwareChannelTest<sim::MouseFirmware> {
 protected:
-    void SetUp() override {
-        clock.SetAutoAdvance(true);
-        win::InstallClock(&clock);
-        hid::UseVirtualBackend();
-        hid::TheVirtualBus().Reset();
-        mouse = std::make_shared<sim::MouseFirmware>();
-    }
-    void TearDown() override {
-        channel.reset();
-        mouse.reset();
-        hid::TheVirtualBus().Reset();
-        win::InstallClock(nullptr);
-    }
-
-    void Open(sim::Link link) {
-        ASSERT_TRUE(mouse->Plug(link));
-        const bool receiver = link == sim::Link::Receiver;
-        const std::wstring path = FindPath(ProductOf(link), 4);
-        ASSERT_FALSE(path.empty());
-        std::lock_guard<CDeviceChannel::Lock> guard(channel->TransportLock());
-        CHidDevice& device = receiver ? channel->ReceiverInterface() : channel->CableInterface();
-        ASSERT_EQ(device.Open(path.c_str(), TRUE, TRUE, TRUE, FALSE), 1);
-        channel->SetOpen(1);
-        channel->SetConnectionType(receiver ? kConnectionReceiver : 1);
-    }
+    std::shared_ptr<sim::MouseFirmware>& mouse = firmware;
 
     int CountReceived(uint8_t command) const {
         int count = 0;
@@ -67,10 +28,6 @@ protected:
             count += received.packet.Command() == command ? 1 : 0;
         return count;
     }
-
-    win::FakeClock clock;
-    std::shared_ptr<sim::MouseFirmware> mouse;
-    std::unique_ptr<CDeviceChannel> channel = std::make_unique<CDeviceChannel>();
 };
 
 TEST_F(MouseModel, InfoBlockNamesSensorAndDpiScale) {
