@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -165,6 +166,21 @@ protected:
         return found;
     }
     int Count(UINT message) const { return static_cast<int>(MessagesOf(message).size()); }
+    // Moves the fake clock on a millisecond at a time, handling the UI thread's messages, until
+    // the condition holds; false after five seconds of real time.
+    template <typename Condition>
+    bool PumpUntil(Condition condition)
+    {
+        using namespace std::chrono_literals;
+        const auto deadline = std::chrono::steady_clock::now() + 5s;
+        while (!condition()) {
+            if (std::chrono::steady_clock::now() > deadline)
+                return false;
+            clock_.Advance(1ms);
+            win::PumpPendingMessages();
+        }
+        return true;
+    }
 
     win::FakeClock clock_;
     std::shared_ptr<sim::KeyboardFirmware> keyboard_;
@@ -254,6 +270,27 @@ TEST_F(DeviceManagerTest, ReceiverThenCableSwitchesOverAndBack)
     EXPECT_EQ(channel.IsOpen(), 1);
     EXPECT_EQ(channel.IsWireless(), 0);
     EXPECT_TRUE(Entry(0)->IsShown());
+}
+
+TEST_F(DeviceManagerTest, ReceiverEntryIsShownOnceItsLinkAnswers)
+{
+    using namespace std::chrono_literals;
+    keyboard_->SetLinkUp(false);
+    Plug(sim::Link::Receiver);
+    clock_.Advance(600ms);
+    win::PumpPendingMessages();
+    EXPECT_FALSE(Entry(0)->IsShown());
+    EXPECT_EQ(Count(WM_PAIRED_DEVICE_CHANGED), 0);
+
+    keyboard_->SetLinkUp(true);
+    ASSERT_TRUE(PumpUntil([&] { return Count(WM_PAIRED_DEVICE_CHANGED) > 0; }));
+    const std::vector<Recorded> paired = MessagesOf(WM_PAIRED_DEVICE_CHANGED);
+    ASSERT_EQ(paired.size(), 1u);
+    EXPECT_EQ(paired[0].wParam, static_cast<WPARAM>(kTabRowKeyboard));
+    EXPECT_EQ(paired[0].lParam, 1);
+    EXPECT_TRUE(Entry(0)->IsShown());
+    EXPECT_TRUE(Entry(0)->IsSelected());
+    EXPECT_FALSE(OverlayShown());
 }
 
 // The switch-over to the receiver waits for the wireless link of a device that reports power.
