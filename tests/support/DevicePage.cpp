@@ -7,6 +7,7 @@
 #include "devicelink/DeviceTables.h"
 #include "devicelink/HidDevice.h"
 #include "devices/ZelvaronKeyboardDevice.h"
+#include "devices/ZelvaronMousePadDevice.h"
 #include "panels/DeviceKeyButtonUI.h"
 #include "panels/DeviceOptionUI.h"
 #include "panels/DeviceProfileUI.h"
@@ -37,6 +38,8 @@ CControlUI* PageControlFactory::CreateControl(LPCTSTR tag) {
         return new CDeviceKeyButtonUI();
     if (SameTag(tag, L"ZelvaronKeyboardDevice"))
         return new CZelvaronKeyboardDevice();
+    if (SameTag(tag, L"ZelvaronMousePadDevice"))
+        return new CZelvaronMousePadDevice();
     if (SameTag(tag, L"DeviceProfile"))
         return new CDeviceProfileUI();
     if (SameTag(tag, L"LightControl"))
