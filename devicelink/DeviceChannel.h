@@ -88,6 +88,10 @@ public:
     int ReadProfileMemory(std::uint8_t* destination, int n, int offset);
     int ReadPowerStatus(std::uint8_t* destination, int n, int offset);   // at most the 56 data bytes
     bool QueryLink();
+    // The receiver's link: kLinkUp, kLinkDown, or kLinkUnknown when the exchange itself failed
+    // (nothing written or no reply), so that a caller waiting for the link can give up.
+    enum LinkState { kLinkUnknown = -1, kLinkDown = 0, kLinkUp = 1 };
+    LinkState QueryLinkState();
 
 private:
     // One chunked transfer: exactly one of source and destination is set.

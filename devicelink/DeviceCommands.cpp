@@ -29,7 +29,7 @@ enum Command : std::uint8_t {
 };
 
 constexpr std::uint32_t kEndSettleMs = 10;
-constexpr std::uint8_t kLinkUp = 0xFF;
+constexpr std::uint8_t kLinkUpByte = 0xFF;
 
 }  // namespace
 
@@ -139,11 +139,16 @@ int CDeviceChannel::ReadPowerStatus(std::uint8_t* destination, int n, int offset
     return SingleCommand(kCmdReadPowerStatus, length, static_cast<std::uint16_t>(offset), destination);
 }
 
-bool CDeviceChannel::QueryLink()
+bool CDeviceChannel::QueryLink() { return QueryLinkState() == kLinkUp; }
+
+CDeviceChannel::LinkState CDeviceChannel::QueryLinkState()
 {
     if (wireless_.load() == 0)
-        return true;
+        return kLinkUp;
     const ChannelPacket request = ChannelPacket::Request(kCmdQueryLink, 0, 0, nullptr);
     ChannelPacket reply;
-    return ExchangePacket(commandLock_, request, reply, false) == kChannelDone && reply.Data()[0] == kLinkUp;
+    const int result = ExchangePacket(commandLock_, request, reply, false);
+    if (result == kChannelNoReply || result == kChannelWriteFailed)
+        return kLinkUnknown;
+    return result == kChannelDone && reply.Data()[0] == kLinkUpByte ? kLinkUp : kLinkDown;
 }

@@ -54,13 +54,16 @@ public:
 
     static unsigned DeviceScanThreadProc(void* block);
 
+protected:
+    // Frees a slot as the thread does when its interface has gone.
+    void ReleaseSlot(int index);
+
 private:
     // The pass of the discovery thread; false once the stop event is set.
     bool ScanPass(HANDLE stopEvent, bool& firstPass);
     void EnumeratePass(HANDLE stopEvent);
     void ProbeSlots(HANDLE stopEvent);
     bool IsFreeSlot(const DeviceIdInfo& slot) const { return slot.Present == 0 && slot.Path.IsEmpty(); }
-    void ReleaseSlot(int index);
 
     mutable std::mutex slotLock_;   // held only while a slot is read or written, never across a message
     std::vector<DeviceIdInfo> DeviceSlotTable;

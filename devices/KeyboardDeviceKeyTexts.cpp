@@ -20,10 +20,6 @@ bool SameParams(const KeyAssignCode& a, const KeyAssignCode& b) {
     return a.Param1 == b.Param1 && a.Param2 == b.Param2;
 }
 
-bool SameAssignment(const KeyAssignCode& a, const KeyAssignCode& b) {
-    return a.FunctionType == b.FunctionType && SameParams(a, b);
-}
-
 const wchar_t* DeviceKeyTextId(int row) { return KeyTextIdTable[kDeviceKeyTextIdBase + row]; }
 
 }  // namespace
@@ -116,7 +112,7 @@ bool CZelvaronKeyboardDevice::AssignmentText(const KeyAssignCode& code, CDuiStri
             return true;
         }
         return fromTable(DeviceKeyTable, kDeviceKeyTextIdBase,
-                         [&](const KeyAssignCode& key) { return SameAssignment(key, code); });
+                         [&](const KeyAssignCode& key) { return KeyAssignCode::IsSameAssignment(key, code); });
     case 0x15:
     case 0x21:
     case 0x50:

@@ -1,6 +1,7 @@
 // The keyboard's profile, name lists, key lists and on-device record.
 #include <cstring>
 
+#include "devices/LightOps.h"
 #include "devices/ZelvaronKeyboardDevice.h"
 #include "profile/TextHelpers.h"
 
@@ -97,16 +98,15 @@ void CZelvaronKeyboardDevice::ApplyLightMode(uint8_t mode, bool fromDevice) {
 
 int CZelvaronKeyboardDevice::ApplyProfileLight() {
     const uint8_t previousMode = lightState_.Mode();
-    lightInfo_ = profile_.GetLightInfo();
+    // The light thread reads these while they change: each byte goes as a relaxed atomic.
+    light::StoreLightInfo(lightInfo_, profile_.GetLightInfo());
     audioLightInfo_ = profile_.GetAudioLightInfo();
-    lightState_.bytes[1] = lightInfo_.SelectItem;
-    lightState_.bytes[2] = lightInfo_.Light;
-    lightState_.bytes[3] = lightInfo_.Speed;
-    lightState_.bytes[5] = lightInfo_.MultiColor;
-    lightState_.bytes[6] = lightInfo_.Red;
-    lightState_.bytes[7] = lightInfo_.Green;
-    lightState_.bytes[8] = lightInfo_.Blue;
-    lightState_.bytes[22] = lightInfo_.CustomGroup;
+    const LightInfoRecord info = lightInfo_;
+    const std::pair<int, uint8_t> stateBytes[] = {{1, info.SelectItem}, {2, info.Light}, {3, info.Speed},
+                                                  {5, info.MultiColor}, {6, info.Red}, {7, info.Green},
+                                                  {8, info.Blue}, {22, info.CustomGroup}};
+    for (const auto& [index, value] : stateBytes)
+        light::Store(lightState_.bytes[static_cast<std::size_t>(index)], value);
     const uint8_t mode = lightState_.Mode();
     if (mode != previousMode || mode == kCustomColorMode)
         ApplyLightMode(mode, false);
@@ -118,8 +118,9 @@ int CZelvaronKeyboardDevice::ApplyProfileLight() {
         KeyEffectSpectrum(1);
     }
     if (mode == 24)
-        ledColorIndexes_.fill(0);
-    effectStep_ = 0;
+        for (uint8_t& index : ledColorIndexes_)
+            light::Store(index, 0);
+    light::Store(effectStep_, 0);
     profile_.LoadLightConfig(profile_.GetLightConfigPath());
     {
         std::lock_guard<std::recursive_mutex> lock(effectListLock_);

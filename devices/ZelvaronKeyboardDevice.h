@@ -7,6 +7,9 @@
 #include <cstdint>
 #include <vector>
 
+#include "devices/KeyboardLightEngine.h"
+#include "devices/LightThread.h"
+#include "devices/PerKeyLight.h"
 #include "devices/ZelvaronUSBDevice.h"
 #include "platform/win/Messages.h"
 #include "platform/win/Types.h"
@@ -93,6 +96,16 @@ public:
     void KeyEffectSpectrum(int start);
     void StartLightThread();
     void StopLightThread();
+    // Mode 5 and 6 bodies of the keyboard's engine; the other base effects keep the base bodies.
+    int EffectBreathing() override;
+    int EffectStatic() override;
+    // One light-thread turn of the keyboard.
+    void RunLightTurn(unsigned& count);
+    void PlayEffectList();
+    void ApplyKeyEffects();
+    void FillCustomColors(bool on);
+    void ReloadCustomColorGroup();
+    CKeyboardLightEngine& LightEngine() { return lightEngine_; }
 
     // Connection, power and link.
     void ReadPowerStatus();
@@ -180,6 +193,12 @@ private:
     std::array<uint8_t, 512> fnBaseImage_{};
     std::array<uint8_t, 512> keyPositionTable_{};
     DeviceLightState lightState_;
+    CKeyboardLightEngine lightEngine_{KeyboardLightFields{ledColors_, lightInfo_, lightState_.bytes, effectStep_,
+                                                          colorStep_, reactiveLevels_, ledColorIndexes_,
+                                                          audioLightInfo_, musicBuffers_[0], musicBuffers_[3],
+                                                          screenColorValues_}};
+    CPerKeyLight perKeyLight_;
+    CLightThread lightThread_;
     KeyboardProfileRecord profileRecord_;
     std::vector<KeyAssignRecord> keyList_;
     std::vector<KeyAssignRecord> otherKeyList_;

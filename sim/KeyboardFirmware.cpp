@@ -1,6 +1,7 @@
 #include "sim/KeyboardFirmware.h"
 
 #include "sim/ReportDescriptors.h"
+#include "sim/WirelessModel.h"
 
 namespace sim {
 
@@ -99,18 +100,7 @@ bool KeyboardFirmware::SendProfileSwitch(int profile, int second) {
 }
 
 void RegisterKeyboardModel(hid::VirtualBus& bus) {
-    // One firmware for both plug points, made when the first of them is plugged.
-    auto firmware = std::make_shared<std::weak_ptr<KeyboardFirmware>>();
-    auto plug = [firmware](hid::VirtualBus& target, Link link) {
-        std::shared_ptr<KeyboardFirmware> keyboard = firmware->lock();
-        if (!keyboard) {
-            keyboard = std::make_shared<KeyboardFirmware>(target);
-            *firmware = keyboard;
-        }
-        keyboard->Plug(link);
-    };
-    bus.RegisterModel("keyboard", [plug](hid::VirtualBus& target) { plug(target, Link::Cable); });
-    bus.RegisterModel("keyboard-receiver", [plug](hid::VirtualBus& target) { plug(target, Link::Receiver); });
+    RegisterWirelessModel<KeyboardFirmware>(bus, "keyboard", "keyboard-receiver");
 }
 
 }  // namespace sim

@@ -1,11 +1,19 @@
 #include "sim/VirtualDevices.h"
 
 #include "platform/hid/VirtualBus.h"
+#include "sim/HeadsetFirmware.h"
 #include "sim/KeyboardFirmware.h"
+#include "sim/MouseFirmware.h"
+#include "sim/MousePadFirmware.h"
 
 namespace sim {
 
 // Each device kind adds its model's registration here as the model is built.
-void RegisterVirtualDevices() { RegisterKeyboardModel(hid::TheVirtualBus()); }
+void RegisterVirtualDevices() {
+    RegisterKeyboardModel(hid::TheVirtualBus());
+    RegisterMouseModel(hid::TheVirtualBus());
+    RegisterMousePadModel(hid::TheVirtualBus());
+    RegisterHeadsetModel(hid::TheVirtualBus());
+}
 
 }  // namespace sim

@@ -50,9 +50,9 @@ public:
         if (opened_.endpoint && (access_ & GENERIC_READ)) opened_.endpoint->Attach(opened_.collection, queue_);
     }
 
-    // Runs under the process's wait lock (CloseHandle): sets no event.
+    // Closing ends a pending read as the platform does: aborted, its event set.
     ~HidFile() override {
-        queue_->Cancel(false);
+        queue_->Cancel();
         if (opened_.endpoint) opened_.endpoint->Detach(queue_.get());
     }
 

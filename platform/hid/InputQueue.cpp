@@ -3,34 +3,39 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/win/Clock.h"
 #include "platform/win/Sync.h"
 
 namespace hid {
 
 void InputQueue::Push(const uint8_t* report, size_t length) {
     HANDLE event = nullptr;
+    bool completed = false;
     {
         std::lock_guard lock(mutex_);
         if (disconnected_) return;
         if (pending_) {
             event = CompleteLocked(kTransferDone, report, length);
+            completed = true;
         } else {
             if (reports_.size() >= kCapacity) reports_.pop_front();
             reports_.emplace_back(report, report + length);
         }
     }
-    Signal(event);
+    Signal(completed, event);
 }
 
 void InputQueue::Disconnect() {
     HANDLE event = nullptr;
+    bool completed = false;
     {
         std::lock_guard lock(mutex_);
         disconnected_ = true;
         reports_.clear();
-        if (pending_) event = CompleteLocked(ERROR_DEVICE_NOT_CONNECTED, nullptr, 0);
+        completed = pending_ != nullptr;
+        if (completed) event = CompleteLocked(ERROR_DEVICE_NOT_CONNECTED, nullptr, 0);
     }
-    Signal(event);
+    Signal(completed, event);
 }
 
 BOOL InputQueue::StartRead(void* buffer, DWORD length, OVERLAPPED* overlapped, DWORD* error) {
@@ -67,28 +72,34 @@ BOOL InputQueue::StartRead(void* buffer, DWORD length, OVERLAPPED* overlapped, D
             result = TRUE;
         }
     }
-    Signal(event);
+    Signal(result != FALSE, event);
     return result;
 }
 
-void InputQueue::Cancel(bool signal) {
+void InputQueue::Cancel() {
     HANDLE event = nullptr;
+    bool completed = false;
     {
         std::lock_guard lock(mutex_);
-        if (pending_) event = CompleteLocked(ERROR_OPERATION_ABORTED, nullptr, 0);
+        completed = pending_ != nullptr;
+        if (completed) event = CompleteLocked(ERROR_OPERATION_ABORTED, nullptr, 0);
     }
-    if (signal) Signal(event);
+    Signal(completed, event);
 }
 
 BOOL InputQueue::Result(OVERLAPPED* overlapped, DWORD* bytes, BOOL wait, DWORD* error) {
-    std::unique_lock lock(mutex_);
-    if (overlapped->Internal == kTransferPending && overlapped == pending_) {
+    const auto finished = [&] {
+        std::lock_guard lock(mutex_);
+        return pending_ != overlapped;
+    };
+    if (!finished()) {
         if (!wait) {
             *error = ERROR_IO_INCOMPLETE;
             return FALSE;
         }
-        done_.wait(lock, [&] { return pending_ != overlapped; });
+        win::WaitForCondition(finished, std::nullopt);   // a clock wait, so a fake clock sees it
     }
+    std::lock_guard lock(mutex_);
     return FinishedResult(overlapped, bytes, error);
 }
 
@@ -104,12 +115,13 @@ HANDLE InputQueue::CompleteLocked(ULONG_PTR status, const uint8_t* report, size_
     overlapped->Internal = status;
     pending_ = nullptr;
     pendingBuffer_ = nullptr;
-    done_.notify_all();
     return overlapped->hEvent;
 }
 
-void InputQueue::Signal(HANDLE event) {
+void InputQueue::Signal(bool completed, HANDLE event) {
+    if (!completed) return;
     if (event) SetEvent(event);
+    else win::WakeWaiters();
 }
 
 BOOL CompleteAtOnce(OVERLAPPED* overlapped, DWORD bytes) {

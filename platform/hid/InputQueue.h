@@ -1,7 +1,6 @@
 #pragma once
 // The input reports waiting for one open handle, and the handle's pending overlapped read.
 // Each open handle gets its own copy of every input report of its collection, as on the platform.
-#include <condition_variable>
 #include <cstddef>
 #include <cstdint>
 #include <deque>
@@ -26,19 +25,18 @@ public:
     // Starts a read. Returns TRUE when it completed at once, FALSE with the error in *error
     // (ERROR_IO_PENDING while it waits for a report).
     BOOL StartRead(void* buffer, DWORD length, OVERLAPPED* overlapped, DWORD* error);
-    // Ends the pending read with ERROR_OPERATION_ABORTED. With signal false the completion event
-    // is left alone (a handle being closed under the process's wait lock must not set events).
-    void Cancel(bool signal = true);
+    // Ends the pending read with ERROR_OPERATION_ABORTED.
+    void Cancel();
     BOOL Result(OVERLAPPED* overlapped, DWORD* bytes, BOOL wait, DWORD* error);
 
 private:
     // Fills the pending read; returns the event to set once the lock is released.
     HANDLE CompleteLocked(ULONG_PTR status, const uint8_t* report, size_t length);
-    void Signal(HANDLE event);
+    // Sets the completion event, or wakes the waits of Result when the read has none.
+    static void Signal(bool completed, HANDLE event);
 
     const size_t reportLength_;
     std::mutex mutex_;
-    std::condition_variable done_;
     std::deque<std::vector<uint8_t>> reports_;
     bool disconnected_ = false;
     OVERLAPPED* pending_ = nullptr;

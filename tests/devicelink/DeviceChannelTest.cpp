@@ -406,8 +406,13 @@ TEST(DeviceChannelStreaming, LightFrameDropsChunksWhileBusy)
     EXPECT_EQ(channel.WriteLightFrame(frame, 45), kChannelDone);
     EXPECT_EQ(firmware->ReceivedPackets().size(), 1u);
 
-    clock.Advance(200ms);
-    EXPECT_EQ(WaitForSingleObject(worker, 5000), WAIT_OBJECT_0);
+    // The firmware schedules its delayed reply just after it records the packet, so time moves
+    // in small steps until the exchange ends rather than in one jump that could come first.
+    for (int i = 0; i < 2000 && WaitForSingleObject(worker, 0) != WAIT_OBJECT_0; ++i) {
+        clock.Advance(5ms);
+        std::this_thread::sleep_for(1ms);
+    }
+    EXPECT_EQ(WaitForSingleObject(worker, 0), WAIT_OBJECT_0);
     CloseHandle(worker);
     EXPECT_EQ(beginResult.load(), kChannelDone);
     hid::TheVirtualBus().Reset();

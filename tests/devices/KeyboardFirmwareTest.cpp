@@ -6,58 +6,18 @@
 #include <string>
 
 #include "devicelink/DeviceChannel.h"
-#include "devicelink/DevicePath.h"
-#include "devicelink/HidDevice.h"
-#include "platform/hid/Hid.h"
-#include "platform/hid/VirtualBus.h"
-#include "platform/win/Clock.h"
 #include "sim/VirtualDevices.h"
+#include "tests/devices/FirmwareChannelTest.h"
 
 namespace {
 
 std::wstring FindPath(uint16_t productId, uint16_t collection) {
-    CHidDevice enumerator;
-    if (!enumerator.EnumDevices())
-        return {};
-    for (const wchar_t* path = enumerator.NextDevicePath(); path != nullptr; path = enumerator.NextDevicePath())
-        if (ParseVid(path) == sim::KeyboardFirmware::kVendorId && ParsePid(path) == productId &&
-            ParseInterface(path) == 1 && ParseCollection(path) == collection)
-            return path;
-    return {};
+    return FindVirtualPath(sim::KeyboardFirmware::kVendorId, productId, collection);
 }
 
-class KeyboardModel : public ::testing::Test {
+class KeyboardModel : public FirmwareChannelTest<sim::KeyboardFirmware> {
 protected:
-    void SetUp() override {
-        clock.SetAutoAdvance(true);
-        win::InstallClock(&clock);
-        hid::UseVirtualBackend();
-        hid::TheVirtualBus().Reset();
-        keyboard = std::make_shared<sim::KeyboardFirmware>();
-    }
-    void TearDown() override {
-        channel.reset();
-        keyboard.reset();
-        hid::TheVirtualBus().Reset();
-        win::InstallClock(nullptr);
-    }
-
-    void Open(sim::Link link) {
-        ASSERT_TRUE(keyboard->Plug(link));
-        const bool receiver = link == sim::Link::Receiver;
-        const std::wstring path =
-            FindPath(receiver ? sim::KeyboardFirmware::kReceiverProductId : sim::KeyboardFirmware::kCableProductId, 4);
-        ASSERT_FALSE(path.empty());
-        std::lock_guard<CDeviceChannel::Lock> guard(channel->TransportLock());
-        CHidDevice& device = receiver ? channel->ReceiverInterface() : channel->CableInterface();
-        ASSERT_EQ(device.Open(path.c_str(), TRUE, TRUE, TRUE, FALSE), 1);
-        channel->SetOpen(1);
-        channel->SetConnectionType(receiver ? kConnectionReceiver : 1);
-    }
-
-    win::FakeClock clock;
-    std::shared_ptr<sim::KeyboardFirmware> keyboard;
-    std::unique_ptr<CDeviceChannel> channel = std::make_unique<CDeviceChannel>();
+    std::shared_ptr<sim::KeyboardFirmware>& keyboard = firmware;
 };
 
 TEST_F(KeyboardModel, InfoBlockNamesItsPositionsAndMacroMemory) {

@@ -33,7 +33,7 @@ public:
     FontCache& operator=(const FontCache&) = delete;
 
     const FontTable& Table() const { return table_; }
-    // The font for the spec; null when no file of the table can be opened.
+    // The font of that face, size and style; null when no file of the table can be opened.
     TTF_Font* Get(const FontSpec& spec);
     // The family name of the face the font was opened from.
     static std::string FamilyOf(TTF_Font* font);

@@ -282,8 +282,8 @@ TEST_F(VirtualBackend, ATimedOutReadEndsOnTheFakeClockAndTheNextReadWorks) {
     EXPECT_LT(win::Now() - start, 1100ms);
 
     const auto reply = Command(0x05);
-    bus().SendInput(id, 1, reply, 5ms);   // a device that answers after 5 ms
     const auto before = win::Now();
+    bus().SendInput(id, 1, reply, 5ms);   // a device that answers after 5 ms
     ASSERT_TRUE(read.Run(1000));
     EXPECT_EQ(read.buffer, reply);
     EXPECT_GE(win::Now() - before, 5ms);
@@ -339,6 +339,37 @@ TEST_F(VirtualBackend, ClosingDuringABlockedReadLeavesTheBufferAlone) {
     buffer.reset();
     bus().SendInput(id, 1, Command(0x01));   // would land in freed memory if the read were still pending
     for (HANDLE handle : {reader, started, abort}) CloseHandle(handle);
+}
+
+TEST_F(VirtualBackend, ClosingAHandleAbortsItsPendingRead) {
+    PlugKeyboard(std::make_shared<ScriptedDevice>());
+    HANDLE file = Open(PathWith(L"&col04#"));
+    HANDLE done = CreateEvent(nullptr, FALSE, FALSE, nullptr);
+    std::vector<uint8_t> buffer(64);
+    OVERLAPPED overlapped{};
+    overlapped.hEvent = done;
+    ASSERT_FALSE(ReadFile(file, buffer.data(), 64, nullptr, &overlapped));
+    CloseHandle(file);
+    EXPECT_EQ(WaitForSingleObject(done, 0), WAIT_OBJECT_0);
+    EXPECT_EQ(overlapped.Internal, ERROR_OPERATION_ABORTED);
+    CloseHandle(done);
+}
+
+TEST_F(VirtualBackend, AHandleOpenedWithoutOverlappedIoReadsUntilAReportComes) {
+    ScopedFakeClock clock;
+    const hid::PlugId id = PlugKeyboard(std::make_shared<ScriptedDevice>());
+    const std::wstring path = PathWith(L"&col03#");
+    HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                              0, nullptr);
+    const auto start = win::Now();
+    bus().SendInput(id, 1, {3, 0x02, 0x04}, 40ms);
+    std::vector<uint8_t> buffer(3);
+    DWORD bytes = 0;
+    ASSERT_TRUE(ReadFile(file, buffer.data(), 3, &bytes, nullptr));
+    EXPECT_EQ(bytes, 3u);
+    EXPECT_EQ(buffer, (std::vector<uint8_t>{3, 0x02, 0x04}));
+    EXPECT_GE(win::Now() - start, 40ms);
+    CloseHandle(file);
 }
 
 TEST_F(VirtualBackend, UnpluggingFailsPendingAndLaterTransfers) {

@@ -1,0 +1,27 @@
+#pragma once
+// Registration of a wireless device kind: its cable and its receiver are two plug points of one
+// firmware, made when the first of them is plugged and kept while either is plugged.
+#include <memory>
+#include <string>
+
+#include "platform/hid/VirtualBus.h"
+#include "sim/DeviceFirmware.h"
+
+namespace sim {
+
+template <class Firmware>
+void RegisterWirelessModel(hid::VirtualBus& bus, const std::string& cableName, const std::string& receiverName) {
+    auto firmware = std::make_shared<std::weak_ptr<Firmware>>();
+    auto plug = [firmware](hid::VirtualBus& target, Link link) {
+        std::shared_ptr<Firmware> device = firmware->lock();
+        if (!device) {
+            device = std::make_shared<Firmware>(target);
+            *firmware = device;
+        }
+        device->Plug(link);
+    };
+    bus.RegisterModel(cableName, [plug](hid::VirtualBus& target) { plug(target, Link::Cable); });
+    bus.RegisterModel(receiverName, [plug](hid::VirtualBus& target) { plug(target, Link::Receiver); });
+}
+
+}  // namespace sim

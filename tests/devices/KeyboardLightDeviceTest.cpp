@@ -1,0 +1,110 @@
+// The light engine run by a connected keyboard: its light thread, key events from the input
+// reports, the light-sync gate and the custom colour groups.
+#include <chrono>
+#include <thread>
+
+#include "devices/LightOps.h"
+#include "panels/LightControlUI.h"
+#include "platform/win/Tick.h"
+#include "platform/win/Window.h"
+#include "tests/devices/KeyboardDeviceFixture.h"
+
+namespace keyboardtest {
+namespace {
+
+using namespace std::chrono_literals;
+
+// Moves the fake clock on a tick step at a time until the condition holds; false after five
+// seconds of real time.
+bool WaitUntil(win::FakeClock& clock, const std::function<bool()>& condition) {
+    const auto deadline = std::chrono::steady_clock::now() + 5s;
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+        clock.Advance(win::kTickStep);
+        win::PumpPendingMessages();
+        std::this_thread::sleep_for(1ms);
+    }
+    return true;
+}
+
+// Light info as the main window passes it: mode, brightness, speed, direction; multicolour and
+// the colour; then the custom colour group.
+void SetLight(CZelvaronKeyboardDevice& keyboard, uint8_t mode, LightRgb colour, uint8_t group = 0) {
+    keyboard.SetLightInfo(mode | 4u << 8 | 4u << 16 | 1u << 24,
+                          0u | static_cast<uint32_t>(colour.Red) << 8 | static_cast<uint32_t>(colour.Green) << 16 |
+                              static_cast<uint32_t>(colour.Blue) << 24,
+                          0, group);
+    keyboard.ApplyProfileLight();
+}
+
+TEST_F(KeyboardPage, LightThreadRendersTheAppliedMode) {
+    PlugCable();
+    Connect();
+    SetLight(*keyboard, 6, {200, 0, 0});
+    EXPECT_TRUE(WaitUntil(clock, [&] { return keyboard->GetLedColor(0) == light::PackLed({200, 0, 0}, 255); }));
+    keyboard->CommandChannel().SetLightSync(1);
+    std::this_thread::sleep_for(20ms);
+    for (int led = 0; led < 170; ++led)
+        keyboard->SetLedColor(led, 0x01020304);
+    clock.Advance(1s);
+    std::this_thread::sleep_for(50ms);
+    EXPECT_EQ(keyboard->GetLedColor(0), 0x01020304u);
+    keyboard->CommandChannel().SetLightSync(0);
+    EXPECT_TRUE(WaitUntil(clock, [&] { return keyboard->GetLedColor(0) == light::PackLed({200, 0, 0}, 255); }));
+}
+
+TEST_F(KeyboardPage, KeyReportsLightThePressedKey) {
+    PlugCable();
+    Connect();
+    SetLight(*keyboard, 7, {0, 0, 255});
+    keyboard->HandleReportCode(static_cast<uint16_t>(0x500 + PositionOfKey(51)));
+    EXPECT_EQ(keyboard->LightEngine().KeyState(51), 1);
+    keyboard->HandleReportCode(static_cast<uint16_t>(0x600 + PositionOfKey(51)));
+    EXPECT_EQ(keyboard->LightEngine().KeyState(51), 2);
+    SetLight(*keyboard, 5, {0, 0, 255});
+    keyboard->HandleReportCode(static_cast<uint16_t>(0x500 + PositionOfKey(52)));
+    EXPECT_EQ(keyboard->LightEngine().KeyState(52), 0);
+}
+
+TEST_F(KeyboardPage, FillingCustomColoursStoresThemInTheShownGroup) {
+    PlugCable();
+    Connect();
+    SetLight(*keyboard, 20, {9, 8, 7}, 2);
+    keyboard->StopLightThread();
+    keyboard->SetLedColor(3, light::PackLed({1, 2, 3}, 99));
+    ASSERT_NE(keyboard->GetLightPanel(), nullptr);
+    keyboard->GetLightPanel()->SelectCustomMode(-1);
+    keyboard->FillCustomColors(true);
+    EXPECT_EQ(keyboard->GetLedColor(3), light::PackLed({9, 8, 7}, 99));
+    EXPECT_EQ(keyboard->Profile().GetCustomLightColors(2, 170)[3].Red, 0);
+    firmware->ClearReceived();
+    keyboard->GetLightPanel()->SelectCustomMode(2);
+    ASSERT_EQ(keyboard->GetLightPanel()->GetCustomMode(), 2);
+    keyboard->FillCustomColors(false);
+    EXPECT_EQ(keyboard->GetLedColor(3), light::PackLed({0, 0, 0}, 99));
+    EXPECT_EQ(keyboard->GetLedColor(130), 0u);
+    const KeyLightColor stored = keyboard->Profile().GetCustomLightColors(2, 170)[3];
+    EXPECT_EQ(stored.Red + stored.Green + stored.Blue, 0);
+    EXPECT_EQ(stored.Alpha, 99);
+    EXPECT_FALSE(Commands().empty());
+}
+
+TEST_F(KeyboardPage, CustomGroupSelectionChangesColoursOnlyOnReload) {
+    PlugCable();
+    Connect();
+    SetLight(*keyboard, 20, {9, 8, 7}, 0);
+    keyboard->StopLightThread();
+    std::vector<KeyLightColor> colours(170, KeyLightColor{5, 6, 7, 200});
+    keyboard->Profile().SetCustomLightColors(colours, 3);
+    keyboard->SetLedColor(0, 0);
+    keyboard->SetCustomColorGroup(3);
+    EXPECT_EQ(keyboard->GetLightState().bytes[22], 3);
+    EXPECT_EQ(keyboard->Profile().GetCustomLightGroupIndex(), 3);
+    EXPECT_EQ(keyboard->GetLedColor(0), 0u);
+    keyboard->ReloadCustomColorGroup();
+    EXPECT_EQ(keyboard->GetLedColor(0), light::PackLed({5, 6, 7}, 200));
+}
+
+}  // namespace
+}  // namespace keyboardtest
