@@ -14,8 +14,8 @@ constexpr UINT kPresent = WM_APP + 3;
 
 }  // namespace
 
-ScreenWindow::ScreenWindow(CPaintManagerUI& manager, DrawingResources& resources)
-    : manager_(manager), resources_(resources), hwnd_(manager.GetPaintWindow()) {
+ScreenWindow::ScreenWindow(CPaintManagerUI& manager, DrawingResources& resources, EventBridge& bridge)
+    : manager_(manager), resources_(resources), bridge_(bridge), hwnd_(manager.GetPaintWindow()) {
     RECT rc{0, 0, 0, 0};
     ::GetWindowRect(hwnd_, &rc);
     const int width = std::max<int>(rc.right - rc.left, 1), height = std::max<int>(rc.bottom - rc.top, 1);
@@ -51,6 +51,7 @@ void ScreenWindow::Present() {
     SDL_SetSurfaceBlendMode(back_.Get(), SDL_BLENDMODE_NONE);
     SDL_BlitSurface(back_.Get(), nullptr, screen, nullptr);
     SDL_UpdateWindowSurface(window_);
+    bridge_.Nudge();
 }
 
 SDL_HitTestResult ScreenWindow::HitTest(SDL_Window*, const SDL_Point* point, void* data) {
@@ -113,17 +114,19 @@ LRESULT ScreenWindow::MessageHandler(UINT uMsg, WPARAM wParam, LPARAM lParam, bo
         case WM_PAINT:
             // The paint manager paints into the back buffer; it reaches the screen right after.
             ::PostMessage(hwnd_, kPresent, 0, 0);
-            break;
+            return 0;
         case WM_DESTROY:
             Close();
             break;
         case kPresent:
             Present();
             bHandled = true;
-            break;
+            return 0;
         default:
-            break;
+            return 0;
     }
+    // Showing, sizing and closing wait for the display's answers: input read meanwhile is queued.
+    bridge_.Nudge();
     return 0;
 }
 
@@ -132,6 +135,9 @@ ScreenBackend::ScreenBackend(DrawingResources& resources) : resources_(resources
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
     // A configuration program has no business keeping the screen saver away.
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+    // The toolkit paints in software; its back buffer goes to the screen as it is, without
+    // probing for (and loading) an OpenGL driver to upload it as a texture.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     video_ = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
     if (!video_) return;
     SDL_DisplayMode mode;
@@ -156,7 +162,7 @@ ScreenBackend::~ScreenBackend() {
 
 ScreenWindow* ScreenBackend::Attach(CPaintManagerUI& manager) {
     if (!bridge_) return nullptr;
-    auto window = std::make_unique<ScreenWindow>(manager, resources_);
+    auto window = std::make_unique<ScreenWindow>(manager, resources_, *bridge_);
     if (!window->IsOpen()) return nullptr;
     ScreenWindow* raw = window.get();
     windows_[raw->Handle()] = std::move(window);

@@ -18,8 +18,9 @@ namespace sdl {
 
 class ScreenWindow final : public IMessageFilterUI {
 public:
-    // The paint manager must have its window (Init) and outlive this object.
-    ScreenWindow(CPaintManagerUI& manager, DrawingResources& resources);
+    // The paint manager must have its window (Init) and outlive this object; `bridge` is told
+    // after every call into SDL that may have read the display connection.
+    ScreenWindow(CPaintManagerUI& manager, DrawingResources& resources, EventBridge& bridge);
     ~ScreenWindow();
     ScreenWindow(const ScreenWindow&) = delete;
     ScreenWindow& operator=(const ScreenWindow&) = delete;
@@ -42,6 +43,7 @@ private:
 
     CPaintManagerUI& manager_;
     DrawingResources& resources_;
+    EventBridge& bridge_;
     HWND hwnd_;
     SDL_Window* window_ = nullptr;
     Surface back_;

@@ -4,23 +4,21 @@
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
-#include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <functional>
 
 #include "platform/dui/EditUI.h"
 #include "platform/dui/ResourceManager.h"
 #include "platform/dui/WindowApi.h"
 #include "platform/dui/WindowImplBase.h"
+#include "platform/win/Timer.h"
 #include "platform/win/Utf8.h"
 #include "platform/win/Window.h"
 #include "tests/platform/dui/sdl/FontFixtures.h"
 #include "tests/platform/dui/sdl/XvfbServer.h"
 #include "tests/support/TestEnvironment.h"
-
-// SDL's video start-up leaves a D-Bus connection behind on purpose.
-extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1.so\n"; }
 
 namespace {
 
@@ -39,14 +37,20 @@ protected:
     LPCTSTR GetWindowClassName() const override { return L"ScreenTestWindow"; }
 };
 
-// Handles messages until done() holds; the X server is another process, so this waits a bounded time.
+// Handles messages until done() holds. The X server is another process and a loaded machine
+// may take long to answer: the deadline is generous, and a timer wakes the loop to look again.
 bool PumpUntil(const std::function<bool()>& done) {
-    for (int round = 0; round < 500; ++round) {
-        win::PumpPendingMessages();
-        if (done()) return true;
-        ::usleep(10000);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    HWND ticker = CreateMessageWindow([](HWND, UINT, WPARAM, LPARAM) -> LRESULT { return 0; });
+    SetTimer(ticker, 1, 20, nullptr);
+    bool met = done();
+    MSG msg;
+    while (!met && std::chrono::steady_clock::now() < deadline && GetMessage(&msg, nullptr, 0, 0) > 0) {
+        DispatchMessage(&msg);
+        met = done();
     }
-    return false;
+    DestroyWindow(ticker);
+    return met;
 }
 
 class ScreenWindowTest : public ::testing::Test {
