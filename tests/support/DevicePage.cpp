@@ -7,6 +7,7 @@
 #include "devicelink/DeviceTables.h"
 #include "devicelink/HidDevice.h"
 #include "devices/ZelvaronKeyboardDevice.h"
+#include "devices/ZelvaronMousePadDevice.h"
 #include "panels/DeviceKeyButtonUI.h"
 #include "panels/DeviceOptionUI.h"
 #include "panels/DeviceProfileUI.h"
@@ -37,6 +38,8 @@ CControlUI* PageControlFactory::CreateControl(LPCTSTR tag) {
         return new CDeviceKeyButtonUI();
     if (SameTag(tag, L"ZelvaronKeyboardDevice"))
         return new CZelvaronKeyboardDevice();
+    if (SameTag(tag, L"ZelvaronMousePadDevice"))
+        return new CZelvaronMousePadDevice();
     if (SameTag(tag, L"DeviceProfile"))
         return new CDeviceProfileUI();
     if (SameTag(tag, L"LightControl"))
@@ -47,7 +50,8 @@ CControlUI* PageControlFactory::CreateControl(LPCTSTR tag) {
         {L"DeviceProfileUI", L"XML/CustomControlXML/DeviceProfile.xml"},
         {L"LightSetControlUI", L"XML/CustomControlXML/LightControl.xml"},
         {L"KeySetControlUI", L"XML/CustomControlXML/KeySetControl.xml"},
-        {L"MacroSetControlUI", L"XML/CustomControlXML/MacroControl.xml"}};
+        {L"MacroSetControlUI", L"XML/CustomControlXML/MacroControl.xml"},
+        {L"ShootKeySetControlUI", L"XML/CustomControlXML/ShootControl.xml"}};
     for (const auto& [panelTag, file] : kPanels)
         if (SameTag(tag, panelTag))
             return CDialogBuilder().Create(file, nullptr, nullptr, &manager_, nullptr);
