@@ -11,6 +11,7 @@
 #include "panels/MagicControlUI.h"
 #include "panels/MpDevicePowerUI.h"
 #include "panels/SelectPanelUI.h"
+#include "panels/ShootControlUI.h"
 #include "panels/Voice6533ControlUI.h"
 #include "platform/dui/ControlFactory.h"
 #include "platform/dui/PaintManagerUI.h"
@@ -32,6 +33,7 @@ void UseSourceSkin() {
         factory->RegistControl(L"CLightControlUI", &CLightControlUI::CreateControl);
         factory->RegistControl(L"CKeySetControlUI", &CKeySetControlUI::CreateControl);
         factory->RegistControl(L"CMacroControlUI", &CMacroControlUI::CreateControl);
+        factory->RegistControl(L"CShootControlUI", &CShootControlUI::CreateControl);
         factory->RegistControl(L"CMagicControlUI", &CMagicControlUI::CreateControl);
         factory->RegistControl(L"CVoice6533ControlUI", &CVoice6533ControlUI::CreateControl);
     });
