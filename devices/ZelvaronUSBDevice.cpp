@@ -174,12 +174,7 @@ AudioLightRecord CZelvaronUSBDevice::GetAudioLightInfo(int takeColor) {
 // ---- Base light effects ----
 
 uint8_t CZelvaronUSBDevice::StepCyclic(uint8_t forward, uint8_t period, uint8_t value, uint8_t step) {
-    if (forward != 0) {
-        const uint8_t next = static_cast<uint8_t>(value + step);
-        return next >= period ? 0 : next;
-    }
-    const uint8_t next = static_cast<uint8_t>(value - step);
-    return next >= period ? static_cast<uint8_t>(period - step) : next;
+    return light::StepCyclic(forward, period, value, step);
 }
 
 uint8_t CZelvaronUSBDevice::LevelBrightness() const {
@@ -318,23 +313,8 @@ void CZelvaronUSBDevice::ClearReactiveBuffers() {
 void CZelvaronUSBDevice::DecayReactiveLevel(int index, int type) {
     if (index < 0 || index >= kMaxLightLeds)
         return;
-    uint8_t& level = reactiveLevels_[index];
-    if (level == 0)
-        return;
-    struct Steps {
-        uint8_t above127, above63, above31, above16;
-    };
-    const Steps steps = type == 11 ? Steps{40, 20, 10, 5} : type == 29 ? Steps{35, 10, 5, 2} : type == 0 ? Steps{40, 30, 15, 8} : Steps{40, 30, 10, 8};
-    uint8_t amount = 1;
-    if (level >= 128)
-        amount = steps.above127;
-    else if (level >= 64)
-        amount = steps.above63;
-    else if (level >= 32)
-        amount = steps.above31;
-    else if (level >= 17)
-        amount = steps.above16;
-    level = static_cast<uint8_t>(level - amount);
+    uint8_t& level = reactiveLevels_[static_cast<std::size_t>(index)];
+    light::Store(level, light::DecayedLevel(light::Load(level), type));
 }
 
 void CZelvaronUSBDevice::LightPatternKeys() { light::LightPatternKeys(lightPattern_, reactiveLevels_); }
