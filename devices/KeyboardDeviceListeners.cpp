@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "devicelink/HidDevice.h"
+#include "devices/LightOps.h"
 #include "devices/ZelvaronKeyboardDevice.h"
 #include "platform/dui/PaintManagerUI.h"
 #include "platform/win/Sync.h"
@@ -161,9 +162,9 @@ void CZelvaronKeyboardDevice::OnDeviceProfileSwitched(uint16_t code) {
     const int high = code >> 8;
     if (high != 0x10 && high != 0x11)
         return;
-    lightState_.ProfileIndex() = static_cast<uint8_t>(code & 0x0F);
+    light::Store(lightState_.bytes[0], code & 0x0F);
     if (high == 0x11)
-        profileRecord_.bytes[17] = static_cast<uint8_t>((code >> 4) & 0x0F);
+        light::Store(profileRecord_.bytes[17], (code >> 4) & 0x0F);
     // The page belongs to the UI thread: the refresh runs there.
     if (uiWindow_ != nullptr)
         PostMessage(uiWindow_, kRefreshMessage, 0, 0);

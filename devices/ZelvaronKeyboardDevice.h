@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "devices/KeyboardLightEngine.h"
+#include "devices/LightOps.h"
 #include "devices/LightThread.h"
 #include "devices/PerKeyLight.h"
 #include "devices/ZelvaronUSBDevice.h"
@@ -22,13 +23,15 @@ class CSliderUI;
 class CRichEditUI;
 
 // What the light engine renders from and the page shows; laid out like the record's first bytes.
+// The light, listener and UI threads share the bytes: each goes as a relaxed atomic.
 struct DeviceLightState {
     std::array<uint8_t, 23> bytes{};
-    uint8_t& ProfileIndex() { return bytes[0]; }
-    uint8_t& Mode() { return bytes[1]; }
+    uint8_t ProfileIndex() const { return light::Load(bytes[0]); }
+    uint8_t Mode() const { return light::Load(bytes[1]); }
 };
 
-// The keyboard's 34-byte on-device profile record (records lie 33 bytes apart).
+// The keyboard's 34-byte on-device profile record (records lie 33 bytes apart). The listener
+// threads set its bytes as relaxed atomics while the UI thread reads and writes it.
 struct KeyboardProfileRecord {
     static constexpr int kSize = 34;
     static constexpr int kSpacing = 33;
