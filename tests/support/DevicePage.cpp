@@ -7,6 +7,7 @@
 #include "devicelink/DeviceTables.h"
 #include "devicelink/HidDevice.h"
 #include "devices/ZelvaronKeyboardDevice.h"
+#include "devices/ZelvaronMouseDevice.h"
 #include "panels/DeviceKeyButtonUI.h"
 #include "panels/DeviceOptionUI.h"
 #include "panels/DeviceProfileUI.h"
@@ -37,6 +38,8 @@ CControlUI* PageControlFactory::CreateControl(LPCTSTR tag) {
         return new CDeviceKeyButtonUI();
     if (SameTag(tag, L"ZelvaronKeyboardDevice"))
         return new CZelvaronKeyboardDevice();
+    if (SameTag(tag, L"ZelvaronMouseDevice"))
+        return new CZelvaronMouseDevice();
     if (SameTag(tag, L"DeviceProfile"))
         return new CDeviceProfileUI();
     if (SameTag(tag, L"LightControl"))
@@ -110,6 +113,8 @@ DevicePage::DevicePage(int tabRow, int slotRow) {
     device_->SetLedCount(xml.LedCount);
     device_->SetModelIndex(tabRow);
     device_->SetPowerReporting(xml.PowerReporting);
+    if (auto* mouse = dynamic_cast<CZelvaronMouseDevice*>(device_))
+        mouse->SetLogoLedIndex(xml.LogoLedIndex);
     device_->SetProfileFileName(L"");
     device_->SetDeviceFolderName(tab.FolderName);
     device_->SetPowerPanel(power_);
