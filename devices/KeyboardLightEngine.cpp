@@ -84,9 +84,7 @@ void CKeyboardLightEngine::ResetLightEffects() {
         SetKeyState(i, 0);
         SetLevel(i, 0);
     }
-    for (Bitmap& map : ripples_)
-        for (uint8_t& column : map)
-            light::Store(column, 0);
+    ripples_.Clear();
     ResetAudioLevels();
 }
 
@@ -199,21 +197,3 @@ uint8_t CKeyboardLightEngine::Phase(int led) const { return light::Load(phases_[
 void CKeyboardLightEngine::SetPhase(int led, uint8_t phase) { light::Store(phases_[static_cast<std::size_t>(led)], phase); }
 uint8_t CKeyboardLightEngine::StageCounter() const { return light::Load(stageCounter_); }
 void CKeyboardLightEngine::SetStageCounter(uint8_t stage) { light::Store(stageCounter_, stage); }
-
-uint8_t CKeyboardLightEngine::RippleColumn(RippleMap map, int column) const {
-    return light::Load(ripples_[map][static_cast<std::size_t>(column)]);
-}
-
-uint8_t CKeyboardLightEngine::MarkedRows(int column) const {
-    uint8_t rows = 0;
-    for (const Bitmap& map : ripples_)
-        rows |= light::Load(map[static_cast<std::size_t>(column)]);
-    return rows;
-}
-
-void CKeyboardLightEngine::MarkAll(int column, uint8_t bit) {
-    for (Bitmap& map : ripples_) {
-        uint8_t& cell = map[static_cast<std::size_t>(column)];
-        light::Store(cell, light::Load(cell) | bit);
-    }
-}

@@ -10,6 +10,7 @@
 
 #include "devices/KeyboardLightTables.h"
 #include "devices/LightTables.h"
+#include "devices/RippleBitmaps.h"
 #include "profile/ProfileRecords.h"
 
 inline constexpr int kMusicBandCount = 25;
@@ -121,12 +122,11 @@ public:
     uint8_t PressedFlag(int led) const;
     uint8_t Phase(int led) const;
     uint8_t StageCounter() const;
-    enum RippleMap { UpLeft, UpRight, DownRight, DownLeft };
-    uint8_t RippleColumn(RippleMap map, int column) const;
+    using RippleMap = light::RippleMap;
+    using enum light::RippleMap;
+    uint8_t RippleColumn(RippleMap map, int column) const { return ripples_.Column(map, column); }
 
 private:
-    using Bitmap = std::array<uint8_t, kMatrixColumns>;
-
     // Takes the light settings for one generator run.
     void Snapshot();
     LightRgb Fixed() const { return {info_.Red, info_.Green, info_.Blue}; }
@@ -153,8 +153,8 @@ private:
     void FadeAndPaint(int led, int type);
     void FadeAndPaintMatrix(int type);
 
-    uint8_t MarkedRows(int column) const;
-    void MarkAll(int column, uint8_t bit);
+    uint8_t MarkedRows(int column) const { return ripples_.MarkedRows(column); }
+    void MarkAll(int column, uint8_t bit) { ripples_.MarkAll(column, bit); }
     void SetKeyState(int led, uint8_t state);
     void SetPressedFlag(int led, uint8_t flag);
     void SetPhase(int led, uint8_t phase);
@@ -174,7 +174,7 @@ private:
     KeyboardLightFields f_;
     LightInfoRecord info_;
     uint8_t stageCounter_ = 0;
-    std::array<Bitmap, 4> ripples_{};
+    light::RippleBitmaps<kMatrixColumns> ripples_;
     std::array<uint8_t, kKeyboardLedCount> keyStates_{};
     std::array<uint8_t, kKeyboardLedCount> pressedFlags_{};
     std::array<uint8_t, kKeyboardLedCount> phases_{};

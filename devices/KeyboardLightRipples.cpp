@@ -13,59 +13,28 @@ constexpr uint8_t kBelowMatrixBit = 0x40;
 }  // namespace
 
 void CKeyboardLightEngine::LightRippleKeys() {
-    for (int c = 0; c < kMatrixColumns; ++c) {
-        const uint8_t rows = MarkedRows(c);
-        for (int r = 0; r < kMatrixRows; ++r) {
-            const uint8_t led = KeyboardKeyMatrix[c][r];
-            if ((rows & (1u << r)) == 0 || led == kNoLed)
-                continue;
-            SetLevel(led, 255);
-            if (Multi())
-                SetColorIndex(led, light::RandomHue());
-        }
-    }
+    ripples_.ForEachMarked(KeyboardKeyMatrix, kNoLed, [this](uint8_t led) {
+        SetLevel(led, 255);
+        if (Multi())
+            SetColorIndex(led, light::RandomHue());
+    });
 }
 
-void CKeyboardLightEngine::SpreadRipple() {
-    std::array<Bitmap, 4> before;
-    for (std::size_t m = 0; m < ripples_.size(); ++m)
-        for (std::size_t c = 0; c < kMatrixColumns; ++c)
-            before[m][c] = light::Load(ripples_[m][c]);
-    const auto up = [](uint8_t v) { return static_cast<uint8_t>(v >> 1); };
-    const auto down = [](uint8_t v) { return static_cast<uint8_t>(v << 1); };
-    for (std::size_t c = 0; c < kMatrixColumns; ++c) {
-        const uint8_t right = c < kLastColumn ? before[UpLeft][c + 1] : uint8_t{0};
-        const uint8_t rightDown = c < kLastColumn ? before[DownLeft][c + 1] : uint8_t{0};
-        const uint8_t left = c > 0 ? before[UpRight][c - 1] : uint8_t{0};
-        const uint8_t leftDown = c > 0 ? before[DownRight][c - 1] : uint8_t{0};
-        light::Store(ripples_[UpLeft][c], up(before[UpLeft][c]) | right);
-        light::Store(ripples_[DownLeft][c], down(before[DownLeft][c]) | rightDown);
-        light::Store(ripples_[UpRight][c], up(before[UpRight][c]) | left);
-        light::Store(ripples_[DownRight][c], down(before[DownRight][c]) | leftDown);
-    }
-}
+void CKeyboardLightEngine::SpreadRipple() { ripples_.Spread(); }
 
 void CKeyboardLightEngine::SlideRipple() {
-    for (std::size_t c = 0; c < kMatrixColumns; ++c) {
-        light::Store(ripples_[UpLeft][c], 0);
-        light::Store(ripples_[DownRight][c], 0);
-        light::Store(ripples_[DownLeft][c], c < kLastColumn ? light::Load(ripples_[DownLeft][c + 1]) : 0);
+    for (int c = 0; c < kMatrixColumns; ++c) {
+        ripples_.SetColumn(UpLeft, c, 0);
+        ripples_.SetColumn(DownRight, c, 0);
+        ripples_.SetColumn(DownLeft, c, c < kLastColumn ? ripples_.Column(DownLeft, c + 1) : 0);
     }
-    for (std::size_t c = kMatrixColumns; c-- > 0;)
-        light::Store(ripples_[UpRight][c], c > 0 ? light::Load(ripples_[UpRight][c - 1]) : 0);
+    for (int c = kMatrixColumns; c-- > 0;)
+        ripples_.SetColumn(UpRight, c, c > 0 ? ripples_.Column(UpRight, c - 1) : 0);
 }
 
 void CKeyboardLightEngine::StartRipple(int led, int state) {
-    if (state != 1)
-        return;
-    for (int c = 0; c < kMatrixColumns; ++c) {
-        for (int r = 0; r < kMatrixRows; ++r) {
-            if (KeyboardKeyMatrix[c][r] == led) {
-                MarkAll(c, static_cast<uint8_t>(1u << r));
-                return;
-            }
-        }
-    }
+    if (state == 1)
+        ripples_.Start(KeyboardKeyMatrix, led, kNoLed);
 }
 
 void CKeyboardLightEngine::InitCentreRipple() { MarkAll(9, kBelowMatrixBit); }

@@ -1,5 +1,7 @@
 #include "devices/LightOps.h"
 
+#include <algorithm>
+
 namespace light {
 
 namespace {
@@ -53,6 +55,30 @@ uint8_t DecayedLevel(uint8_t level, int type) {
     else if (level >= 17)
         amount = fade.from17;
     return static_cast<uint8_t>(level - amount);
+}
+
+void LightPatternKeys(std::span<const uint8_t> pattern, std::span<uint8_t> levels) {
+    const std::size_t marks = std::min<std::size_t>({9, pattern.size(), levels.size()});
+    for (std::size_t i = 0; i < marks; ++i)
+        if (Load(pattern[i]) != 0)
+            Store(levels[i], 255);
+}
+
+void RotatePattern(std::span<uint8_t> pattern, bool right) {
+    const std::size_t n = pattern.size();
+    if (n == 0)
+        return;
+    if (right) {
+        const uint8_t last = Load(pattern[n - 1]);
+        for (std::size_t i = n - 1; i > 0; --i)
+            Store(pattern[i], Load(pattern[i - 1]));
+        Store(pattern[0], last);
+    } else {
+        const uint8_t first = Load(pattern[0]);
+        for (std::size_t i = 0; i + 1 < n; ++i)
+            Store(pattern[i], Load(pattern[i + 1]));
+        Store(pattern[n - 1], first);
+    }
 }
 
 LightInfoRecord LoadLightInfo(const LightInfoRecord& info) {

@@ -4,6 +4,7 @@
 // threads share without a lock (a frame may mix two settings for one turn; that is accepted).
 #include <atomic>
 #include <cstdint>
+#include <span>
 #include <type_traits>
 
 #include "devices/LightTables.h"
@@ -31,6 +32,11 @@ constexpr uint8_t StepCyclic(uint8_t forward, uint8_t period, uint8_t value, uin
 
 // One fade step of a reactive level; the amount depends on the level and the fade type.
 uint8_t DecayedLevel(uint8_t level, int type);
+
+// The light pattern's running marks: levels 0-8 take 255 where the pattern's entry is marked.
+void LightPatternKeys(std::span<const uint8_t> pattern, std::span<uint8_t> levels);
+// Rotates the pattern by one place: right moves every entry to the next higher index.
+void RotatePattern(std::span<uint8_t> pattern, bool right);
 
 // The brightness value of a brightness level; a level past the table counts as the brightest.
 constexpr uint8_t LevelBrightness(uint8_t level) {

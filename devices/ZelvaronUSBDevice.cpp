@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "devicelink/WindowMessages.h"
+#include "devices/LightOps.h"
 #include "panels/DeviceKeyButtonUI.h"
 #include "panels/LightControlUI.h"
 #include "panels/MpDevicePowerUI.h"
@@ -338,18 +339,9 @@ void CZelvaronUSBDevice::DecayReactiveLevel(int index, int type) {
     level = static_cast<uint8_t>(level - amount);
 }
 
-void CZelvaronUSBDevice::LightPatternKeys() {
-    for (int i = 0; i < 9; ++i)
-        if (lightPattern_[i] != 0 && i < kMaxLightLeds)
-            reactiveLevels_[i] = 255;
-}
+void CZelvaronUSBDevice::LightPatternKeys() { light::LightPatternKeys(lightPattern_, reactiveLevels_); }
 
-void CZelvaronUSBDevice::RotatePattern(int right) {
-    if (right != 0)
-        std::rotate(lightPattern_.rbegin(), lightPattern_.rbegin() + 1, lightPattern_.rend());
-    else
-        std::rotate(lightPattern_.begin(), lightPattern_.begin() + 1, lightPattern_.end());
-}
+void CZelvaronUSBDevice::RotatePattern(int right) { light::RotatePattern(lightPattern_, right != 0); }
 
 // ---- Page binding, accessors and data folders ----
 

@@ -9,6 +9,7 @@
 #include "platform/dui/ContainerUI.h"
 #include "platform/dui/PaintManagerUI.h"
 #include "platform/dui/TabLayoutUI.h"
+#include "platform/win/Messages.h"
 #include "platform/win/Window.h"
 
 namespace {
@@ -248,9 +249,12 @@ void CDeviceManager::ShowAndRaise()
             overlay->SetVisible(true);
         }
     }
+    // A cleared power state lets the next power query report again.
     for (const auto* list : {&mice_, &keyboards_})
         for (CZelvaronUSBDevice* device : *list)
             device->SetPowerState(0);
+    if (HWND window = GetDeviceNotifyWindow(); window != nullptr)
+        SendMessage(window, WM_SYSCOMMAND, SC_RESTORE, 0);
 }
 
 void CDeviceManager::ClosePopups() { CloseSettingsWindow(); }

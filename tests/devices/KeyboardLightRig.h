@@ -1,39 +1,14 @@
 #pragma once
-// The keyboard fields a light engine binds to, owned here, with a recording host and a scripted
-// random source: tests set the state, run turns and read the LED words.
-#include <deque>
+// The keyboard fields a light engine binds to, owned here, with a recording host: tests set the
+// state, run turns and read the LED words.
 #include <map>
 #include <string>
 #include <vector>
 
 #include "devices/KeyboardLightEngine.h"
-#include "devices/LightOps.h"
-#include "devices/LightRandom.h"
+#include "tests/devices/LightTestSupport.h"
 
 namespace lighttest {
-
-// Hands out the scripted values in order (each reduced below its bound), then 0.
-class ScriptedRandom final : public light::RandomSource {
-public:
-    ScriptedRandom() { light::InstallRandom(this); }
-    ~ScriptedRandom() override { light::InstallRandom(nullptr); }
-    ScriptedRandom(const ScriptedRandom&) = delete;
-    ScriptedRandom& operator=(const ScriptedRandom&) = delete;
-
-    void Script(std::initializer_list<int> values) { values_.insert(values_.end(), values); }
-    int Next(int bound) override {
-        ++draws;
-        if (values_.empty())
-            return 0;
-        const int value = values_.front();
-        values_.pop_front();
-        return value % bound;
-    }
-    int draws = 0;
-
-private:
-    std::deque<int> values_;
-};
 
 // Counts the calls the dispatch hands to the device.
 class RecordingHost final : public KeyboardLightHost {
@@ -99,9 +74,5 @@ struct KeyboardLightRig {
     CKeyboardLightEngine engine{KeyboardLightFields{leds, info, state, effectStep, colorStep, levels, colorIndexes,
                                                     audio, bands, columnFlags, screen}};
 };
-
-inline uint32_t Word(const LightRgb& colour, int brightness) {
-    return light::PackLed(colour, static_cast<uint8_t>(brightness));
-}
 
 }  // namespace lighttest

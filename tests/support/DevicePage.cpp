@@ -8,6 +8,7 @@
 #include "devicelink/HidDevice.h"
 #include "devices/ZelvaronKeyboardDevice.h"
 #include "devices/ZelvaronMouseDevice.h"
+#include "devices/ZelvaronMousePadDevice.h"
 #include "panels/DeviceKeyButtonUI.h"
 #include "panels/DeviceOptionUI.h"
 #include "panels/DeviceProfileUI.h"
@@ -40,6 +41,8 @@ CControlUI* PageControlFactory::CreateControl(LPCTSTR tag) {
         return new CZelvaronKeyboardDevice();
     if (SameTag(tag, L"ZelvaronMouseDevice"))
         return new CZelvaronMouseDevice();
+    if (SameTag(tag, L"ZelvaronMousePadDevice"))
+        return new CZelvaronMousePadDevice();
     if (SameTag(tag, L"DeviceProfile"))
         return new CDeviceProfileUI();
     if (SameTag(tag, L"LightControl"))

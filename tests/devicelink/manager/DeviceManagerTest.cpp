@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -19,6 +21,8 @@
 #include "platform/hid/Hid.h"
 #include "platform/hid/VirtualBus.h"
 #include "platform/win/Clock.h"
+#include "platform/win/Messages.h"
+#include "platform/win/Utf8.h"
 #include "platform/win/Window.h"
 #include "sim/KeyboardFirmware.h"
 #include "sim/MouseFirmware.h"
@@ -44,9 +48,21 @@ struct Recorded {
     LPARAM lParam;
 };
 
+std::wstring TestSkinText()
+{
+    std::ifstream file(testsupport::TestDataPath("devicemanager/DeviceArea.xml"));
+    std::stringstream text;
+    text << file.rdbuf();
+    return win::Utf8ToWide(text.str());
+}
+
 class DeviceManagerTest : public ::testing::Test {
 protected:
-    void SetUp() override
+    void SetUp() override { Start(win::Utf8ToWide(testsupport::TestDataPath("devicemanager/DeviceArea.xml"))); }
+
+    // The main window's initialisation as far as the device manager goes; areaXml is the file or
+    // the text of the skin part holding the manager's containers.
+    void Start(const std::wstring& areaXml)
     {
         clock_.SetAutoAdvance(true);
         win::InstallClock(&clock_);
@@ -72,7 +88,7 @@ protected:
         paint_.Init(mainWindow_);
         paint_.SetInitSize(1000, 700);
         manager_.SetDevicePaintManager(&paint_);
-        CControlUI* area = CDialogBuilder().Create(L"XML/DeviceArea.xml", nullptr, &manager_, &paint_, nullptr);
+        CControlUI* area = CDialogBuilder().Create(areaXml.c_str(), nullptr, &manager_, &paint_, nullptr);
         ASSERT_NE(area, nullptr);
         paint_.AttachDialog(area);
         manager_.InitDeviceSlots();
@@ -90,45 +106,65 @@ protected:
         win::InstallClock(nullptr);
     }
 
-    // What the discovery thread does for a plug: claim every slot whose interface is now there.
-    void Plug(sim::Link link)
+    // The discovery thread's part for one slot: claim it when its interface is there and tell
+    // the manager; false when the slot is taken or its interface is not there.
+    bool Arrive(int row)
     {
-        ASSERT_TRUE(keyboard_->Plug(link));
+        if (manager_.GetSlot(row).Present != 0)
+            return false;
+        const std::wstring path = testsupport::DevicePage::FindPath(HidInterfaceTable[row]);
+        if (path.empty())
+            return false;
+        DeviceIdInfo candidate = HidInterfaceTable[row];
+        candidate.Path = path.c_str();
+        int slot = -1;
+        if (!manager_.ClaimSlot(candidate, slot))
+            return false;
+        manager_.OnDeviceArrived(static_cast<WPARAM>(slot), 0);
+        return true;
+    }
+    void Leave(int row)
+    {
+        manager_.ReleaseSlot(row);
+        manager_.OnDeviceRemoved(static_cast<WPARAM>(row), 0);
+    }
+    // One pass of the discovery thread over every slot.
+    void ScanBus()
+    {
         for (int row = 0; row < HidInterfaceTableCount; ++row) {
-            if (manager_.GetSlot(row).Present != 0)
-                continue;
-            const std::wstring path = testsupport::DevicePage::FindPath(HidInterfaceTable[row]);
-            if (path.empty())
-                continue;
-            DeviceIdInfo candidate = HidInterfaceTable[row];
-            candidate.Path = path.c_str();
-            int slot = -1;
-            ASSERT_TRUE(manager_.ClaimSlot(candidate, slot));
-            manager_.OnDeviceArrived(static_cast<WPARAM>(slot), 0);
+            const bool present = manager_.GetSlot(row).Present != 0;
+            if (present && testsupport::DevicePage::FindPath(HidInterfaceTable[row]).empty())
+                Leave(row);
+            else if (!present)
+                Arrive(row);
         }
     }
-    void Unplug(sim::Link link)
+    void Plug(sim::DeviceFirmware& firmware, sim::Link link)
     {
-        keyboard_->Unplug(link);
-        for (int row = 0; row < HidInterfaceTableCount; ++row) {
-            if (manager_.GetSlot(row).Present == 0 || !testsupport::DevicePage::FindPath(HidInterfaceTable[row]).empty())
-                continue;
-            manager_.ReleaseSlot(row);
-            manager_.OnDeviceRemoved(static_cast<WPARAM>(row), 0);
-        }
+        ASSERT_TRUE(firmware.Plug(link));
+        ScanBus();
     }
+    void Unplug(sim::DeviceFirmware& firmware, sim::Link link)
+    {
+        firmware.Unplug(link);
+        ScanBus();
+    }
+    void Plug(sim::Link link) { Plug(*keyboard_, link); }
+    void Unplug(sim::Link link) { Unplug(*keyboard_, link); }
 
     CContainerUI* Container(const wchar_t* name) { return static_cast<CContainerUI*>(paint_.FindControl(name)); }
     CDeviceOptionUI* Entry(int i) { return static_cast<CDeviceOptionUI*>(Container(L"device_select_layout")->GetItemAt(i)); }
     CZelvaronKeyboardDevice* Keyboard() { return static_cast<CZelvaronKeyboardDevice*>(manager_.Keyboards().at(0)); }
     bool OverlayShown() { return paint_.FindControl(L"No_device_Link")->IsVisible(); }
-    int Count(UINT message) const
+    std::vector<Recorded> MessagesOf(UINT message) const
     {
-        int n = 0;
+        std::vector<Recorded> found;
         for (const Recorded& m : messages_)
-            n += m.message == message ? 1 : 0;
-        return n;
+            if (m.message == message)
+                found.push_back(m);
+        return found;
     }
+    int Count(UINT message) const { return static_cast<int>(MessagesOf(message).size()); }
 
     win::FakeClock clock_;
     std::shared_ptr<sim::KeyboardFirmware> keyboard_;
@@ -199,12 +235,10 @@ TEST_F(DeviceManagerTest, ReceiverThenCableSwitchesOverAndBack)
     Plug(sim::Link::Cable);
     EXPECT_EQ(channel.IsOpen(), 1);
     EXPECT_EQ(channel.IsWireless(), 0);
-    ASSERT_EQ(Count(WM_PAIRED_DEVICE_CHANGED), 1);
-    for (const Recorded& m : messages_)
-        if (m.message == WM_PAIRED_DEVICE_CHANGED) {
-            EXPECT_EQ(m.wParam, static_cast<WPARAM>(kTabRowKeyboard));
-            EXPECT_EQ(m.lParam, 1);
-        }
+    const std::vector<Recorded> paired = MessagesOf(WM_PAIRED_DEVICE_CHANGED);
+    ASSERT_EQ(paired.size(), 1u);
+    EXPECT_EQ(paired[0].wParam, static_cast<WPARAM>(kTabRowKeyboard));
+    EXPECT_EQ(paired[0].lParam, 1);
     EXPECT_TRUE(Entry(0)->IsShown());
     EXPECT_EQ(settingsMessages_, std::vector<UINT>{WM_CLOSE});
 
@@ -307,6 +341,76 @@ TEST_F(DeviceManagerTest, LeavingDeviceEndsItsRunningCapture)
     EXPECT_TRUE(Container(L"device_select_layout")->IsEnabled());
 }
 
+TEST_F(DeviceManagerTest, ConsumerInterfaceBeforeItsCommandInterfaceOpensTheListener)
+{
+    ASSERT_TRUE(keyboard_->Plug(sim::Link::Cable));
+    ASSERT_TRUE(Arrive(kKeyboardCableConsumer));
+    EXPECT_EQ(Keyboard()->ListenChannel().IsOpen(), 1);
+    EXPECT_EQ(Keyboard()->CommandChannel().IsOpen(), 0);
+    EXPECT_FALSE(Entry(0)->IsShown());   // consumer interfaces never show an entry
+    ASSERT_TRUE(Arrive(kKeyboardCable));
+    EXPECT_TRUE(Entry(0)->IsSelected());
+}
+
+TEST_F(DeviceManagerTest, ArrivalRestoresTheWindowAndClearsThePowerState)
+{
+    Keyboard()->SetPowerReporting(1);
+    Keyboard()->SetPowerState(3);
+    ASSERT_EQ(Keyboard()->GetPowerState(), 3);
+    Plug(sim::Link::Cable);
+    // Cleared is the state in which the power query reads the device again.
+    EXPECT_EQ(Keyboard()->GetPowerState(), 0);
+    const std::vector<Recorded> restores = MessagesOf(WM_SYSCOMMAND);
+    ASSERT_FALSE(restores.empty());
+    EXPECT_EQ(restores[0].wParam, SC_RESTORE);
+}
+
+TEST_F(DeviceManagerTest, OverlayStaysWhileTheKeyboardReportsItsLinkDown)
+{
+    keyboard_->SetMemory(sim::Region::InfoBlock, 7, {2});
+    Plug(sim::Link::Cable);
+    EXPECT_TRUE(Entry(0)->IsShown());
+    EXPECT_TRUE(OverlayShown());
+    keyboard_->SetMemory(sim::Region::InfoBlock, 7, {1});
+    manager_.ShowAndRaise();
+    EXPECT_FALSE(OverlayShown());
+}
+
+TEST_F(DeviceManagerTest, CableEntryIsShownEvenWhenItsOpenFails)
+{
+    ASSERT_TRUE(keyboard_->Plug(sim::Link::Cable));
+    DeviceIdInfo candidate = HidInterfaceTable[kKeyboardCable];
+    candidate.Path = testsupport::DevicePage::FindPath(candidate).c_str();
+    int slot = -1;
+    ASSERT_TRUE(manager_.ClaimSlot(candidate, slot));
+    keyboard_->Unplug(sim::Link::Cable);   // gone before the arrival is handled
+    manager_.OnDeviceArrived(static_cast<WPARAM>(slot), 0);
+    EXPECT_EQ(Keyboard()->CommandChannel().IsOpen(), 0);
+    EXPECT_TRUE(Entry(0)->IsShown());
+    Leave(slot);
+    EXPECT_FALSE(Entry(0)->IsShown());
+}
+
+TEST_F(DeviceManagerTest, FailedSwitchOverLeavesTheChannelClosedAndTheEntryAsItWas)
+{
+    Plug(sim::Link::Receiver);
+    Plug(sim::Link::Cable);
+    manager_.SetSettingsWindow(settingsWindow_);
+    settingsMessages_.clear();
+    // Both go at once; the cable's removal is handled while the receiver's slot is still claimed.
+    keyboard_->Unplug(sim::Link::Receiver);
+    keyboard_->Unplug(sim::Link::Cable);
+    Leave(kKeyboardCable);
+    CDeviceChannel& channel = Keyboard()->CommandChannel();
+    EXPECT_EQ(channel.IsOpen(), 0);
+    EXPECT_EQ(channel.IsWireless(), 0);
+    EXPECT_TRUE(Entry(0)->IsShown());
+    EXPECT_TRUE(settingsMessages_.empty());
+    Leave(kKeyboardReceiver);
+    EXPECT_FALSE(Entry(0)->IsShown());
+    EXPECT_TRUE(OverlayShown());
+}
+
 // Two keyboard pages give the selector two entries.
 class SelectorTest : public DeviceManagerTest {
 protected:
@@ -351,6 +455,18 @@ TEST_F(SelectorTest, RemovingTheCurrentEntrySelectsTheFirstOtherShown)
     EXPECT_EQ(manager_.GetCurrentDevice(), manager_.Keyboards()[1]);
 }
 
+TEST_F(SelectorTest, LinkDownOfTheCurrentEntrySelectsTheFirstOtherShown)
+{
+    manager_.ShowDeviceOption(0, true, true);
+    manager_.ShowDeviceOption(1, true, false);
+    manager_.OnPairedDeviceChanged(kTabRowKeyboard, 0);   // the first entry holding that model
+    EXPECT_FALSE(Entry(0)->IsShown());
+    EXPECT_TRUE(Entry(1)->IsSelected());
+    EXPECT_EQ(static_cast<CTabLayoutUI*>(Container(L"device_switch"))->GetCurSel(), 1);
+    manager_.OnPairedDeviceChanged(kTabRowKeyboard, 2);   // no such action
+    EXPECT_FALSE(Entry(0)->IsShown());
+}
+
 TEST_F(SelectorTest, FewerThanTwoShownClearsLightSync)
 {
     for (CZelvaronUSBDevice* device : manager_.Keyboards())
@@ -380,5 +496,77 @@ TEST_F(SelectorTest, RemovingAPageRenumbersTheLaterEntries)
     EXPECT_EQ(Entry(0)->GetPowerTabIndex(), 0);
     EXPECT_EQ(Container(L"device_power_switch")->GetCount(), 1);
 }
+
+TEST(DeviceAreaSkin, HoldsEveryControlTheManagerFinds)
+{
+    testsupport::UseSourceSkin();
+    CPaintManagerUI paint;
+    CDeviceManager manager;
+    manager.SetDevicePaintManager(&paint);
+    CControlUI* area = CDialogBuilder().Create(L"XML/DeviceArea.xml", nullptr, &manager, &paint, nullptr);
+    ASSERT_NE(area, nullptr);
+    paint.AttachDialog(area);
+    for (const wchar_t* name : {L"device_select_layout", L"device_switch", L"device_power_switch", L"No_device_Link",
+                                L"device_select_prev", L"device_select_next"}) {
+        EXPECT_NE(paint.FindControl(name), nullptr);
+    }
+    EXPECT_NE(dynamic_cast<CTabLayoutUI*>(paint.FindControl(L"device_switch")), nullptr);
+    EXPECT_NE(dynamic_cast<CTabLayoutUI*>(paint.FindControl(L"device_power_switch")), nullptr);
+}
+
+// A skin without one of the named controls.
+struct MissingControl {
+    const wchar_t* name;
+    bool pagesBuilt;
+};
+
+class MissingControlTest : public DeviceManagerTest, public ::testing::WithParamInterface<MissingControl> {
+protected:
+    void SetUp() override
+    {
+        std::wstring xml = TestSkinText();
+        const std::wstring name = std::wstring(L"name=\"") + GetParam().name + L"\"";
+        const std::size_t at = xml.find(name);
+        ASSERT_NE(at, std::wstring::npos);
+        xml.replace(at, name.size(), L"name=\"renamed\"");
+        Start(xml);
+    }
+};
+
+TEST_P(MissingControlTest, BuildsNoPageWithoutItsContainersAndNeverCrashes)
+{
+    const bool built = GetParam().pagesBuilt;
+    EXPECT_EQ(manager_.Keyboards().empty(), !built);
+    EXPECT_EQ(manager_.PowerPanels().empty(), !built);
+    for (const wchar_t* name : {L"device_select_layout", L"device_switch", L"device_power_switch"}) {
+        if (CContainerUI* container = Container(name); container != nullptr) {
+            EXPECT_EQ(container->GetCount() > 0, built);
+        }
+    }
+    if (!built) {
+        EXPECT_EQ(manager_.CreateKeyboardPage(kKeyboardCable, 0), 0);
+    }
+
+    Plug(sim::Link::Cable);
+    EXPECT_EQ(manager_.GetCurrentDevice() != nullptr, built);
+    if (built) {
+        EXPECT_EQ(Keyboard()->CommandChannel().IsOpen(), 1);
+    }
+    manager_.SelectNextDevice();
+    manager_.SelectPrevDevice();
+    manager_.UpdateCurrentSelection();
+    manager_.OnPairedDeviceChanged(kTabRowKeyboard, 1);
+    Unplug(sim::Link::Cable);
+    EXPECT_EQ(manager_.GetCurrentDevice() != nullptr, built);
+    int first = -1;
+    int count = 0;
+    EXPECT_FALSE(manager_.GetFirstConnectedOption(first, count));
+}
+
+INSTANTIATE_TEST_SUITE_P(Skin, MissingControlTest,
+                         ::testing::Values(MissingControl{L"device_select_layout", false},
+                                           MissingControl{L"device_switch", false},
+                                           MissingControl{L"device_power_switch", false},
+                                           MissingControl{L"No_device_Link", true}));
 
 }  // namespace

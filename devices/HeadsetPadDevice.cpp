@@ -1,0 +1,223 @@
+#include "devices/HeadsetPadDevice.h"
+
+#include <cstring>
+
+#include "devicelink/WindowMessages.h"
+#include "devices/LightOps.h"
+#include "panels/DeviceProfileUI.h"
+#include "panels/LightControlUI.h"
+#include "panels/MpDevicePowerUI.h"
+#include "platform/dui/PaintManagerUI.h"
+#include "platform/win/Window.h"
+
+CHeadsetPadDevice::CHeadsetPadDevice(int kind, LightDeviceKind playerKind) : playerKind_(playerKind) {
+    kind_ = kind;
+    effectListLength_ = 0;
+}
+
+CHeadsetPadDevice::~CHeadsetPadDevice() { StopSyncThread(); }
+
+CControlUI* CHeadsetPadDevice::FindPageControl(const wchar_t* name) {
+    return GetManager() != nullptr ? GetManager()->FindSubControlByName(this, name) : nullptr;
+}
+
+void CHeadsetPadDevice::InitDevice() {
+    if (GetManager() != nullptr)
+        GetManager()->AddNotifier(this);
+    BindDeviceControls();
+}
+
+bool CHeadsetPadDevice::BindLightPage(const wchar_t* containerName) {
+    if (panelXml_.IsEmpty()) {
+        ClearKeyLayout();
+        return false;
+    }
+    CControlUI* leds = FindPageControl(containerName);
+    if (leds == nullptr)
+        return false;
+    BindKeyButtons(leds, true);
+    if (keyLayoutContainer_ == nullptr)
+        keyLayoutContainer_ = leds;
+
+    profilePanel_ = static_cast<CDeviceProfileUI*>(FindPageControl(L"DeviceProfileItem"));
+    if (profilePanel_ != nullptr) {
+        profilePanel_->SetDeviceKind(kind_);
+        profilePanel_->SetPaths(GetUserDataDir(), GetDefaultProfilePath());
+        profilePanel_->LoadProfileList();
+        profilePanel_->SetOwnerWindow(notifyWindow_);
+        profilePanel_->SelectFunctionTab(1);
+        SetProfileFileName(profilePanel_->GetSelectedProfileUUID());
+    }
+    lightPanel_ = static_cast<CLightControlUI*>(FindPageControl(L"LightControlItem"));
+    if (lightPanel_ != nullptr) {
+        lightPanel_->SetDeviceKind(kind_);
+        LoadNameLists();
+        LightModeSetup setup;
+        setup.names = lightModeNames_;
+        setup.visible = lightModeVisible_;
+        setup.maxBrightness = 4;
+        setup.maxSpeed = 4;
+        lightPanel_->SetLightModes(setup);
+    }
+    return true;
+}
+
+void CHeadsetPadDevice::ShowLightInfo() {
+    if (lightPanel_ == nullptr)
+        return;
+    uint32_t words[4] = {};
+    std::memcpy(words, &lightInfo_, sizeof(lightInfo_));
+    lightPanel_->SetLightInfo(words[0], words[1], words[2], words[3]);
+}
+
+// ---- Profile ----
+
+void CHeadsetPadDevice::SetProfilePaths() {
+    const CDuiString folder = GetUserDataDir();
+    Profile().SetProfilePath(folder + profileFileName_ + L".Json");
+    Profile().SetLightConfigPath(folder + lightConfigName_ + L".config");
+    // The device folder is known only once the page is wired, so the default is set here.
+    Profile().SetDefaultProfilePath(GetDefaultProfilePath());
+}
+
+CDuiString CHeadsetPadDevice::GetProfilePath() { return Profile().GetProfilePath(); }
+
+void CHeadsetPadDevice::SaveProfile() { Profile().SaveProfile(); }
+
+int CHeadsetPadDevice::ReloadProfile() {
+    SetProfilePaths();
+    Profile().LoadProfile(GetProfilePath());
+    return ApplyProfileLight();
+}
+
+void CHeadsetPadDevice::LoadDefaultProfile() {
+    // Without a device folder there is no default profile; loading one would seed a file in the
+    // program's folder.
+    if (deviceFolderName_.IsEmpty())
+        return;
+    SetProfilePaths();
+    Profile().LoadProfile(GetDefaultProfilePath());
+    ApplyProfileLight();
+    SaveProfile();
+    RefreshUI();
+}
+
+void CHeadsetPadDevice::SetNameListIndex(int index) {
+    CZelvaronUSBDevice::SetNameListIndex(index);
+    Profile().SetDeviceIndex(0);
+}
+
+void CHeadsetPadDevice::SetLightInfo(uint32_t word0, uint32_t word1, uint32_t word2, uint32_t word3) {
+    CZelvaronUSBDevice::SetLightInfo(word0, word1, word2, word3);
+    Profile().SetLightInfo(lightInfo_);
+}
+
+int CHeadsetPadDevice::ApplyProfileLight() {
+    // The light thread reads these while they change: each byte goes as a relaxed atomic.
+    light::StoreLightInfo(lightInfo_, Profile().GetLightInfo());
+    const LightInfoRecord info = lightInfo_;
+    const std::pair<int, uint8_t> stateBytes[] = {{1, info.SelectItem}, {2, info.Light}, {3, info.Speed},
+                                                  {5, info.MultiColor}, {6, info.Red}, {7, info.Green},
+                                                  {8, info.Blue}};
+    for (const auto& [index, value] : stateBytes)
+        light::Store(lightState_.bytes[static_cast<std::size_t>(index)], value);
+    {
+        std::lock_guard<std::recursive_mutex> lock(perKeyLightLock_);
+        perKeyLights_ = Profile().GetLightList();
+        KeyEffectBreathing(1);
+        KeyEffectBlink(1);
+        KeyEffectSpectrum(1);
+    }
+    Profile().LoadLightConfig(Profile().GetLightConfigPath());
+    {
+        std::lock_guard<std::recursive_mutex> lock(effectListLock_);
+        effectList_ = Profile().GetCustomLightEffect();
+        effectListLength_ = static_cast<int>(effectList_.size());
+        effectListPosition_ = 0;
+    }
+    return 1;
+}
+
+// ---- On-device light record, sync and power ----
+
+int CHeadsetPadDevice::ReadLightRecord() {
+    commandChannel_.SetLightSync(0);
+    std::array<uint8_t, kRecordReadSize> record{};
+    uint8_t index = light::Load(lightState_.bytes[0]);
+    if (commandChannel_.IsOpen() != 0) {
+        if (commandChannel_.ReadProfileMemory(&index, 1, 0) != kChannelDone ||
+            commandChannel_.ReadProfileMemory(record.data(), kRecordReadSize, index * kRecordReadSpacing) !=
+                kChannelDone) {
+            // What the device holds is unknown: the light state stays as it was.
+            return light::Load(lightState_.bytes[0]);
+        }
+    }
+    record[0] = index;
+    for (std::size_t row = 0; row < lightModeCodes_.size(); ++row) {
+        if (lightModeCodes_[row] == record[1]) {
+            record[1] = static_cast<uint8_t>(row);
+            break;
+        }
+    }
+    record[3] = static_cast<uint8_t>(4 - record[3]);
+    for (int i = 0; i < HeadsetPadLightState::kSize; ++i)
+        light::Store(lightState_.bytes[static_cast<std::size_t>(i)], record[static_cast<std::size_t>(i)]);
+    return index;
+}
+
+void CHeadsetPadDevice::OnSyncRequest() {
+    const int index = ReadLightRecord();
+    if (notifyWindow_ != nullptr)
+        SendMessage(notifyWindow_, WM_DEVICE_SYNC_NOTIFY, static_cast<WPARAM>(index), 0);
+}
+
+int CHeadsetPadDevice::WriteDeviceRecord(int profileIndex, int, int, int, int) {
+    std::array<uint8_t, HeadsetPadLightState::kSize> record{};
+    for (int i = 0; i < HeadsetPadLightState::kSize; ++i)
+        record[static_cast<std::size_t>(i)] = light::Load(lightState_.bytes[static_cast<std::size_t>(i)]);
+    // A row outside the mode codes is a code the device reported that no row holds: it goes
+    // back as it came.
+    const uint8_t row = record[1];
+    if (row < lightModeCodes_.size())
+        record[1] = static_cast<uint8_t>(lightModeCodes_[row]);
+    record[3] = static_cast<uint8_t>(4 - record[3]);
+    if (commandChannel_.IsOpen() != 0)
+        commandChannel_.CmdBegin();
+    commandChannel_.WriteProfileMemory(record.data(), HeadsetPadLightState::kSize, profileIndex * kRecordWriteSpacing);
+    commandChannel_.CmdEnd();
+    return 1;
+}
+
+void CHeadsetPadDevice::ReadPowerStatus() {
+    if (commandChannel_.IsOpen() == 0)
+        return;
+    uint8_t status[6] = {};
+    if (commandChannel_.ReadPowerStatus(status, sizeof(status), 0) != kChannelDone)
+        return;
+    status[3] = commandChannel_.IsWireless() != 0 ? 1 : 0;
+    if (powerPanel_ != nullptr)
+        powerPanel_->UpdatePowerStatus(status, sizeof(status));
+    if (notifyWindow_ != nullptr)
+        SendMessage(notifyWindow_, WM_DEVICE_POWER_NOTIFY, status[4], 0);
+}
+
+// ---- Effect player and per-key passes ----
+
+void CHeadsetPadDevice::PlayEffectList() {
+    ::PlayEffectList(EffectPlayerFor(playerKind_),
+                     EffectListRef{effectListLock_, effectList_, effectListPosition_, effectListLength_}, ledColors_,
+                     light::Load(lightInfo_.Speed));
+}
+
+void CHeadsetPadDevice::ApplyKeyEffects() {
+    std::lock_guard<std::recursive_mutex> lock(perKeyLightLock_);
+    perKeyLight_.ApplyKeyEffects(perKeyLights_, ledColors_);
+}
+
+void CHeadsetPadDevice::KeyEffectBreathing(int start) {
+    perKeyLight_.KeyEffectBreathing(perKeyLights_, ledColors_, start != 0);
+}
+void CHeadsetPadDevice::KeyEffectBlink(int start) { perKeyLight_.KeyEffectBlink(perKeyLights_, ledColors_, start != 0); }
+void CHeadsetPadDevice::KeyEffectSpectrum(int start) {
+    perKeyLight_.KeyEffectSpectrum(perKeyLights_, ledColors_, start != 0);
+}

@@ -1,0 +1,87 @@
+#pragma once
+// What the headset and the mouse pad share: both are lit devices without keys whose light runs
+// on the PC, with a 21-byte light record, a profile of the base kind or above, one light
+// thread and a sync listener on the consumer-control interface. The two device objects derive
+// from this class and add what is their own.
+#include <array>
+#include <cstdint>
+
+#include "devices/EffectPlayer.h"
+#include "devices/LightThread.h"
+#include "devices/PerKeyLight.h"
+#include "devices/SyncListener.h"
+#include "devices/ZelvaronUSBDevice.h"
+#include "profile/BasicProfiledata.h"
+
+// The light state the light thread renders from, laid out like the on-device light record:
+// byte 0 on-device profile index, 1 light-mode row, 2 brightness level, 3 speed level, 5
+// multicolour flag, 6-8 red, green, blue; bytes 4 and 9-20 as last read from the device.
+struct HeadsetPadLightState {
+    static constexpr int kSize = 21;
+    std::array<uint8_t, kSize> bytes{};
+};
+
+class CHeadsetPadDevice : public CZelvaronUSBDevice {
+public:
+    // The record is read 34 bytes at index x 33 and written 21 bytes at index x 64.
+    static constexpr int kRecordReadSize = 34;
+    static constexpr int kRecordReadSpacing = 33;
+    static constexpr int kRecordWriteSpacing = 64;
+
+    CHeadsetPadDevice(int kind, LightDeviceKind playerKind);
+    ~CHeadsetPadDevice() override;
+
+    // Overrides of the device interface, in its order.
+    void InitDevice() override;
+    int ApplyProfileLight() override;
+    void OnSyncRequest() override;
+    void QueryPowerState() override { ReadPowerStatus(); }
+    int ReloadProfile() override;
+    void LoadDefaultProfile() override;
+    int WriteDeviceRecord(int profileIndex, int firstByte, int flag, int width, int height) override;
+    void LoadNameLists() override;
+    void SetProfilePaths() override;
+    CDuiString GetProfilePath() override;
+    void SaveProfile() override;
+    void SetNameListIndex(int index) override;
+    void SetLightInfo(uint32_t word0, uint32_t word1, uint32_t word2, uint32_t word3) override;
+    virtual void BindDeviceControls() = 0;
+
+    // Power: command 0x1A to the power panel and, byte 4, to the notify window.
+    void ReadPowerStatus();
+
+    // The light thread and what it hands to the effect player and the per-key passes.
+    void PlayEffectList();
+    void ApplyKeyEffects();
+    void KeyEffectBreathing(int start);
+    void KeyEffectBlink(int start);
+    void KeyEffectSpectrum(int start);
+
+    // The sync listener on the consumer-control interface.
+    void OpenSyncChannel(const CDuiString& path) { syncListener_.Open(path); }
+    void CloseSyncChannel() { syncListener_.Close(); }
+    void StartSyncThread() { syncListener_.Start(); }
+    void StopSyncThread() { syncListener_.Stop(); }
+    bool IsSyncThreadRunning() const { return syncListener_.IsRunning(); }
+
+    const HeadsetPadLightState& GetLightState() const { return lightState_; }
+    virtual CBasicProfiledata& Profile() = 0;
+
+protected:
+    // Page binding both devices share: the LED buttons of the container, the profile bar and
+    // the lighting panel; false when the page has no such container (binding then ends).
+    bool BindLightPage(const wchar_t* containerName);
+    // Reads the on-device profile index and its light record into the light state (the mode
+    // code mapped back to its row, the speed back to a level); returns the profile index.
+    int ReadLightRecord();
+    // The light info's four words to the lighting panel.
+    void ShowLightInfo();
+    CControlUI* FindPageControl(const wchar_t* name);
+
+    HeadsetPadLightState lightState_;
+
+private:
+    LightDeviceKind playerKind_;
+    CPerKeyLight perKeyLight_;
+    CSyncListener syncListener_{*this};
+};

@@ -1,0 +1,123 @@
+#pragma once
+// A headset or mouse-pad page wired to its firmware model over the virtual bus, on the fake
+// clock in auto-advance mode.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <memory>
+#include <thread>
+#include <vector>
+
+#include "devicelink/DeviceTables.h"
+#include "platform/dui/PaintManagerUI.h"
+#include "platform/win/Folders.h"
+#include "platform/win/Utf8.h"
+#include "profile/JsonFile.h"
+#include "platform/hid/Hid.h"
+#include "platform/hid/VirtualBus.h"
+#include "platform/win/Clock.h"
+#include "platform/win/Window.h"
+#include "tests/support/DevicePage.h"
+#include "tests/support/TestEnvironment.h"
+
+namespace headsetpadtest {
+
+using namespace std::chrono_literals;
+
+// Moves the fake clock on by a millisecond at a time, handling the UI thread's messages, until
+// the condition holds; false after five seconds of real time.
+template <typename Condition>
+bool PumpUntil(win::FakeClock& clock, Condition condition) {
+    const auto deadline = std::chrono::steady_clock::now() + 5s;
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+        clock.Advance(1ms);
+        win::PumpPendingMessages();
+        std::this_thread::yield();
+    }
+    return true;
+}
+
+// Waits in real time, without moving the clock, until a message is queued for this thread.
+inline bool WaitForQueuedMessage() {
+    const auto deadline = std::chrono::steady_clock::now() + 5s;
+    MSG msg{};
+    while (PeekMessage(&msg, nullptr, 0, 0, PM_NOREMOVE) == FALSE) {
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+        std::this_thread::sleep_for(1ms);
+    }
+    return true;
+}
+
+template <class Device, class Firmware, int TabRow, int CommandRow, int ConsumerRow>
+class DevicePageTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        clock.SetAutoAdvance(true);
+        win::InstallClock(&clock);
+        hid::UseVirtualBackend();
+        hid::TheVirtualBus().Reset();
+        firmware = std::make_shared<Firmware>();
+        page = std::make_unique<testsupport::DevicePage>(TabRow, CommandRow);
+        ASSERT_TRUE(page->IsBuilt());
+        device = page->template DeviceAs<Device>();
+    }
+    void TearDown() override {
+        page.reset();
+        firmware.reset();
+        hid::TheVirtualBus().Reset();
+        win::InstallClock(nullptr);
+    }
+
+    void Plug() {
+        ASSERT_TRUE(firmware->Plug(sim::Link::Cable));
+        ASSERT_TRUE(page->AttachCommand(CommandRow, false));
+    }
+    void OpenSync() {
+        device->OpenSyncChannel(testsupport::DevicePage::FindPath(HidInterfaceTable[ConsumerRow]).c_str());
+    }
+    // Gives the device a light table of its own: the program folder becomes a fresh one whose
+    // "default_light.json" lists these mode codes for the device's name-list row, beside the
+    // device's default profile.
+    void UseModeCodes(const std::vector<int>& codes) {
+        const std::string program = folders.Root() + "/program/";
+        const std::string data = program + "DefaultData/";
+        win::EnsureFolder(program);
+        win::EnsureFolder(data);
+        Json::Value table;
+        const int row = device->GetNameListIndex();
+        for (int k = 0; k < 4; ++k) {
+            table["DefaultLightName"][k] = Json::Value(Json::arrayValue);
+            table["AreaLightName"][k] = Json::Value(Json::arrayValue);
+        }
+        for (std::size_t i = 0; i < codes.size(); ++i) {
+            Json::Value entry;
+            entry["LightName"] = "mode_" + std::to_string(i);
+            entry["visible"] = true;
+            entry["value"] = codes[i];
+            table["DefaultLightName"][row].append(entry);
+        }
+        CJsonFile::WriteJson(CDuiString(win::Utf8ToWide(data + "default_light.json")), table);
+        const CDuiString profile = device->GetDeviceFolderName() + L".Json";
+        CJsonFile::WriteJson(CDuiString(win::Utf8ToWide(data)) + profile,
+                             CJsonFile::ReadJson(CDuiString(win::Utf8ToWide(testsupport::SourcePath("res/DefaultData/"))) + profile));
+        CPaintManagerUI::SetInstancePath(win::Utf8ToWide(program).c_str());
+        device->LoadNameLists();
+    }
+    std::vector<uint8_t> Commands() const {
+        std::vector<uint8_t> commands;
+        for (const auto& received : firmware->ReceivedPackets())
+            commands.push_back(received.packet.Command());
+        return commands;
+    }
+
+    testsupport::ScopedUserFolders folders;
+    win::FakeClock clock;
+    std::shared_ptr<Firmware> firmware;
+    std::unique_ptr<testsupport::DevicePage> page;
+    Device* device = nullptr;
+};
+
+}  // namespace headsetpadtest
