@@ -55,8 +55,10 @@ void CZelvaronMouseDevice::HandleReportCode(int kind, uint16_t code) {
             optionItem_->GetManager()->SetTimer(optionItem_, kSyncTimer, kSyncDelayMs);
         return;
     }
-    if (code == 0x403 && kind == kKindMouse)
+    if (code == 0x403 && kind == kKindMouse) {
+        TriggerClickLight(0, 1);
         return;
+    }
     OnDeviceProfileSwitched(code);
 }
 

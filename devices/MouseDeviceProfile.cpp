@@ -104,6 +104,8 @@ int CZelvaronMouseDevice::ApplyProfileLight() {
     if (info.SelectItem != previousMode) {
         ClearReactiveBuffers();
         lightPattern_[0] = 1;
+        if (info.SelectItem == kMusicMode)
+            ResetLightEffects();
     }
     {
         std::lock_guard<std::recursive_mutex> lock(perKeyLightLock_);
@@ -191,6 +193,7 @@ int CZelvaronMouseDevice::ReadDeviceRecord(int& profileIndex) {
     record.bytes[1] = static_cast<uint8_t>(ModeRow(record.bytes[1]));
     record.bytes[9] = 0;
     profileRecord_ = record;
+    const uint8_t previousMode = light::Load(lightState_.Mode());
     // Levels from the device index the brightness and speed tables: beyond 4 they count as 4.
     const uint8_t brightness = std::min(record.bytes[2], kMaxLevel);
     const uint8_t speed = static_cast<uint8_t>(kMaxLevel - std::min(record.bytes[3], kMaxLevel));
@@ -208,6 +211,8 @@ int CZelvaronMouseDevice::ReadDeviceRecord(int& profileIndex) {
     info.Green = record.bytes[7];
     info.Blue = record.bytes[8];
     light::StoreLightInfo(lightInfo_, info);
+    if (record.bytes[1] != previousMode && record.bytes[1] == kMusicMode)
+        ResetLightEffects();
     profile_.SetActiveDpiStage(record.ActiveStage());
     profile_.SetLightInfo(lightInfo_);
     profile_.SaveProfile();

@@ -41,6 +41,7 @@ CZelvaronMouseDevice::CZelvaronMouseDevice() {
 
 CZelvaronMouseDevice::~CZelvaronMouseDevice() {
     secondLedRow_.clear();
+    StopLightThread();
     StopInputThread(kKindMouse);
     StopInputThread(kKindMouseReceiver);
     if (uiWindow_ != nullptr)
@@ -171,6 +172,7 @@ void CZelvaronMouseDevice::OnDeviceConnected() {
     int profileIndex = 0;
     ReadDeviceRecord(profileIndex);
     RefreshUI();
+    StartLightThread();
 }
 
 void CZelvaronMouseDevice::OnSyncRequest() {

@@ -5,10 +5,13 @@
 // two input-report listeners.
 #include <array>
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "devices/ConsumerListener.h"
 #include "devices/DeviceLightState.h"
+#include "devices/LightThread.h"
+#include "devices/MouseLightEngine.h"
 #include "devices/PerKeyLight.h"
 #include "devices/ZelvaronUSBDevice.h"
 #include "platform/win/Messages.h"
@@ -68,6 +71,7 @@ public:
     void SetLightInfo(uint32_t word0, uint32_t word1, uint32_t word2, uint32_t word3) override;
     void SetAudioLightInfo(uint32_t word0, uint32_t word1, uint32_t word2) override;
     void SelectKey(int index) override;
+    void SetAudioSpectrum(const int32_t* values, int count) override;
     virtual void BindDeviceControls();
 
     // Page.
@@ -76,6 +80,18 @@ public:
     int GetLogoLedIndex() const { return logoLedIndex_; }
     const std::vector<CDeviceKeyButtonUI*>& GetSecondLedRow() const { return secondLedRow_; }
     CDeviceKeyButtonUI* GetLogoButton() const { return logoButton_; }
+
+    // The light thread and what the light engine does for the device's callers.
+    void StartLightThread();
+    void StopLightThread();
+    // One light-thread turn of the mouse.
+    void RunLightTurn(unsigned& count);
+    // A click reported by the cable listener; the arguments are not used.
+    void TriggerClickLight(int led, int state);
+    void ResetLightEffects();
+    void StartRipple(int led, int state);
+    CMouseLightEngine& LightEngine() { return lightEngine_; }
+    bool IsLightThreadRunning() const { return lightThread_.IsRunning(); }
 
     // Custom effect player and per-key passes (the passes run only when the profile light is
     // applied).
@@ -177,6 +193,11 @@ private:
     CConsumerListener receiverListener_{listenChannel_, CConsumerListener::Side::Receiver,
                                         [this](uint16_t code) { HandleReportCode(kKindMouseReceiver, code); }};
     CPerKeyLight perKeyLight_;
+    CMouseLightEngine lightEngine_{MouseLightFields{
+        ledColors_, lightInfo_, lightState_.bytes[1], lightState_.bytes[3], effectStep_, colorStep_, engineByte_,
+        reactiveLevels_, ledColorIndexes_, lightPattern_, audioLightInfo_,
+        std::span<int32_t, kMouseBandCount>(screenColorValues_.data() + kMouseBandOffset, kMouseBandCount)}};
+    CLightThread lightThread_;
     int logoLedIndex_ = -1;
     std::vector<CDeviceKeyButtonUI*> secondLedRow_;
     CDeviceKeyButtonUI* logoButton_ = nullptr;
