@@ -29,11 +29,10 @@ TEST_F(MousePage, PageBindsKeysLedsSecondRowLogoAndPanels) {
     EXPECT_EQ(mouse->GetLogoLedIndex(), -1);
     EXPECT_NE(mouse->GetProfilePanel(), nullptr);
     EXPECT_NE(mouse->GetLightPanel(), nullptr);
-    // The shoot editor shows gun 0's first bullet; missing gun files got the factory copies.
+    // The shoot editor shows the first bullet; missing gun files got the factory copies.
     ASSERT_NE(mouse->GetShootPanel(), nullptr);
-    EXPECT_EQ(mouse->GetShootPanel()->GetCurrentGun(), 0);
     EXPECT_EQ(mouse->GetShootPanel()->GetCurrentBullet(), 0);
-    EXPECT_FALSE(CJsonFile::ReadJson(CShootControlUI::GunFileName(mouse->GetUserDataDir(), 3)).isNull());
+    EXPECT_FALSE(CJsonFile::ReadJson(mouse->GetUserDataDir() + L"ShootData_3.Shoot").isNull());
     EXPECT_EQ(mouse->GetKeyLayoutContainer()->GetClass(), CDuiString(L"SelectPanel"));
     EXPECT_TRUE(static_cast<COptionUI*>(Find(L"mouse_device_seting_option_0"))->IsSelected());
     EXPECT_EQ(static_cast<CTabLayoutUI*>(Find(L"mouse_device_seting_layout"))->GetCurSel(), 0);
