@@ -152,7 +152,10 @@ void CZelvaronUSBDevice::SetLightInfo(uint32_t word0, uint32_t word1, uint32_t w
     }
     bytes[12] = static_cast<uint8_t>(word3);
     bytes[13] = static_cast<uint8_t>(word3 >> 8);
-    std::memcpy(&lightInfo_, bytes, sizeof(bytes));
+    LightInfoRecord record;
+    std::memcpy(&record, bytes, sizeof(bytes));
+    // The light thread reads the light settings while they change.
+    light::StoreLightInfo(lightInfo_, record);
 }
 
 void CZelvaronUSBDevice::SetAudioLightInfo(uint32_t word0, uint32_t word1, uint32_t word2) {
