@@ -7,6 +7,7 @@
 #include "panels/KeySetControlUI.h"
 #include "panels/LightControlUI.h"
 #include "panels/MacroControlUI.h"
+#include "panels/ShootControlUI.h"
 #include "platform/dui/OptionUI.h"
 #include "platform/dui/PaintManagerUI.h"
 #include "platform/dui/TabLayoutUI.h"
@@ -162,6 +163,14 @@ void CZelvaronMouseDevice::BindDeviceControls() {
         keySetPanel_->SetOwnerWindow(notifyWindow_);
         if (macroPanel_ != nullptr)
             keySetPanel_->SetMacroNames(macroPanel_->GetMacroNames());
+    }
+    shootPanel_ = static_cast<CShootControlUI*>(FindPageControl(L"ShootControlItem"));
+    if (shootPanel_ != nullptr) {
+        shootPanel_->SetShootDataDir(GetUserDataDir());
+        shootPanel_->SetDefaultShootDataDir(GetDefaultDataDir());
+        shootPanel_->InitShootControls();
+        shootPanel_->SelectGun(0);
+        shootPanel_->SelectBullet(0);
     }
     SelectSettingsTab(0);
 }

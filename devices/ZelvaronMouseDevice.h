@@ -21,6 +21,7 @@
 class CEditUI;
 class CKeySetControlUI;
 class CMacroControlUI;
+class CShootControlUI;
 class COptionUI;
 class CSliderUI;
 
@@ -80,6 +81,7 @@ public:
     int GetLogoLedIndex() const { return logoLedIndex_; }
     const std::vector<CDeviceKeyButtonUI*>& GetSecondLedRow() const { return secondLedRow_; }
     CDeviceKeyButtonUI* GetLogoButton() const { return logoButton_; }
+    CShootControlUI* GetShootPanel() const { return shootPanel_; }
 
     // The light thread and what the light engine does for the device's callers.
     void StartLightThread();
@@ -188,6 +190,7 @@ private:
     CKeySetControlUI* keySetPanel_ = nullptr;
     CMacroControlUI* macroPanel_ = nullptr;
     CControlUI* hintLabel_ = nullptr;
+    CShootControlUI* shootPanel_ = nullptr;
     CConsumerListener cableListener_{listenChannel_, CConsumerListener::Side::Cable,
                                      [this](uint16_t code) { HandleReportCode(kKindMouse, code); }};
     CConsumerListener receiverListener_{listenChannel_, CConsumerListener::Side::Receiver,

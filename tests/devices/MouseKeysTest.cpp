@@ -1,6 +1,9 @@
+#include <cstdio>
+
 #include "panels/DeviceKeyButtonUI.h"
 #include "platform/dui/LabelUI.h"
 #include "platform/dui/ListUI.h"
+#include "platform/win/Utf8.h"
 #include "tests/devices/MouseDeviceFixture.h"
 
 namespace mousetest {
@@ -124,6 +127,9 @@ TEST_F(MouseKeys, AClosedLinkWritesNothing) {
 TEST_F(MouseKeys, ShootImageCarriesEachGunAtItsOffset) {
     PlugCable();
     Connect();
+    // The page's shoot editor made factory copies: without them there are no gun files.
+    for (int g = 0; g < 4; ++g)
+        std::remove(win::WideToUtf8(UserFile((L"ShootData_" + std::to_wstring(g) + L".Shoot").c_str()).str()).c_str());
     mouse->WriteShootData();
     std::vector<uint8_t> image = ShootImage(40);
     EXPECT_EQ(image, (std::vector<uint8_t>{0xAA, 0x55, 40, 0, 4, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,

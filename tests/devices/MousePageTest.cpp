@@ -4,6 +4,7 @@
 #include "panels/LightControlUI.h"
 #include "panels/MacroControlUI.h"
 #include "panels/SelectPanelUI.h"
+#include "panels/ShootControlUI.h"
 #include "platform/dui/OptionUI.h"
 #include "platform/dui/TabLayoutUI.h"
 #include "tests/devices/MouseDeviceFixture.h"
@@ -28,6 +29,10 @@ TEST_F(MousePage, PageBindsKeysLedsSecondRowLogoAndPanels) {
     EXPECT_EQ(mouse->GetLogoLedIndex(), -1);
     EXPECT_NE(mouse->GetProfilePanel(), nullptr);
     EXPECT_NE(mouse->GetLightPanel(), nullptr);
+    // The shoot editor shows the first bullet; missing gun files got the factory copies.
+    ASSERT_NE(mouse->GetShootPanel(), nullptr);
+    EXPECT_EQ(mouse->GetShootPanel()->GetCurrentBullet(), 0);
+    EXPECT_FALSE(CJsonFile::ReadJson(mouse->GetUserDataDir() + L"ShootData_3.Shoot").isNull());
     EXPECT_EQ(mouse->GetKeyLayoutContainer()->GetClass(), CDuiString(L"SelectPanel"));
     EXPECT_TRUE(static_cast<COptionUI*>(Find(L"mouse_device_seting_option_0"))->IsSelected());
     EXPECT_EQ(static_cast<CTabLayoutUI*>(Find(L"mouse_device_seting_layout"))->GetCurSel(), 0);
