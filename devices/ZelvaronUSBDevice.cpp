@@ -314,8 +314,11 @@ uint32_t CZelvaronUSBDevice::GetLedColor(int index) {
 }
 
 void CZelvaronUSBDevice::ClearReactiveBuffers() {
-    reactiveLevels_.fill(0);
-    lightPattern_.fill(0);
+    // A mode change clears them on the UI thread while the light thread may still read them.
+    for (uint8_t& level : reactiveLevels_)
+        light::Store(level, 0);
+    for (uint8_t& mark : lightPattern_)
+        light::Store(mark, 0);
 }
 
 // ---- Shared light operations ----
