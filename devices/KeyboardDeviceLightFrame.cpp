@@ -49,7 +49,7 @@ void CZelvaronKeyboardDevice::SetAudioSpectrum(const int32_t* values, int count)
     std::array<int32_t, kMusicBandCount>& spectrum = musicBuffers_[0];
     for (std::size_t i = 0; i < static_cast<std::size_t>(n); ++i)
         light::Store(spectrum[i], values[i]);
-    if (lightState_.Mode() != kMusicMode || light::Load(audioLightInfo_.AudioMode) != 2)
+    if (light::Load(lightState_.Mode()) != kMusicMode || light::Load(audioLightInfo_.AudioMode) != 2)
         return;
     const std::array<int32_t, kMusicBandCount> levels = lightEngine_.TakeBands();
     int64_t sum = 0;

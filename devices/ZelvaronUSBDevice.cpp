@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cstring>
 
+#include "devicelink/WindowMessages.h"
 #include "devices/LightOps.h"
 #include "panels/DeviceKeyButtonUI.h"
 #include "panels/LightControlUI.h"
@@ -11,6 +12,7 @@
 #include "platform/dui/PaintManagerUI.h"
 #include "platform/dui/TabLayoutUI.h"
 #include "platform/win/Folders.h"
+#include "platform/win/Window.h"
 #include "platform/win/Tick.h"
 #include "platform/win/Utf8.h"
 #include "profile/TextHelpers.h"
@@ -150,10 +152,10 @@ void CZelvaronUSBDevice::SetLightInfo(uint32_t word0, uint32_t word1, uint32_t w
     }
     bytes[12] = static_cast<uint8_t>(word3);
     bytes[13] = static_cast<uint8_t>(word3 >> 8);
-    LightInfoRecord info;
-    std::memcpy(&info, bytes, sizeof(bytes));
-    // The light thread reads the settings while they change.
-    light::StoreLightInfo(lightInfo_, info);
+    LightInfoRecord record;
+    std::memcpy(&record, bytes, sizeof(bytes));
+    // The light thread reads the light settings while they change.
+    light::StoreLightInfo(lightInfo_, record);
 }
 
 void CZelvaronUSBDevice::SetAudioLightInfo(uint32_t word0, uint32_t word1, uint32_t word2) {
@@ -325,8 +327,11 @@ uint32_t CZelvaronUSBDevice::GetLedColor(int index) {
 }
 
 void CZelvaronUSBDevice::ClearReactiveBuffers() {
-    reactiveLevels_.fill(0);
-    lightPattern_.fill(0);
+    // A mode change clears them on the UI thread while the light thread may still read them.
+    for (uint8_t& level : reactiveLevels_)
+        light::Store(level, 0);
+    for (uint8_t& mark : lightPattern_)
+        light::Store(mark, 0);
 }
 
 // ---- Shared light operations ----
@@ -435,6 +440,23 @@ void CZelvaronUSBDevice::EnableHostLighting(int flag) {
     hostLighting_ = flag;
     if (flag != 0 && kind_ == kKindKeyboard)
         commandChannel_.CmdHostLighting();
+}
+
+void CZelvaronUSBDevice::ReadPowerStatus() {
+    if (commandChannel_.IsOpen() == 0 || GetPowerState() != 0 || !commandChannel_.QueryLink())
+        return;
+    uint8_t status[6] = {};
+    if (commandChannel_.ReadPowerStatus(status, sizeof(status), 0) != kChannelDone)
+        return;
+    status[3] = commandChannel_.IsWireless() != 0 ? 1 : 0;
+    if (powerPanel_ != nullptr)
+        powerPanel_->UpdatePowerStatus(status, sizeof(status));
+    if (notifyWindow_ != nullptr)
+        SendMessage(notifyWindow_, WM_DEVICE_POWER_NOTIFY, status[4], 0);
+}
+
+bool CZelvaronUSBDevice::IsReceiverLinkUp() {
+    return commandChannel_.IsOpen() != 0 && commandChannel_.IsWireless() != 0 && commandChannel_.QueryLink();
 }
 
 CDeviceKeyButtonUI* CZelvaronUSBDevice::GetKeyButton(int index) const {
