@@ -10,12 +10,18 @@
 #include "platform/dui/PaintManagerUI.h"
 #include "platform/win/Window.h"
 
-CHeadsetPadDevice::CHeadsetPadDevice(int kind, LightDeviceKind playerKind) : playerKind_(playerKind) {
+CHeadsetPadDevice::CHeadsetPadDevice(int kind, HeadsetPadKind lightKind)
+    : playerKind_(lightKind == HeadsetPadKind::Headset ? LightDeviceKind::Headset : LightDeviceKind::MousePad),
+      lightEngine_(lightKind, HeadsetPadLightFields{ledColors_, lightInfo_, lightState_.bytes, effectStep_,
+                                                    reactiveLevels_, lightPattern_}) {
     kind_ = kind;
     effectListLength_ = 0;
 }
 
-CHeadsetPadDevice::~CHeadsetPadDevice() { StopSyncThread(); }
+CHeadsetPadDevice::~CHeadsetPadDevice() {
+    StopLightThread();
+    StopSyncThread();
+}
 
 CControlUI* CHeadsetPadDevice::FindPageControl(const wchar_t* name) {
     return GetManager() != nullptr ? GetManager()->FindSubControlByName(this, name) : nullptr;
@@ -201,7 +207,42 @@ void CHeadsetPadDevice::ReadPowerStatus() {
         SendMessage(notifyWindow_, WM_DEVICE_POWER_NOTIFY, status[4], 0);
 }
 
-// ---- Effect player and per-key passes ----
+// ---- Light thread, effect player and per-key passes ----
+
+namespace {
+
+// What the engine's dispatch hands back to the device.
+class DeviceHost final : public HeadsetPadLightHost {
+public:
+    explicit DeviceHost(CHeadsetPadDevice& device) : device_(device) {}
+    int EffectSpectrum() override { return device_.EffectSpectrum(); }
+    int EffectBreathing() override { return device_.EffectBreathing(); }
+    int EffectStatic() override { return device_.EffectStatic(); }
+    int EffectBlink() override { return device_.EffectBlink(); }
+    int EffectOff() override { return device_.EffectOff(); }
+    void PlayEffectList() override { device_.PlayEffectList(); }
+    void ApplyKeyEffects() override { device_.ApplyKeyEffects(); }
+
+private:
+    CHeadsetPadDevice& device_;
+};
+
+}  // namespace
+
+void CHeadsetPadDevice::StartLightThread() {
+    lightThread_.Start(
+        [this] {
+            if (commandChannel_.IsOpen() == 0)
+                return CLightThread::Gate::Closed;
+            return commandChannel_.GetLightSync() != 0 ? CLightThread::Gate::Synced : CLightThread::Gate::Open;
+        },
+        [this](unsigned& count) { RunLightTurn(count); });
+}
+
+void CHeadsetPadDevice::RunLightTurn(unsigned& count) {
+    DeviceHost host(*this);
+    lightEngine_.RunTurn(count, host);
+}
 
 void CHeadsetPadDevice::PlayEffectList() {
     ::PlayEffectList(EffectPlayerFor(playerKind_),

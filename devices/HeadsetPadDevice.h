@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "devices/EffectPlayer.h"
+#include "devices/HeadsetPadLightEngine.h"
 #include "devices/LightThread.h"
 #include "devices/PerKeyLight.h"
 #include "devices/SyncListener.h"
@@ -28,7 +29,7 @@ public:
     static constexpr int kRecordReadSpacing = 33;
     static constexpr int kRecordWriteSpacing = 64;
 
-    CHeadsetPadDevice(int kind, LightDeviceKind playerKind);
+    CHeadsetPadDevice(int kind, HeadsetPadKind lightKind);
     ~CHeadsetPadDevice() override;
 
     // Overrides of the device interface, in its order.
@@ -44,6 +45,7 @@ public:
     CDuiString GetProfilePath() override;
     void SaveProfile() override;
     void SetNameListIndex(int index) override;
+    void LightPatternKeys() override { lightEngine_.LightPatternKeys(); }
     void SetLightInfo(uint32_t word0, uint32_t word1, uint32_t word2, uint32_t word3) override;
     virtual void BindDeviceControls() = 0;
 
@@ -51,6 +53,11 @@ public:
     void ReadPowerStatus();
 
     // The light thread and what it hands to the effect player and the per-key passes.
+    void StartLightThread();
+    void StopLightThread() { lightThread_.Stop(); }
+    bool IsLightThreadRunning() const { return lightThread_.IsRunning(); }
+    // One light-thread turn.
+    void RunLightTurn(unsigned& count);
     void PlayEffectList();
     void ApplyKeyEffects();
     void KeyEffectBreathing(int start);
@@ -82,6 +89,8 @@ protected:
 
 private:
     LightDeviceKind playerKind_;
+    CHeadsetPadLightEngine lightEngine_;
     CPerKeyLight perKeyLight_;
+    CLightThread lightThread_;
     CSyncListener syncListener_{*this};
 };
