@@ -68,7 +68,9 @@ LightRgb CMouseLightEngine::LedColour(int led) const {
     return Multi() ? ColorWheelTable[ColorIndex(led)] : Fixed();
 }
 
-bool CMouseLightEngine::HasLed(int led) const { return led >= 0 && static_cast<std::size_t>(led) < f_.leds.size(); }
+bool CMouseLightEngine::HasLed(int led) const {
+    return led >= 0 && static_cast<std::size_t>(led) < f_.leds.size();
+}
 
 uint8_t CMouseLightEngine::Level(int led) const { return light::Load(f_.levels[static_cast<std::size_t>(led)]); }
 void CMouseLightEngine::SetLevel(int led, uint8_t level) { light::Store(f_.levels[static_cast<std::size_t>(led)], level); }

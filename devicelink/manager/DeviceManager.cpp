@@ -1,11 +1,14 @@
 #include "devicelink/manager/DeviceManager.h"
 
 #include <algorithm>
+#include <memory>
 #include <mutex>
 #include <utility>
 
 #include "devicelink/DeviceTables.h"
+#include "devices/HeadsetPadDevice.h"
 #include "devices/ZelvaronKeyboardDevice.h"
+#include "devices/ZelvaronMousePadDevice.h"
 #include "panels/DeviceKeyButtonUI.h"
 #include "panels/DeviceOptionUI.h"
 #include "panels/DeviceProfileUI.h"
@@ -23,6 +26,12 @@ constexpr const wchar_t* kPowerPanelXml = L"XML/CustomControlXML/MpDevicePower.x
 
 bool SameTag(LPCTSTR a, const wchar_t* b) { return CDuiString(a).CompareNoCase(b) == 0; }
 
+template <class Device>
+CZelvaronUSBDevice* AsKind(CControlUI* page)
+{
+    return dynamic_cast<Device*>(page);
+}
+
 }  // namespace
 
 CDeviceManager::~CDeviceManager() = default;
@@ -31,6 +40,8 @@ CControlUI* CDeviceManager::CreateControl(LPCTSTR tag)
 {
     if (SameTag(tag, L"ZelvaronKeyboardDevice"))
         return new CZelvaronKeyboardDevice();
+    if (SameTag(tag, L"ZelvaronMousePadDevice"))
+        return new CZelvaronMousePadDevice();
     if (SameTag(tag, L"SelectPanel"))
         return new CSelectPanelUI();
     if (SameTag(tag, L"DeviceKeyButton"))
@@ -106,10 +117,26 @@ void CDeviceManager::CreateAllDevicePages()
     }
 }
 
-int CDeviceManager::CreateMousePage(int slot, int subKind) { return CreatePage(slot, subKind, {&mice_, true}); }
-int CDeviceManager::CreateKeyboardPage(int slot, int subKind) { return CreatePage(slot, subKind, {&keyboards_, true}); }
-int CDeviceManager::CreateMousePadPage(int slot, int subKind) { return CreatePage(slot, subKind, {&mousePads_, true}); }
-int CDeviceManager::CreateHeadsetPage(int slot, int subKind) { return CreatePage(slot, subKind, {&headsets_, false}); }
+int CDeviceManager::CreateMousePage(int slot, int subKind)
+{
+    return CreatePage(slot, subKind, {&mice_, &AsKind<CZelvaronUSBDevice>, true, false});
+}
+
+int CDeviceManager::CreateKeyboardPage(int slot, int subKind)
+{
+    return CreatePage(slot, subKind, {&keyboards_, &AsKind<CZelvaronKeyboardDevice>, true, false});
+}
+
+int CDeviceManager::CreateMousePadPage(int slot, int subKind)
+{
+    return CreatePage(slot, subKind, {&mousePads_, &AsKind<CZelvaronMousePadDevice>, true, false});
+}
+
+// The headset keeps its initial model index.
+int CDeviceManager::CreateHeadsetPage(int slot, int subKind)
+{
+    return CreatePage(slot, subKind, {&headsets_, &AsKind<CHeadsetPadDevice>, false, false});
+}
 
 int CDeviceManager::CreatePage(int slot, int subKind, const PageKind& kind)
 {
@@ -133,20 +160,22 @@ int CDeviceManager::CreatePage(int slot, int subKind, const PageKind& kind)
     const DeviceTabInfo& tab = DeviceTabTable[row];
     const DeviceXmlInfo& xml = DeviceXmlTable[row];
 
+    // Built controls belong to no container until they are added: a failed build frees them here.
     CDialogBuilder builder;
-    auto* power = dynamic_cast<CMpDevicePowerUI*>(builder.Create(kPowerPanelXml, nullptr, this, paintManager_, nullptr));
-    auto* option = power != nullptr
-                       ? dynamic_cast<CDeviceOptionUI*>(builder.Create(tab.OptionXml, nullptr, this, paintManager_, nullptr))
-                       : nullptr;
-    auto* device = option != nullptr
-                       ? dynamic_cast<CZelvaronUSBDevice*>(builder.Create(xml.PageXml, nullptr, this, paintManager_, nullptr))
-                       : nullptr;
-    if (device == nullptr) {
-        // Built controls belong to no container yet: nothing else would free them.
-        delete option;
-        delete power;
+    const auto build = [&](LPCTSTR file) {
+        return std::unique_ptr<CControlUI>(builder.Create(file, nullptr, this, paintManager_, nullptr));
+    };
+    std::unique_ptr<CControlUI> powerControl = build(kPowerPanelXml);
+    std::unique_ptr<CControlUI> optionControl = powerControl ? build(tab.OptionXml) : nullptr;
+    std::unique_ptr<CControlUI> pageControl = optionControl ? build(xml.PageXml) : nullptr;
+    auto* power = dynamic_cast<CMpDevicePowerUI*>(powerControl.get());
+    auto* option = dynamic_cast<CDeviceOptionUI*>(optionControl.get());
+    CZelvaronUSBDevice* device = pageControl ? kind.asKind(pageControl.get()) : nullptr;
+    if (power == nullptr || option == nullptr || device == nullptr)
         return 0;
-    }
+    powerControl.release();
+    optionControl.release();
+    pageControl.release();
 
     powerSwitch->Add(power);
     power->SetDeviceInfo(pageKind, subKind);
@@ -228,6 +257,10 @@ void CDeviceManager::DestroyPage(std::vector<CZelvaronUSBDevice*>& list, int slo
     }
     if (capturingDevice_ == device)
         capturingDevice_ = nullptr;
+    // The device listens to the paint manager's notifications from its InitDevice on; it must
+    // not be told of anything once its page is gone.
+    if (paintManager_ != nullptr)
+        paintManager_->RemoveNotifier(device);
     list.erase(it);
     RemovePageControls(powerIndex, pageIndex);
 }

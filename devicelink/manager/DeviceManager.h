@@ -95,7 +95,10 @@ private:
     // What differs between the four kinds of page.
     struct PageKind {
         std::vector<CZelvaronUSBDevice*>* list;
+        // The built page as the kind's device object; null when the page XML made another class.
+        CZelvaronUSBDevice* (*asKind)(CControlUI* page);
         bool setsModelIndex;
+        bool setsLogoLed;
     };
 
     CControlUI* Find(LPCTSTR name) const;
@@ -118,7 +121,6 @@ private:
     void CloseSettingsWindow();
     // The slot whose identity a consumer interface's device carries (a receiver's: its partner).
     DeviceIdInfo ConsumerOwner(const DeviceIdInfo& slot) const;
-    static bool HasOwner(const CZelvaronUSBDevice& device, const DeviceIdInfo& owner);
     // Shows the entry's power panel; false when its power tab layout is missing.
     bool ShowPowerPage(CDeviceOptionUI& option);
     // A capture of the leaving device is ended even while the selection is disabled for it.

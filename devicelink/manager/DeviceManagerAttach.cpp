@@ -1,8 +1,10 @@
 #include <mutex>
+#include <vector>
 
 #include "devicelink/DeviceTables.h"
 #include "devicelink/WindowMessages.h"
 #include "devicelink/manager/DeviceManager.h"
+#include "devices/HeadsetPadDevice.h"
 #include "devices/ZelvaronKeyboardDevice.h"
 #include "panels/DeviceOptionUI.h"
 #include "platform/dui/ContainerUI.h"
@@ -15,7 +17,43 @@ constexpr int kLinkQueryTries = 26;
 constexpr DWORD kLinkQueryPauseMs = 50;
 constexpr UINT kLinkCheckDelayMs = 2000;
 
-bool IsReceiverKind(std::uint16_t kind) { return kind == kKindMouseReceiver || kind == kKindKeyboardReceiver; }
+bool IsReceiverKind(int kind) { return kind == kKindMouseReceiver || kind == kKindKeyboardReceiver; }
+
+// The listen channel's open flag marks a cable input interface as open, its wireless flag a
+// receiver's.
+bool IsInputOpen(CZelvaronUSBDevice& device, int kind)
+{
+    CDeviceChannel& listen = device.ListenChannel();
+    return IsReceiverKind(kind) ? listen.IsWireless() != 0 : listen.IsOpen() != 0;
+}
+
+// A consumer slot belongs to the device of its owner's vendor, product and kind.
+bool HasOwner(const CZelvaronUSBDevice& device, const DeviceIdInfo& owner)
+{
+    const DeviceIdInfo identity = device.GetDeviceId();
+    return identity.VendorId == owner.VendorId && identity.ProductId == owner.ProductId && identity.Kind == owner.Kind;
+}
+
+// The first device of the list that the consumer slot belongs to and whose input interface of
+// that kind is open (or closed).
+CZelvaronUSBDevice* FindListener(const std::vector<CZelvaronUSBDevice*>& list, const DeviceIdInfo& owner, int kind,
+                                 bool open)
+{
+    for (CZelvaronUSBDevice* device : list)
+        if (IsInputOpen(*device, kind) == open && HasOwner(*device, owner))
+            return device;
+    return nullptr;
+}
+
+// Every keyboard or mouse the slot belongs to opens the slot's input interface unless it has it open.
+template <class Device>
+void OpenInputInterfaces(const std::vector<CZelvaronUSBDevice*>& list, const DeviceIdInfo& owner,
+                         const DeviceIdInfo& slot, int kind)
+{
+    for (CZelvaronUSBDevice* device : list)
+        if (!IsInputOpen(*device, kind) && HasOwner(*device, owner))
+            static_cast<Device*>(device)->OpenInputInterface(slot.Path, kind);
+}
 
 }  // namespace
 
@@ -269,12 +307,6 @@ DeviceIdInfo CDeviceManager::ConsumerOwner(const DeviceIdInfo& slot) const
     return IsReceiverKind(slot.Kind) && slot.HasPartner != 0 ? GetSlot(slot.PartnerRow) : slot;
 }
 
-bool CDeviceManager::HasOwner(const CZelvaronUSBDevice& device, const DeviceIdInfo& owner)
-{
-    const DeviceIdInfo identity = device.GetDeviceId();
-    return identity.VendorId == owner.VendorId && identity.ProductId == owner.ProductId && identity.Kind == owner.Kind;
-}
-
 void CDeviceManager::AttachConsumerInterface(int slot, int kind)
 {
     const DeviceIdInfo info = GetSlot(slot);
@@ -282,12 +314,13 @@ void CDeviceManager::AttachConsumerInterface(int slot, int kind)
     switch (kind) {
     case kKindKeyboard:
     case kKindKeyboardReceiver:
-        for (CZelvaronUSBDevice* device : keyboards_) {
-            CDeviceChannel& listen = device->ListenChannel();
-            const bool open = kind == kKindKeyboard ? listen.IsOpen() != 0 : listen.IsWireless() != 0;
-            if (!open && HasOwner(*device, owner))
-                static_cast<CZelvaronKeyboardDevice*>(device)->OpenInputInterface(info.Path, kind);
-        }
+        OpenInputInterfaces<CZelvaronKeyboardDevice>(keyboards_, owner, info, kind);
+        break;
+    case kKindMousePad:
+    case kKindHeadset:
+        if (CZelvaronUSBDevice* device = FindListener(kind == kKindMousePad ? mousePads_ : headsets_, owner, kind, false);
+            device != nullptr)
+            static_cast<CHeadsetPadDevice*>(device)->OpenSyncChannel(info.Path);
         break;
     default: break;
     }
@@ -295,19 +328,18 @@ void CDeviceManager::AttachConsumerInterface(int slot, int kind)
 
 void CDeviceManager::DetachConsumerInterface(int slot, int kind)
 {
-    const DeviceIdInfo info = GetSlot(slot);
-    const DeviceIdInfo owner = ConsumerOwner(info);
+    const DeviceIdInfo owner = ConsumerOwner(GetSlot(slot));
     switch (kind) {
     case kKindKeyboard:
     case kKindKeyboardReceiver:
-        for (CZelvaronUSBDevice* device : keyboards_) {
-            CDeviceChannel& listen = device->ListenChannel();
-            const bool open = kind == kKindKeyboard ? listen.IsOpen() != 0 : listen.IsWireless() != 0;
-            if (open && HasOwner(*device, owner)) {
-                static_cast<CZelvaronKeyboardDevice*>(device)->CloseInputInterface(kind);
-                break;
-            }
-        }
+        if (CZelvaronUSBDevice* device = FindListener(keyboards_, owner, kind, true); device != nullptr)
+            static_cast<CZelvaronKeyboardDevice*>(device)->CloseInputInterface(kind);
+        break;
+    case kKindMousePad:
+    case kKindHeadset:
+        if (CZelvaronUSBDevice* device = FindListener(kind == kKindMousePad ? mousePads_ : headsets_, owner, kind, true);
+            device != nullptr)
+            static_cast<CHeadsetPadDevice*>(device)->CloseSyncChannel();
         break;
     default: break;
     }

@@ -106,7 +106,8 @@ TEST(MouseLightBounds, EffectsPaintOnlyThePagesLeds) {
         for (uint8_t mode = 0; mode <= 11; ++mode) {
             for (uint8_t style = 0; style <= 6; ++style) {
                 MouseLightRig rig(ledCount);
-                rig.SetLight(mode, static_cast<uint8_t>(mode % 2), static_cast<uint8_t>(style % 2), {1, 2, 3}, 200, 200);
+                const auto multi = static_cast<uint8_t>(mode % 2);
+                rig.SetLight(mode, multi, static_cast<uint8_t>(style % 2), {1, 2, 3}, 200, 200);
                 rig.audio.AudioMode = style;
                 rig.audio.SevenColorFlags = 1;
                 rig.effectStep = 255;

@@ -10,6 +10,7 @@
 #include "panels/MacroControlUI.h"
 #include "panels/MpDevicePowerUI.h"
 #include "panels/SelectPanelUI.h"
+#include "panels/ShootControlUI.h"
 #include "platform/dui/ControlFactory.h"
 #include "platform/dui/PaintManagerUI.h"
 #include "platform/dui/ResourceManager.h"
@@ -30,6 +31,7 @@ void UseSourceSkin() {
         factory->RegistControl(L"CLightControlUI", &CLightControlUI::CreateControl);
         factory->RegistControl(L"CKeySetControlUI", &CKeySetControlUI::CreateControl);
         factory->RegistControl(L"CMacroControlUI", &CMacroControlUI::CreateControl);
+        factory->RegistControl(L"CShootControlUI", &CShootControlUI::CreateControl);
     });
     CPaintManagerUI::SetInstancePath(win::Utf8ToWide(SourcePath("res") + "/").c_str());
     CPaintManagerUI::SetResourcePath(win::Utf8ToWide(SourcePath("res/skin")).c_str());

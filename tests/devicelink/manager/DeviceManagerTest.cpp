@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -26,6 +27,7 @@
 #include "platform/win/Window.h"
 #include "sim/KeyboardFirmware.h"
 #include "sim/MouseFirmware.h"
+#include "sim/MousePadFirmware.h"
 #include "tests/support/DevicePage.h"
 #include "tests/support/SourceSkin.h"
 #include "tests/support/TestEnvironment.h"
@@ -35,6 +37,9 @@ namespace {
 constexpr int kKeyboardCable = 0;
 constexpr int kKeyboardCableConsumer = 1;
 constexpr int kKeyboardReceiver = 2;
+constexpr int kPad = 8;
+constexpr int kPadConsumer = 9;
+constexpr int kHeadset = 10;
 
 // The manager as the main window uses it, with the discovery thread's slot changes done by hand.
 class TestManager : public CDeviceManager {
@@ -71,6 +76,7 @@ protected:
         testsupport::UseSourceSkin();
         CResourceManager::GetInstance()->LoadLanguage(L"lang/en.xml");
         keyboard_ = std::make_shared<sim::KeyboardFirmware>();
+        pad_ = std::make_shared<sim::MousePadFirmware>();
 
         mainWindow_ = CreateMessageWindow([this](HWND, UINT message, WPARAM wParam, LPARAM lParam) -> LRESULT {
             messages_.push_back({message, wParam, lParam});
@@ -102,6 +108,7 @@ protected:
         DestroyWindow(settingsWindow_);
         DestroyWindow(mainWindow_);
         keyboard_.reset();
+        pad_.reset();
         hid::TheVirtualBus().Reset();
         win::InstallClock(nullptr);
     }
@@ -155,6 +162,17 @@ protected:
     CContainerUI* Container(const wchar_t* name) { return static_cast<CContainerUI*>(paint_.FindControl(name)); }
     CDeviceOptionUI* Entry(int i) { return static_cast<CDeviceOptionUI*>(Container(L"device_select_layout")->GetItemAt(i)); }
     CZelvaronKeyboardDevice* Keyboard() { return static_cast<CZelvaronKeyboardDevice*>(manager_.Keyboards().at(0)); }
+    CDeviceOptionUI* KeyboardEntry() { return Keyboard()->GetOptionItem(); }
+    CZelvaronUSBDevice* Pad() { return manager_.MousePads().at(0); }
+    CDeviceOptionUI* PadEntry() { return Pad()->GetOptionItem(); }
+    int IndexOf(const CZelvaronUSBDevice* device)
+    {
+        CContainerUI* selector = Container(L"device_select_layout");
+        for (int i = 0; i < selector->GetCount(); ++i)
+            if (Entry(i)->GetDevice() == device)
+                return i;
+        return -1;
+    }
     bool OverlayShown() { return paint_.FindControl(L"No_device_Link")->IsVisible(); }
     std::vector<Recorded> MessagesOf(UINT message) const
     {
@@ -165,9 +183,25 @@ protected:
         return found;
     }
     int Count(UINT message) const { return static_cast<int>(MessagesOf(message).size()); }
+    // Moves the fake clock on a millisecond at a time, handling the UI thread's messages, until
+    // the condition holds; false after five seconds of real time.
+    template <typename Condition>
+    bool PumpUntil(Condition condition)
+    {
+        using namespace std::chrono_literals;
+        const auto deadline = std::chrono::steady_clock::now() + 5s;
+        while (!condition()) {
+            if (std::chrono::steady_clock::now() > deadline)
+                return false;
+            clock_.Advance(1ms);
+            win::PumpPendingMessages();
+        }
+        return true;
+    }
 
     win::FakeClock clock_;
     std::shared_ptr<sim::KeyboardFirmware> keyboard_;
+    std::shared_ptr<sim::MousePadFirmware> pad_;
     HWND mainWindow_ = nullptr;
     HWND settingsWindow_ = nullptr;
     CPaintManagerUI paint_;
@@ -178,23 +212,30 @@ protected:
 
 TEST_F(DeviceManagerTest, StartBuildsHiddenPagesInTableOrder)
 {
-    // Only the kinds whose page skin exists get a page; a failed build adds nothing anywhere.
     ASSERT_EQ(manager_.Keyboards().size(), 1u);
-    EXPECT_TRUE(manager_.Mice().empty());
+    ASSERT_EQ(manager_.MousePads().size(), 1u);
     EXPECT_TRUE(manager_.Headsets().empty());
     const int pages = Container(L"device_select_layout")->GetCount();
     EXPECT_EQ(Container(L"device_switch")->GetCount(), pages);
     EXPECT_EQ(Container(L"device_power_switch")->GetCount(), pages);
     EXPECT_EQ(static_cast<int>(manager_.PowerPanels().size()), pages);
-    CDeviceOptionUI* entry = Entry(0);
-    EXPECT_EQ(entry->GetDevice(), Keyboard());
-    EXPECT_FALSE(entry->IsShown());
-    EXPECT_EQ(entry->GetTabIndex(), 0);
-    EXPECT_EQ(entry->GetPowerTabIndex(), 0);
+    // Entry, page and power panel share their index; the model index is the table row.
+    for (int i = 0; i < pages; ++i) {
+        EXPECT_FALSE(Entry(i)->IsShown());
+        EXPECT_EQ(Entry(i)->GetTabIndex(), i);
+        EXPECT_EQ(Entry(i)->GetPowerTabIndex(), i);
+        EXPECT_EQ(Entry(i)->GetDevice()->GetOptionItem(), Entry(i));
+        EXPECT_EQ(Entry(i)->GetDevice()->GetPowerPanel(), manager_.PowerPanels()[i]);
+    }
+    EXPECT_LT(IndexOf(Keyboard()), IndexOf(Pad()));
     EXPECT_EQ(Keyboard()->GetModelIndex(), kTabRowKeyboard);
+    EXPECT_EQ(Pad()->GetModelIndex(), kTabRowMousePad);
     EXPECT_EQ(Keyboard()->GetDeviceId(), HidInterfaceTable[kKeyboardCable]);
+    EXPECT_EQ(Pad()->GetDeviceId(), HidInterfaceTable[kPad]);
     EXPECT_TRUE(manager_.HasOptionForSlot(kKeyboardCableConsumer));
     EXPECT_TRUE(manager_.HasOptionForSlot(kKeyboardReceiver));
+    EXPECT_TRUE(manager_.HasOptionForSlot(kPadConsumer));
+    EXPECT_FALSE(manager_.HasOptionForSlot(kHeadset));
 }
 
 TEST_F(DeviceManagerTest, CablePlugAttachesAndUnplugDetaches)
@@ -204,8 +245,8 @@ TEST_F(DeviceManagerTest, CablePlugAttachesAndUnplugDetaches)
     EXPECT_EQ(channel.IsOpen(), 1);
     EXPECT_EQ(channel.IsWireless(), 0);
     EXPECT_EQ(Keyboard()->ListenChannel().IsOpen(), 1);   // its consumer-control interface
-    EXPECT_TRUE(Entry(0)->IsShown());
-    EXPECT_TRUE(Entry(0)->IsSelected());
+    EXPECT_TRUE(KeyboardEntry()->IsShown());
+    EXPECT_TRUE(KeyboardEntry()->IsSelected());
     EXPECT_FALSE(OverlayShown());
     EXPECT_EQ(manager_.GetCurrentDevice(), Keyboard());
     int first = -1;
@@ -217,7 +258,7 @@ TEST_F(DeviceManagerTest, CablePlugAttachesAndUnplugDetaches)
     Unplug(sim::Link::Cable);
     EXPECT_EQ(channel.IsOpen(), 0);
     EXPECT_EQ(Keyboard()->ListenChannel().IsOpen(), 0);
-    EXPECT_FALSE(Entry(0)->IsShown());
+    EXPECT_FALSE(KeyboardEntry()->IsShown());
     EXPECT_TRUE(OverlayShown());
     EXPECT_EQ(static_cast<CTabLayoutUI*>(Container(L"device_switch"))->GetCurSel(), 0);
     EXPECT_FALSE(manager_.GetFirstConnectedOption(first, count));
@@ -229,7 +270,7 @@ TEST_F(DeviceManagerTest, ReceiverThenCableSwitchesOverAndBack)
     CDeviceChannel& channel = Keyboard()->CommandChannel();
     EXPECT_EQ(channel.IsOpen(), 1);
     EXPECT_EQ(channel.IsWireless(), 1);
-    EXPECT_FALSE(Entry(0)->IsShown());   // until its wireless link answers
+    EXPECT_FALSE(KeyboardEntry()->IsShown());   // until its wireless link answers
 
     manager_.SetSettingsWindow(settingsWindow_);
     Plug(sim::Link::Cable);
@@ -239,13 +280,13 @@ TEST_F(DeviceManagerTest, ReceiverThenCableSwitchesOverAndBack)
     ASSERT_EQ(paired.size(), 1u);
     EXPECT_EQ(paired[0].wParam, static_cast<WPARAM>(kTabRowKeyboard));
     EXPECT_EQ(paired[0].lParam, 1);
-    EXPECT_TRUE(Entry(0)->IsShown());
+    EXPECT_TRUE(KeyboardEntry()->IsShown());
     EXPECT_EQ(settingsMessages_, std::vector<UINT>{WM_CLOSE});
 
     Unplug(sim::Link::Cable);
     EXPECT_EQ(channel.IsOpen(), 1);
     EXPECT_EQ(channel.IsWireless(), 1);
-    EXPECT_TRUE(Entry(0)->IsShown());
+    EXPECT_TRUE(KeyboardEntry()->IsShown());
     EXPECT_EQ(settingsMessages_.size(), 2u);
 
     // The receiver leaving while the device is on its cable changes nothing.
@@ -253,7 +294,28 @@ TEST_F(DeviceManagerTest, ReceiverThenCableSwitchesOverAndBack)
     Unplug(sim::Link::Receiver);
     EXPECT_EQ(channel.IsOpen(), 1);
     EXPECT_EQ(channel.IsWireless(), 0);
-    EXPECT_TRUE(Entry(0)->IsShown());
+    EXPECT_TRUE(KeyboardEntry()->IsShown());
+}
+
+TEST_F(DeviceManagerTest, ReceiverEntryIsShownOnceItsLinkAnswers)
+{
+    using namespace std::chrono_literals;
+    keyboard_->SetLinkUp(false);
+    Plug(sim::Link::Receiver);
+    clock_.Advance(600ms);
+    win::PumpPendingMessages();
+    EXPECT_FALSE(KeyboardEntry()->IsShown());
+    EXPECT_EQ(Count(WM_PAIRED_DEVICE_CHANGED), 0);
+
+    keyboard_->SetLinkUp(true);
+    ASSERT_TRUE(PumpUntil([&] { return Count(WM_PAIRED_DEVICE_CHANGED) > 0; }));
+    const std::vector<Recorded> paired = MessagesOf(WM_PAIRED_DEVICE_CHANGED);
+    ASSERT_EQ(paired.size(), 1u);
+    EXPECT_EQ(paired[0].wParam, static_cast<WPARAM>(kTabRowKeyboard));
+    EXPECT_EQ(paired[0].lParam, 1);
+    EXPECT_TRUE(KeyboardEntry()->IsShown());
+    EXPECT_TRUE(KeyboardEntry()->IsSelected());
+    EXPECT_FALSE(OverlayShown());
 }
 
 // The switch-over to the receiver waits for the wireless link of a device that reports power.
@@ -294,13 +356,13 @@ TEST_F(DeviceManagerTest, LinkUpForAShownEntryChangesNothing)
 {
     Plug(sim::Link::Cable);
     manager_.OnPairedDeviceChanged(kTabRowKeyboard, 1);
-    EXPECT_TRUE(Entry(0)->IsSelected());
+    EXPECT_TRUE(KeyboardEntry()->IsSelected());
     manager_.OnPairedDeviceChanged(kTabRowKeyboard, 0);
-    EXPECT_FALSE(Entry(0)->IsShown());
+    EXPECT_FALSE(KeyboardEntry()->IsShown());
     EXPECT_TRUE(OverlayShown());
     manager_.OnPairedDeviceChanged(kTabRowKeyboard, 1);
-    EXPECT_TRUE(Entry(0)->IsShown());
-    EXPECT_TRUE(Entry(0)->IsSelected());   // nothing else was shown
+    EXPECT_TRUE(KeyboardEntry()->IsShown());
+    EXPECT_TRUE(KeyboardEntry()->IsSelected());   // nothing else was shown
 }
 
 TEST_F(DeviceManagerTest, InterfacesOfAKindWithoutAPageAreIgnored)
@@ -316,7 +378,7 @@ TEST_F(DeviceManagerTest, InterfacesOfAKindWithoutAPageAreIgnored)
     Unplug(sim::Link::Receiver);   // frees the mouse's cable slots; the receiver's stay
     EXPECT_EQ(manager_.GetSlot(4).Present, 0);
     EXPECT_EQ(Keyboard()->CommandChannel().IsOpen(), 1);
-    EXPECT_TRUE(Entry(0)->IsShown());
+    EXPECT_TRUE(KeyboardEntry()->IsShown());
 }
 
 TEST_F(DeviceManagerTest, MessagesForSlotsInTheWrongStateAreIgnored)
@@ -327,7 +389,7 @@ TEST_F(DeviceManagerTest, MessagesForSlotsInTheWrongStateAreIgnored)
     Plug(sim::Link::Cable);
     manager_.OnDeviceRemoved(kKeyboardCable, 0);           // slot present: a stale removal
     EXPECT_EQ(Keyboard()->CommandChannel().IsOpen(), 1);
-    EXPECT_TRUE(Entry(0)->IsShown());
+    EXPECT_TRUE(KeyboardEntry()->IsShown());
 }
 
 TEST_F(DeviceManagerTest, LeavingDeviceEndsItsRunningCapture)
@@ -347,9 +409,9 @@ TEST_F(DeviceManagerTest, ConsumerInterfaceBeforeItsCommandInterfaceOpensTheList
     ASSERT_TRUE(Arrive(kKeyboardCableConsumer));
     EXPECT_EQ(Keyboard()->ListenChannel().IsOpen(), 1);
     EXPECT_EQ(Keyboard()->CommandChannel().IsOpen(), 0);
-    EXPECT_FALSE(Entry(0)->IsShown());   // consumer interfaces never show an entry
+    EXPECT_FALSE(KeyboardEntry()->IsShown());   // consumer interfaces never show an entry
     ASSERT_TRUE(Arrive(kKeyboardCable));
-    EXPECT_TRUE(Entry(0)->IsSelected());
+    EXPECT_TRUE(KeyboardEntry()->IsSelected());
 }
 
 TEST_F(DeviceManagerTest, ArrivalRestoresTheWindowAndClearsThePowerState)
@@ -369,7 +431,7 @@ TEST_F(DeviceManagerTest, OverlayStaysWhileTheKeyboardReportsItsLinkDown)
 {
     keyboard_->SetMemory(sim::Region::InfoBlock, 7, {2});
     Plug(sim::Link::Cable);
-    EXPECT_TRUE(Entry(0)->IsShown());
+    EXPECT_TRUE(KeyboardEntry()->IsShown());
     EXPECT_TRUE(OverlayShown());
     keyboard_->SetMemory(sim::Region::InfoBlock, 7, {1});
     manager_.ShowAndRaise();
@@ -386,9 +448,9 @@ TEST_F(DeviceManagerTest, CableEntryIsShownEvenWhenItsOpenFails)
     keyboard_->Unplug(sim::Link::Cable);   // gone before the arrival is handled
     manager_.OnDeviceArrived(static_cast<WPARAM>(slot), 0);
     EXPECT_EQ(Keyboard()->CommandChannel().IsOpen(), 0);
-    EXPECT_TRUE(Entry(0)->IsShown());
+    EXPECT_TRUE(KeyboardEntry()->IsShown());
     Leave(slot);
-    EXPECT_FALSE(Entry(0)->IsShown());
+    EXPECT_FALSE(KeyboardEntry()->IsShown());
 }
 
 TEST_F(DeviceManagerTest, FailedSwitchOverLeavesTheChannelClosedAndTheEntryAsItWas)
@@ -404,97 +466,192 @@ TEST_F(DeviceManagerTest, FailedSwitchOverLeavesTheChannelClosedAndTheEntryAsItW
     CDeviceChannel& channel = Keyboard()->CommandChannel();
     EXPECT_EQ(channel.IsOpen(), 0);
     EXPECT_EQ(channel.IsWireless(), 0);
-    EXPECT_TRUE(Entry(0)->IsShown());
+    EXPECT_TRUE(KeyboardEntry()->IsShown());
     EXPECT_TRUE(settingsMessages_.empty());
     Leave(kKeyboardReceiver);
-    EXPECT_FALSE(Entry(0)->IsShown());
+    EXPECT_FALSE(KeyboardEntry()->IsShown());
     EXPECT_TRUE(OverlayShown());
 }
 
-// Two keyboard pages give the selector two entries.
+TEST_F(DeviceManagerTest, PadArrivalOpensItsCommandAndSyncChannels)
+{
+    Plug(*pad_, sim::Link::Cable);
+    EXPECT_EQ(Pad()->CommandChannel().IsOpen(), 1);
+    EXPECT_EQ(Pad()->ListenChannel().IsOpen(), 1);
+    EXPECT_TRUE(PadEntry()->IsShown());
+    EXPECT_TRUE(PadEntry()->IsSelected());
+    EXPECT_EQ(manager_.GetCurrentDevice(), Pad());
+    Unplug(*pad_, sim::Link::Cable);
+    EXPECT_EQ(Pad()->CommandChannel().IsOpen(), 0);
+    EXPECT_EQ(Pad()->ListenChannel().IsOpen(), 0);
+    EXPECT_FALSE(PadEntry()->IsShown());
+    EXPECT_TRUE(OverlayShown());
+}
+
+TEST_F(DeviceManagerTest, ArrivalIsSelectedOnlyWhenNothingElseIsShown)
+{
+    Plug(sim::Link::Cable);
+    Plug(*pad_, sim::Link::Cable);
+    EXPECT_TRUE(PadEntry()->IsShown());
+    EXPECT_FALSE(PadEntry()->IsSelected());
+    EXPECT_TRUE(KeyboardEntry()->IsSelected());
+    EXPECT_EQ(manager_.GetCurrentDevice(), Keyboard());
+    // Removing the current device selects the first other shown one.
+    Unplug(sim::Link::Cable);
+    EXPECT_TRUE(PadEntry()->IsSelected());
+    EXPECT_EQ(manager_.GetCurrentDevice(), Pad());
+    EXPECT_FALSE(OverlayShown());
+}
+
+// The selector over the keyboard's and the mouse pad's start-up pages.
 class SelectorTest : public DeviceManagerTest {
 protected:
     void SetUp() override
     {
         DeviceManagerTest::SetUp();
-        ASSERT_EQ(manager_.CreateKeyboardPage(kKeyboardCable, 0), 1);
-        ASSERT_EQ(manager_.Keyboards().size(), 2u);
+        ASSERT_EQ(manager_.MousePads().size(), 1u);
+        keyboardIndex_ = IndexOf(Keyboard());
+        padIndex_ = IndexOf(Pad());
+        ASSERT_LT(keyboardIndex_, padIndex_);
     }
+    int CurrentPage() { return static_cast<CTabLayoutUI*>(Container(L"device_switch"))->GetCurSel(); }
+    // Every device of the four lists.
+    std::vector<CZelvaronUSBDevice*> Devices() const
+    {
+        std::vector<CZelvaronUSBDevice*> all;
+        for (const auto* list : {&manager_.Mice(), &manager_.Keyboards(), &manager_.MousePads(), &manager_.Headsets()})
+            all.insert(all.end(), list->begin(), list->end());
+        return all;
+    }
+    void SetAllLightSync()
+    {
+        for (CZelvaronUSBDevice* device : Devices())
+            device->CommandChannel().SetLightSync(1);
+    }
+    int LightSyncCount() const
+    {
+        int n = 0;
+        for (CZelvaronUSBDevice* device : Devices())
+            n += device->CommandChannel().GetLightSync();
+        return n;
+    }
+
+    int keyboardIndex_ = -1;
+    int padIndex_ = -1;
 };
 
-TEST_F(SelectorTest, PrevAndNextStepWithoutWrapping)
+TEST_F(SelectorTest, PrevAndNextStepOverShownEntriesWithoutWrapping)
 {
-    manager_.ShowDeviceOption(0, true, true);
-    manager_.ShowDeviceOption(1, true, false);
-    manager_.SelectPrevDevice();
-    EXPECT_TRUE(Entry(0)->IsSelected());
-    manager_.SelectNextDevice();
-    EXPECT_TRUE(Entry(1)->IsSelected());
-    EXPECT_EQ(static_cast<CTabLayoutUI*>(Container(L"device_switch"))->GetCurSel(), 1);
-    manager_.SelectNextDevice();
-    EXPECT_TRUE(Entry(1)->IsSelected());
+    manager_.ShowDeviceOption(keyboardIndex_, true, true);
+    manager_.ShowDeviceOption(padIndex_, true, false);
     manager_.UpdateCurrentSelection();
-    EXPECT_EQ(manager_.GetSelectedOptionIndex(), 1);
-    EXPECT_EQ(manager_.GetSelectedKeyboardIndex(), 1);
     EXPECT_EQ(manager_.GetSelectedKind(), kKindKeyboard);
-    EXPECT_EQ(manager_.GetCurrentDevice(), manager_.Keyboards()[1]);
+    manager_.SelectPrevDevice();   // nothing shown before it
+    EXPECT_TRUE(KeyboardEntry()->IsSelected());
+    manager_.SelectNextDevice();
+    EXPECT_TRUE(PadEntry()->IsSelected());
+    EXPECT_FALSE(KeyboardEntry()->IsSelected());
+    EXPECT_EQ(CurrentPage(), padIndex_);
+    manager_.SelectNextDevice();   // nothing after it
+    EXPECT_TRUE(PadEntry()->IsSelected());
+    manager_.UpdateCurrentSelection();
+    EXPECT_EQ(manager_.GetSelectedOptionIndex(), padIndex_);
+    EXPECT_EQ(manager_.GetSelectedKind(), kKindMousePad);
+    EXPECT_EQ(manager_.GetSelectedKeyboardIndex(), 0);   // the last keyboard selected
+    EXPECT_EQ(manager_.GetCurrentDevice(), Pad());
+    manager_.SelectPrevDevice();
+    EXPECT_TRUE(KeyboardEntry()->IsSelected());
+    EXPECT_EQ(CurrentPage(), keyboardIndex_);
 }
 
 TEST_F(SelectorTest, RemovingTheCurrentEntrySelectsTheFirstOtherShown)
 {
-    manager_.ShowDeviceOption(0, true, false);
-    manager_.ShowDeviceOption(1, true, true);
-    manager_.RemoveDeviceOption(1);
-    EXPECT_FALSE(Entry(1)->IsShown());
-    EXPECT_TRUE(Entry(0)->IsSelected());
+    manager_.ShowDeviceOption(keyboardIndex_, true, false);
+    manager_.ShowDeviceOption(padIndex_, true, true);
+    manager_.RemoveDeviceOption(padIndex_);
+    EXPECT_FALSE(PadEntry()->IsShown());
+    EXPECT_TRUE(KeyboardEntry()->IsSelected());
+    EXPECT_EQ(CurrentPage(), keyboardIndex_);
     EXPECT_FALSE(OverlayShown());
-    manager_.RemoveDeviceOption(0);
+    manager_.RemoveDeviceOption(keyboardIndex_);
     EXPECT_TRUE(OverlayShown());
+    EXPECT_EQ(CurrentPage(), 0);
     EXPECT_EQ(static_cast<CTabLayoutUI*>(Container(L"device_power_switch"))->GetCurSel(), 0);
     // With every entry hidden the current device is the last entry's.
-    EXPECT_EQ(manager_.GetCurrentDevice(), manager_.Keyboards()[1]);
+    const int last = Container(L"device_select_layout")->GetCount() - 1;
+    EXPECT_EQ(manager_.GetCurrentDevice(), Entry(last)->GetDevice());
 }
 
 TEST_F(SelectorTest, LinkDownOfTheCurrentEntrySelectsTheFirstOtherShown)
 {
-    manager_.ShowDeviceOption(0, true, true);
-    manager_.ShowDeviceOption(1, true, false);
-    manager_.OnPairedDeviceChanged(kTabRowKeyboard, 0);   // the first entry holding that model
-    EXPECT_FALSE(Entry(0)->IsShown());
-    EXPECT_TRUE(Entry(1)->IsSelected());
-    EXPECT_EQ(static_cast<CTabLayoutUI*>(Container(L"device_switch"))->GetCurSel(), 1);
+    manager_.ShowDeviceOption(keyboardIndex_, true, true);
+    manager_.ShowDeviceOption(padIndex_, true, false);
+    manager_.OnPairedDeviceChanged(kTabRowKeyboard, 0);
+    EXPECT_FALSE(KeyboardEntry()->IsShown());
+    EXPECT_TRUE(PadEntry()->IsSelected());
+    EXPECT_EQ(CurrentPage(), padIndex_);
     manager_.OnPairedDeviceChanged(kTabRowKeyboard, 2);   // no such action
-    EXPECT_FALSE(Entry(0)->IsShown());
+    EXPECT_FALSE(KeyboardEntry()->IsShown());
 }
 
-TEST_F(SelectorTest, FewerThanTwoShownClearsLightSync)
+TEST_F(SelectorTest, FewerThanTwoShownClearsEveryLightSyncFlag)
 {
-    for (CZelvaronUSBDevice* device : manager_.Keyboards())
-        device->CommandChannel().SetLightSync(1);
-    manager_.ShowDeviceOption(0, true, true);
-    manager_.ShowDeviceOption(1, true, false);
-    for (CZelvaronUSBDevice* device : manager_.Keyboards())
-        EXPECT_EQ(device->CommandChannel().GetLightSync(), 0);
-    for (CZelvaronUSBDevice* device : manager_.Keyboards())
-        device->CommandChannel().SetLightSync(1);
-    manager_.ShowDeviceOption(1, true, false);   // two shown: left as they are
-    for (CZelvaronUSBDevice* device : manager_.Keyboards())
-        EXPECT_EQ(device->CommandChannel().GetLightSync(), 1);
-    Entry(0)->SetSynchroSelected(true);
-    manager_.ShowDeviceOption(0, true, true);    // one synchro-selected: cleared everywhere
-    EXPECT_FALSE(Entry(0)->IsSynchroSelected());
+    SetAllLightSync();
+    manager_.ShowDeviceOption(keyboardIndex_, true, true);
+    EXPECT_EQ(LightSyncCount(), 0);
+    SetAllLightSync();
+    manager_.ShowDeviceOption(padIndex_, true, false);   // two shown: left as they are
+    EXPECT_EQ(LightSyncCount(), static_cast<int>(Devices().size()));
+    manager_.RemoveDeviceOption(padIndex_);
+    EXPECT_EQ(LightSyncCount(), 0);
+    manager_.ShowDeviceOption(padIndex_, true, false);
+    KeyboardEntry()->SetSynchroSelected(true);
+    manager_.ShowDeviceOption(keyboardIndex_, true, true);   // one synchro-selected: cleared everywhere
+    EXPECT_FALSE(KeyboardEntry()->IsSynchroSelected());
+}
+
+TEST_F(SelectorTest, BroadcastsReachTheirDeviceLists)
+{
+    manager_.SetWindowActive(false);
+    manager_.SetLightControl(false);
+    for (CZelvaronUSBDevice* device : Devices()) {
+        EXPECT_EQ(device->IsPreviewEnabled(), 0);
+        EXPECT_EQ(device->IsHostLightingEnabled(), 0);
+    }
+    manager_.SetWindowActive(true);
+    manager_.SetLightControl(true);
+    for (CZelvaronUSBDevice* device : Devices()) {
+        EXPECT_EQ(device->IsPreviewEnabled(), 1);
+        EXPECT_EQ(device->IsHostLightingEnabled(), 1);
+    }
 }
 
 TEST_F(SelectorTest, RemovingAPageRenumbersTheLaterEntries)
 {
-    CZelvaronUSBDevice* second = manager_.Keyboards()[1];
+    const int count = Container(L"device_select_layout")->GetCount();
+    const int padPage = PadEntry()->GetTabIndex();
+    const int padPower = PadEntry()->GetPowerTabIndex();
     manager_.DestroyKeyboardPage(kKeyboardCable, 0);
-    ASSERT_EQ(manager_.Keyboards().size(), 1u);
-    ASSERT_EQ(Container(L"device_select_layout")->GetCount(), 1);
-    EXPECT_EQ(Entry(0)->GetDevice(), second);
-    EXPECT_EQ(Entry(0)->GetTabIndex(), 0);
-    EXPECT_EQ(Entry(0)->GetPowerTabIndex(), 0);
-    EXPECT_EQ(Container(L"device_power_switch")->GetCount(), 1);
+    EXPECT_TRUE(manager_.Keyboards().empty());
+    EXPECT_EQ(Container(L"device_select_layout")->GetCount(), count - 1);
+    EXPECT_EQ(Container(L"device_power_switch")->GetCount(), count - 1);
+    EXPECT_EQ(Container(L"device_switch")->GetCount(), count - 1);
+    EXPECT_EQ(IndexOf(Pad()), padIndex_ - 1);
+    EXPECT_EQ(PadEntry()->GetTabIndex(), padPage - 1);
+    EXPECT_EQ(PadEntry()->GetPowerTabIndex(), padPower - 1);
+    EXPECT_EQ(static_cast<int>(manager_.PowerPanels().size()), count - 1);
+}
+
+TEST_F(SelectorTest, PagesAreTakenDownWhileAnEntryIsCurrent)
+{
+    manager_.ShowDeviceOption(keyboardIndex_, true, true);
+    manager_.ShowDeviceOption(padIndex_, true, false);
+    manager_.DestroyAllDevicePages();
+    EXPECT_EQ(Container(L"device_select_layout")->GetCount(), 0);
+    EXPECT_EQ(Container(L"device_switch")->GetCount(), 0);
+    EXPECT_TRUE(manager_.Keyboards().empty());
+    EXPECT_TRUE(manager_.MousePads().empty());
+    EXPECT_TRUE(OverlayShown());
 }
 
 TEST(DeviceAreaSkin, HoldsEveryControlTheManagerFinds)

@@ -1,0 +1,147 @@
+#include "panels/ShootControlUI.h"
+
+#include <algorithm>
+#include <fstream>
+#include <optional>
+#include <sstream>
+#include <string>
+
+#include "platform/dui/EditUI.h"
+#include "platform/dui/LabelUI.h"
+#include "platform/dui/OptionUI.h"
+#include "platform/dui/PaintManagerUI.h"
+#include "platform/dui/TabLayoutUI.h"
+#include "platform/win/AtomicFile.h"
+#include "platform/win/Utf8.h"
+#include "profile/JsonAccess.h"
+#include "profile/JsonFile.h"
+
+namespace {
+
+// Each bullet owns six events: click down and up, the horizontal and vertical moves, and two
+// moves of 0; the editor shows the two moves.
+constexpr int kEventsPerBullet = 6;
+constexpr int kHorizontalMove = 2;
+constexpr int kVerticalMove = 3;
+
+// The file's bytes, or nothing when it cannot be read.
+std::optional<std::string> ReadWholeFile(const CDuiString& path) {
+    std::ifstream file(win::WideToUtf8(path.str()), std::ios::binary);
+    if (!file)
+        return std::nullopt;
+    std::ostringstream bytes;
+    bytes << file.rdbuf();
+    if (file.bad())
+        return std::nullopt;
+    return bytes.str();
+}
+
+bool IsDown(Json::Value* move) {
+    return CDuiString(win::Utf8ToWide(jsonx::ToText(jsonx::Find(move, "Action")))).CompareNoCase(L"down") == 0;
+}
+
+}  // namespace
+
+CControlUI* CShootControlUI::CreateControl() { return new CShootControlUI(); }
+
+CDuiString CShootControlUI::GunFileName(const CDuiString& folder, int gun) {
+    CDuiString name;
+    name.Format(L"%sShootData_%d.Shoot", folder.GetData(), gun);
+    return name;
+}
+
+template <class T>
+T* CShootControlUI::Find(const wchar_t* name, const wchar_t* interfaceName) {
+    CControlUI* control = m_pManager != nullptr ? m_pManager->FindSubControlByName(this, name) : nullptr;
+    return control != nullptr ? static_cast<T*>(control->GetInterface(interfaceName)) : nullptr;
+}
+
+void CShootControlUI::InitShootControls() {
+    for (int gun = 0; gun < kGunCount; ++gun) {
+        CDuiString name;
+        name.Format(L"shoot_gun_op_%d", gun);
+        m_pGunOptions[static_cast<std::size_t>(gun)] = Find<COptionUI>(name, L"Option");
+    }
+    for (int bullet = 0; bullet < kBulletCount; ++bullet) {
+        CDuiString name;
+        name.Format(L"bullet_op_%d", bullet);
+        m_pBulletOptions[static_cast<std::size_t>(bullet)] = Find<COptionUI>(name, L"Option");
+    }
+    m_pGunImages = Find<CTabLayoutUI>(L"shoot_image_display_switch", L"TabLayout");
+    m_pBulletIndex = Find<CLabelUI>(L"bullet_select_index", L"Label");
+    m_pXDirection = Find<COptionUI>(L"bullet_x_check", L"Option");
+    m_pYDirection = Find<COptionUI>(L"bullet_y_check", L"Option");
+    m_pXDistance = Find<CEditUI>(L"bullet_x_eidt", L"Edit");
+    m_pYDistance = Find<CEditUI>(L"bullet_y_eidt", L"Edit");
+    m_pDelay = Find<CEditUI>(L"bullet_delay_eidt", L"Edit");
+    for (int gun = 0; gun < kGunCount; ++gun)
+        if (CJsonFile::ReadJson(GunFileName(m_sShootDataDir, gun)).isNull())
+            ResetShootData(gun);
+}
+
+void CShootControlUI::SelectGun(int gun) {
+    for (COptionUI* option : m_pGunOptions)
+        if (option != nullptr)
+            option->Selected(false, false);
+    m_nCurrentGun = std::clamp(gun, 0, kGunCount - 1);
+    if (COptionUI* option = m_pGunOptions[static_cast<std::size_t>(m_nCurrentGun)])
+        option->Selected(true, false);
+    if (m_pGunImages != nullptr)
+        m_pGunImages->SelectItem(m_nCurrentGun, false);
+}
+
+void CShootControlUI::SelectBullet(int bullet) {
+    for (COptionUI* option : m_pBulletOptions)
+        if (option != nullptr)
+            option->Selected(false, false);
+    m_nCurrentBullet = std::clamp(bullet, 0, kBulletCount - 1);
+    if (COptionUI* option = m_pBulletOptions[static_cast<std::size_t>(m_nCurrentBullet)])
+        option->Selected(true, false);
+    if (m_pBulletIndex != nullptr) {
+        CDuiString number;
+        number.Format(L"%d", m_nCurrentBullet + 1);
+        m_pBulletIndex->SetText(number);
+    }
+    LoadCurrentBullet();
+}
+
+void CShootControlUI::LoadCurrentBullet() { LoadBullet(m_nCurrentGun, m_nCurrentBullet); }
+
+void CShootControlUI::LoadBullet(int gun, int bullet) {
+    if (gun < 0 || gun >= kGunCount || bullet < 0 || bullet >= kBulletCount)
+        return;
+    Json::Value document = CJsonFile::ReadJson(GunFileName(m_sShootDataDir, gun));
+    Json::Value* events = jsonx::Find(&document, "Events");
+    Json::Value* horizontal = jsonx::Find(events, kEventsPerBullet * bullet + kHorizontalMove);
+    Json::Value* vertical = jsonx::Find(events, kEventsPerBullet * bullet + kVerticalMove);
+    ShowDirection(m_pXDirection, IsDown(horizontal), L"mouse_move_to_left_text", L"mouse_move_to_right_text");
+    ShowDirection(m_pYDirection, IsDown(vertical), L"mouse_move_to_up_text", L"mouse_move_to_down_text");
+    ShowNumber(m_pXDistance, jsonx::ToInt(jsonx::Find(horizontal, "Button")));
+    ShowNumber(m_pYDistance, jsonx::ToInt(jsonx::Find(vertical, "Button")));
+    ShowNumber(m_pDelay, jsonx::ToInt(jsonx::Find(vertical, "Delay")));
+}
+
+void CShootControlUI::ResetShootData(int gun) {
+    if (gun < 0 || gun >= kGunCount)
+        return;
+    const std::optional<std::string> factory = ReadWholeFile(GunFileName(m_sDefaultShootDataDir, gun));
+    if (factory)
+        win::WriteFileAtomically(win::WideToUtf8(GunFileName(m_sShootDataDir, gun).str()), *factory);
+    SelectBullet(m_nCurrentBullet);
+}
+
+void CShootControlUI::ShowDirection(COptionUI* option, bool selected, const wchar_t* selectedText,
+                                    const wchar_t* clearedText) {
+    if (option == nullptr)
+        return;
+    option->Selected(selected, false);
+    option->SetText(selected ? selectedText : clearedText);
+}
+
+void CShootControlUI::ShowNumber(CEditUI* edit, int value) {
+    if (edit == nullptr)
+        return;
+    CDuiString text;
+    text.Format(L"%d", value);
+    edit->SetText(text);
+}

@@ -1,0 +1,261 @@
+#include "panels/ShootControlUI.h"
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "platform/dui/DialogBuilder.h"
+#include "platform/dui/EditUI.h"
+#include "platform/dui/LabelUI.h"
+#include "platform/dui/OptionUI.h"
+#include "platform/dui/PaintManagerUI.h"
+#include "platform/dui/TabLayoutUI.h"
+#include "platform/win/Utf8.h"
+#include "profile/JsonFile.h"
+#include "tests/support/SourceSkin.h"
+#include "tests/support/TestEnvironment.h"
+
+namespace {
+
+// One gun file's event for a bullet's move.
+Json::Value Move(const char* action, Json::Value button, Json::Value delay, int type) {
+    Json::Value event;
+    event["Action"] = action;
+    event["Button"] = std::move(button);
+    event["Delay"] = std::move(delay);
+    event["Type"] = type;
+    return event;
+}
+
+// A full gun file whose bullet b moves b pixels right and 2b down with a delay of 10b.
+Json::Value GunFile(int mark) {
+    Json::Value file;
+    for (int b = 0; b < CShootControlUI::kBulletCount; ++b) {
+        file["Events"].append(Move("down", 1, 10, 1));
+        file["Events"].append(Move("up", 1, 0, 1));
+        file["Events"].append(Move("up", b + mark, 5, 4));
+        file["Events"].append(Move("up", 2 * b, 10 * b, 5));
+        file["Events"].append(Move("up", 0, 0, 4));
+        file["Events"].append(Move("up", 0, 0, 5));
+    }
+    return file;
+}
+
+std::string Bytes(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << file.rdbuf();
+    return bytes.str();
+}
+
+void WriteBytes(const std::string& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
+
+class ShootPanel : public ::testing::Test {
+protected:
+    void SetUp() override {
+        testsupport::UseSourceSkin();
+        userDir = folders.Root() + "/user/";
+        defaultDir = folders.Root() + "/default/";
+        std::filesystem::create_directories(userDir);
+        std::filesystem::create_directories(defaultDir);
+        for (int gun = 0; gun < CShootControlUI::kGunCount; ++gun)
+            ASSERT_EQ(CJsonFile::WriteJson(Gun(defaultDir, gun), GunFile(100 * (gun + 1))), 0);
+        panel = static_cast<CShootControlUI*>(
+            CDialogBuilder().Create(L"XML/CustomControlXML/ShootControl.xml", nullptr, nullptr, &manager, nullptr));
+        ASSERT_NE(panel, nullptr);
+        manager.AttachDialog(panel);
+    }
+    // The page's set-up order.
+    void SetUpPanel() {
+        panel->SetShootDataDir(CDuiString(win::Utf8ToWide(userDir)));
+        panel->SetDefaultShootDataDir(CDuiString(win::Utf8ToWide(defaultDir)));
+        panel->InitShootControls();
+        panel->SelectGun(0);
+        panel->SelectBullet(0);
+    }
+    static CDuiString Gun(const std::string& folder, int gun) {
+        return CShootControlUI::GunFileName(CDuiString(win::Utf8ToWide(folder)), gun);
+    }
+    static std::string GunPath(const std::string& folder, int gun) { return win::WideToUtf8(Gun(folder, gun).str()); }
+
+    CControlUI* Find(const wchar_t* name) { return manager.FindSubControlByName(panel, name); }
+    COptionUI* Option(const wchar_t* name) { return static_cast<COptionUI*>(Find(name)); }
+    COptionUI* Numbered(const wchar_t* prefix, int n) {
+        CDuiString name;
+        name.Format(L"%s%d", prefix, n);
+        return Option(name);
+    }
+    CDuiString Text(const wchar_t* name) { return Find(name)->GetText(); }
+
+    testsupport::ScopedUserFolders folders;
+    std::string userDir;
+    std::string defaultDir;
+    CPaintManagerUI manager;
+    CShootControlUI* panel = nullptr;
+};
+
+TEST_F(ShootPanel, StartUpGivesMissingAndBrokenGunsTheirFactoryCopy) {
+    ASSERT_EQ(CJsonFile::WriteJson(Gun(userDir, 0), GunFile(7)), 0);
+    const std::string own = Bytes(GunPath(userDir, 0));
+    WriteBytes(GunPath(userDir, 2), "{\"Events\": [");
+    SetUpPanel();
+    EXPECT_EQ(Bytes(GunPath(userDir, 0)), own);
+    for (int gun : {1, 2, 3})
+        EXPECT_EQ(Bytes(GunPath(userDir, gun)), Bytes(GunPath(defaultDir, gun))) << gun;
+}
+
+TEST_F(ShootPanel, MissingFactoryCopyLeavesTheGunFileAlone) {
+    WriteBytes(GunPath(userDir, 1), "not json");
+    std::filesystem::remove(GunPath(defaultDir, 1));
+    SetUpPanel();
+    EXPECT_EQ(Bytes(GunPath(userDir, 1)), "not json");
+}
+
+TEST_F(ShootPanel, SetUpShowsTheFirstBulletOfTheFirstGun) {
+    SetUpPanel();
+    EXPECT_TRUE(Numbered(L"shoot_gun_op_", 0)->IsSelected());
+    EXPECT_TRUE(Numbered(L"bullet_op_", 0)->IsSelected());
+    EXPECT_EQ(Text(L"bullet_select_index"), L"1");
+    EXPECT_EQ(Text(L"bullet_x_eidt"), L"100");
+    EXPECT_EQ(Text(L"bullet_y_eidt"), L"0");
+    EXPECT_EQ(Text(L"bullet_delay_eidt"), L"0");
+}
+
+TEST_F(ShootPanel, BulletChoiceIsClampedAndShownFromOne) {
+    SetUpPanel();
+    const struct {
+        int asked, selected;
+        const wchar_t* shown;
+    } cases[] = {{35, 29, L"30"}, {-1, 0, L"1"}, {7, 7, L"8"}, {29, 29, L"30"}};
+    for (const auto& c : cases) {
+        panel->SelectBullet(c.asked);
+        EXPECT_EQ(panel->GetCurrentBullet(), c.selected) << c.asked;
+        for (int b = 0; b < CShootControlUI::kBulletCount; ++b)
+            EXPECT_EQ(Numbered(L"bullet_op_", b)->IsSelected(), b == c.selected) << c.asked << " " << b;
+        EXPECT_EQ(Text(L"bullet_select_index"), c.shown);
+        CDuiString delay;
+        delay.Format(L"%d", 10 * c.selected);
+        EXPECT_EQ(Text(L"bullet_delay_eidt"), delay) << c.asked;
+    }
+}
+
+TEST_F(ShootPanel, GunChoiceIsClampedAndLeavesTheBulletShown) {
+    SetUpPanel();
+    const struct {
+        int asked, selected;
+    } cases[] = {{5, 3}, {-2, 0}, {2, 2}};
+    for (const auto& c : cases) {
+        panel->SelectGun(c.asked);
+        EXPECT_EQ(panel->GetCurrentGun(), c.selected) << c.asked;
+        for (int g = 0; g < CShootControlUI::kGunCount; ++g)
+            EXPECT_EQ(Numbered(L"shoot_gun_op_", g)->IsSelected(), g == c.selected) << c.asked << " " << g;
+        EXPECT_EQ(static_cast<CTabLayoutUI*>(Find(L"shoot_image_display_switch"))->GetCurSel(), c.selected);
+        EXPECT_EQ(Text(L"bullet_x_eidt"), L"100") << "the first gun's bullet stays until it is loaded";
+    }
+    panel->LoadCurrentBullet();
+    EXPECT_EQ(Text(L"bullet_x_eidt"), L"300");
+}
+
+TEST_F(ShootPanel, DirectionsFollowTheMoveActions) {
+    Json::Value file = GunFile(0);
+    file["Events"][6 * 4 + 2] = Move("DOWN", 12, 5, 4);
+    file["Events"][6 * 4 + 3] = Move("down", 7, 40, 5);
+    ASSERT_EQ(CJsonFile::WriteJson(Gun(userDir, 0), file), 0);
+    SetUpPanel();
+    panel->SelectBullet(4);
+    EXPECT_TRUE(Option(L"bullet_x_check")->IsSelected());
+    EXPECT_EQ(Option(L"bullet_x_check")->GetTextId(), L"mouse_move_to_left_text");
+    EXPECT_TRUE(Option(L"bullet_y_check")->IsSelected());
+    EXPECT_EQ(Option(L"bullet_y_check")->GetTextId(), L"mouse_move_to_up_text");
+    EXPECT_EQ(Text(L"bullet_x_eidt"), L"12");
+    EXPECT_EQ(Text(L"bullet_y_eidt"), L"7");
+    EXPECT_EQ(Text(L"bullet_delay_eidt"), L"40");
+    panel->SelectBullet(5);
+    EXPECT_FALSE(Option(L"bullet_x_check")->IsSelected());
+    EXPECT_EQ(Option(L"bullet_x_check")->GetTextId(), L"mouse_move_to_right_text");
+    EXPECT_FALSE(Option(L"bullet_y_check")->IsSelected());
+    EXPECT_EQ(Option(L"bullet_y_check")->GetTextId(), L"mouse_move_to_down_text");
+}
+
+// Hand-edited or cut-short gun files show zeros with both directions cleared.
+TEST_F(ShootPanel, BrokenBulletsShowZeros) {
+    const char* files[] = {
+        R"({"Events": {"2": 1}})",
+        R"({"Events": [1, 2, "x", [], {"Action": 5}, {"Button": "a"}]})",
+        R"({"Events": [{}, {}, {"Action": ["down"], "Button": 1e300},
+                       {"Action": {}, "Button": -1e300, "Delay": "9"}]})",
+        R"({"Events": []})",
+        R"([1, 2, 3])",
+        R"("text")",
+    };
+    SetUpPanel();
+    for (const char* text : files) {
+        WriteBytes(GunPath(userDir, 0), text);
+        panel->SelectBullet(0);
+        EXPECT_FALSE(Option(L"bullet_x_check")->IsSelected()) << text;
+        EXPECT_FALSE(Option(L"bullet_y_check")->IsSelected()) << text;
+        EXPECT_EQ(Text(L"bullet_x_eidt"), L"0") << text;
+        EXPECT_EQ(Text(L"bullet_y_eidt"), L"0") << text;
+        EXPECT_EQ(Text(L"bullet_delay_eidt"), L"0") << text;
+    }
+}
+
+TEST_F(ShootPanel, LoadingOutsideTheGunsAndBulletsShowsNothingNew) {
+    SetUpPanel();
+    panel->SelectBullet(3);
+    for (const auto& [gun, bullet] : {std::pair{-1, 0}, {4, 0}, {0, -1}, {0, 30}})
+        panel->LoadBullet(gun, bullet);
+    EXPECT_EQ(Text(L"bullet_x_eidt"), L"103");
+    EXPECT_EQ(Text(L"bullet_delay_eidt"), L"30");
+}
+
+TEST_F(ShootPanel, ResetCopiesTheFactoryFileAndShowsTheBulletAgain) {
+    SetUpPanel();
+    panel->SelectBullet(2);
+    ASSERT_EQ(CJsonFile::WriteJson(Gun(userDir, 0), GunFile(50)), 0);
+    panel->LoadCurrentBullet();
+    EXPECT_EQ(Text(L"bullet_x_eidt"), L"52");
+    panel->ResetShootData(0);
+    EXPECT_EQ(Bytes(GunPath(userDir, 0)), Bytes(GunPath(defaultDir, 0)));
+    EXPECT_EQ(Text(L"bullet_x_eidt"), L"102");
+    EXPECT_EQ(panel->GetCurrentBullet(), 2);
+}
+
+TEST_F(ShootPanel, PanelWithoutItsControlsStillKeepsItsChoices) {
+    CShootControlUI bare;
+    bare.SetShootDataDir(CDuiString(win::Utf8ToWide(userDir)));
+    bare.SetDefaultShootDataDir(CDuiString(win::Utf8ToWide(defaultDir)));
+    bare.InitShootControls();
+    bare.SelectGun(9);
+    bare.SelectBullet(40);
+    EXPECT_EQ(bare.GetCurrentGun(), 3);
+    EXPECT_EQ(bare.GetCurrentBullet(), 29);
+    EXPECT_EQ(Bytes(GunPath(userDir, 3)), Bytes(GunPath(defaultDir, 3)));
+}
+
+// The factory copies shipped beside the program: thirty bullets of click and moves each.
+TEST(ShootFactoryFiles, HoldThirtyBulletsOfSixEvents) {
+    for (int gun = 0; gun < CShootControlUI::kGunCount; ++gun) {
+        const CDuiString folder(win::Utf8ToWide(testsupport::SourcePath("res/DefaultData") + "/"));
+        const Json::Value file = CJsonFile::ReadJson(CShootControlUI::GunFileName(folder, gun));
+        const Json::Value& events = file["Events"];
+        ASSERT_TRUE(events.isArray()) << gun;
+        ASSERT_EQ(events.size(), 6u * CShootControlUI::kBulletCount) << gun;
+        for (Json::ArrayIndex b = 0; b < CShootControlUI::kBulletCount; ++b) {
+            const auto bullet = [&](Json::ArrayIndex k) -> const Json::Value& { return events[6 * b + k]; };
+            EXPECT_EQ(bullet(0), Move("down", 1, 10, 1)) << gun << " " << b;
+            EXPECT_EQ(bullet(1), Move("up", 1, 0, 1)) << gun << " " << b;
+            EXPECT_EQ(bullet(2)["Type"], 4) << gun << " " << b;
+            EXPECT_EQ(bullet(2)["Delay"], 5) << gun << " " << b;
+            EXPECT_EQ(bullet(3)["Type"], 5) << gun << " " << b;
+            EXPECT_TRUE(bullet(3)["Delay"].isInt()) << gun << " " << b;
+            EXPECT_EQ(bullet(4)["Button"], 0) << gun << " " << b;
+            EXPECT_EQ(bullet(5)["Button"], 0) << gun << " " << b;
+        }
+    }
+}
+
+}  // namespace
