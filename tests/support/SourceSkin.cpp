@@ -8,9 +8,11 @@
 #include "panels/KeySetControlUI.h"
 #include "panels/LightControlUI.h"
 #include "panels/MacroControlUI.h"
+#include "panels/MagicControlUI.h"
 #include "panels/MpDevicePowerUI.h"
 #include "panels/SelectPanelUI.h"
 #include "panels/ShootControlUI.h"
+#include "panels/Voice6533ControlUI.h"
 #include "platform/dui/ControlFactory.h"
 #include "platform/dui/PaintManagerUI.h"
 #include "platform/dui/ResourceManager.h"
@@ -32,6 +34,8 @@ void UseSourceSkin() {
         factory->RegistControl(L"CKeySetControlUI", &CKeySetControlUI::CreateControl);
         factory->RegistControl(L"CMacroControlUI", &CMacroControlUI::CreateControl);
         factory->RegistControl(L"CShootControlUI", &CShootControlUI::CreateControl);
+        factory->RegistControl(L"CMagicControlUI", &CMagicControlUI::CreateControl);
+        factory->RegistControl(L"CVoice6533ControlUI", &CVoice6533ControlUI::CreateControl);
     });
     CPaintManagerUI::SetInstancePath(win::Utf8ToWide(SourcePath("res") + "/").c_str());
     CPaintManagerUI::SetResourcePath(win::Utf8ToWide(SourcePath("res/skin")).c_str());

@@ -77,8 +77,11 @@ void EventBridge::Watch() {
 }
 
 void EventBridge::HandleOne() {
+    // Not SDL_PollEvent: it ends a round at a marker of its own and reports no event while
+    // events read after the marker are still queued, with nothing left to wake the watcher.
+    SDL_PumpEvents();
     SDL_Event event;
-    if (!SDL_PollEvent(&event)) return;
+    if (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) <= 0) return;
     // The rest is queued first: handling this event may run a nested message loop.
     Nudge();
     handle_(event);

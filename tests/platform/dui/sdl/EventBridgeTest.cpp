@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <memory>
 #include <vector>
 
 #include "platform/win/Window.h"
@@ -77,6 +78,24 @@ TEST_F(EventBridgeTest, NudgeHandlesEventsSdlAlreadyHolds) {
     EXPECT_GE(win::PumpPendingMessages(), 1);
     EXPECT_EQ(handled, (std::vector<Sint32>{7}));
     EXPECT_EQ(win::PumpPendingMessages(), 0);
+}
+
+TEST_F(EventBridgeTest, EventsQueuedWhileOneIsHandledAreAllHandled) {
+    std::unique_ptr<sdl::EventBridge> bridge;
+    bridge = std::make_unique<sdl::EventBridge>(pipeFds[0], [&](const SDL_Event& e) {
+        if (e.type != SDL_USEREVENT) return;
+        handled.push_back(e.user.code);
+        // What a handler that calls into SDL does: input read meanwhile joins the queue.
+        if (e.user.code < 3) {
+            Push(e.user.code + 1);
+            bridge->Nudge();
+        }
+    });
+    Push(1);
+    bridge->Nudge();
+    while (win::PumpPendingMessages() > 0) {
+    }
+    EXPECT_EQ(handled, (std::vector<Sint32>{1, 2, 3}));
 }
 
 TEST_F(EventBridgeTest, ANestedLoopStartedByOneEventStillGetsTheNext) {

@@ -1,0 +1,200 @@
+#include "platform/dui/sdl/ScreenWindow.h"
+
+#include <SDL.h>
+#include <SDL_syswm.h>
+
+#include "platform/dui/ControlUI.h"
+#include "platform/dui/WindowApi.h"
+#include "platform/win/Window.h"
+
+namespace sdl {
+namespace {
+
+constexpr UINT kPresent = WM_APP + 3;
+
+}  // namespace
+
+ScreenWindow::ScreenWindow(CPaintManagerUI& manager, DrawingResources& resources, EventBridge& bridge)
+    : manager_(manager), resources_(resources), bridge_(bridge), hwnd_(manager.GetPaintWindow()) {
+    RECT rc{0, 0, 0, 0};
+    ::GetWindowRect(hwnd_, &rc);
+    const int width = std::max<int>(rc.right - rc.left, 1), height = std::max<int>(rc.bottom - rc.top, 1);
+    window_ = SDL_CreateWindow("", rc.left, rc.top, width, height, SDL_WINDOW_BORDERLESS | SDL_WINDOW_HIDDEN);
+    if (!window_) return;
+    SDL_SetWindowHitTest(window_, &ScreenWindow::HitTest, this);
+    Resize(width, height);
+    manager_.AddMessageFilter(this);
+    if (::IsWindowVisible(hwnd_)) SDL_ShowWindow(window_);
+}
+
+ScreenWindow::~ScreenWindow() { Close(); }
+
+void ScreenWindow::Close() {
+    if (!window_) return;
+    manager_.RemoveMessageFilter(this);
+    if (manager_.GetRenderTarget() == render_.get()) manager_.SetRenderTarget(nullptr);
+    SDL_DestroyWindow(window_);
+    window_ = nullptr;
+}
+
+void ScreenWindow::Resize(int width, int height) {
+    if (!back_.IsNull() && back_.Width() == width && back_.Height() == height) return;
+    back_ = Surface(width, height);
+    render_ = std::make_unique<SurfaceRender>(back_, resources_);
+    manager_.SetRenderTarget(render_.get());
+    ::InvalidateRect(hwnd_, nullptr, FALSE);
+}
+
+void ScreenWindow::Present() {
+    SDL_Surface* screen = SDL_GetWindowSurface(window_);
+    if (!screen || back_.IsNull()) return;
+    SDL_SetSurfaceBlendMode(back_.Get(), SDL_BLENDMODE_NONE);
+    SDL_BlitSurface(back_.Get(), nullptr, screen, nullptr);
+    SDL_UpdateWindowSurface(window_);
+    bridge_.Nudge();
+}
+
+SDL_HitTestResult ScreenWindow::HitTest(SDL_Window*, const SDL_Point* point, void* data) {
+    auto* self = static_cast<ScreenWindow*>(data);
+    const RECT caption = self->manager_.GetCaptionRect();
+    if (point->y < caption.top || point->y >= caption.bottom) return SDL_HITTEST_NORMAL;
+    // Controls that take clicks (the caption buttons) keep them; the rest of the caption drags.
+    CControlUI* control = self->manager_.FindControl(POINT{point->x, point->y});
+    if (control && (control->GetInterface(L"Button") || control->GetInterface(L"Edit") || control->GetInterface(L"Combo"))) {
+        return SDL_HITTEST_NORMAL;
+    }
+    return SDL_HITTEST_DRAGGABLE;
+}
+
+void ScreenWindow::HandleEvent(const SDL_Event& event) {
+    if (!window_) return;
+    if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_EXPOSED) {
+        Present();
+        return;
+    }
+    if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+        Resize(event.window.data1, event.window.data2);
+    }
+    WindowPlace place;
+    SDL_GetWindowPosition(window_, &place.origin.x, &place.origin.y);
+    place.maximized = (SDL_GetWindowFlags(window_) & SDL_WINDOW_MAXIMIZED) != 0;
+    for (const auto& m : translator_.Translate(event, SDL_GetModState(), place)) {
+        if (!::IsWindow(hwnd_)) return;
+        ::SendMessage(hwnd_, m.message, m.wParam, m.lParam);
+    }
+}
+
+LRESULT ScreenWindow::MessageHandler(UINT uMsg, WPARAM wParam, LPARAM lParam, bool& bHandled) {
+    switch (uMsg) {
+        case WM_SHOWWINDOW:
+            if (wParam) {
+                SDL_ShowWindow(window_);
+                SDL_RaiseWindow(window_);
+            } else {
+                SDL_HideWindow(window_);
+            }
+            break;
+        case WM_SIZE:
+            if (wParam == SIZE_MINIMIZED) {
+                SDL_MinimizeWindow(window_);
+            } else {
+                if (wParam == SIZE_MAXIMIZED) SDL_MaximizeWindow(window_);
+                if (wParam == SIZE_RESTORED && (SDL_GetWindowFlags(window_) & (SDL_WINDOW_MAXIMIZED | SDL_WINDOW_MINIMIZED))) {
+                    SDL_RestoreWindow(window_);
+                }
+                const int width = LOWORD(static_cast<DWORD_PTR>(lParam)), height = HIWORD(static_cast<DWORD_PTR>(lParam));
+                if (width > 0 && height > 0) {
+                    int w = 0, h = 0;
+                    SDL_GetWindowSize(window_, &w, &h);
+                    if (w != width || h != height) SDL_SetWindowSize(window_, width, height);
+                    Resize(width, height);
+                }
+            }
+            break;
+        case WM_PAINT:
+            // The paint manager paints into the back buffer; it reaches the screen right after.
+            ::PostMessage(hwnd_, kPresent, 0, 0);
+            return 0;
+        case WM_DESTROY:
+            Close();
+            break;
+        case kPresent:
+            Present();
+            bHandled = true;
+            return 0;
+        default:
+            return 0;
+    }
+    // Showing, sizing and closing wait for the display's answers: input read meanwhile is queued.
+    bridge_.Nudge();
+    return 0;
+}
+
+ScreenBackend::ScreenBackend(DrawingResources& resources) : resources_(resources) {
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
+    SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+    // A configuration program has no business keeping the screen saver away.
+    SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+    // The toolkit paints in software; its back buffer goes to the screen as it is, without
+    // probing for (and loading) an OpenGL driver to upload it as a texture.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    video_ = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+    if (!video_) return;
+    SDL_DisplayMode mode;
+    if (SDL_GetDesktopDisplayMode(0, &mode) == 0) dui::SetScreenSize(SIZE{mode.w, mode.h});
+    // The display connection's descriptor, from a window of our own that is never shown.
+    SDL_Window* probe = SDL_CreateWindow("", 0, 0, 1, 1, SDL_WINDOW_HIDDEN);
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    int fd = -1;
+    if (probe && SDL_GetWindowWMInfo(probe, &info) && info.subsystem == SDL_SYSWM_X11) {
+        fd = ConnectionNumber(info.info.x11.display);
+    }
+    if (probe) SDL_DestroyWindow(probe);
+    if (fd >= 0) bridge_ = std::make_unique<EventBridge>(fd, [this](const SDL_Event& e) { Dispatch(e); });
+}
+
+ScreenBackend::~ScreenBackend() {
+    windows_.clear();
+    bridge_.reset();
+    if (video_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+ScreenWindow* ScreenBackend::Attach(CPaintManagerUI& manager) {
+    if (!bridge_) return nullptr;
+    auto window = std::make_unique<ScreenWindow>(manager, resources_, *bridge_);
+    if (!window->IsOpen()) return nullptr;
+    ScreenWindow* raw = window.get();
+    windows_[raw->Handle()] = std::move(window);
+    bridge_->Nudge();
+    return raw;
+}
+
+void ScreenBackend::Dispatch(const SDL_Event& event) {
+    Uint32 id = 0;
+    switch (event.type) {
+        case SDL_WINDOWEVENT: id = event.window.windowID; break;
+        case SDL_MOUSEMOTION: id = event.motion.windowID; break;
+        case SDL_MOUSEBUTTONDOWN: case SDL_MOUSEBUTTONUP: id = event.button.windowID; break;
+        case SDL_MOUSEWHEEL: id = event.wheel.windowID; break;
+        case SDL_KEYDOWN: case SDL_KEYUP: id = event.key.windowID; break;
+        case SDL_TEXTINPUT: id = event.text.windowID; break;
+        default: return;
+    }
+    for (auto it = windows_.begin(); it != windows_.end();) {
+        if (!it->second->IsOpen() || !::IsWindow(it->first)) {
+            it = windows_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    for (auto& [hwnd, window] : windows_) {
+        if (window->IsOpen() && window->WindowId() == id) {
+            window->HandleEvent(event);
+            break;
+        }
+    }
+    bridge_->Nudge();
+}
+
+}  // namespace sdl

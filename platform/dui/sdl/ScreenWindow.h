@@ -1,0 +1,77 @@
+#pragma once
+// Puts one toolkit window on the X display: a borderless SDL window that follows the toolkit
+// window's visibility, size and minimise/maximise state, shows what its paint manager paints,
+// lets the skin's caption area drag it, and turns the display's input into window messages.
+#include <map>
+#include <memory>
+
+#include <SDL_video.h>
+
+#include "platform/dui/PaintManagerUI.h"
+#include "platform/dui/sdl/DrawingResources.h"
+#include "platform/dui/sdl/EventBridge.h"
+#include "platform/dui/sdl/InputTranslator.h"
+#include "platform/dui/sdl/Surface.h"
+#include "platform/dui/sdl/SurfaceRender.h"
+
+namespace sdl {
+
+class ScreenWindow final : public IMessageFilterUI {
+public:
+    // The paint manager must have its window (Init) and outlive this object; `bridge` is told
+    // after every call into SDL that may have read the display connection.
+    ScreenWindow(CPaintManagerUI& manager, DrawingResources& resources, EventBridge& bridge);
+    ~ScreenWindow();
+    ScreenWindow(const ScreenWindow&) = delete;
+    ScreenWindow& operator=(const ScreenWindow&) = delete;
+
+    bool IsOpen() const { return window_ != nullptr; }
+    SDL_Window* Window() const { return window_; }
+    Uint32 WindowId() const { return window_ ? SDL_GetWindowID(window_) : 0; }
+    HWND Handle() const { return hwnd_; }
+
+    // One SDL event of this window, on the UI thread.
+    void HandleEvent(const SDL_Event& event);
+
+    LRESULT MessageHandler(UINT uMsg, WPARAM wParam, LPARAM lParam, bool& bHandled) override;
+
+private:
+    static SDL_HitTestResult HitTest(SDL_Window* window, const SDL_Point* point, void* data);
+    void Close();
+    void Resize(int width, int height);
+    void Present();
+
+    CPaintManagerUI& manager_;
+    DrawingResources& resources_;
+    EventBridge& bridge_;
+    HWND hwnd_;
+    SDL_Window* window_ = nullptr;
+    Surface back_;
+    std::unique_ptr<SurfaceRender> render_;
+    InputTranslator translator_;
+};
+
+// The process's display: SDL's video, the event bridge into the message loop and the windows
+// on it. Created on the UI thread once a display is known to be there.
+class ScreenBackend {
+public:
+    explicit ScreenBackend(DrawingResources& resources);
+    ~ScreenBackend();
+    ScreenBackend(const ScreenBackend&) = delete;
+    ScreenBackend& operator=(const ScreenBackend&) = delete;
+
+    // False when there is no display to open (the reason in SDL_GetError()).
+    bool IsReady() const { return bridge_ != nullptr; }
+    // Shows a toolkit window on the display; it leaves the display when it is destroyed.
+    ScreenWindow* Attach(CPaintManagerUI& manager);
+
+private:
+    void Dispatch(const SDL_Event& event);
+
+    DrawingResources& resources_;
+    bool video_ = false;
+    std::unique_ptr<EventBridge> bridge_;
+    std::map<HWND, std::unique_ptr<ScreenWindow>> windows_;
+};
+
+}  // namespace sdl
