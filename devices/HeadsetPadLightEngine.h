@@ -3,6 +3,7 @@
 // state. It renders from and into fields of the device object (bound by reference) and keeps the
 // flow step counter, which only the engine uses. Every field that the light and UI threads share
 // is read and written with relaxed atomics.
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <vector>

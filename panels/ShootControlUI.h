@@ -28,7 +28,6 @@ public:
     // bullet only once the current bullet is loaded again.
     void SelectGun(int gun);
     void SelectBullet(int bullet);
-    int GetCurrentGun() const { return m_nCurrentGun; }
     int GetCurrentBullet() const { return m_nCurrentBullet; }
     // Shows a bullet of a gun's file: directions, distances and the delay after the move.
     void LoadCurrentBullet();
@@ -37,10 +36,8 @@ public:
     // copy that cannot be read leaves the gun's file as it is.
     void ResetShootData(int gun);
 
-    // The gun file in a folder.
-    static CDuiString GunFileName(const CDuiString& folder, int gun);
-
 private:
+    static CDuiString GunFileName(const CDuiString& folder, int gun);
     template <class T>
     T* Find(const wchar_t* name, const wchar_t* interfaceName);
     void ShowDirection(COptionUI* option, bool selected, const wchar_t* selectedText, const wchar_t* clearedText);

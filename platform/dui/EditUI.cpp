@@ -3,6 +3,7 @@
 #include <cwctype>
 
 #include "platform/dui/AttributeParser.h"
+#include "platform/dui/Clipboard.h"
 #include "platform/dui/PaintManagerUI.h"
 #include "platform/dui/ResourceManager.h"
 #include "platform/win/Messages.h"
@@ -41,8 +42,7 @@ void CEditUI::SetTipValue(LPCTSTR pStrTipValue) {
 
 CDuiString CEditUI::GetTipValue() const { return CResourceManager::GetInstance()->GetText(m_sTipValue); }
 
-CDuiString CEditUI::Typed(wchar_t ch) const {
-    const CDuiString text = m_sText;
+CDuiString CEditUI::Typed(const CDuiString& text, wchar_t ch) const {
     if (ch == L'\b') return text.Left(text.GetLength() - 1);
     if (ch < L' ') return text;
     if (m_bNumberOnly && !std::iswdigit(static_cast<wint_t>(ch))) return text;
@@ -50,6 +50,24 @@ CDuiString CEditUI::Typed(wchar_t ch) const {
     CDuiString typed = text + CDuiString(ch);
     if (m_bNumberOnly && m_iMaxValue > 0 && dui::ParseInt(typed) > m_iMaxValue) typed.Format(L"%d", m_iMaxValue);
     return typed;
+}
+
+CDuiString CEditUI::Edited(wchar_t ch) const {
+    constexpr wchar_t kCut = 0x18, kPaste = 0x16;
+    if (ch == kCut) {
+        if (m_bPasswordMode) return m_sText;
+        dui::SetClipboardText(m_sText);
+        return CDuiString();
+    }
+    if (ch != kPaste) return Typed(m_sText, ch);
+    CDuiString text = m_sText;
+    const CDuiString clipboard = dui::GetClipboardText();
+    for (wchar_t pasted : clipboard.str()) {
+        // A line break ends what a one-line box takes.
+        if (pasted == L'\r' || pasted == L'\n') break;
+        text = Typed(text, pasted == L'\t' ? L' ' : pasted);
+    }
+    return text;
 }
 
 void CEditUI::DoEvent(TEventUI& event) {
@@ -74,8 +92,13 @@ void CEditUI::DoEvent(TEventUI& event) {
         }
         break;
     case UIEVENT_CHAR: {
+        constexpr wchar_t kCopy = 0x03;
+        if (event.chKey == kCopy) {
+            if (!m_bPasswordMode && !m_sText.IsEmpty()) dui::SetClipboardText(m_sText);
+            return;
+        }
         if (m_bReadOnly || !IsEnabled() || event.chKey == L'\r') return;
-        const CDuiString typed = Typed(event.chKey);
+        const CDuiString typed = Edited(event.chKey);
         if (typed == m_sText) return;
         SetText(typed);
         if (m_pManager) m_pManager->SendNotify(this, DUI_MSGTYPE_TEXTCHANGED);

@@ -1,6 +1,8 @@
 #pragma once
 // A one-line text box. Typed characters arrive as key events while it has the focus; the limits
-// (length, digits only, highest value) apply to what the user types.
+// (length, digits only, highest value) apply to what the user types or pastes. Typing goes to
+// the end of the text: Ctrl+C copies the whole text, Ctrl+X cuts it, Ctrl+V adds the clipboard's
+// (a password is never copied).
 #include "platform/dui/LabelUI.h"
 
 class CEditUI : public CLabelUI {
@@ -32,7 +34,9 @@ public:
 
 protected:
     // The text after typing ch, or the text unchanged when the limits refuse it.
-    CDuiString Typed(wchar_t ch) const;
+    CDuiString Typed(const CDuiString& text, wchar_t ch) const;
+    // The text after one key's character: typing, or a clipboard command.
+    CDuiString Edited(wchar_t ch) const;
 
     UINT m_uMaxChar = 255;
     bool m_bNumberOnly = false;

@@ -11,6 +11,7 @@
 #include "platform/dui/ControlUI.h"
 #include "platform/dui/Geometry.h"
 #include "platform/dui/ResourceManager.h"
+#include "platform/dui/WindowHost.h"
 #include "platform/dui/SkinFile.h"
 #include "platform/dui/WindowApi.h"
 #include "platform/win/RegisteredMessage.h"
@@ -148,6 +149,7 @@ void CPaintManagerUI::Init(HWND hWnd, LPCTSTR pstrName) {
     m_bFirstLayout = true;
     RECT rc;
     if (::GetClientRect(hWnd, &rc) && rc.right > 0 && rc.bottom > 0) SetClientSize(SIZE{rc.right, rc.bottom});
+    if (IWindowHostUI* host = dui::GetWindowHost()) host->AttachWindow(*this);
 }
 
 bool CPaintManagerUI::IsOwnerThread() const {

@@ -77,9 +77,11 @@ protected:
         panel->SelectBullet(0);
     }
     static CDuiString Gun(const std::string& folder, int gun) {
-        return CShootControlUI::GunFileName(CDuiString(win::Utf8ToWide(folder)), gun);
+        return CDuiString(win::Utf8ToWide(GunPath(folder, gun)));
     }
-    static std::string GunPath(const std::string& folder, int gun) { return win::WideToUtf8(Gun(folder, gun).str()); }
+    static std::string GunPath(const std::string& folder, int gun) {
+        return folder + "ShootData_" + std::to_string(gun) + ".Shoot";
+    }
 
     CControlUI* Find(const wchar_t* name) { return manager.FindSubControlByName(panel, name); }
     COptionUI* Option(const wchar_t* name) { return static_cast<COptionUI*>(Find(name)); }
@@ -149,7 +151,6 @@ TEST_F(ShootPanel, GunChoiceIsClampedAndLeavesTheBulletShown) {
     } cases[] = {{5, 3}, {-2, 0}, {2, 2}};
     for (const auto& c : cases) {
         panel->SelectGun(c.asked);
-        EXPECT_EQ(panel->GetCurrentGun(), c.selected) << c.asked;
         for (int g = 0; g < CShootControlUI::kGunCount; ++g)
             EXPECT_EQ(Numbered(L"shoot_gun_op_", g)->IsSelected(), g == c.selected) << c.asked << " " << g;
         EXPECT_EQ(static_cast<CTabLayoutUI*>(Find(L"shoot_image_display_switch"))->GetCurSel(), c.selected);
@@ -231,7 +232,6 @@ TEST_F(ShootPanel, PanelWithoutItsControlsStillKeepsItsChoices) {
     bare.InitShootControls();
     bare.SelectGun(9);
     bare.SelectBullet(40);
-    EXPECT_EQ(bare.GetCurrentGun(), 3);
     EXPECT_EQ(bare.GetCurrentBullet(), 29);
     EXPECT_EQ(Bytes(GunPath(userDir, 3)), Bytes(GunPath(defaultDir, 3)));
 }
@@ -239,8 +239,9 @@ TEST_F(ShootPanel, PanelWithoutItsControlsStillKeepsItsChoices) {
 // The factory copies shipped beside the program: thirty bullets of click and moves each.
 TEST(ShootFactoryFiles, HoldThirtyBulletsOfSixEvents) {
     for (int gun = 0; gun < CShootControlUI::kGunCount; ++gun) {
-        const CDuiString folder(win::Utf8ToWide(testsupport::SourcePath("res/DefaultData") + "/"));
-        const Json::Value file = CJsonFile::ReadJson(CShootControlUI::GunFileName(folder, gun));
+        const std::string path =
+            testsupport::SourcePath("res/DefaultData") + "/ShootData_" + std::to_string(gun) + ".Shoot";
+        const Json::Value file = CJsonFile::ReadJson(CDuiString(win::Utf8ToWide(path)));
         const Json::Value& events = file["Events"];
         ASSERT_TRUE(events.isArray()) << gun;
         ASSERT_EQ(events.size(), 6u * CShootControlUI::kBulletCount) << gun;

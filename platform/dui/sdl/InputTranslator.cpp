@@ -33,9 +33,77 @@ bool IsExtended(SDL_Scancode s) {
         case SDL_SCANCODE_LEFT: case SDL_SCANCODE_RIGHT: case SDL_SCANCODE_UP: case SDL_SCANCODE_DOWN:
         case SDL_SCANCODE_KP_DIVIDE: case SDL_SCANCODE_KP_ENTER: case SDL_SCANCODE_NUMLOCKCLEAR:
         case SDL_SCANCODE_LGUI: case SDL_SCANCODE_RGUI: case SDL_SCANCODE_APPLICATION: case SDL_SCANCODE_PRINTSCREEN:
+        case SDL_SCANCODE_AUDIOPREV: case SDL_SCANCODE_AUDIONEXT: case SDL_SCANCODE_AUDIOMUTE: case SDL_SCANCODE_MUTE:
+        case SDL_SCANCODE_AUDIOPLAY: case SDL_SCANCODE_AUDIOSTOP: case SDL_SCANCODE_VOLUMEDOWN: case SDL_SCANCODE_VOLUMEUP:
             return true;
         default:
             return false;
+    }
+}
+
+// The keyboard's own code for a key (bits 16-23 of a key message), as the platform numbers
+// them; the extended keys reuse codes of the main block and are told apart by bit 24.
+BYTE ScanCodeOf(SDL_Scancode s) {
+    static constexpr BYTE kLetters[26] = {0x1E, 0x30, 0x2E, 0x20, 0x12, 0x21, 0x22, 0x23, 0x17, 0x24, 0x25, 0x26, 0x32,
+                                          0x31, 0x18, 0x19, 0x10, 0x13, 0x1F, 0x14, 0x16, 0x2F, 0x11, 0x2D, 0x15, 0x2C};
+    static constexpr BYTE kKeypadDigits[9] = {0x4F, 0x50, 0x51, 0x4B, 0x4C, 0x4D, 0x47, 0x48, 0x49};
+    if (s >= SDL_SCANCODE_A && s <= SDL_SCANCODE_Z) return kLetters[s - SDL_SCANCODE_A];
+    if (s >= SDL_SCANCODE_1 && s <= SDL_SCANCODE_0) return static_cast<BYTE>(0x02 + (s - SDL_SCANCODE_1));
+    if (s >= SDL_SCANCODE_F1 && s <= SDL_SCANCODE_F10) return static_cast<BYTE>(0x3B + (s - SDL_SCANCODE_F1));
+    if (s >= SDL_SCANCODE_F13 && s <= SDL_SCANCODE_F23) return static_cast<BYTE>(0x64 + (s - SDL_SCANCODE_F13));
+    if (s >= SDL_SCANCODE_KP_1 && s <= SDL_SCANCODE_KP_9) return kKeypadDigits[s - SDL_SCANCODE_KP_1];
+    switch (s) {
+        case SDL_SCANCODE_ESCAPE: return 0x01;
+        case SDL_SCANCODE_MINUS: return 0x0C;
+        case SDL_SCANCODE_EQUALS: return 0x0D;
+        case SDL_SCANCODE_BACKSPACE: return 0x0E;
+        case SDL_SCANCODE_TAB: return 0x0F;
+        case SDL_SCANCODE_LEFTBRACKET: return 0x1A;
+        case SDL_SCANCODE_RIGHTBRACKET: return 0x1B;
+        case SDL_SCANCODE_RETURN: case SDL_SCANCODE_KP_ENTER: return 0x1C;
+        case SDL_SCANCODE_LCTRL: case SDL_SCANCODE_RCTRL: return 0x1D;
+        case SDL_SCANCODE_SEMICOLON: return 0x27;
+        case SDL_SCANCODE_APOSTROPHE: return 0x28;
+        case SDL_SCANCODE_GRAVE: return 0x29;
+        case SDL_SCANCODE_LSHIFT: return 0x2A;
+        case SDL_SCANCODE_BACKSLASH: return 0x2B;
+        case SDL_SCANCODE_COMMA: return 0x33;
+        case SDL_SCANCODE_PERIOD: return 0x34;
+        case SDL_SCANCODE_SLASH: case SDL_SCANCODE_KP_DIVIDE: return 0x35;
+        case SDL_SCANCODE_RSHIFT: return 0x36;
+        case SDL_SCANCODE_KP_MULTIPLY: case SDL_SCANCODE_PRINTSCREEN: return 0x37;
+        case SDL_SCANCODE_LALT: case SDL_SCANCODE_RALT: return 0x38;
+        case SDL_SCANCODE_SPACE: return 0x39;
+        case SDL_SCANCODE_CAPSLOCK: return 0x3A;
+        case SDL_SCANCODE_NUMLOCKCLEAR: case SDL_SCANCODE_PAUSE: return 0x45;
+        case SDL_SCANCODE_SCROLLLOCK: return 0x46;
+        case SDL_SCANCODE_HOME: return 0x47;
+        case SDL_SCANCODE_UP: return 0x48;
+        case SDL_SCANCODE_PAGEUP: return 0x49;
+        case SDL_SCANCODE_KP_MINUS: return 0x4A;
+        case SDL_SCANCODE_LEFT: return 0x4B;
+        case SDL_SCANCODE_RIGHT: return 0x4D;
+        case SDL_SCANCODE_KP_PLUS: return 0x4E;
+        case SDL_SCANCODE_END: return 0x4F;
+        case SDL_SCANCODE_DOWN: return 0x50;
+        case SDL_SCANCODE_PAGEDOWN: return 0x51;
+        case SDL_SCANCODE_KP_0: case SDL_SCANCODE_INSERT: return 0x52;
+        case SDL_SCANCODE_KP_PERIOD: case SDL_SCANCODE_DELETE: return 0x53;
+        case SDL_SCANCODE_NONUSBACKSLASH: return 0x56;
+        case SDL_SCANCODE_F11: return 0x57;
+        case SDL_SCANCODE_F12: return 0x58;
+        case SDL_SCANCODE_LGUI: return 0x5B;
+        case SDL_SCANCODE_RGUI: return 0x5C;
+        case SDL_SCANCODE_APPLICATION: return 0x5D;
+        case SDL_SCANCODE_F24: return 0x76;
+        case SDL_SCANCODE_AUDIOPREV: return 0x10;
+        case SDL_SCANCODE_AUDIONEXT: return 0x19;
+        case SDL_SCANCODE_AUDIOMUTE: case SDL_SCANCODE_MUTE: return 0x20;
+        case SDL_SCANCODE_AUDIOPLAY: return 0x22;
+        case SDL_SCANCODE_AUDIOSTOP: return 0x24;
+        case SDL_SCANCODE_VOLUMEDOWN: return 0x2E;
+        case SDL_SCANCODE_VOLUMEUP: return 0x30;
+        default: return 0;
     }
 }
 
@@ -168,7 +236,9 @@ std::vector<WindowMessage> InputTranslator::Translate(const SDL_Event& event, SD
             const SDL_Keymod keyMods = static_cast<SDL_Keymod>(event.key.keysym.mod);
             // Alt turns key messages into system key messages, and F10 always is one.
             const bool system = (keyMods & KMOD_ALT) || vk == VK_MENU || vk == VK_F10;
-            LPARAM lParam = 1 | (IsExtended(event.key.keysym.scancode) ? 1 << 24 : 0) | (keyMods & KMOD_ALT ? 1 << 29 : 0);
+            const SDL_Scancode scancode = event.key.keysym.scancode;
+            LPARAM lParam = 1 | static_cast<LPARAM>(ScanCodeOf(scancode)) << 16 | (IsExtended(scancode) ? 1 << 24 : 0) |
+                            (keyMods & KMOD_ALT ? 1 << 29 : 0);
             if (!down || event.key.repeat) lParam |= 1 << 30;
             if (!down) lParam |= static_cast<LPARAM>(1u << 31);
             UINT message = down ? (system ? WM_SYSKEYDOWN : WM_KEYDOWN) : (system ? WM_SYSKEYUP : WM_KEYUP);

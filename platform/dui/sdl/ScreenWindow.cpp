@@ -5,6 +5,8 @@
 
 #include "platform/dui/ControlUI.h"
 #include "platform/dui/WindowApi.h"
+#include "platform/dui/sdl/DisplayScale.h"
+#include "platform/win/Utf8.h"
 #include "platform/win/Window.h"
 
 namespace sdl {
@@ -130,7 +132,7 @@ LRESULT ScreenWindow::MessageHandler(UINT uMsg, WPARAM wParam, LPARAM lParam, bo
     return 0;
 }
 
-ScreenBackend::ScreenBackend(DrawingResources& resources) : resources_(resources) {
+ScreenBackend::ScreenBackend(DrawingResources& resources) : resources_(resources), thread_(::GetCurrentThreadId()) {
     SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
     // A configuration program has no business keeping the screen saver away.
@@ -142,32 +144,58 @@ ScreenBackend::ScreenBackend(DrawingResources& resources) : resources_(resources
     if (!video_) return;
     SDL_DisplayMode mode;
     if (SDL_GetDesktopDisplayMode(0, &mode) == 0) dui::SetScreenSize(SIZE{mode.w, mode.h});
-    // The display connection's descriptor, from a window of our own that is never shown.
+    // The display connection, from a window of our own that is never shown.
     SDL_Window* probe = SDL_CreateWindow("", 0, 0, 1, 1, SDL_WINDOW_HIDDEN);
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);
     int fd = -1;
     if (probe && SDL_GetWindowWMInfo(probe, &info) && info.subsystem == SDL_SYSWM_X11) {
         fd = ConnectionNumber(info.info.x11.display);
+        dpi_ = DisplayDpi(info.info.x11.display);
     }
     if (probe) SDL_DestroyWindow(probe);
-    if (fd >= 0) bridge_ = std::make_unique<EventBridge>(fd, [this](const SDL_Event& e) { Dispatch(e); });
+    if (fd < 0) return;
+    bridge_ = std::make_unique<EventBridge>(fd, [this](const SDL_Event& e) { Dispatch(e); });
+    dui::SetWindowHost(this);
+    dui::SetClipboard(this);
 }
 
 ScreenBackend::~ScreenBackend() {
+    if (bridge_) {
+        dui::SetClipboard(nullptr);
+        dui::SetWindowHost(nullptr);
+    }
     windows_.clear();
     bridge_.reset();
     if (video_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
-ScreenWindow* ScreenBackend::Attach(CPaintManagerUI& manager) {
-    if (!bridge_) return nullptr;
+ScreenWindow* ScreenBackend::WindowOf(HWND hwnd) const {
+    auto it = windows_.find(hwnd);
+    return it != windows_.end() && it->second->IsOpen() ? it->second.get() : nullptr;
+}
+
+void ScreenBackend::AttachWindow(CPaintManagerUI& manager) {
+    const HWND hwnd = manager.GetPaintWindow();
+    // SDL's video belongs to the thread that started it.
+    if (!bridge_ || ::GetWindowThreadProcessId(hwnd, nullptr) != thread_) return;
+    if (manager.GetDPIObj()->GetDPI() != dpi_) manager.SetDPI(dpi_);
     auto window = std::make_unique<ScreenWindow>(manager, resources_, *bridge_);
-    if (!window->IsOpen()) return nullptr;
-    ScreenWindow* raw = window.get();
-    windows_[raw->Handle()] = std::move(window);
+    if (window->IsOpen()) windows_[hwnd] = std::move(window);
     bridge_->Nudge();
-    return raw;
+}
+
+CDuiString ScreenBackend::GetText() {
+    char* text = SDL_GetClipboardText();
+    CDuiString result(win::Utf8ToWide(text ? text : "").c_str());
+    SDL_free(text);
+    if (bridge_) bridge_->Nudge();  // the desktop's answer came through the display connection
+    return result;
+}
+
+void ScreenBackend::SetText(const CDuiString& text) {
+    SDL_SetClipboardText(win::WideToUtf8(text.str()).c_str());
+    if (bridge_) bridge_->Nudge();
 }
 
 void ScreenBackend::Dispatch(const SDL_Event& event) {

@@ -7,7 +7,9 @@
 
 #include <SDL_video.h>
 
+#include "platform/dui/Clipboard.h"
 #include "platform/dui/PaintManagerUI.h"
+#include "platform/dui/WindowHost.h"
 #include "platform/dui/sdl/DrawingResources.h"
 #include "platform/dui/sdl/EventBridge.h"
 #include "platform/dui/sdl/InputTranslator.h"
@@ -51,25 +53,37 @@ private:
     InputTranslator translator_;
 };
 
-// The process's display: SDL's video, the event bridge into the message loop and the windows
-// on it. Created on the UI thread once a display is known to be there.
-class ScreenBackend {
+// The process's display: SDL's video, the event bridge into the message loop, the desktop's
+// clipboard and the windows on it. Created on the UI thread once a display is known to be
+// there; while it is ready, every toolkit window of that thread appears on the display with
+// the display's scale.
+class ScreenBackend final : public IWindowHostUI, public IClipboardUI {
 public:
     explicit ScreenBackend(DrawingResources& resources);
-    ~ScreenBackend();
+    ~ScreenBackend() override;
     ScreenBackend(const ScreenBackend&) = delete;
     ScreenBackend& operator=(const ScreenBackend&) = delete;
 
     // False when there is no display to open (the reason in SDL_GetError()).
     bool IsReady() const { return bridge_ != nullptr; }
-    // Shows a toolkit window on the display; it leaves the display when it is destroyed.
-    ScreenWindow* Attach(CPaintManagerUI& manager);
+    // The scale the windows are given.
+    int Dpi() const { return dpi_; }
+    // The screen window of a toolkit window; nullptr when it has none.
+    ScreenWindow* WindowOf(HWND hwnd) const;
+
+    // Shows the window on the display; it leaves the display when it is destroyed.
+    void AttachWindow(CPaintManagerUI& manager) override;
+    // The desktop's clipboard; UI thread only.
+    CDuiString GetText() override;
+    void SetText(const CDuiString& text) override;
 
 private:
     void Dispatch(const SDL_Event& event);
 
     DrawingResources& resources_;
+    DWORD thread_;
     bool video_ = false;
+    int dpi_ = 96;
     std::unique_ptr<EventBridge> bridge_;
     std::map<HWND, std::unique_ptr<ScreenWindow>> windows_;
 };

@@ -1,6 +1,7 @@
 #include "platform/dui/ColorPaletteUI.h"
 #include "platform/dui/ComboUI.h"
 #include "platform/dui/DialogBuilder.h"
+#include "platform/dui/Clipboard.h"
 #include "platform/dui/EditUI.h"
 #include "platform/dui/ListLabelElementUI.h"
 #include "platform/dui/ListTextElementUI.h"
@@ -247,6 +248,44 @@ TEST_F(ControlsTest, EditNotifiesTextChangesAndReturnAndKeepsTextsUntranslated) 
     edit->SetReadOnly(true);
     edit->Event(ch);
     EXPECT_EQ(edit->GetText(), L"x");
+}
+
+TEST_F(ControlsTest, EditCopiesCutsAndPastesThroughTheClipboardWithinItsLimits) {
+    auto* edit = Add(new CEditUI, L"edit");
+    auto key = [&](wchar_t ch) {
+        TEventUI e = Event(UIEVENT_CHAR, {}, 0, ch);
+        edit->Event(e);
+    };
+    constexpr wchar_t kCopy = 0x03, kCut = 0x18, kPaste = 0x16;
+    edit->SetText(L"12");
+    key(kCopy);
+    EXPECT_EQ(dui::GetClipboardText(), L"12");
+    key(kPaste);
+    EXPECT_EQ(edit->GetText(), L"1212") << "pasted at the end";
+    EXPECT_EQ(recorder.Events(), (std::vector<std::wstring>{L"textchanged:edit"}));
+
+    dui::SetClipboardText(L"3a4\t5\n6");
+    edit->SetNumberOnly(true);
+    edit->SetMaxChar(6);
+    key(kPaste);
+    EXPECT_EQ(edit->GetText(), L"121234") << "digits only, up to the limit, the first line";
+    key(kCut);
+    EXPECT_EQ(edit->GetText(), L"");
+    EXPECT_EQ(dui::GetClipboardText(), L"121234");
+
+    edit->SetText(L"secret");
+    edit->SetPasswordMode(true);
+    key(kCopy);
+    key(kCut);
+    EXPECT_EQ(dui::GetClipboardText(), L"121234") << "a password never reaches the clipboard";
+    EXPECT_EQ(edit->GetText(), L"secret");
+    edit->SetPasswordMode(false);
+    edit->SetReadOnly(true);
+    key(kCut);
+    key(kPaste);
+    EXPECT_EQ(edit->GetText(), L"secret") << "read-only";
+    key(kCopy);
+    EXPECT_EQ(dui::GetClipboardText(), L"secret") << "read-only text can still be copied";
 }
 
 TEST_F(ControlsTest, SliderDragSendsMovesThenTheChangeAndCodeSendsNothing) {

@@ -137,6 +137,31 @@ TEST(InputTranslatorTest, KeysBecomeVirtualKeyMessagesWithTheCharactersTheyType)
     EXPECT_TRUE(t.Translate(Key(SDL_KEYDOWN, SDL_SCANCODE_UNKNOWN), KMOD_NONE, kPlace).empty());
 }
 
+TEST(InputTranslatorTest, KeyMessagesCarryTheKeyboardsScanCode) {
+    InputTranslator t;
+    struct Case {
+        SDL_Scancode key;
+        int scanCode;
+        bool extended;
+    } cases[] = {
+        {SDL_SCANCODE_ESCAPE, 0x01, false}, {SDL_SCANCODE_A, 0x1E, false},   {SDL_SCANCODE_Q, 0x10, false},
+        {SDL_SCANCODE_M, 0x32, false},      {SDL_SCANCODE_Z, 0x2C, false},   {SDL_SCANCODE_1, 0x02, false},
+        {SDL_SCANCODE_0, 0x0B, false},      {SDL_SCANCODE_F1, 0x3B, false},  {SDL_SCANCODE_F12, 0x58, false},
+        {SDL_SCANCODE_KP_7, 0x47, false},   {SDL_SCANCODE_HOME, 0x47, true}, {SDL_SCANCODE_RCTRL, 0x1D, true},
+        {SDL_SCANCODE_LCTRL, 0x1D, false},  {SDL_SCANCODE_KP_ENTER, 0x1C, true}, {SDL_SCANCODE_RETURN, 0x1C, false},
+        {SDL_SCANCODE_DELETE, 0x53, true},  {SDL_SCANCODE_VOLUMEUP, 0x30, true},
+    };
+    for (const auto& c : cases) {
+        for (Uint32 type : {SDL_KEYDOWN, SDL_KEYUP}) {
+            const LPARAM lParam = t.Translate(Key(type, c.key), KMOD_NONE, kPlace).at(0).lParam;
+            EXPECT_EQ((lParam >> 16) & 0xFF, c.scanCode) << SDL_GetScancodeName(c.key);
+            EXPECT_EQ((lParam & (1 << 24)) != 0, c.extended) << SDL_GetScancodeName(c.key);
+        }
+    }
+    const auto ctrlC = t.Translate(Key(SDL_KEYDOWN, SDL_SCANCODE_C, KMOD_LCTRL), KMOD_NONE, kPlace);
+    EXPECT_EQ((ctrlC.at(1).lParam >> 16) & 0xFF, 0x2E) << "the character message carries its key's code";
+}
+
 TEST(InputTranslatorTest, TypedTextArrivesAsOneCharacterMessageEach) {
     InputTranslator t;
     SDL_Event e{};

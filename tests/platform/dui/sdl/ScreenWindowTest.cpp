@@ -1,5 +1,6 @@
 #include "platform/dui/sdl/ScreenWindow.h"
 
+#include <SDL_clipboard.h>
 #include <gtest/gtest.h>
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
@@ -8,11 +9,15 @@
 #include <algorithm>
 #include <chrono>
 #include <functional>
+#include <memory>
+#include <string>
+#include <vector>
 
 #include "platform/dui/EditUI.h"
 #include "platform/dui/ResourceManager.h"
 #include "platform/dui/WindowApi.h"
 #include "platform/dui/WindowImplBase.h"
+#include "platform/dui/sdl/DisplayScale.h"
 #include "platform/win/Timer.h"
 #include "platform/win/Utf8.h"
 #include "platform/win/Window.h"
@@ -56,21 +61,37 @@ bool PumpUntil(const std::function<bool()>& done) {
 class ScreenWindowTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (!server.Running()) GTEST_SKIP() << "no X server for the window tests: " << server.Failure();
+        server = std::make_unique<sdltest::XvfbServer>(ServerArguments());
+        if (!server->Running()) GTEST_SKIP() << "no X server for the window tests: " << server->Failure();
         CPaintManagerUI::SetResourcePath(win::Utf8ToWide(testsupport::TestDataPath("dui/sdl")).c_str());
         CResourceManager::GetInstance()->Release();
         ASSERT_TRUE(CResourceManager::GetInstance()->LoadResource(L"res.xml"));
         backend = std::make_unique<sdl::ScreenBackend>(resources);
         ASSERT_TRUE(backend->IsReady()) << SDL_GetError();
-        input = XOpenDisplay(nullptr);
+        input = XOpenDisplay(server->Display().c_str());
         ASSERT_NE(input, nullptr);
     }
     void TearDown() override {
         if (input) XCloseDisplay(input);
         backend.reset();
         CResourceManager::GetInstance()->Release();
+        server.reset();
     }
+    virtual std::vector<std::string> ServerArguments() const { return {}; }
 
+    // Creates the window, which appears on the display by itself, and waits until it shows
+    // what the toolkit painted.
+    sdl::ScreenWindow* Show(ScreenTestWindow& window) {
+        if (!window.Create(nullptr, L"screen", WS_POPUP | WS_VISIBLE, 0, 0, 0, 200, 100)) return nullptr;
+        sdl::ScreenWindow* screen = backend->WindowOf(window.GetHWND());
+        if (!screen) return nullptr;
+        SDL_Window* shown = screen->Window();
+        const bool painted = PumpUntil([&] {
+            SDL_Surface* surface = (SDL_GetWindowFlags(shown) & SDL_WINDOW_SHOWN) ? SDL_GetWindowSurface(shown) : nullptr;
+            return surface && (sdl::Surface::Borrow(surface).Pixel(surface->w / 20, surface->h / 2) & 0xFFFFFF) == 0x0060C0;
+        });
+        return painted ? screen : nullptr;
+    }
     // A real click (through the X server) at a point of the window's client area.
     void Click(SDL_Window* window, POINT at) {
         int x = 0, y = 0;
@@ -80,17 +101,25 @@ protected:
         XTestFakeButtonEvent(input, 1, False, 0);
         XFlush(input);
     }
-    void Type(KeySym key) {
+    void Type(KeySym key, KeySym modifier = NoSymbol) {
+        if (modifier != NoSymbol) XTestFakeKeyEvent(input, XKeysymToKeycode(input, modifier), True, 0);
         XTestFakeKeyEvent(input, XKeysymToKeycode(input, key), True, 0);
         XTestFakeKeyEvent(input, XKeysymToKeycode(input, key), False, 0);
+        if (modifier != NoSymbol) XTestFakeKeyEvent(input, XKeysymToKeycode(input, modifier), False, 0);
         XFlush(input);
     }
     static POINT CentreOf(CControlUI* control) {
         const RECT rc = control->GetPos();
         return POINT{(rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2};
     }
+    CEditUI* FocusEdit(ScreenTestWindow& window, SDL_Window* shown) {
+        auto* edit = static_cast<CEditUI*>(window.Manager().FindControl(L"name_edit"));
+        if (!edit) return nullptr;
+        Click(shown, CentreOf(edit));
+        return PumpUntil([&] { return window.Manager().GetFocus() == edit; }) ? edit : nullptr;
+    }
 
-    sdltest::XvfbServer server;
+    std::unique_ptr<sdltest::XvfbServer> server;
     sdl::DrawingResources resources{"", sdltest::DejaVuTable()};
     std::unique_ptr<sdl::ScreenBackend> backend;
     Display* input = nullptr;
@@ -98,32 +127,22 @@ protected:
 
 TEST_F(ScreenWindowTest, AWindowAppearsReactsToMouseAndKeyboardAndClosesCleanly) {
     ScreenTestWindow window;
-    ASSERT_TRUE(window.Create(nullptr, L"screen", WS_POPUP | WS_VISIBLE, 0, 0, 0, 200, 100));
-    sdl::ScreenWindow* screen = backend->Attach(window.Manager());
-    ASSERT_NE(screen, nullptr);
-    SDL_Window* sdlWindow = screen->Window();
+    sdl::ScreenWindow* screen = Show(window);
+    ASSERT_NE(screen, nullptr) << "the window appears with what the toolkit painted";
+    SDL_Window* shown = screen->Window();
     const Uint32 id = screen->WindowId();
-    ASSERT_TRUE(PumpUntil([&] { return (SDL_GetWindowFlags(sdlWindow) & SDL_WINDOW_SHOWN) != 0; }));
     int w = 0, h = 0;
-    SDL_GetWindowSize(sdlWindow, &w, &h);
+    SDL_GetWindowSize(shown, &w, &h);
     EXPECT_EQ(w, 200);
     EXPECT_EQ(h, 100);
 
-    // What the window shows is what the toolkit painted.
-    ASSERT_TRUE(PumpUntil([&] {
-        SDL_Surface* shown = SDL_GetWindowSurface(sdlWindow);
-        return shown && (sdl::Surface::Borrow(shown).Pixel(10, 50) & 0xFFFFFF) == 0x0060C0;
-    }));
-
     CControlUI* button = window.Manager().FindControl(L"go_btn");
     ASSERT_NE(button, nullptr);
-    Click(sdlWindow, CentreOf(button));
+    Click(shown, CentreOf(button));
     EXPECT_TRUE(PumpUntil([&] { return window.Saw(L"click:go_btn"); }));
 
-    auto* edit = static_cast<CEditUI*>(window.Manager().FindControl(L"name_edit"));
+    CEditUI* edit = FocusEdit(window, shown);
     ASSERT_NE(edit, nullptr);
-    Click(sdlWindow, CentreOf(edit));
-    ASSERT_TRUE(PumpUntil([&] { return window.Manager().GetFocus() == edit; }));
     Type(XK_a);
     Type(XK_b);
     EXPECT_TRUE(PumpUntil([&] { return edit->GetText() == L"ab"; })) << win::WideToUtf8(edit->GetText().str());
@@ -132,6 +151,57 @@ TEST_F(ScreenWindowTest, AWindowAppearsReactsToMouseAndKeyboardAndClosesCleanly)
     window.Close();
     EXPECT_TRUE(PumpUntil([&] { return !::IsWindow(hwnd); }));
     EXPECT_EQ(SDL_GetWindowFromID(id), nullptr) << "the screen window went with it";
+    EXPECT_EQ(backend->WindowOf(hwnd), nullptr);
+}
+
+TEST_F(ScreenWindowTest, EditsCopyToAndPasteFromTheDesktopClipboard) {
+    ScreenTestWindow window;
+    sdl::ScreenWindow* screen = Show(window);
+    ASSERT_NE(screen, nullptr);
+    CEditUI* edit = FocusEdit(window, screen->Window());
+    ASSERT_NE(edit, nullptr);
+    edit->SetText(L"k\u00e9y");
+    Type(XK_c, XK_Control_L);
+    ASSERT_TRUE(PumpUntil([] { return SDL_HasClipboardText(); }));
+    char* copied = SDL_GetClipboardText();
+    EXPECT_STREQ(copied, "k\xC3\xA9y") << "what other programs read";
+    SDL_free(copied);
+
+    SDL_SetClipboardText("42");
+    Type(XK_v, XK_Control_L);
+    EXPECT_TRUE(PumpUntil([&] { return edit->GetText() == L"k\u00e9y42"; })) << win::WideToUtf8(edit->GetText().str());
+}
+
+// A desktop set to 150 %: the windows take the scale.
+class ScreenScaleTest : public ScreenWindowTest {
+protected:
+    std::vector<std::string> ServerArguments() const override { return {"-dpi", "144"}; }
+};
+
+TEST_F(ScreenScaleTest, WindowsTakeTheDisplaysScale) {
+    EXPECT_EQ(backend->Dpi(), 144);
+    ScreenTestWindow window;
+    sdl::ScreenWindow* screen = Show(window);
+    ASSERT_NE(screen, nullptr);
+    EXPECT_EQ(window.Manager().GetDPIObj()->GetDPI(), 144);
+    int w = 0, h = 0;
+    SDL_GetWindowSize(screen->Window(), &w, &h);
+    EXPECT_EQ(w, 300);
+    EXPECT_EQ(h, 150);
+    CControlUI* button = window.Manager().FindControl(L"go_btn");
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(button->GetPos().top, 45) << "the layout is scaled too";
+    Click(screen->Window(), CentreOf(button));
+    EXPECT_TRUE(PumpUntil([&] { return window.Saw(L"click:go_btn"); }));
+}
+
+TEST(ScreenDpiTest, TheDisplaysDensityBecomesTheNearestSupportedScale) {
+    struct Case {
+        double dpi;
+        int expected;
+    } cases[] = {{0, 96}, {72, 96}, {96, 96}, {107, 96}, {109, 120}, {120, 120}, {144, 144}, {168, 168},
+                 {192, 192}, {300, 192}, {-5, 96}};
+    for (const auto& c : cases) EXPECT_EQ(sdl::SupportedDpi(c.dpi), c.expected) << c.dpi;
 }
 
 }  // namespace

@@ -2,13 +2,15 @@
 // A private X server for one test: Xvfb on a display number it picks itself (-displayfd), so
 // tests can run in parallel. DISPLAY points at it for the server's lifetime.
 #include <string>
+#include <vector>
 #include <sys/types.h>
 
 namespace sdltest {
 
 class XvfbServer {
 public:
-    XvfbServer();
+    // `arguments` are added to the server's command line.
+    explicit XvfbServer(const std::vector<std::string>& arguments = {});
     ~XvfbServer();
     XvfbServer(const XvfbServer&) = delete;
     XvfbServer& operator=(const XvfbServer&) = delete;
