@@ -6,7 +6,6 @@
 #include "devices/LightOps.h"
 #include "panels/DeviceProfileUI.h"
 #include "panels/LightControlUI.h"
-#include "panels/MpDevicePowerUI.h"
 #include "platform/dui/PaintManagerUI.h"
 #include "platform/win/Window.h"
 
@@ -144,7 +143,7 @@ int CHeadsetPadDevice::ApplyProfileLight() {
     return 1;
 }
 
-// ---- On-device light record, sync and power ----
+// ---- On-device light record and sync request ----
 
 int CHeadsetPadDevice::ReadLightRecord() {
     commandChannel_.SetLightSync(0);
@@ -192,19 +191,6 @@ int CHeadsetPadDevice::WriteDeviceRecord(int profileIndex, int, int, int, int) {
     commandChannel_.WriteProfileMemory(record.data(), HeadsetPadLightState::kSize, profileIndex * kRecordWriteSpacing);
     commandChannel_.CmdEnd();
     return 1;
-}
-
-void CHeadsetPadDevice::ReadPowerStatus() {
-    if (commandChannel_.IsOpen() == 0)
-        return;
-    uint8_t status[6] = {};
-    if (commandChannel_.ReadPowerStatus(status, sizeof(status), 0) != kChannelDone)
-        return;
-    status[3] = commandChannel_.IsWireless() != 0 ? 1 : 0;
-    if (powerPanel_ != nullptr)
-        powerPanel_->UpdatePowerStatus(status, sizeof(status));
-    if (notifyWindow_ != nullptr)
-        SendMessage(notifyWindow_, WM_DEVICE_POWER_NOTIFY, status[4], 0);
 }
 
 // ---- Light thread, effect player and per-key passes ----

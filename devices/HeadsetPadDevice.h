@@ -10,7 +10,7 @@
 #include "devices/HeadsetPadLightEngine.h"
 #include "devices/LightThread.h"
 #include "devices/PerKeyLight.h"
-#include "devices/SyncListener.h"
+#include "devices/ConsumerListener.h"
 #include "devices/ZelvaronUSBDevice.h"
 #include "profile/BasicProfiledata.h"
 
@@ -40,7 +40,7 @@ public:
     int ReloadProfile() override;
     void LoadDefaultProfile() override;
     int WriteDeviceRecord(int profileIndex, int firstByte, int flag, int width, int height) override;
-    void LoadNameLists() override;
+    void LoadNameLists() override { ReadNameListFiles(L"tavix_macro.config"); }
     void SetProfilePaths() override;
     CDuiString GetProfilePath() override;
     void SaveProfile() override;
@@ -48,9 +48,6 @@ public:
     void LightPatternKeys() override { lightEngine_.LightPatternKeys(); }
     void SetLightInfo(uint32_t word0, uint32_t word1, uint32_t word2, uint32_t word3) override;
     virtual void BindDeviceControls() = 0;
-
-    // Power: command 0x1A to the power panel and, byte 4, to the notify window.
-    void ReadPowerStatus();
 
     // The light thread and what it hands to the effect player and the per-key passes.
     void StartLightThread();
@@ -64,8 +61,14 @@ public:
     void KeyEffectBlink(int start);
     void KeyEffectSpectrum(int start);
 
-    // The sync listener on the consumer-control interface.
-    void OpenSyncChannel(const CDuiString& path) { syncListener_.Open(path); }
+    // The sync listener on the consumer-control interface: when the device reports that its
+    // settings were changed on the device (0x401), the tab item's timer 1002 asks for a sync
+    // request half a second later. Opening an open channel does nothing; the listener runs also
+    // when the open failed, idle until the channel is open.
+    static constexpr uint16_t kSettingsChanged = 0x401;
+    static constexpr UINT_PTR kSyncTimer = 1002;
+    static constexpr UINT kSyncDelayMs = 500;
+    void OpenSyncChannel(const CDuiString& path);
     void CloseSyncChannel() { syncListener_.Close(); }
     void StartSyncThread() { syncListener_.Start(); }
     void StopSyncThread() { syncListener_.Stop(); }
@@ -92,5 +95,9 @@ private:
     CHeadsetPadLightEngine lightEngine_;
     CPerKeyLight perKeyLight_;
     CLightThread lightThread_;
-    CSyncListener syncListener_{*this};
+    // Runs on the listener thread.
+    void OnSyncCode(uint16_t code);
+
+    CConsumerListener syncListener_{listenChannel_, CConsumerListener::Side::Cable,
+                                    [this](uint16_t code) { OnSyncCode(code); }};
 };

@@ -68,7 +68,7 @@ TEST_F(MousePadPage, ChangeOnThePadReachesThePageThroughTheSyncTimer) {
     std::vector<uint8_t> record = {0, 9, 2, 0, 7, 1, 1, 2, 3, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 44};
     ASSERT_TRUE(firmware->ChangeLightOnPad(record));
     // The listener arms the tab item's timer 1002 on the UI thread; it fires 500 ms later.
-    ASSERT_TRUE(WaitForQueuedMessage());
+    ASSERT_TRUE(WaitForQueuedMessage(clock));
     win::PumpPendingMessages();
     const auto armed = win::Now();
     ASSERT_TRUE(PumpUntil(clock, [&] { return !page->MessagesOf(WM_DEVICE_SYNC_NOTIFY).empty(); }));
