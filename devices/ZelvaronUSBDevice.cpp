@@ -152,7 +152,10 @@ void CZelvaronUSBDevice::SetLightInfo(uint32_t word0, uint32_t word1, uint32_t w
     }
     bytes[12] = static_cast<uint8_t>(word3);
     bytes[13] = static_cast<uint8_t>(word3 >> 8);
-    std::memcpy(&lightInfo_, bytes, sizeof(bytes));
+    LightInfoRecord record;
+    std::memcpy(&record, bytes, sizeof(bytes));
+    // The light thread reads the light settings while they change.
+    light::StoreLightInfo(lightInfo_, record);
 }
 
 void CZelvaronUSBDevice::SetAudioLightInfo(uint32_t word0, uint32_t word1, uint32_t word2) {
@@ -311,8 +314,11 @@ uint32_t CZelvaronUSBDevice::GetLedColor(int index) {
 }
 
 void CZelvaronUSBDevice::ClearReactiveBuffers() {
-    reactiveLevels_.fill(0);
-    lightPattern_.fill(0);
+    // A mode change clears them on the UI thread while the light thread may still read them.
+    for (uint8_t& level : reactiveLevels_)
+        light::Store(level, 0);
+    for (uint8_t& mark : lightPattern_)
+        light::Store(mark, 0);
 }
 
 // ---- Shared light operations ----

@@ -8,6 +8,7 @@
 #include "devicelink/DeviceTables.h"
 #include "devices/HeadsetPadDevice.h"
 #include "devices/ZelvaronKeyboardDevice.h"
+#include "devices/ZelvaronMouseDevice.h"
 #include "devices/ZelvaronMousePadDevice.h"
 #include "panels/DeviceKeyButtonUI.h"
 #include "panels/DeviceOptionUI.h"
@@ -40,6 +41,8 @@ CControlUI* CDeviceManager::CreateControl(LPCTSTR tag)
 {
     if (SameTag(tag, L"ZelvaronKeyboardDevice"))
         return new CZelvaronKeyboardDevice();
+    if (SameTag(tag, L"ZelvaronMouseDevice"))
+        return new CZelvaronMouseDevice();
     if (SameTag(tag, L"ZelvaronMousePadDevice"))
         return new CZelvaronMousePadDevice();
     if (SameTag(tag, L"SelectPanel"))
@@ -119,7 +122,7 @@ void CDeviceManager::CreateAllDevicePages()
 
 int CDeviceManager::CreateMousePage(int slot, int subKind)
 {
-    return CreatePage(slot, subKind, {&mice_, &AsKind<CZelvaronUSBDevice>, true, false});
+    return CreatePage(slot, subKind, {&mice_, &AsKind<CZelvaronMouseDevice>, true, true});
 }
 
 int CDeviceManager::CreateKeyboardPage(int slot, int subKind)
@@ -189,6 +192,8 @@ int CDeviceManager::CreatePage(int slot, int subKind, const PageKind& kind)
     if (kind.setsModelIndex)
         device->SetModelIndex(row);
     device->SetPowerReporting(xml.PowerReporting);
+    if (kind.setsLogoLed)
+        static_cast<CZelvaronMouseDevice*>(device)->SetLogoLedIndex(xml.LogoLedIndex);
     device->SetProfileFileName(profileFileName_);
     device->SetDeviceFolderName(tab.FolderName);
     device->SetPowerPanel(power);

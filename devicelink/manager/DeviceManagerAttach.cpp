@@ -6,6 +6,7 @@
 #include "devicelink/manager/DeviceManager.h"
 #include "devices/HeadsetPadDevice.h"
 #include "devices/ZelvaronKeyboardDevice.h"
+#include "devices/ZelvaronMouseDevice.h"
 #include "panels/DeviceOptionUI.h"
 #include "platform/dui/ContainerUI.h"
 #include "platform/win/Tick.h"
@@ -316,6 +317,10 @@ void CDeviceManager::AttachConsumerInterface(int slot, int kind)
     case kKindKeyboardReceiver:
         OpenInputInterfaces<CZelvaronKeyboardDevice>(keyboards_, owner, info, kind);
         break;
+    case kKindMouse:
+    case kKindMouseReceiver:
+        OpenInputInterfaces<CZelvaronMouseDevice>(mice_, owner, info, kind);
+        break;
     case kKindMousePad:
     case kKindHeadset:
         if (CZelvaronUSBDevice* device = FindListener(kind == kKindMousePad ? mousePads_ : headsets_, owner, kind, false);
@@ -334,6 +339,11 @@ void CDeviceManager::DetachConsumerInterface(int slot, int kind)
     case kKindKeyboardReceiver:
         if (CZelvaronUSBDevice* device = FindListener(keyboards_, owner, kind, true); device != nullptr)
             static_cast<CZelvaronKeyboardDevice*>(device)->CloseInputInterface(kind);
+        break;
+    case kKindMouse:
+    case kKindMouseReceiver:
+        if (CZelvaronUSBDevice* device = FindListener(mice_, owner, kind, true); device != nullptr)
+            static_cast<CZelvaronMouseDevice*>(device)->CloseInputInterface(kind);
         break;
     case kKindMousePad:
     case kKindHeadset:

@@ -2,6 +2,7 @@
 #include <thread>
 
 #include "devicelink/WindowMessages.h"
+#include "devices/LightOps.h"
 #include "panels/DeviceKeyButtonUI.h"
 #include "panels/DeviceOptionUI.h"
 #include "panels/MpDevicePowerUI.h"
@@ -94,8 +95,8 @@ TEST_F(KeyboardPage, ListenerSwitchesProfileAndAsksForASync) {
     keyboard->OpenInputInterface(testsupport::DevicePage::FindPath(HidInterfaceTable[kCableConsumerRow]).c_str(),
                                  kKindKeyboard);
     ASSERT_TRUE(firmware->SendProfileSwitch(3, 5));
-    ASSERT_TRUE(PumpUntil(clock, [&] { return keyboard->GetLightState().bytes[0] == 3; }));
-    EXPECT_EQ(keyboard->GetProfileRecord().bytes[17], 5);
+    ASSERT_TRUE(PumpUntil(clock, [&] { return light::Load(keyboard->GetLightState().bytes[0]) == 3; }));
+    EXPECT_EQ(light::Load(keyboard->GetProfileRecord().bytes[17]), 5);
     ASSERT_TRUE(firmware->SendDeviceReset());
     ASSERT_TRUE(PumpUntil(clock, [&] { return keyboard->IsProfileResetPending(); }));
     firmware->ClearReceived();

@@ -12,6 +12,7 @@
 #include "devicelink/DeviceTables.h"
 #include "devicelink/WindowMessages.h"
 #include "devices/ZelvaronKeyboardDevice.h"
+#include "devices/ZelvaronMouseDevice.h"
 #include "panels/DeviceOptionUI.h"
 #include "panels/MpDevicePowerUI.h"
 #include "platform/dui/ContainerUI.h"
@@ -37,6 +38,9 @@ namespace {
 constexpr int kKeyboardCable = 0;
 constexpr int kKeyboardCableConsumer = 1;
 constexpr int kKeyboardReceiver = 2;
+constexpr int kMouseCable = 4;
+constexpr int kMouseReceiver = 6;
+constexpr int kMouseReceiverConsumer = 7;
 constexpr int kPad = 8;
 constexpr int kPadConsumer = 9;
 constexpr int kHeadset = 10;
@@ -77,6 +81,7 @@ protected:
         CResourceManager::GetInstance()->LoadLanguage(L"lang/en.xml");
         keyboard_ = std::make_shared<sim::KeyboardFirmware>();
         pad_ = std::make_shared<sim::MousePadFirmware>();
+        mouse_ = std::make_shared<sim::MouseFirmware>();
 
         mainWindow_ = CreateMessageWindow([this](HWND, UINT message, WPARAM wParam, LPARAM lParam) -> LRESULT {
             messages_.push_back({message, wParam, lParam});
@@ -109,6 +114,7 @@ protected:
         DestroyWindow(mainWindow_);
         keyboard_.reset();
         pad_.reset();
+        mouse_.reset();
         hid::TheVirtualBus().Reset();
         win::InstallClock(nullptr);
     }
@@ -164,6 +170,8 @@ protected:
     CZelvaronKeyboardDevice* Keyboard() { return static_cast<CZelvaronKeyboardDevice*>(manager_.Keyboards().at(0)); }
     CDeviceOptionUI* KeyboardEntry() { return Keyboard()->GetOptionItem(); }
     CZelvaronUSBDevice* Pad() { return manager_.MousePads().at(0); }
+    CZelvaronMouseDevice* Mouse() { return static_cast<CZelvaronMouseDevice*>(manager_.Mice().at(0)); }
+    CDeviceOptionUI* MouseEntry() { return Mouse()->GetOptionItem(); }
     CDeviceOptionUI* PadEntry() { return Pad()->GetOptionItem(); }
     int IndexOf(const CZelvaronUSBDevice* device)
     {
@@ -202,6 +210,7 @@ protected:
     win::FakeClock clock_;
     std::shared_ptr<sim::KeyboardFirmware> keyboard_;
     std::shared_ptr<sim::MousePadFirmware> pad_;
+    std::shared_ptr<sim::MouseFirmware> mouse_;
     HWND mainWindow_ = nullptr;
     HWND settingsWindow_ = nullptr;
     CPaintManagerUI paint_;
@@ -212,10 +221,15 @@ protected:
 
 TEST_F(DeviceManagerTest, StartBuildsHiddenPagesInTableOrder)
 {
+    ASSERT_EQ(manager_.Mice().size(), 1u);
     ASSERT_EQ(manager_.Keyboards().size(), 1u);
     ASSERT_EQ(manager_.MousePads().size(), 1u);
     EXPECT_TRUE(manager_.Headsets().empty());
     const int pages = Container(L"device_select_layout")->GetCount();
+    ASSERT_EQ(pages, 3);
+    EXPECT_EQ(Entry(kTabRowMouse)->GetDevice(), Mouse());
+    EXPECT_EQ(Entry(kTabRowKeyboard)->GetDevice(), Keyboard());
+    EXPECT_EQ(Entry(kTabRowMousePad)->GetDevice(), Pad());
     EXPECT_EQ(Container(L"device_switch")->GetCount(), pages);
     EXPECT_EQ(Container(L"device_power_switch")->GetCount(), pages);
     EXPECT_EQ(static_cast<int>(manager_.PowerPanels().size()), pages);
@@ -227,14 +241,17 @@ TEST_F(DeviceManagerTest, StartBuildsHiddenPagesInTableOrder)
         EXPECT_EQ(Entry(i)->GetDevice()->GetOptionItem(), Entry(i));
         EXPECT_EQ(Entry(i)->GetDevice()->GetPowerPanel(), manager_.PowerPanels()[i]);
     }
-    EXPECT_LT(IndexOf(Keyboard()), IndexOf(Pad()));
+    EXPECT_EQ(Mouse()->GetModelIndex(), kTabRowMouse);
     EXPECT_EQ(Keyboard()->GetModelIndex(), kTabRowKeyboard);
     EXPECT_EQ(Pad()->GetModelIndex(), kTabRowMousePad);
+    EXPECT_EQ(Mouse()->GetDeviceId(), HidInterfaceTable[kMouseCable]);
     EXPECT_EQ(Keyboard()->GetDeviceId(), HidInterfaceTable[kKeyboardCable]);
     EXPECT_EQ(Pad()->GetDeviceId(), HidInterfaceTable[kPad]);
     EXPECT_TRUE(manager_.HasOptionForSlot(kKeyboardCableConsumer));
     EXPECT_TRUE(manager_.HasOptionForSlot(kKeyboardReceiver));
     EXPECT_TRUE(manager_.HasOptionForSlot(kPadConsumer));
+    EXPECT_TRUE(manager_.HasOptionForSlot(kMouseReceiver));
+    EXPECT_TRUE(manager_.HasOptionForSlot(kMouseReceiverConsumer));
     EXPECT_FALSE(manager_.HasOptionForSlot(kHeadset));
 }
 
@@ -252,7 +269,7 @@ TEST_F(DeviceManagerTest, CablePlugAttachesAndUnplugDetaches)
     int first = -1;
     int count = 0;
     EXPECT_TRUE(manager_.GetFirstConnectedOption(first, count));
-    EXPECT_EQ(first, 0);
+    EXPECT_EQ(first, IndexOf(Keyboard()));
     EXPECT_EQ(count, 1);
 
     Unplug(sim::Link::Cable);
@@ -365,20 +382,67 @@ TEST_F(DeviceManagerTest, LinkUpForAShownEntryChangesNothing)
     EXPECT_TRUE(KeyboardEntry()->IsSelected());   // nothing else was shown
 }
 
-TEST_F(DeviceManagerTest, InterfacesOfAKindWithoutAPageAreIgnored)
+TEST_F(DeviceManagerTest, InterfacesClaimedInOnePassGoToTheirOwnPages)
 {
-    auto mouse = std::make_shared<sim::MouseFirmware>();
-    ASSERT_TRUE(mouse->Plug(sim::Link::Receiver));
-    ASSERT_TRUE(mouse->Plug(sim::Link::Cable));
+    ASSERT_TRUE(mouse_->Plug(sim::Link::Receiver));
+    ASSERT_TRUE(mouse_->Plug(sim::Link::Cable));
     Plug(sim::Link::Cable);   // claims the mouse's slots as well
-    EXPECT_EQ(manager_.GetSlot(4).Present, 1);
     EXPECT_EQ(Keyboard()->CommandChannel().IsOpen(), 1);
-    EXPECT_EQ(manager_.GetCurrentDevice(), Keyboard());
-    mouse->Unplug(sim::Link::Cable);
-    Unplug(sim::Link::Receiver);   // frees the mouse's cable slots; the receiver's stay
-    EXPECT_EQ(manager_.GetSlot(4).Present, 0);
-    EXPECT_EQ(Keyboard()->CommandChannel().IsOpen(), 1);
+    EXPECT_EQ(Mouse()->CommandChannel().IsOpen(), 1);
+    EXPECT_EQ(Mouse()->CommandChannel().IsWireless(), 0);   // on its cable, the receiver present
     EXPECT_TRUE(KeyboardEntry()->IsShown());
+    EXPECT_TRUE(MouseEntry()->IsShown());
+    EXPECT_TRUE(KeyboardEntry()->IsSelected());   // the first one shown
+    EXPECT_FALSE(MouseEntry()->IsSelected());
+    mouse_->Unplug(sim::Link::Cable);
+    Unplug(sim::Link::Receiver);   // the mouse's cable goes in the same pass
+    EXPECT_EQ(Keyboard()->CommandChannel().IsOpen(), 1);
+    EXPECT_EQ(Mouse()->CommandChannel().IsWireless(), 1);
+    EXPECT_TRUE(KeyboardEntry()->IsShown());
+    EXPECT_TRUE(MouseEntry()->IsShown());
+}
+
+TEST_F(DeviceManagerTest, MouseMovesFromItsReceiverToItsCableAndBack)
+{
+    Plug(*mouse_, sim::Link::Receiver);
+    CDeviceChannel& channel = Mouse()->CommandChannel();
+    EXPECT_EQ(channel.IsOpen(), 1);
+    EXPECT_EQ(channel.IsWireless(), 1);
+    EXPECT_FALSE(MouseEntry()->IsShown());                   // until its wireless link answers
+    EXPECT_EQ(Mouse()->ListenChannel().IsWireless(), 1);     // the receiver's consumer interface
+    EXPECT_EQ(Mouse()->ListenChannel().IsOpen(), 0);
+
+    manager_.SetSettingsWindow(settingsWindow_);
+    Plug(*mouse_, sim::Link::Cable);
+    EXPECT_EQ(channel.IsOpen(), 1);
+    EXPECT_EQ(channel.IsWireless(), 0);
+    const std::vector<Recorded> paired = MessagesOf(WM_PAIRED_DEVICE_CHANGED);
+    ASSERT_EQ(paired.size(), 1u);
+    EXPECT_EQ(paired[0].wParam, static_cast<WPARAM>(kTabRowMouse));
+    EXPECT_EQ(paired[0].lParam, 1);
+    EXPECT_TRUE(MouseEntry()->IsShown());
+    EXPECT_TRUE(MouseEntry()->IsSelected());
+    EXPECT_EQ(settingsMessages_, std::vector<UINT>{WM_CLOSE});
+    EXPECT_EQ(Mouse()->ListenChannel().IsOpen(), 1);
+
+    mouse_->ClearReceived();
+    Unplug(*mouse_, sim::Link::Cable);
+    EXPECT_EQ(channel.IsOpen(), 1);
+    EXPECT_EQ(channel.IsWireless(), 1);
+    int linkQueries = 0;
+    for (const sim::DeviceFirmware::Received& r : mouse_->ReceivedPackets())
+        linkQueries += r.link == sim::Link::Receiver && r.packet.Command() == sim::kLinkAnswer ? 1 : 0;
+    EXPECT_GE(linkQueries, 1);
+    EXPECT_TRUE(MouseEntry()->IsShown());
+    EXPECT_EQ(settingsMessages_.size(), 2u);
+    EXPECT_EQ(Mouse()->ListenChannel().IsOpen(), 0);         // the cable's consumer interface
+    EXPECT_EQ(Mouse()->ListenChannel().IsWireless(), 1);
+
+    Unplug(*mouse_, sim::Link::Receiver);
+    EXPECT_EQ(channel.IsOpen(), 0);
+    EXPECT_EQ(Mouse()->ListenChannel().IsWireless(), 0);
+    EXPECT_FALSE(MouseEntry()->IsShown());
+    EXPECT_TRUE(OverlayShown());
 }
 
 TEST_F(DeviceManagerTest, MessagesForSlotsInTheWrongStateAreIgnored)
@@ -503,7 +567,68 @@ TEST_F(DeviceManagerTest, ArrivalIsSelectedOnlyWhenNothingElseIsShown)
     EXPECT_FALSE(OverlayShown());
 }
 
-// The selector over the keyboard's and the mouse pad's start-up pages.
+TEST_F(DeviceManagerTest, EveryVirtualDevicePluggedIsAttachedToItsPage)
+{
+    using namespace std::chrono_literals;
+    struct Plugged {
+        sim::DeviceFirmware* firmware;
+        CZelvaronUSBDevice* device;
+        bool paired;   // cable and receiver, each with its consumer interface
+    };
+    const std::vector<Plugged> devices = {
+        {mouse_.get(), Mouse(), true},
+        {keyboard_.get(), Keyboard(), true},
+        {pad_.get(), Pad(), false},
+    };
+    for (const Plugged& p : devices) {
+        if (p.paired) {
+            ASSERT_TRUE(p.firmware->Plug(sim::Link::Receiver));
+        }
+        ASSERT_TRUE(p.firmware->Plug(sim::Link::Cable));
+    }
+    ScanBus();
+    int first = -1;
+    int shown = 0;
+    ASSERT_TRUE(manager_.GetFirstConnectedOption(first, shown));
+    EXPECT_EQ(shown, static_cast<int>(devices.size()));
+    for (const Plugged& p : devices) {
+        CDeviceOptionUI* entry = p.device->GetOptionItem();
+        ASSERT_NE(entry, nullptr);
+        EXPECT_TRUE(entry->IsShown());
+        EXPECT_EQ(Container(L"device_switch")->GetItemAt(entry->GetTabIndex()), p.device);
+        EXPECT_EQ(p.device->CommandChannel().IsOpen(), 1);
+        EXPECT_EQ(p.device->CommandChannel().IsWireless(), 0);
+        EXPECT_EQ(p.device->ListenChannel().IsOpen(), 1);
+        EXPECT_EQ(p.device->ListenChannel().IsWireless(), p.paired ? 1 : 0);
+        // The channel reaches this device's own firmware.
+        p.firmware->ClearReceived();
+        DeviceInfoBlock block;
+        EXPECT_EQ(p.device->CommandChannel().ReadInfoBlock(block.bytes.data()), kChannelDone);
+        EXPECT_FALSE(p.firmware->ReceivedPackets().empty());
+    }
+    // The tab timers connect every device on the fake clock.
+    ASSERT_TRUE(PumpUntil([&] {
+        for (const Plugged& p : devices)
+            if (p.firmware->BeginCount() == 0)
+                return false;
+        return true;
+    }));
+    for (const Plugged& p : devices) {
+        if (p.paired)
+            p.firmware->Unplug(sim::Link::Receiver);
+        p.firmware->Unplug(sim::Link::Cable);
+    }
+    ScanBus();
+    for (const Plugged& p : devices) {
+        EXPECT_FALSE(p.device->GetOptionItem()->IsShown());
+        EXPECT_EQ(p.device->CommandChannel().IsOpen(), 0);
+        EXPECT_EQ(p.device->ListenChannel().IsOpen(), 0);
+        EXPECT_EQ(p.device->ListenChannel().IsWireless(), 0);
+    }
+    EXPECT_TRUE(OverlayShown());
+}
+
+// The selector over the start-up pages.
 class SelectorTest : public DeviceManagerTest {
 protected:
     void SetUp() override
@@ -562,6 +687,19 @@ TEST_F(SelectorTest, PrevAndNextStepOverShownEntriesWithoutWrapping)
     manager_.SelectPrevDevice();
     EXPECT_TRUE(KeyboardEntry()->IsSelected());
     EXPECT_EQ(CurrentPage(), keyboardIndex_);
+}
+
+TEST_F(SelectorTest, SelectingTheMouseRecordsItsListIndex)
+{
+    manager_.ShowDeviceOption(IndexOf(Mouse()), true, false);
+    manager_.ShowDeviceOption(keyboardIndex_, true, true);
+    manager_.SelectPrevDevice();
+    EXPECT_TRUE(MouseEntry()->IsSelected());
+    manager_.UpdateCurrentSelection();
+    EXPECT_EQ(manager_.GetSelectedOptionIndex(), IndexOf(Mouse()));
+    EXPECT_EQ(manager_.GetSelectedKind(), kKindMouse);
+    EXPECT_EQ(manager_.GetSelectedMouseIndex(), 0);
+    EXPECT_EQ(manager_.GetCurrentDevice(), Mouse());
 }
 
 TEST_F(SelectorTest, RemovingTheCurrentEntrySelectsTheFirstOtherShown)
