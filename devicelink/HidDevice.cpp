@@ -214,6 +214,8 @@ HANDLE CHidDevice::GetHandle() const
 
 void CHidDevice::Abort() { SetEvent(abortEvent_); }
 
+void CHidDevice::ClearAbort() { ResetEvent(abortEvent_); }
+
 BOOL CHidDevice::Read(void* buffer, DWORD length, DWORD* bytes, DWORD timeoutMs)
 {
     return Transfer(true, buffer, length, bytes, timeoutMs);

@@ -64,6 +64,9 @@ public:
     void Close();
     // Breaks off a pending read or write; with none pending, the next one returns 0 at once.
     void Abort();
+    // Forgets an abort that found nothing to break off, so that it cannot cost a later transfer
+    // its data.
+    void ClearAbort();
     bool IsOpen() const;
 
     // Nonzero when the transfer completed; *bytes gets the count (0 unless it completed).

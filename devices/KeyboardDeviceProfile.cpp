@@ -10,18 +10,6 @@ namespace {
 constexpr uint8_t kStreamedModeCode = 0xFE;
 constexpr int kCustomColorMode = 20;
 
-// A text member of a list entry; entries that are no objects keep their row with an empty text.
-CDuiString NameOf(const Json::Value& entry, const char* key) {
-    const Json::Value text = entry.isObject() ? entry.get(key, "") : Json::Value("");
-    return Utf8ToDuiString(text.isString() ? text.asString() : "");
-}
-
-// Row k of a per-device array of a light file; null when the file has none.
-Json::Value NameListRow(const Json::Value& document, const char* key, unsigned k) {
-    const Json::Value rows = document.get(key, Json::Value());
-    return rows.isArray() && k < rows.size() ? rows[k] : Json::Value();
-}
-
 }  // namespace
 
 void CZelvaronKeyboardDevice::SetProfilePaths() {
@@ -131,45 +119,7 @@ int CZelvaronKeyboardDevice::ApplyProfileLight() {
     return 1;
 }
 
-void CZelvaronKeyboardDevice::LoadNameLists() {
-    const CDuiString userFolder = GetUserDataDir();
-    const Json::Value macros = CJsonFile::ReadJson(userFolder + L"macro.config");
-    macroNames_.clear();
-    if (macros.isObject() && macros.isMember("MacroInfo") && macros["MacroInfo"].isArray()) {
-        for (const Json::Value& entry : macros["MacroInfo"])
-            macroNames_.push_back(NameOf(entry, "MacroName"));
-    }
-    const unsigned k = static_cast<unsigned>(std::max(nameListIndex_, 0));
-    const Json::Value lights = CJsonFile::ReadJson(GetDefaultDataDir() + L"default_light.json");
-    if (lights.isObject()) {
-        const Json::Value modes = NameListRow(lights, "DefaultLightName", k);
-        if (modes.isArray()) {
-            lightModeNames_.clear();
-            lightModeVisible_.clear();
-            lightModeCodes_.clear();
-            for (const Json::Value& entry : modes) {
-                lightModeNames_.push_back(NameOf(entry, "LightName"));
-                lightModeVisible_.push_back(entry.isObject() && entry.get("visible", false).asBool() ? 1 : 0);
-                lightModeCodes_.push_back(entry.isObject() ? entry.get("value", 0).asInt() : 0);
-            }
-        }
-        const Json::Value areas = NameListRow(lights, "AreaLightName", k);
-        if (areas.isArray()) {
-            areaLightNames_.clear();
-            for (const Json::Value& entry : areas)
-                areaLightNames_.push_back(NameOf(entry, "LightName"));
-        }
-    }
-    const Json::Value config = CJsonFile::ReadJson(userFolder + L"tavix_light.config");
-    if (config.isObject()) {
-        const Json::Value custom = NameListRow(config, "LightInfo", k);
-        if (custom.isArray()) {
-            customLightNames_.clear();
-            for (const Json::Value& entry : custom)
-                customLightNames_.push_back(NameOf(entry, "LightName"));
-        }
-    }
-}
+void CZelvaronKeyboardDevice::LoadNameLists() { ReadNameListFiles(); }
 
 void CZelvaronKeyboardDevice::SetKeyList(std::vector<KeyAssignRecord> keys) {
     keyList_ = std::move(keys);

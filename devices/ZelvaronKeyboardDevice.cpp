@@ -131,22 +131,7 @@ void CZelvaronKeyboardDevice::OnSyncRequest() {
     RefreshUI();
 }
 
-void CZelvaronKeyboardDevice::ReadPowerStatus() {
-    if (commandChannel_.IsOpen() == 0 || GetPowerState() != 0 || !commandChannel_.QueryLink())
-        return;
-    uint8_t status[6] = {};
-    if (commandChannel_.ReadPowerStatus(status, sizeof(status), 0) != kChannelDone)
-        return;
-    status[3] = commandChannel_.IsWireless() != 0 ? 1 : 0;
-    if (powerPanel_ != nullptr)
-        powerPanel_->UpdatePowerStatus(status, sizeof(status));
-    if (notifyWindow_ != nullptr)
-        SendMessage(notifyWindow_, WM_DEVICE_POWER_NOTIFY, status[4], 0);
-}
-
-bool CZelvaronKeyboardDevice::IsLinkOnline() {
-    return commandChannel_.IsOpen() != 0 && commandChannel_.IsWireless() != 0 && commandChannel_.QueryLink();
-}
+bool CZelvaronKeyboardDevice::IsLinkOnline() { return IsReceiverLinkUp(); }
 
 void CZelvaronKeyboardDevice::RefreshUI() {
     LoadNameLists();

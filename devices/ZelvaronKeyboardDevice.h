@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "devices/ConsumerListener.h"
+#include "devices/DeviceLightState.h"
 #include "devices/KeyboardLightEngine.h"
 #include "devices/LightThread.h"
 #include "devices/PerKeyLight.h"
@@ -20,13 +22,6 @@ class CMacroControlUI;
 class COptionUI;
 class CSliderUI;
 class CRichEditUI;
-
-// What the light engine renders from and the page shows; laid out like the record's first bytes.
-struct DeviceLightState {
-    std::array<uint8_t, 23> bytes{};
-    uint8_t& ProfileIndex() { return bytes[0]; }
-    uint8_t& Mode() { return bytes[1]; }
-};
 
 // The keyboard's 34-byte on-device profile record (records lie 33 bytes apart).
 struct KeyboardProfileRecord {
@@ -108,7 +103,6 @@ public:
     CKeyboardLightEngine& LightEngine() { return lightEngine_; }
 
     // Connection, power and link.
-    void ReadPowerStatus();
     void ReadDeviceTables(int unused = 0);
     void BuildLedKeyMap();
     int ReadDeviceRecord(int& profileIndex, int& unused);
@@ -164,18 +158,7 @@ public:
     CKeyboardProfiledata& Profile() { return profile_; }
 
 private:
-    struct ListenerState {
-        HANDLE stopEvent = nullptr;
-        HANDLE thread = nullptr;
-        bool running = false;
-    };
-    ListenerState* Listener(int kind);
-    CHidDevice* ListenerInterface(int kind);
-    CDeviceChannel::Lock* ListenerLock(int kind);
-    bool ListenerOpen(int kind);
-    void SetListenerOpen(int kind, bool open);
-    void OpenListener(const CDuiString& path, int kind);
-    void ListenerLoop(int kind, HANDLE stopEvent);
+    CConsumerListener* Listener(int kind);
     void SelectOptionGroup(const wchar_t* prefix, int index, COptionUI*& cached);
     void SetOption(const wchar_t* name, COptionUI*& cached, bool on);
     bool IsOptionSelected(const wchar_t* name, COptionUI*& cached);
@@ -183,10 +166,6 @@ private:
     // The bank image of the LED colours, each colour byte passed through scale.
     std::array<uint8_t, 512> BankImage(bool scaleByAlpha) const;
     int WriteBank(const std::array<uint8_t, 512>& image);
-    // Assignment text of a code; false when the key's tooltip stays as it was.
-    bool AssignmentText(const KeyAssignCode& code, CDuiString& text);
-    bool KeyboardKeyText(const KeyAssignCode& code, CDuiString& text);
-    int MacroCount();
     void ApplyLightMode(uint8_t mode, bool fromDevice);
 
     std::array<uint8_t, 512> keyTableImage_{};
@@ -207,8 +186,10 @@ private:
     CKeyboardProfiledata profile_;
     CKeySetControlUI* keySetPanel_ = nullptr;
     CMacroControlUI* macroPanel_ = nullptr;
-    ListenerState cableListener_;
-    ListenerState receiverListener_;
+    CConsumerListener cableListener_{listenChannel_, CConsumerListener::Side::Cable,
+                                     [this](uint16_t code) { HandleReportCode(code); }};
+    CConsumerListener receiverListener_{listenChannel_, CConsumerListener::Side::Receiver,
+                                        [this](uint16_t code) { HandleReportCode(code); }};
     std::atomic<bool> profileResetPending_{false};
     // The info block was read in the current connection, so it may be written back.
     bool infoBlockRead_ = false;

@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cstring>
 
+#include "devicelink/WindowMessages.h"
 #include "devices/LightOps.h"
 #include "panels/DeviceKeyButtonUI.h"
 #include "panels/LightControlUI.h"
@@ -11,6 +12,7 @@
 #include "platform/dui/PaintManagerUI.h"
 #include "platform/dui/TabLayoutUI.h"
 #include "platform/win/Folders.h"
+#include "platform/win/Window.h"
 #include "platform/win/Tick.h"
 #include "platform/win/Utf8.h"
 #include "profile/TextHelpers.h"
@@ -434,6 +436,23 @@ void CZelvaronUSBDevice::EnableHostLighting(int flag) {
     hostLighting_ = flag;
     if (flag != 0 && kind_ == kKindKeyboard)
         commandChannel_.CmdHostLighting();
+}
+
+void CZelvaronUSBDevice::ReadPowerStatus() {
+    if (commandChannel_.IsOpen() == 0 || GetPowerState() != 0 || !commandChannel_.QueryLink())
+        return;
+    uint8_t status[6] = {};
+    if (commandChannel_.ReadPowerStatus(status, sizeof(status), 0) != kChannelDone)
+        return;
+    status[3] = commandChannel_.IsWireless() != 0 ? 1 : 0;
+    if (powerPanel_ != nullptr)
+        powerPanel_->UpdatePowerStatus(status, sizeof(status));
+    if (notifyWindow_ != nullptr)
+        SendMessage(notifyWindow_, WM_DEVICE_POWER_NOTIFY, status[4], 0);
+}
+
+bool CZelvaronUSBDevice::IsReceiverLinkUp() {
+    return commandChannel_.IsOpen() != 0 && commandChannel_.IsWireless() != 0 && commandChannel_.QueryLink();
 }
 
 CDeviceKeyButtonUI* CZelvaronUSBDevice::GetKeyButton(int index) const {

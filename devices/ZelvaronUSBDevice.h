@@ -147,6 +147,10 @@ public:
     CDeviceKeyButtonUI* GetKeyButton(int index) const;
     CDeviceKeyButtonUI* GetLedButton(int index) const;
 
+    // Command 0x1A to the power panel and to the notify window (its byte 4 with message 0xD01),
+    // unless the power state is already known or the wireless link is down.
+    void ReadPowerStatus();
+
     // Data folders; each ends with '/'.
     CDuiString GetDefaultDataDir() const;
     CDuiString GetDefaultProfilePath() const;
@@ -166,6 +170,14 @@ protected:
     uint8_t LevelBrightness() const;
     // Toggles the blink phase when its half-period (speed step x 200 ms) has passed.
     bool BlinkToggleDue();
+    // The command channel is open, reaches the device through its receiver, and the receiver
+    // reports the device online.
+    bool IsReceiverLinkUp();
+    // The name lists in file order: macro names of the user's "macro.config"; light-mode names,
+    // visible flags and values, and area names, of "default_light.json"; custom light names of
+    // "tavix_light.config"; the rows of the name-list index. A missing or invalid file leaves the
+    // lists of that file as they were (the macro list: empty).
+    void ReadNameListFiles();
     // Text of a language id through the page's hidden label "text_test".
     CDuiString LanguageText(const CDuiString& id);
     void PauseAfterFailedWrite() const;

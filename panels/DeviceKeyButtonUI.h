@@ -27,6 +27,9 @@ public:
     void SetKeyAssignedFlag(int flag);
     int GetKeyAssignedFlag() const { return m_nAssignedFlag; }
 
+    // The button's own visible flag, whatever its containers show.
+    bool IsOwnVisible() const { return m_bVisible; }
+
     void SetPanelSelected(int selected) { m_nPanelSelected = selected; }
     int IsPanelSelected() const { return m_nPanelSelected; }
 

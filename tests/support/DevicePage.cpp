@@ -7,6 +7,7 @@
 #include "devicelink/DeviceTables.h"
 #include "devicelink/HidDevice.h"
 #include "devices/ZelvaronKeyboardDevice.h"
+#include "devices/ZelvaronMouseDevice.h"
 #include "devices/ZelvaronMousePadDevice.h"
 #include "panels/DeviceKeyButtonUI.h"
 #include "panels/DeviceOptionUI.h"
@@ -38,6 +39,8 @@ CControlUI* PageControlFactory::CreateControl(LPCTSTR tag) {
         return new CDeviceKeyButtonUI();
     if (SameTag(tag, L"ZelvaronKeyboardDevice"))
         return new CZelvaronKeyboardDevice();
+    if (SameTag(tag, L"ZelvaronMouseDevice"))
+        return new CZelvaronMouseDevice();
     if (SameTag(tag, L"ZelvaronMousePadDevice"))
         return new CZelvaronMousePadDevice();
     if (SameTag(tag, L"DeviceProfile"))
@@ -114,6 +117,8 @@ DevicePage::DevicePage(int tabRow, int slotRow) {
     device_->SetLedCount(xml.LedCount);
     device_->SetModelIndex(tabRow);
     device_->SetPowerReporting(xml.PowerReporting);
+    if (auto* mouse = dynamic_cast<CZelvaronMouseDevice*>(device_))
+        mouse->SetLogoLedIndex(xml.LogoLedIndex);
     device_->SetProfileFileName(L"");
     device_->SetDeviceFolderName(tab.FolderName);
     device_->SetPowerPanel(power_);

@@ -1,0 +1,77 @@
+// The mouse's consumer-control listeners, one per interface kind (cable, receiver), and the
+// on-device profile switch they report.
+#include "devices/LightOps.h"
+#include "devices/ZelvaronMouseDevice.h"
+#include "panels/DeviceOptionUI.h"
+#include "platform/dui/PaintManagerUI.h"
+#include "platform/win/Window.h"
+
+namespace {
+
+constexpr UINT_PTR kSyncTimer = 1002;
+constexpr UINT kSyncDelayMs = 50;
+
+}  // namespace
+
+CConsumerListener* CZelvaronMouseDevice::Listener(int kind) {
+    if (kind == kKindMouse)
+        return &cableListener_;
+    return kind == kKindMouseReceiver ? &receiverListener_ : nullptr;
+}
+
+void CZelvaronMouseDevice::OpenInputInterface(const CDuiString& path, int kind) {
+    if (CConsumerListener* listener = Listener(kind))
+        listener->Open(path);
+}
+
+void CZelvaronMouseDevice::CloseInputInterface(int kind) {
+    if (CConsumerListener* listener = Listener(kind))
+        listener->Close();
+}
+
+void CZelvaronMouseDevice::ReopenInputInterface(const CDuiString& path, int kind) {
+    if (CConsumerListener* listener = Listener(kind)) {
+        listener->Close();
+        listener->Open(path);
+    }
+}
+
+void CZelvaronMouseDevice::StartInputThread(int kind) {
+    if (CConsumerListener* listener = Listener(kind))
+        listener->Start();
+}
+
+void CZelvaronMouseDevice::StopInputThread(int kind) {
+    if (CConsumerListener* listener = Listener(kind))
+        listener->Stop();
+}
+
+void CZelvaronMouseDevice::HandleReportCode(int kind, uint16_t code) {
+    if (code < 0x401)
+        return;
+    if (code == 0x401 || code == 0x402) {
+        // The record is read again on the UI thread, by the option item's timer.
+        if (optionItem_ != nullptr && optionItem_->GetManager() != nullptr)
+            optionItem_->GetManager()->SetTimer(optionItem_, kSyncTimer, kSyncDelayMs);
+        return;
+    }
+    if (code == 0x403 && kind == kKindMouse) {
+        TriggerClickLight(0, 1);
+        return;
+    }
+    OnDeviceProfileSwitched(code);
+}
+
+void CZelvaronMouseDevice::OnDeviceProfileSwitched(uint16_t code) {
+    if (commandChannel_.IsOpen() == 0)
+        return;
+    const int high = code >> 8;
+    if (high != 0x10 && high != 0x11)
+        return;
+    light::Store(lightState_.ProfileIndex(), code & 0x0F);
+    if (high == 0x11)
+        light::Store(profileRecord_.ActiveStage(), (code >> 4) & 0x0F);
+    // The page belongs to the UI thread: the refresh runs there.
+    if (uiWindow_ != nullptr)
+        PostMessage(uiWindow_, kRefreshMessage, 0, 0);
+}
