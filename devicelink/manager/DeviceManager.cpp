@@ -64,7 +64,8 @@ CControlUI* CDeviceManager::CreateControl(LPCTSTR tag)
         {L"DeviceProfileUI", L"XML/CustomControlXML/DeviceProfile.xml"},
         {L"LightSetControlUI", L"XML/CustomControlXML/LightControl.xml"},
         {L"KeySetControlUI", L"XML/CustomControlXML/KeySetControl.xml"},
-        {L"MacroSetControlUI", L"XML/CustomControlXML/MacroControl.xml"}};
+        {L"MacroSetControlUI", L"XML/CustomControlXML/MacroControl.xml"},
+        {L"ShootKeySetControlUI", L"XML/CustomControlXML/ShootControl.xml"}};
     for (const auto& [panelTag, file] : kPanels)
         if (SameTag(tag, panelTag))
             return CDialogBuilder().Create(file, nullptr, this, paintManager_, nullptr);

@@ -241,6 +241,10 @@ TEST_F(DeviceManagerTest, StartBuildsHiddenPagesInTableOrder)
         EXPECT_EQ(Entry(i)->GetDevice()->GetOptionItem(), Entry(i));
         EXPECT_EQ(Entry(i)->GetDevice()->GetPowerPanel(), manager_.PowerPanels()[i]);
     }
+    EXPECT_NE(Mouse()->GetShootPanel(), nullptr);   // a panel of a skin file of its own
+    EXPECT_NE(Mouse()->GetLightPanel(), nullptr);
+    EXPECT_NE(Keyboard()->GetLightPanel(), nullptr);
+    EXPECT_NE(Pad()->GetLightPanel(), nullptr);
     EXPECT_EQ(Mouse()->GetModelIndex(), kTabRowMouse);
     EXPECT_EQ(Keyboard()->GetModelIndex(), kTabRowKeyboard);
     EXPECT_EQ(Pad()->GetModelIndex(), kTabRowMousePad);
