@@ -21,11 +21,21 @@ bool ReadReportCode(CHidDevice& device, uint16_t& code) {
     HidData* data = device.GetInputData();
     if (data == nullptr || device.GetInputDataCount() == 0)
         return false;
-    CHidDevice::UnpackReport(report.data(), static_cast<USHORT>(bytes), HidP_Input, data, device.GetInputDataCount(),
+    // Unpacked at the interface's report length, as the parser expects (shorter reports of an
+    // interface with longer ones are padded with zeros). An interface that also carries other
+    // reports (the headset's command replies) gives a code only for a report with button data of
+    // its own, so the usages of an earlier report are never taken again.
+    const ULONG count = device.GetInputDataCount();
+    CHidDevice::UnpackReport(report.data(), static_cast<USHORT>(report.size()), HidP_Input, data, count,
                              device.GetPreparsedData());
-    const std::vector<USAGE>& usages = data[0].ButtonData.Usages;
-    code = usages.empty() ? 0 : usages[0];
-    return true;
+    for (ULONG i = 0; i < count; ++i) {
+        if (!data[i].IsButtonData || data[i].ReportID != report[0])
+            continue;
+        const std::vector<USAGE>& usages = data[i].ButtonData.Usages;
+        code = usages.empty() ? 0 : usages[0];
+        return true;
+    }
+    return false;
 }
 
 }  // namespace

@@ -2,7 +2,7 @@
 // One consumer-control interface of a device's listen channel (its cable or its receiver side)
 // and the thread that reads its report codes. The interface is closed, opened and flagged only
 // under its lock; the reader reads the flag without it. A report's code is the first usage of
-// the first button-data entry of the unpacked report.
+// the report's first button-data entry.
 #include <cstdint>
 #include <functional>
 

@@ -26,9 +26,9 @@ Json::Value NameListRow(const Json::Value& document, const char* key, unsigned k
 
 }  // namespace
 
-void CZelvaronUSBDevice::ReadNameListFiles() {
+void CZelvaronUSBDevice::ReadNameListFiles(const wchar_t* macroIndexFile) {
     const CDuiString userFolder = GetUserDataDir();
-    const Json::Value macros = CJsonFile::ReadJson(userFolder + L"macro.config");
+    const Json::Value macros = CJsonFile::ReadJson(userFolder + macroIndexFile);
     macroNames_.clear();
     if (macros.isObject() && macros.isMember("MacroInfo") && macros["MacroInfo"].isArray()) {
         for (const Json::Value& entry : macros["MacroInfo"])

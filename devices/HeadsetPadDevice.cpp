@@ -6,16 +6,21 @@
 #include "devices/LightOps.h"
 #include "panels/DeviceProfileUI.h"
 #include "panels/LightControlUI.h"
-#include "panels/MpDevicePowerUI.h"
 #include "platform/dui/PaintManagerUI.h"
 #include "platform/win/Window.h"
 
-CHeadsetPadDevice::CHeadsetPadDevice(int kind, LightDeviceKind playerKind) : playerKind_(playerKind) {
+CHeadsetPadDevice::CHeadsetPadDevice(int kind, HeadsetPadKind lightKind)
+    : playerKind_(lightKind == HeadsetPadKind::Headset ? LightDeviceKind::Headset : LightDeviceKind::MousePad),
+      lightEngine_(lightKind, HeadsetPadLightFields{ledColors_, lightInfo_, lightState_.bytes, effectStep_,
+                                                    reactiveLevels_, lightPattern_}) {
     kind_ = kind;
     effectListLength_ = 0;
 }
 
-CHeadsetPadDevice::~CHeadsetPadDevice() { StopSyncThread(); }
+CHeadsetPadDevice::~CHeadsetPadDevice() {
+    StopLightThread();
+    StopSyncThread();
+}
 
 CControlUI* CHeadsetPadDevice::FindPageControl(const wchar_t* name) {
     return GetManager() != nullptr ? GetManager()->FindSubControlByName(this, name) : nullptr;
@@ -138,7 +143,7 @@ int CHeadsetPadDevice::ApplyProfileLight() {
     return 1;
 }
 
-// ---- On-device light record, sync and power ----
+// ---- On-device light record and sync request ----
 
 int CHeadsetPadDevice::ReadLightRecord() {
     commandChannel_.SetLightSync(0);
@@ -188,20 +193,42 @@ int CHeadsetPadDevice::WriteDeviceRecord(int profileIndex, int, int, int, int) {
     return 1;
 }
 
-void CHeadsetPadDevice::ReadPowerStatus() {
-    if (commandChannel_.IsOpen() == 0)
-        return;
-    uint8_t status[6] = {};
-    if (commandChannel_.ReadPowerStatus(status, sizeof(status), 0) != kChannelDone)
-        return;
-    status[3] = commandChannel_.IsWireless() != 0 ? 1 : 0;
-    if (powerPanel_ != nullptr)
-        powerPanel_->UpdatePowerStatus(status, sizeof(status));
-    if (notifyWindow_ != nullptr)
-        SendMessage(notifyWindow_, WM_DEVICE_POWER_NOTIFY, status[4], 0);
+// ---- Light thread, effect player and per-key passes ----
+
+namespace {
+
+// What the engine's dispatch hands back to the device.
+class DeviceHost final : public HeadsetPadLightHost {
+public:
+    explicit DeviceHost(CHeadsetPadDevice& device) : device_(device) {}
+    int EffectSpectrum() override { return device_.EffectSpectrum(); }
+    int EffectBreathing() override { return device_.EffectBreathing(); }
+    int EffectStatic() override { return device_.EffectStatic(); }
+    int EffectBlink() override { return device_.EffectBlink(); }
+    int EffectOff() override { return device_.EffectOff(); }
+    void PlayEffectList() override { device_.PlayEffectList(); }
+    void ApplyKeyEffects() override { device_.ApplyKeyEffects(); }
+
+private:
+    CHeadsetPadDevice& device_;
+};
+
+}  // namespace
+
+void CHeadsetPadDevice::StartLightThread() {
+    lightThread_.Start(
+        [this] {
+            if (commandChannel_.IsOpen() == 0)
+                return CLightThread::Gate::Closed;
+            return commandChannel_.GetLightSync() != 0 ? CLightThread::Gate::Synced : CLightThread::Gate::Open;
+        },
+        [this](unsigned& count) { RunLightTurn(count); });
 }
 
-// ---- Effect player and per-key passes ----
+void CHeadsetPadDevice::RunLightTurn(unsigned& count) {
+    DeviceHost host(*this);
+    lightEngine_.RunTurn(count, host);
+}
 
 void CHeadsetPadDevice::PlayEffectList() {
     ::PlayEffectList(EffectPlayerFor(playerKind_),

@@ -7,9 +7,10 @@
 #include <cstdint>
 
 #include "devices/EffectPlayer.h"
+#include "devices/HeadsetPadLightEngine.h"
 #include "devices/LightThread.h"
 #include "devices/PerKeyLight.h"
-#include "devices/SyncListener.h"
+#include "devices/ConsumerListener.h"
 #include "devices/ZelvaronUSBDevice.h"
 #include "profile/BasicProfiledata.h"
 
@@ -28,7 +29,7 @@ public:
     static constexpr int kRecordReadSpacing = 33;
     static constexpr int kRecordWriteSpacing = 64;
 
-    CHeadsetPadDevice(int kind, LightDeviceKind playerKind);
+    CHeadsetPadDevice(int kind, HeadsetPadKind lightKind);
     ~CHeadsetPadDevice() override;
 
     // Overrides of the device interface, in its order.
@@ -39,26 +40,35 @@ public:
     int ReloadProfile() override;
     void LoadDefaultProfile() override;
     int WriteDeviceRecord(int profileIndex, int firstByte, int flag, int width, int height) override;
-    void LoadNameLists() override;
+    void LoadNameLists() override { ReadNameListFiles(L"tavix_macro.config"); }
     void SetProfilePaths() override;
     CDuiString GetProfilePath() override;
     void SaveProfile() override;
     void SetNameListIndex(int index) override;
+    void LightPatternKeys() override { lightEngine_.LightPatternKeys(); }
     void SetLightInfo(uint32_t word0, uint32_t word1, uint32_t word2, uint32_t word3) override;
     virtual void BindDeviceControls() = 0;
 
-    // Power: command 0x1A to the power panel and, byte 4, to the notify window.
-    void ReadPowerStatus();
-
     // The light thread and what it hands to the effect player and the per-key passes.
+    void StartLightThread();
+    void StopLightThread() { lightThread_.Stop(); }
+    bool IsLightThreadRunning() const { return lightThread_.IsRunning(); }
+    // One light-thread turn.
+    void RunLightTurn(unsigned& count);
     void PlayEffectList();
     void ApplyKeyEffects();
     void KeyEffectBreathing(int start);
     void KeyEffectBlink(int start);
     void KeyEffectSpectrum(int start);
 
-    // The sync listener on the consumer-control interface.
-    void OpenSyncChannel(const CDuiString& path) { syncListener_.Open(path); }
+    // The sync listener on the consumer-control interface: when the device reports that its
+    // settings were changed on the device (0x401), the tab item's timer 1002 asks for a sync
+    // request half a second later. Opening an open channel does nothing; the listener runs also
+    // when the open failed, idle until the channel is open.
+    static constexpr uint16_t kSettingsChanged = 0x401;
+    static constexpr UINT_PTR kSyncTimer = 1002;
+    static constexpr UINT kSyncDelayMs = 500;
+    void OpenSyncChannel(const CDuiString& path);
     void CloseSyncChannel() { syncListener_.Close(); }
     void StartSyncThread() { syncListener_.Start(); }
     void StopSyncThread() { syncListener_.Stop(); }
@@ -82,6 +92,12 @@ protected:
 
 private:
     LightDeviceKind playerKind_;
+    CHeadsetPadLightEngine lightEngine_;
     CPerKeyLight perKeyLight_;
-    CSyncListener syncListener_{*this};
+    CLightThread lightThread_;
+    // Runs on the listener thread.
+    void OnSyncCode(uint16_t code);
+
+    CConsumerListener syncListener_{listenChannel_, CConsumerListener::Side::Cable,
+                                    [this](uint16_t code) { OnSyncCode(code); }};
 };

@@ -2,6 +2,7 @@
 // screen inputs.
 #include <algorithm>
 
+#include "devices/LightOps.h"
 #include "devices/ZelvaronKeyboardDevice.h"
 #include "panels/DeviceKeyButtonUI.h"
 
@@ -10,7 +11,6 @@ namespace {
 constexpr int kMusicMode = 29;
 constexpr int kScreenMode = 30;
 constexpr int kFramePositionLimit = 128;
-constexpr int kBandCount = 25;
 constexpr int kRippleKey = 51;
 
 // Shared by every keyboard object, as the device's music ripple pace is.
@@ -44,13 +44,14 @@ void CZelvaronKeyboardDevice::SendLightFrame() {
 void CZelvaronKeyboardDevice::SetAudioSpectrum(const int32_t* values, int count) {
     if (values == nullptr)
         return;
-    const int n = std::clamp(std::min(count, 500), 0, kBandCount);
-    std::array<int32_t, kBandCount>& spectrum = musicBuffers_[0];
-    std::copy_n(values, n, spectrum.begin());
-    if (lightState_.Mode() != kMusicMode || audioLightInfo_.AudioMode != 2)
+    const int n = std::clamp(std::min(count, 500), 0, kMusicBandCount);
+    // The light thread takes the bands while they come in: each goes as a relaxed atomic.
+    std::array<int32_t, kMusicBandCount>& spectrum = musicBuffers_[0];
+    for (std::size_t i = 0; i < static_cast<std::size_t>(n); ++i)
+        light::Store(spectrum[i], values[i]);
+    if (light::Load(lightState_.Mode()) != kMusicMode || light::Load(audioLightInfo_.AudioMode) != 2)
         return;
-    const std::array<int32_t, kBandCount> levels = spectrum;
-    spectrum.fill(0);
+    const std::array<int32_t, kMusicBandCount> levels = lightEngine_.TakeBands();
     int64_t sum = 0;
     for (int32_t v : levels) {
         int64_t t = 600 - (static_cast<int64_t>(v) * 600) / 2000;
@@ -58,8 +59,8 @@ void CZelvaronKeyboardDevice::SetAudioSpectrum(const int32_t* values, int count)
             t = 500;
         sum += t;
     }
-    const int64_t a = sum / kBandCount;
-    const int b = static_cast<int>(std::clamp<int64_t>(kBandCount - (a * kBandCount) / 600, -1000000, 1000000));
+    const int64_t a = sum / kMusicBandCount;
+    const int b = static_cast<int>(std::clamp<int64_t>(kMusicBandCount - (a * kMusicBandCount) / 600, -1000000, 1000000));
     if (musicRippleAccumulator.fetch_add(b) + b > 70) {
         musicRippleAccumulator.store(0);
         StartRipple(kRippleKey, 1);
@@ -69,5 +70,7 @@ void CZelvaronKeyboardDevice::SetAudioSpectrum(const int32_t* values, int count)
 void CZelvaronKeyboardDevice::SetScreenColor(const int32_t* values, int count) {
     if (values == nullptr)
         return;
-    std::copy_n(values, std::clamp(count, 0, 6), screenColorValues_.begin());
+    const auto n = static_cast<std::size_t>(std::clamp(count, 0, 6));
+    for (std::size_t i = 0; i < n; ++i)
+        light::Store(screenColorValues_[i], values[i]);
 }

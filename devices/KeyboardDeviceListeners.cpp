@@ -1,5 +1,6 @@
 // The keyboard's consumer-control listeners: one thread per interface kind (cable, receiver)
 // reads the report codes the keyboard sends and hands the work to the UI thread.
+#include "devices/LightOps.h"
 #include "devices/ZelvaronKeyboardDevice.h"
 #include "panels/DeviceOptionUI.h"
 #include "platform/dui/PaintManagerUI.h"
@@ -66,9 +67,10 @@ void CZelvaronKeyboardDevice::OnDeviceProfileSwitched(uint16_t code) {
     const int high = code >> 8;
     if (high != 0x10 && high != 0x11)
         return;
-    lightState_.ProfileIndex() = static_cast<uint8_t>(code & 0x0F);
+    // Written on the listener thread while the UI thread reads them.
+    light::Store(lightState_.ProfileIndex(), code & 0x0F);
     if (high == 0x11)
-        profileRecord_.bytes[17] = static_cast<uint8_t>((code >> 4) & 0x0F);
+        light::Store(profileRecord_.bytes[17], (code >> 4) & 0x0F);
     // The page belongs to the UI thread: the refresh runs there.
     if (uiWindow_ != nullptr)
         PostMessage(uiWindow_, kRefreshMessage, 0, 0);

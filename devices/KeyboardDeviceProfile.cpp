@@ -1,5 +1,7 @@
 // The keyboard's profile, name lists, key lists and on-device record.
 #include <cstring>
+#include <initializer_list>
+#include <utility>
 
 #include "devices/LightOps.h"
 #include "devices/ZelvaronKeyboardDevice.h"
@@ -9,6 +11,25 @@ namespace {
 
 constexpr uint8_t kStreamedModeCode = 0xFE;
 constexpr int kCustomColorMode = 20;
+
+// The listener and light threads read the state while these change.
+void StoreStateBytes(DeviceLightState& state, std::initializer_list<std::pair<std::size_t, uint8_t>> values) {
+    for (const auto& [index, value] : values)
+        light::Store(state.bytes[index], value);
+}
+
+// The listener threads set record bytes meanwhile: the record goes byte by byte.
+KeyboardProfileRecord LoadRecord(const KeyboardProfileRecord& shared) {
+    KeyboardProfileRecord record;
+    for (std::size_t i = 0; i < record.bytes.size(); ++i)
+        record.bytes[i] = light::Load(shared.bytes[i]);
+    return record;
+}
+
+void StoreRecord(KeyboardProfileRecord& shared, const KeyboardProfileRecord& record) {
+    for (std::size_t i = 0; i < record.bytes.size(); ++i)
+        light::Store(shared.bytes[i], record.bytes[i]);
+}
 
 }  // namespace
 
@@ -88,13 +109,10 @@ int CZelvaronKeyboardDevice::ApplyProfileLight() {
     const uint8_t previousMode = lightState_.Mode();
     // The light thread reads these while they change: each byte goes as a relaxed atomic.
     light::StoreLightInfo(lightInfo_, profile_.GetLightInfo());
-    audioLightInfo_ = profile_.GetAudioLightInfo();
+    light::StoreAudioLightInfo(audioLightInfo_, profile_.GetAudioLightInfo());
     const LightInfoRecord info = lightInfo_;
-    const std::pair<int, uint8_t> stateBytes[] = {{1, info.SelectItem}, {2, info.Light}, {3, info.Speed},
-                                                  {5, info.MultiColor}, {6, info.Red}, {7, info.Green},
-                                                  {8, info.Blue}, {22, info.CustomGroup}};
-    for (const auto& [index, value] : stateBytes)
-        light::Store(lightState_.bytes[static_cast<std::size_t>(index)], value);
+    StoreStateBytes(lightState_, {{1, info.SelectItem}, {2, info.Light}, {3, info.Speed}, {5, info.MultiColor},
+                                  {6, info.Red}, {7, info.Green}, {8, info.Blue}, {22, info.CustomGroup}});
     const uint8_t mode = lightState_.Mode();
     if (mode != previousMode || mode == kCustomColorMode)
         ApplyLightMode(mode, false);
@@ -148,12 +166,12 @@ int CZelvaronKeyboardDevice::ReadDeviceRecord(int& profileIndex, int& unused) {
             commandChannel_.ReadProfileMemory(record.bytes.data(), KeyboardProfileRecord::kSize,
                                               index * KeyboardProfileRecord::kSpacing) != kChannelDone) {
             // What the device holds is unknown: keep the state and the profile as they are.
-            profileIndex = lightState_.ProfileIndex();
+            profileIndex = light::Load(lightState_.ProfileIndex());
             return 0;
         }
-        lightState_.ProfileIndex() = index;
+        light::Store(lightState_.bytes[0], index);
     }
-    record.bytes[0] = lightState_.ProfileIndex();
+    record.bytes[0] = light::Load(lightState_.ProfileIndex());
     profileIndex = record.bytes[0];
     for (std::size_t row = 0; row < lightModeCodes_.size(); ++row) {
         if (lightModeCodes_[row] == record.bytes[1]) {
@@ -162,29 +180,27 @@ int CZelvaronKeyboardDevice::ReadDeviceRecord(int& profileIndex, int& unused) {
         }
     }
     record.bytes[16] = 0;
-    profileRecord_ = record;
-    const uint8_t previousMode = lightInfo_.SelectItem;
-    for (int i : {1, 2, 3, 5, 6, 7, 8})
-        lightState_.bytes[i] = record.bytes[i];
-    lightState_.bytes[3] = static_cast<uint8_t>(4 - lightState_.bytes[3]);
-    lightState_.bytes[22] = record.bytes[25];
-    lightState_.bytes[21] = record.bytes[18];
-    lightState_.bytes[4] = record.bytes[4];
-    if (lightState_.Mode() == kStreamedModeCode)
-        lightState_.Mode() = lightInfo_.SelectItem;
-    else
-        lightInfo_.SelectItem = lightState_.Mode();
-    lightInfo_.Light = lightState_.bytes[2];
-    lightInfo_.Speed = lightState_.bytes[3];
-    lightInfo_.MultiColor = lightState_.bytes[5];
-    lightInfo_.Red = lightState_.bytes[6];
-    lightInfo_.Green = lightState_.bytes[7];
-    lightInfo_.Blue = lightState_.bytes[8];
-    lightInfo_.ZZCCLedMode = lightState_.bytes[21];
-    lightInfo_.Fx = lightState_.bytes[4];
-    lightInfo_.CustomGroup = lightState_.bytes[22];
-    if (lightInfo_.SelectItem != previousMode || lightInfo_.SelectItem == kCustomColorMode)
-        ApplyLightMode(lightInfo_.SelectItem, true);
+    StoreRecord(profileRecord_, record);
+    LightInfoRecord info = lightInfo_;
+    const uint8_t previousMode = info.SelectItem;
+    // The PC's own mode stays when the device runs a streamed one.
+    if (record.bytes[1] != kStreamedModeCode)
+        info.SelectItem = record.bytes[1];
+    info.Light = record.bytes[2];
+    info.Speed = static_cast<uint8_t>(4 - record.bytes[3]);
+    info.Fx = record.bytes[4];
+    info.MultiColor = record.bytes[5];
+    info.Red = record.bytes[6];
+    info.Green = record.bytes[7];
+    info.Blue = record.bytes[8];
+    info.ZZCCLedMode = record.bytes[18];
+    info.CustomGroup = record.bytes[25];
+    StoreStateBytes(lightState_, {{1, info.SelectItem}, {2, info.Light}, {3, info.Speed}, {4, info.Fx},
+                                  {5, info.MultiColor}, {6, info.Red}, {7, info.Green}, {8, info.Blue},
+                                  {21, info.ZZCCLedMode}, {22, info.CustomGroup}});
+    light::StoreLightInfo(lightInfo_, info);
+    if (info.SelectItem != previousMode || info.SelectItem == kCustomColorMode)
+        ApplyLightMode(info.SelectItem, true);
     systemStages_.Key6Flag = record.bytes[20];
     systemStages_.WinFlag = record.bytes[21];
     systemStages_.WFlag = record.bytes[19];
@@ -195,7 +211,7 @@ int CZelvaronKeyboardDevice::ReadDeviceRecord(int& profileIndex, int& unused) {
 }
 
 int CZelvaronKeyboardDevice::WriteDeviceRecord(int profileIndex, int firstByte, int, int, int) {
-    KeyboardProfileRecord record = profileRecord_;
+    KeyboardProfileRecord record = LoadRecord(profileRecord_);
     const KeyboardSystemStages stages = profile_.GetSystemStages();
     record.bytes[19] = static_cast<uint8_t>(stages.WFlag);
     record.bytes[20] = static_cast<uint8_t>(stages.Key6Flag);

@@ -113,6 +113,8 @@ public:
     void RenderMusicStyle5();
     void RenderMusicStyle6();
     void RenderScreenColor();
+    // Takes the band levels as they stand, leaving 0s; the music input takes them for style 2.
+    std::array<int32_t, kMusicBandCount> TakeBands();
 
     // Mode 20: the keys keep their custom colours; the level sets their brightness.
     void RenderCustomColors();
@@ -161,7 +163,6 @@ private:
     void SetStageCounter(uint8_t stage);
 
     // Music helpers.
-    std::array<int32_t, kMusicBandCount> TakeBands();
     LightRgb Foreground(uint8_t hue) const;
     LightRgb Background() const;
     // The LED keeps its level while the cell (column, row) holds an LED at least at limit;

@@ -39,6 +39,19 @@ void ForEachByte(LightInfoRecord& to, const LightInfoRecord& from, Fn fn) {
     fn(to.OldLedmode, from.OldLedmode);
 }
 
+template <class Fn>
+void ForEachByte(AudioLightRecord& to, const AudioLightRecord& from, Fn fn) {
+    fn(to.AudioMode, from.AudioMode);
+    fn(to.BkColorR, from.BkColorR);
+    fn(to.BkColorG, from.BkColorG);
+    fn(to.BkColorB, from.BkColorB);
+    fn(to.FgColorR, from.FgColorR);
+    fn(to.FgColorG, from.FgColorG);
+    fn(to.FgColorB, from.FgColorB);
+    fn(to.SevenColorFlags, from.SevenColorFlags);
+    fn(to.ColorTypeFlags, from.ColorTypeFlags);
+}
+
 }  // namespace
 
 uint8_t DecayedLevel(uint8_t level, int type) {
@@ -89,6 +102,10 @@ LightInfoRecord LoadLightInfo(const LightInfoRecord& info) {
 
 void StoreLightInfo(LightInfoRecord& info, const LightInfoRecord& value) {
     ForEachByte(info, value, [](uint8_t& to, const uint8_t& from) { Store(to, from); });
+}
+
+void StoreAudioLightInfo(AudioLightRecord& audio, const AudioLightRecord& value) {
+    ForEachByte(audio, value, [](uint8_t& to, const uint8_t& from) { Store(to, from); });
 }
 
 }  // namespace light

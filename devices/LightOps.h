@@ -75,5 +75,6 @@ inline void SetColour(uint32_t& word, const LightRgb& colour) { ReplaceBits(word
 // A light setting read or written byte by byte with relaxed atomics.
 LightInfoRecord LoadLightInfo(const LightInfoRecord& info);
 void StoreLightInfo(LightInfoRecord& info, const LightInfoRecord& value);
+void StoreAudioLightInfo(AudioLightRecord& audio, const AudioLightRecord& value);
 
 }  // namespace light

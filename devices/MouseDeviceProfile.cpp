@@ -103,7 +103,7 @@ int CZelvaronMouseDevice::ApplyProfileLight() {
         light::Store(lightState_.bytes[static_cast<std::size_t>(index)], value);
     if (info.SelectItem != previousMode) {
         ClearReactiveBuffers();
-        lightPattern_[0] = 1;
+        light::Store(lightPattern_[0], 1);
         if (info.SelectItem == kMusicMode)
             ResetLightEffects();
     }

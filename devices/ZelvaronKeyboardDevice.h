@@ -23,7 +23,8 @@ class COptionUI;
 class CSliderUI;
 class CRichEditUI;
 
-// The keyboard's 34-byte on-device profile record (records lie 33 bytes apart).
+// The keyboard's 34-byte on-device profile record (records lie 33 bytes apart). The listener
+// threads set its bytes as relaxed atomics while the UI thread reads and writes it.
 struct KeyboardProfileRecord {
     static constexpr int kSize = 34;
     static constexpr int kSpacing = 33;

@@ -1,10 +1,11 @@
 #include "devices/ZelvaronMousePadDevice.h"
 
-CZelvaronMousePadDevice::CZelvaronMousePadDevice() : CHeadsetPadDevice(kKindMousePad, LightDeviceKind::MousePad) {
+CZelvaronMousePadDevice::CZelvaronMousePadDevice() : CHeadsetPadDevice(kKindMousePad, HeadsetPadKind::MousePad) {
     profile_.SetDefaultProfilePath(GetDefaultProfilePath());
 }
 
 CZelvaronMousePadDevice::~CZelvaronMousePadDevice() {
+    StopLightThread();
     StopSyncThread();
 }
 
@@ -18,6 +19,7 @@ void CZelvaronMousePadDevice::OnDeviceConnected() {
     ReadDeviceInfo();
     ReloadProfile();
     RefreshUI();
+    StartLightThread();
 }
 
 void CZelvaronMousePadDevice::ReadDeviceInfo(int) {

@@ -152,7 +152,10 @@ void CZelvaronUSBDevice::SetLightInfo(uint32_t word0, uint32_t word1, uint32_t w
     }
     bytes[12] = static_cast<uint8_t>(word3);
     bytes[13] = static_cast<uint8_t>(word3 >> 8);
-    std::memcpy(&lightInfo_, bytes, sizeof(bytes));
+    LightInfoRecord record;
+    std::memcpy(&record, bytes, sizeof(bytes));
+    // The light thread reads the light settings while they change.
+    light::StoreLightInfo(lightInfo_, record);
 }
 
 void CZelvaronUSBDevice::SetAudioLightInfo(uint32_t word0, uint32_t word1, uint32_t word2) {
@@ -162,71 +165,80 @@ void CZelvaronUSBDevice::SetAudioLightInfo(uint32_t word0, uint32_t word1, uint3
         bytes[4 + i] = static_cast<uint8_t>(word1 >> (8 * i));
     }
     bytes[8] = static_cast<uint8_t>(word2);
-    std::memcpy(&audioLightInfo_, bytes, sizeof(bytes));
+    AudioLightRecord audio;
+    std::memcpy(&audio, bytes, sizeof(bytes));
+    light::StoreAudioLightInfo(audioLightInfo_, audio);
     if (lightPanel_ != nullptr)
         lightPanel_->SetAudioLightInfo(word0, word1, word2);
 }
 
 AudioLightRecord CZelvaronUSBDevice::GetAudioLightInfo(int takeColor) {
     if (lightPanel_ != nullptr)
-        audioLightInfo_ = lightPanel_->GetAudioLightInfo(takeColor);
+        light::StoreAudioLightInfo(audioLightInfo_, lightPanel_->GetAudioLightInfo(takeColor));
     return audioLightInfo_;
 }
 
 // ---- Base light effects ----
 
 uint8_t CZelvaronUSBDevice::StepCyclic(uint8_t forward, uint8_t period, uint8_t value, uint8_t step) {
-    if (forward != 0) {
-        const uint8_t next = static_cast<uint8_t>(value + step);
-        return next >= period ? 0 : next;
-    }
-    const uint8_t next = static_cast<uint8_t>(value - step);
-    return next >= period ? static_cast<uint8_t>(period - step) : next;
+    return light::StepCyclic(forward, period, value, step);
 }
 
+// The base effects run on a light thread while the UI thread sets the light info and restarts
+// the steps: those fields go as relaxed atomics.
 uint8_t CZelvaronUSBDevice::LevelBrightness() const {
-    return lightInfo_.Light < BrightnessTable.size() ? BrightnessTable[lightInfo_.Light] : 0;
+    const uint8_t level = light::Load(lightInfo_.Light);
+    return level < BrightnessTable.size() ? BrightnessTable[level] : 0;
 }
 
 int CZelvaronUSBDevice::FillLeds(const LightRgb& colour, uint8_t brightness) {
-    const uint32_t entry = colour.Red | colour.Green << 8 | colour.Blue << 16 | static_cast<uint32_t>(brightness) << 24;
+    const uint32_t entry = light::PackLed(colour, brightness);
     for (std::size_t i = 0; i < ledColors_.size(); ++i)
         StoreLed(i, entry);
     return static_cast<int>(ledColors_.size());
 }
 
 int CZelvaronUSBDevice::EffectBreathing() {
-    effectStep_ = StepCyclic(lightInfo_.Fx, 128, effectStep_, 1);
-    if (effectStep_ == 0) {
-        colorStep_ = static_cast<uint8_t>(colorStep_ + 16);
-        if (colorStep_ > 192)
-            colorStep_ = 0;
+    const LightInfoRecord info = light::LoadLightInfo(lightInfo_);
+    const uint8_t step = StepCyclic(info.Fx, 128, light::Load(effectStep_), 1);
+    light::Store(effectStep_, step);
+    uint8_t colourStep = light::Load(colorStep_);
+    if (step == 0) {
+        colourStep = static_cast<uint8_t>(colourStep + 16);
+        if (colourStep > 192)
+            colourStep = 0;
+        light::Store(colorStep_, colourStep);
     }
-    const LightRgb colour = lightInfo_.MultiColor != 0 ? ColorWheelTable[colorStep_]
-                                                       : LightRgb{lightInfo_.Red, lightInfo_.Green, lightInfo_.Blue};
-    return FillLeds(colour, static_cast<uint8_t>(BreathingTable[effectStep_ % 128] * LevelBrightness() / 256));
+    const LightRgb colour = info.MultiColor != 0 ? ColorWheelTable[colourStep] : LightRgb{info.Red, info.Green, info.Blue};
+    return FillLeds(colour, static_cast<uint8_t>(BreathingTable[step % 128] * LevelBrightness() / 256));
 }
 
 int CZelvaronUSBDevice::EffectBreathingPalette() {
-    effectStep_ = StepCyclic(lightInfo_.Fx, 128, effectStep_, 1);
-    if (effectStep_ == 0 && ++colorStep_ > 3)
-        colorStep_ = 0;
-    return FillLeds(PaletteTable[colorStep_ % 4],
-                    static_cast<uint8_t>(BreathingTable[effectStep_ % 128] * LevelBrightness() / 256));
+    const uint8_t step = StepCyclic(light::Load(lightInfo_.Fx), 128, light::Load(effectStep_), 1);
+    light::Store(effectStep_, step);
+    uint8_t colourStep = light::Load(colorStep_);
+    if (step == 0 && ++colourStep > 3)
+        colourStep = 0;
+    light::Store(colorStep_, colourStep);
+    return FillLeds(PaletteTable[colourStep % 4],
+                    static_cast<uint8_t>(BreathingTable[step % 128] * LevelBrightness() / 256));
 }
 
 int CZelvaronUSBDevice::EffectStatic() {
-    return FillLeds({lightInfo_.Red, lightInfo_.Green, lightInfo_.Blue}, LevelBrightness());
+    const LightInfoRecord info = light::LoadLightInfo(lightInfo_);
+    return FillLeds({info.Red, info.Green, info.Blue}, LevelBrightness());
 }
 
 int CZelvaronUSBDevice::EffectSpectrum() {
-    effectStep_ = StepCyclic(lightInfo_.Fx, 192, effectStep_, 1);
-    return FillLeds(ColorWheelTable[effectStep_], LevelBrightness());
+    const uint8_t step = StepCyclic(light::Load(lightInfo_.Fx), 192, light::Load(effectStep_), 1);
+    light::Store(effectStep_, step);
+    return FillLeds(ColorWheelTable[step], LevelBrightness());
 }
 
 bool CZelvaronUSBDevice::BlinkToggleDue() {
     const uint32_t now = GetTickCount();
-    const uint32_t halfPeriod = lightInfo_.Speed < SpeedStepTable.size() ? SpeedStepTable[lightInfo_.Speed] * 200u : 200u;
+    const uint8_t speed = light::Load(lightInfo_.Speed);
+    const uint32_t halfPeriod = speed < SpeedStepTable.size() ? SpeedStepTable[speed] * 200u : 200u;
     if (now - blinkTime_ < halfPeriod)
         return false;
     blinkPhase_ = blinkPhase_ != 0 ? 0 : 1;
@@ -235,24 +247,28 @@ bool CZelvaronUSBDevice::BlinkToggleDue() {
 }
 
 int CZelvaronUSBDevice::EffectBlink() {
+    uint8_t step = light::Load(effectStep_);
     if (BlinkToggleDue()) {
-        effectStep_ = static_cast<uint8_t>(effectStep_ + 16);
-        if (effectStep_ >= 192)
-            effectStep_ = 0;
+        step = static_cast<uint8_t>(step + 16);
+        if (step >= 192)
+            step = 0;
+        light::Store(effectStep_, step);
     }
     if (blinkPhase_ == 0)
         return FillLeds({0, 0, 0}, 0);
-    const LightRgb colour = lightInfo_.MultiColor != 0 ? ColorWheelTable[effectStep_]
-                                                       : LightRgb{lightInfo_.Red, lightInfo_.Green, lightInfo_.Blue};
+    const LightInfoRecord info = light::LoadLightInfo(lightInfo_);
+    const LightRgb colour = info.MultiColor != 0 ? ColorWheelTable[step] : LightRgb{info.Red, info.Green, info.Blue};
     return FillLeds(colour, LevelBrightness());
 }
 
 int CZelvaronUSBDevice::EffectBlinkPalette() {
-    if (BlinkToggleDue() && ++effectStep_ > 3)
-        effectStep_ = 0;
+    uint8_t step = light::Load(effectStep_);
+    if (BlinkToggleDue() && ++step > 3)
+        step = 0;
+    light::Store(effectStep_, step);
     if (blinkPhase_ == 0)
         return FillLeds({0, 0, 0}, 0);
-    return FillLeds(PaletteTable[effectStep_ % 4], LevelBrightness());
+    return FillLeds(PaletteTable[step % 4], LevelBrightness());
 }
 
 int CZelvaronUSBDevice::EffectOff() { return FillLeds({0, 0, 0}, 0); }
@@ -311,8 +327,11 @@ uint32_t CZelvaronUSBDevice::GetLedColor(int index) {
 }
 
 void CZelvaronUSBDevice::ClearReactiveBuffers() {
-    reactiveLevels_.fill(0);
-    lightPattern_.fill(0);
+    // A mode change clears them on the UI thread while the light thread may still read them.
+    for (uint8_t& level : reactiveLevels_)
+        light::Store(level, 0);
+    for (uint8_t& mark : lightPattern_)
+        light::Store(mark, 0);
 }
 
 // ---- Shared light operations ----
@@ -320,23 +339,8 @@ void CZelvaronUSBDevice::ClearReactiveBuffers() {
 void CZelvaronUSBDevice::DecayReactiveLevel(int index, int type) {
     if (index < 0 || index >= kMaxLightLeds)
         return;
-    uint8_t& level = reactiveLevels_[index];
-    if (level == 0)
-        return;
-    struct Steps {
-        uint8_t above127, above63, above31, above16;
-    };
-    const Steps steps = type == 11 ? Steps{40, 20, 10, 5} : type == 29 ? Steps{35, 10, 5, 2} : type == 0 ? Steps{40, 30, 15, 8} : Steps{40, 30, 10, 8};
-    uint8_t amount = 1;
-    if (level >= 128)
-        amount = steps.above127;
-    else if (level >= 64)
-        amount = steps.above63;
-    else if (level >= 32)
-        amount = steps.above31;
-    else if (level >= 17)
-        amount = steps.above16;
-    level = static_cast<uint8_t>(level - amount);
+    uint8_t& level = reactiveLevels_[static_cast<std::size_t>(index)];
+    light::Store(level, light::DecayedLevel(light::Load(level), type));
 }
 
 void CZelvaronUSBDevice::LightPatternKeys() { light::LightPatternKeys(lightPattern_, reactiveLevels_); }

@@ -173,11 +173,12 @@ protected:
     // The command channel is open, reaches the device through its receiver, and the receiver
     // reports the device online.
     bool IsReceiverLinkUp();
-    // The name lists in file order: macro names of the user's "macro.config"; light-mode names,
+    // The name lists in file order: macro names of the user's macro index (the keyboard's and the
+    // mouse's "macro.config"; the headset's and the pad's "tavix_macro.config"); light-mode names,
     // visible flags and values, and area names, of "default_light.json"; custom light names of
     // "tavix_light.config"; the rows of the name-list index. A missing or invalid file leaves the
     // lists of that file as they were (the macro list: empty).
-    void ReadNameListFiles();
+    void ReadNameListFiles(const wchar_t* macroIndexFile = L"macro.config");
     // Text of a language id through the page's hidden label "text_test".
     CDuiString LanguageText(const CDuiString& id);
     void PauseAfterFailedWrite() const;

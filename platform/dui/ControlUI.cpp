@@ -79,6 +79,13 @@ void CControlUI::SetBorderSize(int nSize) {
     Invalidate();
 }
 
+SIZE CControlUI::GetBorderRound() const { return SIZE{Scale(m_cxyBorderRound.cx), Scale(m_cxyBorderRound.cy)}; }
+
+void CControlUI::SetBorderRound(SIZE cxyRound) {
+    m_cxyBorderRound = cxyRound;
+    Invalidate();
+}
+
 void CControlUI::SetBkImage(LPCTSTR pStrImage) {
     if (m_sBkImage == CDuiString(pStrImage)) return;
     m_sBkImage = pStrImage;
@@ -318,6 +325,8 @@ void CControlUI::SetAttribute(LPCTSTR pstrName, LPCTSTR pstrValue) {
         SetFocusBorderColor(dui::ParseColor(pstrValue));
     } else if (name == L"bordersize") {
         SetBorderSize(dui::ParseInt(pstrValue));
+    } else if (name == L"borderround") {
+        SetBorderRound(dui::ParseSize(pstrValue));
     } else if (name == L"bkimage") {
         SetBkImage(pstrValue);
     } else if (name == L"foreimage") {
@@ -382,7 +391,13 @@ void CControlUI::PaintBorder(HDC hDC) {
     const int size = GetBorderSize();
     if (size <= 0) return;
     const DWORD color = IsFocused() && m_dwFocusBorderColor != 0 ? m_dwFocusBorderColor : m_dwBorderColor;
-    if (color != 0) CRenderEngine::DrawRect(hDC, m_rcItem, size, GetAdjustColor(color));
+    if (color == 0) return;
+    const SIZE round = GetBorderRound();
+    if (round.cx > 0 && round.cy > 0) {
+        CRenderEngine::DrawRoundRect(hDC, m_rcItem, size, round.cx, round.cy, GetAdjustColor(color));
+    } else {
+        CRenderEngine::DrawRect(hDC, m_rcItem, size, GetAdjustColor(color));
+    }
 }
 
 bool CControlUI::DrawImage(HDC hDC, LPCTSTR pStrImage, LPCTSTR pStrModify) {

@@ -73,6 +73,9 @@ public:
     void SetFocusBorderColor(DWORD dwBorderColor);
     int GetBorderSize() const;
     void SetBorderSize(int nSize);
+    // Round corners of the border ("borderround"): the corner ellipse's width and height.
+    SIZE GetBorderRound() const;
+    void SetBorderRound(SIZE cxyRound);
     CDuiString GetBkImage() const { return m_sBkImage; }
     void SetBkImage(LPCTSTR pStrImage);
     CDuiString GetForeImage() const { return m_sForeImage; }
@@ -215,6 +218,7 @@ protected:
     DWORD m_dwBorderColor = 0;
     DWORD m_dwFocusBorderColor = 0;
     int m_nBorderSize = 0;
+    SIZE m_cxyBorderRound{0, 0};
     CDuiString m_sBkImage;
     CDuiString m_sForeImage;
 };

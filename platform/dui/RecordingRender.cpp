@@ -31,6 +31,14 @@ void CRecordingRender::DrawRect(const RECT& rc, int size, DWORD color) {
     calls_.push_back(call);
 }
 
+void CRecordingRender::DrawRoundRect(const RECT& rc, int size, int roundX, int roundY, DWORD color) {
+    if (!Visible(rc)) return;
+    Call call = MakeCall(Kind::DrawRoundRect, rc, color);
+    call.size = size;
+    call.round = SIZE{roundX, roundY};
+    calls_.push_back(call);
+}
+
 void CRecordingRender::DrawLine(POINT from, POINT to, int size, DWORD color) {
     const RECT rc{from.x, from.y, to.x + 1, to.y + 1};
     if (!Visible(rc)) return;

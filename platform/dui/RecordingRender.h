@@ -6,13 +6,14 @@
 
 class CRecordingRender final : public IRender {
 public:
-    enum class Kind { FillRect, DrawRect, DrawLine, FillEllipse, FillPie, DrawText, DrawImage };
+    enum class Kind { FillRect, DrawRect, DrawRoundRect, DrawLine, FillEllipse, FillPie, DrawText, DrawImage };
 
     struct Call {
         Kind kind;
         RECT rc{0, 0, 0, 0};
         DWORD color = 0;
         int size = 0;
+        SIZE round{0, 0};         // a rounded border's corner ellipse
         float startAngle = 0;
         float sweepAngle = 0;
         CDuiString text;          // the text, or the image name
@@ -24,6 +25,7 @@ public:
 
     void FillRect(const RECT& rc, DWORD color) override;
     void DrawRect(const RECT& rc, int size, DWORD color) override;
+    void DrawRoundRect(const RECT& rc, int size, int roundX, int roundY, DWORD color) override;
     void DrawLine(POINT from, POINT to, int size, DWORD color) override;
     void FillEllipse(const RECT& bounds, DWORD color) override;
     void FillPie(const RECT& bounds, float startAngle, float sweepAngle, DWORD color) override;

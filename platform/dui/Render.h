@@ -62,6 +62,8 @@ public:
     // Colours are 0xAARRGGBB.
     virtual void FillRect(const RECT& rc, DWORD color) = 0;
     virtual void DrawRect(const RECT& rc, int size, DWORD color) = 0;
+    // A border with round corners: quarters of an ellipse roundX wide and roundY high.
+    virtual void DrawRoundRect(const RECT& rc, int size, int roundX, int roundY, DWORD color) = 0;
     virtual void DrawLine(POINT from, POINT to, int size, DWORD color) = 0;
     virtual void FillEllipse(const RECT& bounds, DWORD color) = 0;
     // Angles in degrees, clockwise from the positive x axis.

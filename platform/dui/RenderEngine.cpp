@@ -81,6 +81,10 @@ void CRenderEngine::DrawRect(HDC hDC, const RECT& rc, int nSize, DWORD dwPenColo
     if (hDC) hDC->DrawRect(rc, nSize, dwPenColor);
 }
 
+void CRenderEngine::DrawRoundRect(HDC hDC, const RECT& rc, int nSize, int width, int height, DWORD dwPenColor) {
+    if (hDC) hDC->DrawRoundRect(rc, nSize, width, height, dwPenColor);
+}
+
 void CRenderEngine::DrawLine(HDC hDC, const RECT& rc, int nSize, DWORD dwPenColor) {
     if (hDC) hDC->DrawLine(POINT{rc.left, rc.top}, POINT{rc.right, rc.bottom}, nSize, dwPenColor);
 }

@@ -21,6 +21,7 @@ public:
                               const TDrawInfo& info, const TImageTint& tint = TImageTint{});
     static void DrawColor(HDC hDC, const RECT& rc, DWORD color);
     static void DrawRect(HDC hDC, const RECT& rc, int nSize, DWORD dwPenColor);
+    static void DrawRoundRect(HDC hDC, const RECT& rc, int nSize, int width, int height, DWORD dwPenColor);
     static void DrawLine(HDC hDC, const RECT& rc, int nSize, DWORD dwPenColor);
     // iFont indexes the paint manager's font table (-1: its default font).
     static void DrawText(HDC hDC, CPaintManagerUI* pManager, const RECT& rc, LPCTSTR pstrText, DWORD dwTextColor,

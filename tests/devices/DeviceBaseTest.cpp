@@ -5,6 +5,7 @@
 #include <chrono>
 #include <filesystem>
 
+#include "devices/LightOps.h"
 #include "platform/win/Clock.h"
 #include "platform/win/Utf8.h"
 #include "tests/support/TestEnvironment.h"
@@ -47,6 +48,22 @@ TEST(DecayReactiveLevel, StepsByLevelAndType) {
     device.Level(4) = 0;
     device.DecayReactiveLevel(4, 11);
     EXPECT_EQ(device.Level(4), 0);
+}
+
+TEST(DecayReactiveLevel, FadesAsTheSharedLightFadeForEveryLevelAndType) {
+    Device device;
+    for (int type : {0, 11, 29, 5, -1}) {
+        for (int level = 0; level < 256; ++level) {
+            device.Level(7) = static_cast<uint8_t>(level);
+            device.DecayReactiveLevel(7, type);
+            EXPECT_EQ(device.Level(7), light::DecayedLevel(static_cast<uint8_t>(level), type))
+                << "level " << level << " type " << type;
+        }
+    }
+    device.Level(0) = 90;
+    device.DecayReactiveLevel(-1, 0);
+    device.DecayReactiveLevel(kMaxLightLeds, 0);
+    EXPECT_EQ(device.Level(0), 90);
 }
 
 TEST(LightPattern, RotatesAndLightsItsFirstNineEntries) {

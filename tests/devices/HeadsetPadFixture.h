@@ -39,13 +39,15 @@ bool PumpUntil(win::FakeClock& clock, Condition condition) {
     return true;
 }
 
-// Waits in real time, without moving the clock, until a message is queued for this thread.
-inline bool WaitForQueuedMessage() {
+// Moves the clock on by a millisecond at a time, without handling messages, until a message is
+// queued for this thread; false after five seconds of real time.
+inline bool WaitForQueuedMessage(win::FakeClock& clock) {
     const auto deadline = std::chrono::steady_clock::now() + 5s;
     MSG msg{};
     while (PeekMessage(&msg, nullptr, 0, 0, PM_NOREMOVE) == FALSE) {
         if (std::chrono::steady_clock::now() > deadline)
             return false;
+        clock.Advance(1ms);
         std::this_thread::sleep_for(1ms);
     }
     return true;

@@ -1,5 +1,7 @@
 // The light engine run by a connected keyboard: its light thread, key events from the input
 // reports, the light-sync gate and the custom colour groups.
+#include <array>
+#include <atomic>
 #include <chrono>
 #include <thread>
 
@@ -52,6 +54,61 @@ TEST_F(KeyboardPage, LightThreadRendersTheAppliedMode) {
     EXPECT_EQ(keyboard->GetLedColor(0), 0x01020304u);
     keyboard->CommandChannel().SetLightSync(0);
     EXPECT_TRUE(WaitUntil(clock, [&] { return keyboard->GetLedColor(0) == light::PackLed({200, 0, 0}, 255); }));
+}
+
+TEST_F(KeyboardPage, RecordReadsChangeTheModeUnderTheLightThread) {
+    PlugCable();
+    Connect();
+    int index = 0;
+    int unused = 0;
+    // Breathing and static red in turn on the device: mode, brightness level 4, speed byte
+    // 4 - 3, direction, multicolour, red, green, blue.
+    for (int round = 0; round < 30; ++round) {
+        const uint8_t mode = round % 2 == 0 ? 5 : 6;
+        firmware->SetMemory(sim::Region::ProfileMemory, 1, {mode, 4, 1, 0, 0, 200, 0, 0});
+        ASSERT_EQ(keyboard->ReadDeviceRecord(index, unused), 1);
+        clock.Advance(win::kTickStep);
+    }
+    firmware->SetMemory(sim::Region::ProfileMemory, 1, {6, 4, 1, 0, 0, 200, 0, 0});
+    ASSERT_EQ(keyboard->ReadDeviceRecord(index, unused), 1);
+    EXPECT_EQ(keyboard->GetLightInfo().SelectItem, 6);
+    EXPECT_TRUE(WaitUntil(clock, [&] { return keyboard->GetLedColor(0) == light::PackLed({200, 0, 0}, 255); }));
+}
+
+// Music and screen input come on a capture thread of their own.
+TEST_F(KeyboardPage, MusicAndScreenInputMeetTheLightThread) {
+    PlugCable();
+    Connect();
+    const LightRgb foreground{0, 200, 100};
+    keyboard->SetAudioLightInfo(0u | 1u << 8 | 2u << 16 | 3u << 24,
+                                static_cast<uint32_t>(foreground.Red) | static_cast<uint32_t>(foreground.Green) << 8 |
+                                    static_cast<uint32_t>(foreground.Blue) << 16,
+                                0);
+    SetLight(*keyboard, 29, {0, 0, 0});
+    std::atomic<bool> stop{false};
+    std::thread capture([&] {
+        std::array<int32_t, 25> loud{};
+        loud.fill(2000);
+        const int32_t screen[6] = {10, 20, 30, 0, 0, 0};
+        while (!stop.load()) {
+            keyboard->SetAudioSpectrum(loud.data(), 25);
+            keyboard->SetScreenColor(screen, 6);
+            std::this_thread::sleep_for(1ms);
+        }
+    });
+    const auto lit = [&] { return (keyboard->GetLedColor(87) & 0xFFFFFFu) == light::PackLed(foreground, 0); };
+    EXPECT_TRUE(WaitUntil(clock, lit));
+    // The ripple style takes the bands in the capture thread; the mode changes meanwhile.
+    keyboard->SetAudioLightInfo(2, 0, 0);
+    SetLight(*keyboard, 29, {0, 0, 0});
+    for (int turn = 0; turn < 20; ++turn) {
+        clock.Advance(win::kTickStep);
+        std::this_thread::sleep_for(1ms);
+    }
+    SetLight(*keyboard, 30, {0, 0, 0});
+    EXPECT_TRUE(WaitUntil(clock, [&] { return keyboard->GetLedColor(0) == light::PackLed({10, 20, 30}, 255); }));
+    stop.store(true);
+    capture.join();
 }
 
 TEST_F(KeyboardPage, KeyReportsLightThePressedKey) {

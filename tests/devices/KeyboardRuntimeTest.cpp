@@ -2,6 +2,7 @@
 #include <thread>
 
 #include "devicelink/WindowMessages.h"
+#include "devices/LightOps.h"
 #include "panels/DeviceKeyButtonUI.h"
 #include "panels/DeviceOptionUI.h"
 #include "panels/MpDevicePowerUI.h"
@@ -94,8 +95,10 @@ TEST_F(KeyboardPage, ListenerSwitchesProfileAndAsksForASync) {
     keyboard->OpenInputInterface(testsupport::DevicePage::FindPath(HidInterfaceTable[kCableConsumerRow]).c_str(),
                                  kKindKeyboard);
     ASSERT_TRUE(firmware->SendProfileSwitch(3, 5));
-    ASSERT_TRUE(PumpUntil(clock, [&] { return keyboard->GetLightState().bytes[0] == 3; }));
-    EXPECT_EQ(keyboard->GetProfileRecord().bytes[17], 5);
+    // The listener sets both bytes on its own thread.
+    ASSERT_TRUE(PumpUntil(clock, [&] {
+        return light::Load(keyboard->GetLightState().bytes[0]) == 3 && light::Load(keyboard->GetProfileRecord().bytes[17]) == 5;
+    }));
     ASSERT_TRUE(firmware->SendDeviceReset());
     ASSERT_TRUE(PumpUntil(clock, [&] { return keyboard->IsProfileResetPending(); }));
     firmware->ClearReceived();
@@ -104,6 +107,30 @@ TEST_F(KeyboardPage, ListenerSwitchesProfileAndAsksForASync) {
         return Count(Commands(), 0x05) == 2;
     }));
     EXPECT_FALSE(keyboard->IsProfileResetPending());
+    keyboard->CloseInputInterface(kKindKeyboard);
+}
+
+TEST_F(KeyboardPage, ListenerSwitchesMeetRecordReadsAndWritesOnTheUiThread) {
+    PlugCable();
+    Connect();
+    keyboard->OpenInputInterface(testsupport::DevicePage::FindPath(HidInterfaceTable[kCableConsumerRow]).c_str(),
+                                 kKindKeyboard);
+    for (int round = 0; round < 40; ++round) {
+        ASSERT_TRUE(firmware->SendProfileSwitch(round % 4, round % 3));
+        int index = -1;
+        int unused = 0;
+        ASSERT_EQ(keyboard->ReadDeviceRecord(index, unused), 1);
+        EXPECT_GE(index, 0);
+        EXPECT_LT(index, 4);
+        keyboard->WriteDeviceRecord(0, 0, 1, 0, 0);
+    }
+    ASSERT_TRUE(firmware->SendProfileSwitch(2, 6));
+    ASSERT_TRUE(PumpUntil(clock, [&] {
+        return light::Load(keyboard->GetLightState().bytes[0]) == 2 && light::Load(keyboard->GetProfileRecord().bytes[17]) == 6;
+    }));
+    // The byte the listener set goes to the device with the next record.
+    keyboard->WriteDeviceRecord(0, 0, 1, 0, 0);
+    EXPECT_EQ(firmware->ProfileRecord(0)[17], 6);
     keyboard->CloseInputInterface(kKindKeyboard);
 }
 

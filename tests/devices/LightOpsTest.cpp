@@ -62,4 +62,16 @@ TEST(LightOps, LightInfoCopiesEveryByte) {
         EXPECT_EQ(copied[i], i + 1) << i;
 }
 
+TEST(LightOps, AudioLightInfoStoresEveryByte) {
+    AudioLightRecord source;
+    uint8_t* bytes = &source.AudioMode;
+    for (std::size_t i = 0; i < sizeof(AudioLightRecord); ++i)
+        bytes[i] = static_cast<uint8_t>(i + 1);
+    AudioLightRecord target;
+    light::StoreAudioLightInfo(target, source);
+    const uint8_t* stored = &target.AudioMode;
+    for (std::size_t i = 0; i < sizeof(AudioLightRecord); ++i)
+        EXPECT_EQ(stored[i], i + 1) << i;
+}
+
 }  // namespace

@@ -93,6 +93,20 @@ TEST_F(MousePage, TheMusicModeStartsWithoutRipples) {
         EXPECT_EQ(mouse->LightEngine().RippleColumn(CMouseLightEngine::UpLeft, column), 0) << column;
 }
 
+TEST_F(MousePage, TheMusicModeReadFromTheDeviceStartsWithoutRipples) {
+    PlugCable();
+    Connect();
+    mouse->StopLightThread();
+    mouse->StartRipple(13, 1);
+    // The default light file stores each mouse mode row as its own number.
+    firmware->SetMemory(sim::Region::ProfileMemory, 1, {11});
+    int index = -1;
+    ASSERT_EQ(mouse->ReadDeviceRecord(index), 1);
+    EXPECT_EQ(mouse->GetLightInfo().SelectItem, 11);
+    for (int column = 0; column < 7; ++column)
+        EXPECT_EQ(mouse->LightEngine().RippleColumn(CMouseLightEngine::UpLeft, column), 0) << column;
+}
+
 TEST_F(MousePage, PerKeyPassesRunWhenTheProfileLightIsApplied) {
     mouse->ReloadProfile();
     Json::Value file = CJsonFile::ReadJson(mouse->GetProfilePath());

@@ -1,3 +1,4 @@
+#include "devices/LightOps.h"
 #include "panels/DeviceKeyButtonUI.h"
 #include "tests/devices/MouseDeviceFixture.h"
 
@@ -14,7 +15,9 @@ protected:
         ASSERT_FALSE(path.empty());
         mouse->OpenInputInterface(path.c_str(), kind);
     }
-    uint8_t ProfileIndex() const { return mouse->GetLightState().bytes[0]; }
+    // Written by the listener threads, so read as they write it.
+    uint8_t ProfileIndex() const { return light::Load(mouse->GetLightState().bytes[0]); }
+    uint8_t ReportedStage() const { return light::Load(mouse->GetProfileRecord().bytes[12]); }
 };
 
 TEST_F(MouseListener, ProfileAndStageSwitchCodes) {
@@ -27,10 +30,10 @@ TEST_F(MouseListener, ProfileAndStageSwitchCodes) {
     } cases[] = {{0x1003, 3, -1}, {0x1125, 5, 2}, {0x1203, -1, -1}, {0x0400, -1, -1}, {0x10F1, 1, -1}};
     for (const auto& c : cases) {
         const uint8_t profileBefore = ProfileIndex();
-        const uint8_t stageBefore = mouse->GetProfileRecord().bytes[12];
+        const uint8_t stageBefore = ReportedStage();
         mouse->HandleReportCode(kKindMouse, c.code);
         EXPECT_EQ(ProfileIndex(), c.profile < 0 ? profileBefore : c.profile) << std::hex << c.code;
-        EXPECT_EQ(mouse->GetProfileRecord().bytes[12], c.stage < 0 ? stageBefore : c.stage) << std::hex << c.code;
+        EXPECT_EQ(ReportedStage(), c.stage < 0 ? stageBefore : c.stage) << std::hex << c.code;
     }
     page->DetachCommand();
     mouse->HandleReportCode(kKindMouseReceiver, 0x1007);
@@ -69,7 +72,7 @@ TEST_F(MouseListener, ReportsReachTheListenersOfTheirInterface) {
     OpenConsumer(kKindMouse);
     ASSERT_TRUE(firmware->SendProfileSwitch(2, 4));
     ASSERT_TRUE(PumpUntil(clock, [&] { return ProfileIndex() == 2; }));
-    EXPECT_EQ(mouse->GetProfileRecord().bytes[12], 4);
+    EXPECT_EQ(ReportedStage(), 4);
     ASSERT_TRUE(firmware->SendSettingsChanged());
     ASSERT_TRUE(PumpUntil(clock, [&] { return Count(Commands(), 0x05) == 3; }));
     mouse->CloseInputInterface(kKindMouse);

@@ -68,7 +68,7 @@ TEST_F(MousePadPage, ChangeOnThePadReachesThePageThroughTheSyncTimer) {
     std::vector<uint8_t> record = {0, 9, 2, 0, 7, 1, 1, 2, 3, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 44};
     ASSERT_TRUE(firmware->ChangeLightOnPad(record));
     // The listener arms the tab item's timer 1002 on the UI thread; it fires 500 ms later.
-    ASSERT_TRUE(WaitForQueuedMessage());
+    ASSERT_TRUE(WaitForQueuedMessage(clock));
     win::PumpPendingMessages();
     const auto armed = win::Now();
     ASSERT_TRUE(PumpUntil(clock, [&] { return !page->MessagesOf(WM_DEVICE_SYNC_NOTIFY).empty(); }));
@@ -164,6 +164,29 @@ TEST_F(MousePadPage, FailedOpenStillRunsAnIdleListener) {
     EXPECT_TRUE(device->IsSyncThreadRunning());
     device->StopSyncThread();
     EXPECT_FALSE(device->IsSyncThreadRunning());
+}
+
+TEST_F(MousePadPage, LightThreadRendersTheProfileLight) {
+    Plug();
+    device->ReloadProfile();
+    // Static green at brightness level 2 (135).
+    SetLight(device, {3, 2, 2, 0, 0, 0, 255, 0});
+    device->SaveProfile();
+    device->OnDeviceConnected();
+    ASSERT_TRUE(device->IsLightThreadRunning());
+    const uint32_t green = 255u << 8 | 135u << 24;
+    ASSERT_TRUE(PumpUntil(clock, [&] { return device->GetLedColor(0) == green && device->GetLedColor(14) == green; }));
+    // While the common light drives the pad its thread renders nothing.
+    device->CommandChannel().SetLightSync(1);
+    std::this_thread::sleep_for(20ms);  // a turn under way ends
+    device->SetLedColor(0, 0);
+    std::this_thread::sleep_for(20ms);
+    EXPECT_EQ(device->GetLedColor(0), 0u);
+    // A sync request gives the pad its own light back.
+    device->OnSyncRequest();
+    EXPECT_EQ(device->CommandChannel().GetLightSync(), 0);
+    device->StopLightThread();
+    EXPECT_FALSE(device->IsLightThreadRunning());
 }
 
 }  // namespace

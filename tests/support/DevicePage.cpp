@@ -6,6 +6,7 @@
 #include "devicelink/DevicePath.h"
 #include "devicelink/DeviceTables.h"
 #include "devicelink/HidDevice.h"
+#include "devices/ZelvaronHS6533Device.h"
 #include "devices/ZelvaronKeyboardDevice.h"
 #include "devices/ZelvaronMouseDevice.h"
 #include "devices/ZelvaronMousePadDevice.h"
@@ -15,8 +16,10 @@
 #include "panels/KeySetControlUI.h"
 #include "panels/LightControlUI.h"
 #include "panels/MacroControlUI.h"
+#include "panels/MagicControlUI.h"
 #include "panels/MpDevicePowerUI.h"
 #include "panels/SelectPanelUI.h"
+#include "panels/Voice6533ControlUI.h"
 #include "platform/dui/DialogBuilder.h"
 #include "platform/dui/ResourceManager.h"
 #include "platform/dui/TabLayoutUI.h"
@@ -43,6 +46,12 @@ CControlUI* PageControlFactory::CreateControl(LPCTSTR tag) {
         return new CZelvaronMouseDevice();
     if (SameTag(tag, L"ZelvaronMousePadDevice"))
         return new CZelvaronMousePadDevice();
+    if (SameTag(tag, L"ZelvaronHS6533Device"))
+        return new CZelvaronHS6533Device();
+    if (SameTag(tag, L"Voice6533Control"))
+        return new CVoice6533ControlUI();
+    if (SameTag(tag, L"MagicControl"))
+        return new CMagicControlUI();
     if (SameTag(tag, L"DeviceProfile"))
         return new CDeviceProfileUI();
     if (SameTag(tag, L"LightControl"))
@@ -54,7 +63,9 @@ CControlUI* PageControlFactory::CreateControl(LPCTSTR tag) {
         {L"LightSetControlUI", L"XML/CustomControlXML/LightControl.xml"},
         {L"KeySetControlUI", L"XML/CustomControlXML/KeySetControl.xml"},
         {L"MacroSetControlUI", L"XML/CustomControlXML/MacroControl.xml"},
-        {L"ShootKeySetControlUI", L"XML/CustomControlXML/ShootControl.xml"}};
+        {L"ShootKeySetControlUI", L"XML/CustomControlXML/ShootControl.xml"},
+        {L"Voice6533ControlUI", L"XML/CustomControlXML/Voice6533Control.xml"},
+        {L"MagicControlUI", L"XML/CustomControlXML/MagicControl.xml"}};
     for (const auto& [panelTag, file] : kPanels)
         if (SameTag(tag, panelTag))
             return CDialogBuilder().Create(file, nullptr, nullptr, &manager_, nullptr);

@@ -35,6 +35,10 @@ void SurfaceRender::FillRect(const RECT& rc, DWORD color) { canvas_.FillRect(ToR
 
 void SurfaceRender::DrawRect(const RECT& rc, int size, DWORD color) { canvas_.DrawRect(ToRect(rc), size, color); }
 
+void SurfaceRender::DrawRoundRect(const RECT& rc, int size, int roundX, int roundY, DWORD color) {
+    canvas_.DrawRoundRect(ToRect(rc), size, roundX, roundY, color);
+}
+
 void SurfaceRender::DrawLine(POINT from, POINT to, int size, DWORD color) {
     canvas_.DrawLine(from.x, from.y, to.x, to.y, size, color);
 }

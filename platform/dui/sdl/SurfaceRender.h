@@ -16,6 +16,7 @@ public:
 
     void FillRect(const RECT& rc, DWORD color) override;
     void DrawRect(const RECT& rc, int size, DWORD color) override;
+    void DrawRoundRect(const RECT& rc, int size, int roundX, int roundY, DWORD color) override;
     void DrawLine(POINT from, POINT to, int size, DWORD color) override;
     void FillEllipse(const RECT& bounds, DWORD color) override;
     void FillPie(const RECT& bounds, float startAngle, float sweepAngle, DWORD color) override;

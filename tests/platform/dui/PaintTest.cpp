@@ -43,6 +43,25 @@ TEST_F(PaintTest, AButtonPaintsBackgroundImageAndTextInItsRectangle) {
     EXPECT_EQ(calls[2].rc.bottom, 40);
 }
 
+TEST_F(PaintTest, ABorderWithRoundCornersIsDrawnRoundAtTheDisplayScale) {
+    auto* square = new CControlUI;
+    square->ApplyAttributeList(L"bordersize=\"2\" bordercolor=\"#FF00FF00\" height=\"30\"");
+    auto* round = new CControlUI;
+    round->ApplyAttributeList(L"bordersize=\"2\" bordercolor=\"#FF00FF00\" borderround=\"8,6\" height=\"30\"");
+    root->Add(square);
+    root->Add(round);
+    manager.SetDPI(144);
+    manager.Paint(&render);
+    const auto& calls = render.Calls();
+    ASSERT_EQ(calls.size(), 2u);
+    EXPECT_EQ(calls[0].kind, Kind::DrawRect);
+    EXPECT_EQ(calls[1].kind, Kind::DrawRoundRect);
+    EXPECT_EQ(calls[1].size, 3);
+    EXPECT_EQ(calls[1].round.cx, 12);
+    EXPECT_EQ(calls[1].round.cy, 9);
+    EXPECT_EQ(calls[1].color, 0xFF00FF00u);
+}
+
 TEST_F(PaintTest, OnlyTheInvalidAreaIsPaintedAgain) {
     auto* a = new CControlUI;
     a->SetBkColor(0xFF0000FF);

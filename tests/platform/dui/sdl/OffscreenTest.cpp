@@ -58,6 +58,12 @@ TEST_F(OffscreenTest, ASkinDrawsFillBorderNineSliceAndText) {
     EXPECT_GT(lit, 20) << "the caption is drawn in its rectangle";
     for (int x = 140; x < 200; ++x) EXPECT_EQ(shot.Pixel(x, 60), kBackground) << "nothing below it";
 
+    EXPECT_EQ(shot.Pixel(0, 40), kBackground) << "outside the round corner";
+    EXPECT_EQ(shot.Pixel(0, 70), 0xFF00FF00u) << "left side of the round border";
+    EXPECT_EQ(shot.Pixel(20, 40), 0xFF00FF00u) << "its top side";
+    EXPECT_EQ(shot.Pixel(39, 99), kBackground) << "the far corner is round too";
+    EXPECT_EQ(shot.Pixel(20, 70), kBackground) << "inside";
+
     std::string error;
     testsupport::ScopedUserFolders folders;
     EXPECT_TRUE(shot.SaveAsPng(folders.Root() + "/draw.png", &error)) << error;
