@@ -201,9 +201,7 @@ void CHeadsetPadDevice::RunLightTurn(unsigned& count) {
 }
 
 void CHeadsetPadDevice::PlayEffectList() {
-    ::PlayEffectList(EffectPlayerFor(playerKind_),
-                     EffectListRef{effectListLock_, effectList_, effectListPosition_, effectListLength_}, ledColors_,
-                     light::Load(lightInfo_.Speed));
+    PlayEffectListAs(playerKind_);
 }
 
 void CHeadsetPadDevice::ApplyKeyEffects() {

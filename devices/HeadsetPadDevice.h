@@ -66,7 +66,6 @@ public:
     // request half a second later. Opening an open channel does nothing; the listener runs also
     // when the open failed, idle until the channel is open.
     static constexpr uint16_t kSettingsChanged = 0x401;
-    static constexpr UINT_PTR kSyncTimer = 1002;
     static constexpr UINT kSyncDelayMs = 500;
     void OpenSyncChannel(const CDuiString& path);
     void CloseSyncChannel() { syncListener_.Close(); }

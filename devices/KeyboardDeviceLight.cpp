@@ -75,9 +75,7 @@ void CZelvaronKeyboardDevice::OnKeyEvent(int position, int state) {
 // ---- Custom effect player and per-key passes ----
 
 void CZelvaronKeyboardDevice::PlayEffectList() {
-    ::PlayEffectList(EffectPlayerFor(LightDeviceKind::Keyboard),
-                     EffectListRef{effectListLock_, effectList_, effectListPosition_, effectListLength_}, ledColors_,
-                     light::Load(lightInfo_.Speed));
+    PlayEffectListAs(LightDeviceKind::Keyboard);
 }
 
 void CZelvaronKeyboardDevice::ApplyKeyEffects() {

@@ -2,13 +2,10 @@
 // reads the report codes the keyboard sends and hands the work to the UI thread.
 #include "devices/LightOps.h"
 #include "devices/ZelvaronKeyboardDevice.h"
-#include "panels/DeviceOptionUI.h"
-#include "platform/dui/PaintManagerUI.h"
 #include "platform/win/Window.h"
 
 namespace {
 
-constexpr UINT_PTR kSyncTimer = 1002;
 constexpr UINT kSyncDelayMs = 50;
 
 }  // namespace
@@ -23,8 +20,7 @@ void CZelvaronKeyboardDevice::HandleReportCode(uint16_t code) {
     if (code == 0x401 || code == 0x402) {
         if (code == 0x402)
             profileResetPending_.store(true);
-        if (optionItem_ != nullptr && optionItem_->GetManager() != nullptr)
-            optionItem_->GetManager()->SetTimer(optionItem_, kSyncTimer, kSyncDelayMs);
+        ArmSyncTimer(kSyncDelayMs);
     } else if (code >= 0x500 && code <= 0x5FF) {
         OnKeyEvent(code - 0x500, 1);
     } else if (code >= 0x600 && code <= 0x6FF) {

@@ -46,9 +46,7 @@ void CZelvaronMouseDevice::SetAudioSpectrum(const int32_t* values, int count) {
 }
 
 void CZelvaronMouseDevice::PlayEffectList() {
-    ::PlayEffectList(EffectPlayerFor(LightDeviceKind::Mouse),
-                     EffectListRef{effectListLock_, effectList_, effectListPosition_, effectListLength_}, ledColors_,
-                     light::Load(lightInfo_.Speed));
+    PlayEffectListAs(LightDeviceKind::Mouse);
 }
 
 void CZelvaronMouseDevice::KeyEffectBreathing(int start) {

@@ -2,13 +2,10 @@
 // on-device profile switch they report.
 #include "devices/LightOps.h"
 #include "devices/ZelvaronMouseDevice.h"
-#include "panels/DeviceOptionUI.h"
-#include "platform/dui/PaintManagerUI.h"
 #include "platform/win/Window.h"
 
 namespace {
 
-constexpr UINT_PTR kSyncTimer = 1002;
 constexpr UINT kSyncDelayMs = 50;
 
 }  // namespace
@@ -24,8 +21,7 @@ void CZelvaronMouseDevice::HandleReportCode(int kind, uint16_t code) {
         return;
     if (code == 0x401 || code == 0x402) {
         // The record is read again on the UI thread, by the option item's timer.
-        if (optionItem_ != nullptr && optionItem_->GetManager() != nullptr)
-            optionItem_->GetManager()->SetTimer(optionItem_, kSyncTimer, kSyncDelayMs);
+        ArmSyncTimer(kSyncDelayMs);
         return;
     }
     if (code == 0x403 && kind == kKindMouse) {

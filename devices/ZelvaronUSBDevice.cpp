@@ -6,8 +6,10 @@
 
 #include "devicelink/WindowMessages.h"
 #include "devices/DeviceMacros.h"
+#include "devices/EffectPlayer.h"
 #include "devices/LightOps.h"
 #include "panels/DeviceKeyButtonUI.h"
+#include "panels/DeviceOptionUI.h"
 #include "panels/LightControlUI.h"
 #include "panels/MpDevicePowerUI.h"
 #include "platform/dui/PaintManagerUI.h"
@@ -464,6 +466,17 @@ CLightThread::Gate CZelvaronUSBDevice::LightGate() {
     if (commandChannel_.IsOpen() == 0)
         return CLightThread::Gate::Closed;
     return commandChannel_.GetLightSync() != 0 ? CLightThread::Gate::Synced : CLightThread::Gate::Open;
+}
+
+void CZelvaronUSBDevice::PlayEffectListAs(LightDeviceKind kind) {
+    ::PlayEffectList(EffectPlayerFor(kind),
+                     EffectListRef{effectListLock_, effectList_, effectListPosition_, effectListLength_}, ledColors_,
+                     light::Load(lightInfo_.Speed));
+}
+
+void CZelvaronUSBDevice::ArmSyncTimer(UINT delayMs) {
+    if (optionItem_ != nullptr && optionItem_->GetManager() != nullptr)
+        optionItem_->GetManager()->SetTimer(optionItem_, kSyncTimer, delayMs);
 }
 
 bool CZelvaronUSBDevice::ResetLostMacros(std::vector<KeyAssignRecord>& keys) {

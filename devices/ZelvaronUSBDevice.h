@@ -29,6 +29,7 @@ class CLightControlUI;
 class CMacroControlUI;
 class CMpDevicePowerUI;
 class CTabLayoutUI;
+enum class LightDeviceKind;
 
 // Per-LED arrays of the light engines cover at most this many LEDs.
 inline constexpr int kMaxLightLeds = 170;
@@ -177,6 +178,12 @@ protected:
     void BindMacroPanels();
     // The light thread's gate over the command channel.
     CLightThread::Gate LightGate();
+    // One step of the custom effect list with the effect player of a device kind.
+    void PlayEffectListAs(LightDeviceKind kind);
+    // Arms the option item's sync timer, which asks for a sync request delayMs later on the UI
+    // thread.
+    void ArmSyncTimer(UINT delayMs);
+    static constexpr UINT_PTR kSyncTimer = 1002;
     // Loads the name lists and puts back the default of every key assigned a macro the macro
     // list no longer has; true when any key changed.
     bool ResetLostMacros(std::vector<KeyAssignRecord>& keys);
