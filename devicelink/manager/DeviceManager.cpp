@@ -6,7 +6,7 @@
 #include <utility>
 
 #include "devicelink/DeviceTables.h"
-#include "devices/HeadsetPadDevice.h"
+#include "devices/ZelvaronHS6533Device.h"
 #include "devices/ZelvaronKeyboardDevice.h"
 #include "devices/ZelvaronMouseDevice.h"
 #include "devices/ZelvaronMousePadDevice.h"
@@ -15,8 +15,11 @@
 #include "panels/DeviceProfileUI.h"
 #include "panels/KeySetControlUI.h"
 #include "panels/LightControlUI.h"
+#include "panels/MagicControlUI.h"
 #include "panels/MpDevicePowerUI.h"
 #include "panels/SelectPanelUI.h"
+#include "panels/ShootControlUI.h"
+#include "panels/Voice6533ControlUI.h"
 #include "platform/dui/ContainerUI.h"
 #include "platform/dui/DialogBuilder.h"
 #include "platform/dui/PaintManagerUI.h"
@@ -45,6 +48,8 @@ CControlUI* CDeviceManager::CreateControl(LPCTSTR tag)
         return new CZelvaronMouseDevice();
     if (SameTag(tag, L"ZelvaronMousePadDevice"))
         return new CZelvaronMousePadDevice();
+    if (SameTag(tag, L"ZelvaronHS6533Device"))
+        return new CZelvaronHS6533Device();
     if (SameTag(tag, L"SelectPanel"))
         return new CSelectPanelUI();
     if (SameTag(tag, L"DeviceKeyButton"))
@@ -59,13 +64,21 @@ CControlUI* CDeviceManager::CreateControl(LPCTSTR tag)
         return new CDeviceOptionUI();
     if (SameTag(tag, L"MpDevicePower"))
         return new CMpDevicePowerUI();
+    if (SameTag(tag, L"ShootControl"))
+        return new CShootControlUI();
+    if (SameTag(tag, L"Voice6533Control"))
+        return new CVoice6533ControlUI();
+    if (SameTag(tag, L"MagicControl"))
+        return new CMagicControlUI();
     // Panels that are skin files of their own.
     static const std::pair<const wchar_t*, const wchar_t*> kPanels[] = {
         {L"DeviceProfileUI", L"XML/CustomControlXML/DeviceProfile.xml"},
         {L"LightSetControlUI", L"XML/CustomControlXML/LightControl.xml"},
         {L"KeySetControlUI", L"XML/CustomControlXML/KeySetControl.xml"},
         {L"MacroSetControlUI", L"XML/CustomControlXML/MacroControl.xml"},
-        {L"ShootKeySetControlUI", L"XML/CustomControlXML/ShootControl.xml"}};
+        {L"ShootKeySetControlUI", L"XML/CustomControlXML/ShootControl.xml"},
+        {L"Voice6533ControlUI", L"XML/CustomControlXML/Voice6533Control.xml"},
+        {L"MagicControlUI", L"XML/CustomControlXML/MagicControl.xml"}};
     for (const auto& [panelTag, file] : kPanels)
         if (SameTag(tag, panelTag))
             return CDialogBuilder().Create(file, nullptr, this, paintManager_, nullptr);
@@ -139,7 +152,7 @@ int CDeviceManager::CreateMousePadPage(int slot, int subKind)
 // The headset keeps its initial model index.
 int CDeviceManager::CreateHeadsetPage(int slot, int subKind)
 {
-    return CreatePage(slot, subKind, {&headsets_, &AsKind<CHeadsetPadDevice>, false, false});
+    return CreatePage(slot, subKind, {&headsets_, &AsKind<CZelvaronHS6533Device>, false, false});
 }
 
 int CDeviceManager::CreatePage(int slot, int subKind, const PageKind& kind)

@@ -11,6 +11,7 @@
 
 #include "devicelink/DeviceTables.h"
 #include "devicelink/WindowMessages.h"
+#include "devices/ZelvaronHS6533Device.h"
 #include "devices/ZelvaronKeyboardDevice.h"
 #include "devices/ZelvaronMouseDevice.h"
 #include "panels/DeviceOptionUI.h"
@@ -26,6 +27,7 @@
 #include "platform/win/Messages.h"
 #include "platform/win/Utf8.h"
 #include "platform/win/Window.h"
+#include "sim/HeadsetFirmware.h"
 #include "sim/KeyboardFirmware.h"
 #include "sim/MouseFirmware.h"
 #include "sim/MousePadFirmware.h"
@@ -82,6 +84,7 @@ protected:
         keyboard_ = std::make_shared<sim::KeyboardFirmware>();
         pad_ = std::make_shared<sim::MousePadFirmware>();
         mouse_ = std::make_shared<sim::MouseFirmware>();
+        headset_ = std::make_shared<sim::HeadsetFirmware>();
 
         mainWindow_ = CreateMessageWindow([this](HWND, UINT message, WPARAM wParam, LPARAM lParam) -> LRESULT {
             messages_.push_back({message, wParam, lParam});
@@ -115,6 +118,7 @@ protected:
         keyboard_.reset();
         pad_.reset();
         mouse_.reset();
+        headset_.reset();
         hid::TheVirtualBus().Reset();
         win::InstallClock(nullptr);
     }
@@ -172,6 +176,7 @@ protected:
     CZelvaronUSBDevice* Pad() { return manager_.MousePads().at(0); }
     CZelvaronMouseDevice* Mouse() { return static_cast<CZelvaronMouseDevice*>(manager_.Mice().at(0)); }
     CDeviceOptionUI* MouseEntry() { return Mouse()->GetOptionItem(); }
+    CZelvaronUSBDevice* Headset() { return manager_.Headsets().at(0); }
     CDeviceOptionUI* PadEntry() { return Pad()->GetOptionItem(); }
     int IndexOf(const CZelvaronUSBDevice* device)
     {
@@ -211,6 +216,7 @@ protected:
     std::shared_ptr<sim::KeyboardFirmware> keyboard_;
     std::shared_ptr<sim::MousePadFirmware> pad_;
     std::shared_ptr<sim::MouseFirmware> mouse_;
+    std::shared_ptr<sim::HeadsetFirmware> headset_;
     HWND mainWindow_ = nullptr;
     HWND settingsWindow_ = nullptr;
     CPaintManagerUI paint_;
@@ -577,13 +583,17 @@ TEST_F(DeviceManagerTest, EveryVirtualDevicePluggedIsAttachedToItsPage)
     struct Plugged {
         sim::DeviceFirmware* firmware;
         CZelvaronUSBDevice* device;
-        bool paired;   // cable and receiver, each with its consumer interface
+        bool paired;    // cable and receiver, each with its consumer interface
+        bool listens;   // a consumer interface of its own (the headset's one interface carries the commands)
     };
-    const std::vector<Plugged> devices = {
-        {mouse_.get(), Mouse(), true},
-        {keyboard_.get(), Keyboard(), true},
-        {pad_.get(), Pad(), false},
+    std::vector<Plugged> devices = {
+        {mouse_.get(), Mouse(), true, true},
+        {keyboard_.get(), Keyboard(), true, true},
+        {pad_.get(), Pad(), false, true},
     };
+    Plug(*headset_, sim::Link::Cable);
+    ASSERT_EQ(manager_.Headsets().size(), 1u);
+    devices.push_back({headset_.get(), Headset(), false, false});
     for (const Plugged& p : devices) {
         if (p.paired) {
             ASSERT_TRUE(p.firmware->Plug(sim::Link::Receiver));
@@ -602,7 +612,7 @@ TEST_F(DeviceManagerTest, EveryVirtualDevicePluggedIsAttachedToItsPage)
         EXPECT_EQ(Container(L"device_switch")->GetItemAt(entry->GetTabIndex()), p.device);
         EXPECT_EQ(p.device->CommandChannel().IsOpen(), 1);
         EXPECT_EQ(p.device->CommandChannel().IsWireless(), 0);
-        EXPECT_EQ(p.device->ListenChannel().IsOpen(), 1);
+        EXPECT_EQ(p.device->ListenChannel().IsOpen(), p.listens ? 1 : 0);
         EXPECT_EQ(p.device->ListenChannel().IsWireless(), p.paired ? 1 : 0);
         // The channel reaches this device's own firmware.
         p.firmware->ClearReceived();
@@ -610,12 +620,15 @@ TEST_F(DeviceManagerTest, EveryVirtualDevicePluggedIsAttachedToItsPage)
         EXPECT_EQ(p.device->CommandChannel().ReadInfoBlock(block.bytes.data()), kChannelDone);
         EXPECT_FALSE(p.firmware->ReceivedPackets().empty());
     }
-    // The tab timers connect every device on the fake clock.
+    // The tab timers talk to every device on the fake clock; the headset's LEDs go as output reports.
+    for (const Plugged& p : devices)
+        p.firmware->ClearReceived();
+    const std::size_t ledReports = headset_->LedReports().size();
     ASSERT_TRUE(PumpUntil([&] {
         for (const Plugged& p : devices)
-            if (p.firmware->BeginCount() == 0)
+            if (p.firmware != headset_.get() && p.firmware->ReceivedPackets().empty())
                 return false;
-        return true;
+        return headset_->LedReports().size() > ledReports || !headset_->ReceivedPackets().empty();
     }));
     for (const Plugged& p : devices) {
         if (p.paired)
@@ -630,6 +643,37 @@ TEST_F(DeviceManagerTest, EveryVirtualDevicePluggedIsAttachedToItsPage)
         EXPECT_EQ(p.device->ListenChannel().IsWireless(), 0);
     }
     EXPECT_TRUE(OverlayShown());
+}
+
+TEST_F(DeviceManagerTest, FirstHeadsetArrivalBuildsItsPage)
+{
+    const int pages = Container(L"device_select_layout")->GetCount();
+    Plug(sim::Link::Cable);   // another entry is shown already
+    Plug(*headset_, sim::Link::Cable);
+    ASSERT_EQ(manager_.Headsets().size(), 1u);
+    ASSERT_NE(dynamic_cast<CZelvaronHS6533Device*>(Headset()), nullptr);
+    CDeviceOptionUI* entry = Headset()->GetOptionItem();
+    ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(IndexOf(Headset()), kTabRowHeadset);
+    EXPECT_EQ(pages, kTabRowHeadset);
+    EXPECT_EQ(entry->GetTabIndex(), kTabRowHeadset);
+    EXPECT_EQ(entry->GetPowerTabIndex(), kTabRowHeadset);
+    EXPECT_EQ(Headset()->GetModelIndex(), -1);
+    EXPECT_EQ(Headset()->GetDeviceId(), HidInterfaceTable[kHeadset]);
+    EXPECT_EQ(Headset()->CommandChannel().IsOpen(), 1);
+    EXPECT_TRUE(entry->IsShown());
+    EXPECT_FALSE(entry->IsSelected());
+    EXPECT_TRUE(KeyboardEntry()->IsSelected());
+
+    // The page stays for the rest of the run; a later arrival finds it.
+    Unplug(*headset_, sim::Link::Cable);
+    EXPECT_FALSE(entry->IsShown());
+    EXPECT_EQ(Headset()->CommandChannel().IsOpen(), 0);
+    Unplug(sim::Link::Cable);
+    Plug(*headset_, sim::Link::Cable);
+    EXPECT_EQ(manager_.Headsets().size(), 1u);
+    EXPECT_EQ(Container(L"device_select_layout")->GetCount(), pages + 1);
+    EXPECT_TRUE(entry->IsSelected());   // nothing else shown now
 }
 
 // The selector over the start-up pages.
