@@ -136,6 +136,9 @@ CPaintManagerUI::~CPaintManagerUI() {
         std::lock_guard lock(shared.mutex);
         std::erase(shared.managers, this);
     }
+    if (m_hWndPaint) {
+        if (IWindowHostUI* host = dui::GetWindowHost()) host->DetachWindow(*this);
+    }
     RemoveAllTimers();
     CControlUI* root = m_pRoot;
     m_pRoot = nullptr;

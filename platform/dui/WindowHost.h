@@ -8,6 +8,9 @@ public:
     virtual ~IWindowHostUI() = default;
     // Called by CPaintManagerUI::Init on the window's thread, before the skin is built.
     virtual void AttachWindow(CPaintManagerUI& manager) = 0;
+    // Called by ~CPaintManagerUI of an attached manager, which may go before its window: the
+    // host lets go of it there and then.
+    virtual void DetachWindow(CPaintManagerUI& manager) = 0;
 };
 
 namespace dui {

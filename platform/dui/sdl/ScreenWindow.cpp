@@ -185,6 +185,14 @@ void ScreenBackend::AttachWindow(CPaintManagerUI& manager) {
     bridge_->Nudge();
 }
 
+void ScreenBackend::DetachWindow(CPaintManagerUI& manager) {
+    // Only managers of this thread's windows are attached, and they go on their thread.
+    if (::GetCurrentThreadId() != thread_) return;
+    auto it = windows_.find(manager.GetPaintWindow());
+    // Closed, not erased: the manager may be going from inside this window's own event handling.
+    if (it != windows_.end() && it->second->Shows(manager)) it->second->Close();
+}
+
 CDuiString ScreenBackend::GetText() {
     char* text = SDL_GetClipboardText();
     CDuiString result(win::Utf8ToWide(text ? text : "").c_str());

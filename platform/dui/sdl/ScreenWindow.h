@@ -20,7 +20,7 @@ namespace sdl {
 
 class ScreenWindow final : public IMessageFilterUI {
 public:
-    // The paint manager must have its window (Init) and outlive this object; `bridge` is told
+    // The paint manager must have its window (Init) and stay until Close; `bridge` is told
     // after every call into SDL that may have read the display connection.
     ScreenWindow(CPaintManagerUI& manager, DrawingResources& resources, EventBridge& bridge);
     ~ScreenWindow();
@@ -31,6 +31,10 @@ public:
     SDL_Window* Window() const { return window_; }
     Uint32 WindowId() const { return window_ ? SDL_GetWindowID(window_) : 0; }
     HWND Handle() const { return hwnd_; }
+    bool Shows(const CPaintManagerUI& manager) const { return &manager == &manager_; }
+
+    // Lets go of the paint manager and leaves the display; the object itself stays usable.
+    void Close();
 
     // One SDL event of this window, on the UI thread.
     void HandleEvent(const SDL_Event& event);
@@ -39,7 +43,6 @@ public:
 
 private:
     static SDL_HitTestResult HitTest(SDL_Window* window, const SDL_Point* point, void* data);
-    void Close();
     void Resize(int width, int height);
     void Present();
 
@@ -73,6 +76,7 @@ public:
 
     // Shows the window on the display; it leaves the display when it is destroyed.
     void AttachWindow(CPaintManagerUI& manager) override;
+    void DetachWindow(CPaintManagerUI& manager) override;
     // The desktop's clipboard; UI thread only.
     CDuiString GetText() override;
     void SetText(const CDuiString& text) override;

@@ -172,6 +172,44 @@ TEST_F(ScreenWindowTest, EditsCopyToAndPasteFromTheDesktopClipboard) {
     EXPECT_TRUE(PumpUntil([&] { return edit->GetText() == L"k\u00e9y42"; })) << win::WideToUtf8(edit->GetText().str());
 }
 
+// Window objects may go before their windows (their paint manager first), and from inside the
+// handling of their own input: the screen window lets go of the manager there and then.
+TEST_F(ScreenWindowTest, AWindowObjectGoingBeforeItsWindowTakesItsScreenWindowAlong) {
+    auto window = std::make_unique<ScreenTestWindow>();
+    sdl::ScreenWindow* screen = Show(*window);
+    ASSERT_NE(screen, nullptr);
+    const HWND hwnd = window->GetHWND();
+    const Uint32 id = screen->WindowId();
+    window.reset();
+    EXPECT_EQ(SDL_GetWindowFromID(id), nullptr);
+    EXPECT_EQ(backend->WindowOf(hwnd), nullptr);
+    backend.reset();
+}
+
+class SelfDeletingWindow : public ScreenTestWindow {
+public:
+    void OnFinalMessage(HWND hWnd) override {
+        ScreenTestWindow::OnFinalMessage(hWnd);
+        delete this;
+    }
+};
+
+TEST_F(ScreenWindowTest, AWindowDeletedWhileItsScreenWindowHandlesTheCloseLeavesTheDisplay) {
+    auto* window = new SelfDeletingWindow;
+    sdl::ScreenWindow* screen = Show(*window);
+    ASSERT_NE(screen, nullptr);
+    const HWND hwnd = window->GetHWND();
+    const Uint32 id = screen->WindowId();
+    SDL_Event close{};
+    close.type = SDL_WINDOWEVENT;
+    close.window.event = SDL_WINDOWEVENT_CLOSE;
+    close.window.windowID = id;
+    screen->HandleEvent(close);
+    EXPECT_FALSE(::IsWindow(hwnd));
+    EXPECT_EQ(SDL_GetWindowFromID(id), nullptr);
+    EXPECT_EQ(backend->WindowOf(hwnd), nullptr);
+}
+
 // A desktop set to 150 %: the windows take the scale.
 class ScreenScaleTest : public ScreenWindowTest {
 protected:
