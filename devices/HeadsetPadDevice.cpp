@@ -4,7 +4,6 @@
 
 #include "devicelink/WindowMessages.h"
 #include "devices/LightOps.h"
-#include "panels/DeviceProfileUI.h"
 #include "panels/LightControlUI.h"
 #include "platform/dui/PaintManagerUI.h"
 #include "platform/win/Window.h"
@@ -20,10 +19,6 @@ CHeadsetPadDevice::CHeadsetPadDevice(int kind, HeadsetPadKind lightKind)
 CHeadsetPadDevice::~CHeadsetPadDevice() {
     StopLightThread();
     StopSyncThread();
-}
-
-CControlUI* CHeadsetPadDevice::FindPageControl(const wchar_t* name) {
-    return GetManager() != nullptr ? GetManager()->FindSubControlByName(this, name) : nullptr;
 }
 
 void CHeadsetPadDevice::InitDevice() {
@@ -44,26 +39,7 @@ bool CHeadsetPadDevice::BindLightPage(const wchar_t* containerName) {
     if (keyLayoutContainer_ == nullptr)
         keyLayoutContainer_ = leds;
 
-    profilePanel_ = static_cast<CDeviceProfileUI*>(FindPageControl(L"DeviceProfileItem"));
-    if (profilePanel_ != nullptr) {
-        profilePanel_->SetDeviceKind(kind_);
-        profilePanel_->SetPaths(GetUserDataDir(), GetDefaultProfilePath());
-        profilePanel_->LoadProfileList();
-        profilePanel_->SetOwnerWindow(notifyWindow_);
-        profilePanel_->SelectFunctionTab(1);
-        SetProfileFileName(profilePanel_->GetSelectedProfileUUID());
-    }
-    lightPanel_ = static_cast<CLightControlUI*>(FindPageControl(L"LightControlItem"));
-    if (lightPanel_ != nullptr) {
-        lightPanel_->SetDeviceKind(kind_);
-        LoadNameLists();
-        LightModeSetup setup;
-        setup.names = lightModeNames_;
-        setup.visible = lightModeVisible_;
-        setup.maxBrightness = 4;
-        setup.maxSpeed = 4;
-        lightPanel_->SetLightModes(setup);
-    }
+    BindProfileAndLightPanels();
     return true;
 }
 
@@ -216,13 +192,7 @@ private:
 }  // namespace
 
 void CHeadsetPadDevice::StartLightThread() {
-    lightThread_.Start(
-        [this] {
-            if (commandChannel_.IsOpen() == 0)
-                return CLightThread::Gate::Closed;
-            return commandChannel_.GetLightSync() != 0 ? CLightThread::Gate::Synced : CLightThread::Gate::Open;
-        },
-        [this](unsigned& count) { RunLightTurn(count); });
+    lightThread_.Start([this] { return LightGate(); }, [this](unsigned& count) { RunLightTurn(count); });
 }
 
 void CHeadsetPadDevice::RunLightTurn(unsigned& count) {

@@ -86,7 +86,6 @@ protected:
     int ReadLightRecord();
     // The light info's four words to the lighting panel.
     void ShowLightInfo();
-    CControlUI* FindPageControl(const wchar_t* name);
 
     HeadsetPadLightState lightState_;
 

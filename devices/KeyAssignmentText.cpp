@@ -6,19 +6,9 @@ namespace {
 
 constexpr wchar_t kNoFunctionText[] = L"关闭";
 
-template <typename Table, typename Match>
-int FindRow(const Table& table, Match match) {
-    for (std::size_t row = 0; row < table.size(); ++row)
-        if (match(table[row]))
-            return static_cast<int>(row);
-    return -1;
-}
-
 bool SameParams(const KeyAssignCode& a, const KeyAssignCode& b) {
     return a.Param1 == b.Param1 && a.Param2 == b.Param2;
 }
-
-const wchar_t* DeviceKeyTextId(int row) { return KeyTextIdTable[kDeviceKeyTextIdBase + row]; }
 
 // Function types 0x00 and 0x20: one key's name, else the names of the keys the code combines.
 bool KeyboardKeyText(const KeyAssignCode& code, const KeyTextSources& sources, CDuiString& text) {
@@ -53,6 +43,8 @@ bool KeyboardKeyText(const KeyAssignCode& code, const KeyTextSources& sources, C
 }
 
 }  // namespace
+
+const wchar_t* DeviceKeyTextId(int row) { return KeyTextIdTable[kDeviceKeyTextIdBase + row]; }
 
 bool KeyAssignmentText(const KeyAssignCode& code, const KeyTextSources& sources, CDuiString& text) {
     auto fromTable = [&](const auto& table, int base, auto match) {

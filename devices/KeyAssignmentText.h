@@ -3,6 +3,7 @@
 // differ only in a few function types: the keyboard names 0xD0 keys and combination names, the
 // mouse names gun keys.
 #include <array>
+#include <cstddef>
 #include <functional>
 #include <vector>
 
@@ -30,3 +31,15 @@ struct KeyTextSources {
 // The assignment text of a code; false when the code has none, so that the key's tooltip stays
 // as it was.
 bool KeyAssignmentText(const KeyAssignCode& code, const KeyTextSources& sources, CDuiString& text);
+
+// Text id of the name of a row of the device key table.
+const wchar_t* DeviceKeyTextId(int row);
+
+// The first row of a key table that match accepts; -1 when none does.
+template <typename Table, typename Match>
+int FindRow(const Table& table, Match match) {
+    for (std::size_t row = 0; row < table.size(); ++row)
+        if (match(table[row]))
+            return static_cast<int>(row);
+    return -1;
+}

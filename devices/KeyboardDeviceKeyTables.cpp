@@ -51,15 +51,7 @@ void CZelvaronKeyboardDevice::BuildLedKeyMap() {
 }
 
 void CZelvaronKeyboardDevice::ValidateMacroAssignments() {
-    LoadNameLists();
-    const std::size_t macros = macroNames_.size();
-    bool changed = false;
-    for (KeyAssignRecord& entry : keyList_) {
-        if (devicemacros::IsMacro(entry.Current) && entry.Current.Param1 >= macros) {
-            entry.Current = entry.Default;
-            changed = true;
-        }
-    }
+    const bool changed = ResetLostMacros(keyList_);
     if (changed)
         SetKeyList(keyList_);
     LoadNameLists();

@@ -5,20 +5,6 @@
 #include "panels/DeviceKeyButtonUI.h"
 #include "panels/KeyTables.h"
 
-namespace {
-
-template <typename Table, typename Match>
-int FindRow(const Table& table, Match match) {
-    for (std::size_t row = 0; row < table.size(); ++row)
-        if (match(table[row]))
-            return static_cast<int>(row);
-    return -1;
-}
-
-const wchar_t* DeviceKeyTextId(int row) { return KeyTextIdTable[kDeviceKeyTextIdBase + row]; }
-
-}  // namespace
-
 void CZelvaronKeyboardDevice::SetKeyTooltip(int index, CDuiString text) {
     CDeviceKeyButtonUI* button = GetKeyButton(index);
     if (button == nullptr)

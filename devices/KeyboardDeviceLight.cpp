@@ -37,13 +37,7 @@ bool IsColorGroup(int group) { return group >= 0 && group <= kMaxColorGroup; }
 // ---- Light thread ----
 
 void CZelvaronKeyboardDevice::StartLightThread() {
-    lightThread_.Start(
-        [this] {
-            if (commandChannel_.IsOpen() == 0)
-                return CLightThread::Gate::Closed;
-            return commandChannel_.GetLightSync() != 0 ? CLightThread::Gate::Synced : CLightThread::Gate::Open;
-        },
-        [this](unsigned& count) { RunLightTurn(count); });
+    lightThread_.Start([this] { return LightGate(); }, [this](unsigned& count) { RunLightTurn(count); });
 }
 
 void CZelvaronKeyboardDevice::StopLightThread() { lightThread_.Stop(); }

@@ -19,33 +19,6 @@ CConsumerListener* CZelvaronKeyboardDevice::Listener(int kind) {
     return kind == kKindKeyboardReceiver ? &receiverListener_ : nullptr;
 }
 
-void CZelvaronKeyboardDevice::OpenInputInterface(const CDuiString& path, int kind) {
-    if (CConsumerListener* listener = Listener(kind))
-        listener->Open(path);
-}
-
-void CZelvaronKeyboardDevice::CloseInputInterface(int kind) {
-    if (CConsumerListener* listener = Listener(kind))
-        listener->Close();
-}
-
-void CZelvaronKeyboardDevice::ReopenInputInterface(const CDuiString& path, int kind) {
-    if (CConsumerListener* listener = Listener(kind)) {
-        listener->Close();
-        listener->Open(path);
-    }
-}
-
-void CZelvaronKeyboardDevice::StartInputThread(int kind) {
-    if (CConsumerListener* listener = Listener(kind))
-        listener->Start();
-}
-
-void CZelvaronKeyboardDevice::StopInputThread(int kind) {
-    if (CConsumerListener* listener = Listener(kind))
-        listener->Stop();
-}
-
 void CZelvaronKeyboardDevice::HandleReportCode(uint16_t code) {
     if (code == 0x401 || code == 0x402) {
         if (code == 0x402)

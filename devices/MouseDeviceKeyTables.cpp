@@ -7,15 +7,7 @@
 #include "devices/ZelvaronMouseDevice.h"
 
 void CZelvaronMouseDevice::ValidateMacroAssignments() {
-    LoadNameLists();
-    const std::size_t macros = macroNames_.size();
-    bool changed = false;
-    for (KeyAssignRecord& entry : keyList_) {
-        if (devicemacros::IsMacro(entry.Current) && entry.Current.Param1 >= macros) {
-            entry.Current = entry.Default;
-            changed = true;
-        }
-    }
+    const bool changed = ResetLostMacros(keyList_);
     if (!changed)
         return;
     SetKeyList(keyList_);

@@ -27,13 +27,7 @@ private:
 }  // namespace
 
 void CZelvaronMouseDevice::StartLightThread() {
-    lightThread_.Start(
-        [this] {
-            if (commandChannel_.IsOpen() == 0)
-                return CLightThread::Gate::Closed;
-            return commandChannel_.GetLightSync() != 0 ? CLightThread::Gate::Synced : CLightThread::Gate::Open;
-        },
-        [this](unsigned& count) { RunLightTurn(count); });
+    lightThread_.Start([this] { return LightGate(); }, [this](unsigned& count) { RunLightTurn(count); });
 }
 
 void CZelvaronMouseDevice::StopLightThread() { lightThread_.Stop(); }

@@ -19,33 +19,6 @@ CConsumerListener* CZelvaronMouseDevice::Listener(int kind) {
     return kind == kKindMouseReceiver ? &receiverListener_ : nullptr;
 }
 
-void CZelvaronMouseDevice::OpenInputInterface(const CDuiString& path, int kind) {
-    if (CConsumerListener* listener = Listener(kind))
-        listener->Open(path);
-}
-
-void CZelvaronMouseDevice::CloseInputInterface(int kind) {
-    if (CConsumerListener* listener = Listener(kind))
-        listener->Close();
-}
-
-void CZelvaronMouseDevice::ReopenInputInterface(const CDuiString& path, int kind) {
-    if (CConsumerListener* listener = Listener(kind)) {
-        listener->Close();
-        listener->Open(path);
-    }
-}
-
-void CZelvaronMouseDevice::StartInputThread(int kind) {
-    if (CConsumerListener* listener = Listener(kind))
-        listener->Start();
-}
-
-void CZelvaronMouseDevice::StopInputThread(int kind) {
-    if (CConsumerListener* listener = Listener(kind))
-        listener->Stop();
-}
-
 void CZelvaronMouseDevice::HandleReportCode(int kind, uint16_t code) {
     if (code < 0x401)
         return;

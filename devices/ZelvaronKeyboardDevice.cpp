@@ -5,9 +5,7 @@
 #include "devicelink/WindowMessages.h"
 #include "panels/DeviceKeyButtonUI.h"
 #include "panels/DeviceProfileUI.h"
-#include "panels/KeySetControlUI.h"
 #include "panels/LightControlUI.h"
-#include "panels/MacroControlUI.h"
 #include "panels/MpDevicePowerUI.h"
 #include "platform/dui/PaintManagerUI.h"
 #include "platform/win/Window.h"
@@ -46,10 +44,6 @@ void CZelvaronKeyboardDevice::InitDevice() {
     BindDeviceControls();
 }
 
-CControlUI* CZelvaronKeyboardDevice::FindPageControl(const wchar_t* name) {
-    return GetManager() != nullptr ? GetManager()->FindSubControlByName(this, name) : nullptr;
-}
-
 void CZelvaronKeyboardDevice::BindDeviceControls() {
     if (panelXml_.IsEmpty()) {
         ClearKeyLayout();
@@ -62,41 +56,8 @@ void CZelvaronKeyboardDevice::BindDeviceControls() {
     if (keyLayoutContainer_ == nullptr)
         keyLayoutContainer_ = keys;
 
-    profilePanel_ = static_cast<CDeviceProfileUI*>(FindPageControl(L"DeviceProfileItem"));
-    if (profilePanel_ != nullptr) {
-        profilePanel_->SetDeviceKind(kind_);
-        profilePanel_->SetPaths(GetUserDataDir(), GetDefaultProfilePath());
-        profilePanel_->LoadProfileList();
-        profilePanel_->SetOwnerWindow(notifyWindow_);
-        profilePanel_->SelectFunctionTab(1);
-        SetProfileFileName(profilePanel_->GetSelectedProfileUUID());
-    }
-    lightPanel_ = static_cast<CLightControlUI*>(FindPageControl(L"LightControlItem"));
-    if (lightPanel_ != nullptr) {
-        lightPanel_->SetDeviceKind(kind_);
-        LoadNameLists();
-        LightModeSetup setup;
-        setup.names = lightModeNames_;
-        setup.visible = lightModeVisible_;
-        setup.maxBrightness = 4;
-        setup.maxSpeed = 4;
-        lightPanel_->SetLightModes(setup);
-    }
-    macroPanel_ = static_cast<CMacroControlUI*>(FindPageControl(L"MacroControlItem"));
-    if (macroPanel_ != nullptr) {
-        macroPanel_->SetMacroFolder(GetUserDataDir());
-        macroPanel_->SetOwnerWindow(notifyWindow_);
-        macroPanel_->LoadMacroList();
-    }
-    keySetPanel_ = static_cast<CKeySetControlUI*>(FindPageControl(L"KeySetControlItem"));
-    if (keySetPanel_ != nullptr) {
-        keySetPanel_->BindControls();
-        keySetPanel_->SetKeySetMode(kind_);
-        keySetPanel_->ShowPanel(false);
-        keySetPanel_->SetOwnerWindow(notifyWindow_);
-        if (macroPanel_ != nullptr)
-            keySetPanel_->SetMacroNames(macroPanel_->GetMacroNames());
-    }
+    BindProfileAndLightPanels();
+    BindMacroPanels();
 }
 
 void CZelvaronKeyboardDevice::OnDeviceConnected() {

@@ -17,8 +17,6 @@
 #include "platform/win/Types.h"
 #include "profile/KeyboardProfiledata.h"
 
-class CKeySetControlUI;
-class CMacroControlUI;
 class COptionUI;
 class CSliderUI;
 class CRichEditUI;
@@ -135,11 +133,6 @@ public:
     void SetRepeatInputTip();
 
     // Input listeners.
-    void OpenInputInterface(const CDuiString& path, int kind);
-    void CloseInputInterface(int kind);
-    void ReopenInputInterface(const CDuiString& path, int kind);
-    void StartInputThread(int kind);
-    void StopInputThread(int kind);
     void OnDeviceProfileSwitched(uint16_t code);
     // Acts on one consumer-control report code as the listener threads do.
     void HandleReportCode(uint16_t code);
@@ -159,11 +152,10 @@ public:
     CKeyboardProfiledata& Profile() { return profile_; }
 
 private:
-    CConsumerListener* Listener(int kind);
+    CConsumerListener* Listener(int kind) override;
     void SelectOptionGroup(const wchar_t* prefix, int index, COptionUI*& cached);
     void SetOption(const wchar_t* name, COptionUI*& cached, bool on);
     bool IsOptionSelected(const wchar_t* name, COptionUI*& cached);
-    CControlUI* FindPageControl(const wchar_t* name);
     // The bank image of the LED colours, each colour byte passed through scale.
     std::array<uint8_t, 512> BankImage(bool scaleByAlpha) const;
     int WriteBank(const std::array<uint8_t, 512>& image);
@@ -185,8 +177,6 @@ private:
     std::vector<KeyAssignRecord> fnKeyList_;
     KeyboardSystemStages systemStages_{};
     CKeyboardProfiledata profile_;
-    CKeySetControlUI* keySetPanel_ = nullptr;
-    CMacroControlUI* macroPanel_ = nullptr;
     CConsumerListener cableListener_{listenChannel_, CConsumerListener::Side::Cable,
                                      [this](uint16_t code) { HandleReportCode(code); }};
     CConsumerListener receiverListener_{listenChannel_, CConsumerListener::Side::Receiver,

@@ -19,8 +19,6 @@
 #include "profile/MouseProfiledata.h"
 
 class CEditUI;
-class CKeySetControlUI;
-class CMacroControlUI;
 class CShootControlUI;
 class COptionUI;
 class CSliderUI;
@@ -139,11 +137,6 @@ public:
     void WriteShootData();
 
     // Input listeners.
-    void OpenInputInterface(const CDuiString& path, int kind);
-    void CloseInputInterface(int kind);
-    void ReopenInputInterface(const CDuiString& path, int kind);
-    void StartInputThread(int kind);
-    void StopInputThread(int kind);
     void OnDeviceProfileSwitched(uint16_t code);
     // Acts on one report code as the listener of that kind does.
     void HandleReportCode(int kind, uint16_t code);
@@ -162,10 +155,9 @@ public:
     CMouseProfiledata& Profile() { return profile_; }
 
 private:
-    CControlUI* FindPageControl(const wchar_t* name);
     // The control named prefix + index ("%s%d").
     CControlUI* FindIndexed(const wchar_t* prefix, int index);
-    CConsumerListener* Listener(int kind);
+    CConsumerListener* Listener(int kind) override;
     // True when the device may be talked to: always on the cable; through the receiver only
     // while the command channel is open and the receiver reports the device online.
     bool WirelessGate();
@@ -187,8 +179,6 @@ private:
     MouseSystemStages systemStages_{};
     std::vector<KeyAssignRecord> otherKeyList_;
     CMouseProfiledata profile_;
-    CKeySetControlUI* keySetPanel_ = nullptr;
-    CMacroControlUI* macroPanel_ = nullptr;
     CControlUI* hintLabel_ = nullptr;
     CShootControlUI* shootPanel_ = nullptr;
     CConsumerListener cableListener_{listenChannel_, CConsumerListener::Side::Cable,

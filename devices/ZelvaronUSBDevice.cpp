@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "devicelink/WindowMessages.h"
+#include "devices/DeviceMacros.h"
 #include "devices/LightOps.h"
 #include "panels/DeviceKeyButtonUI.h"
 #include "panels/LightControlUI.h"
@@ -457,6 +458,25 @@ void CZelvaronUSBDevice::ReadPowerStatus() {
 
 bool CZelvaronUSBDevice::IsReceiverLinkUp() {
     return commandChannel_.IsOpen() != 0 && commandChannel_.IsWireless() != 0 && commandChannel_.QueryLink();
+}
+
+CLightThread::Gate CZelvaronUSBDevice::LightGate() {
+    if (commandChannel_.IsOpen() == 0)
+        return CLightThread::Gate::Closed;
+    return commandChannel_.GetLightSync() != 0 ? CLightThread::Gate::Synced : CLightThread::Gate::Open;
+}
+
+bool CZelvaronUSBDevice::ResetLostMacros(std::vector<KeyAssignRecord>& keys) {
+    LoadNameLists();
+    const std::size_t macros = macroNames_.size();
+    bool changed = false;
+    for (KeyAssignRecord& entry : keys) {
+        if (devicemacros::IsMacro(entry.Current) && entry.Current.Param1 >= macros) {
+            entry.Current = entry.Default;
+            changed = true;
+        }
+    }
+    return changed;
 }
 
 CDeviceKeyButtonUI* CZelvaronUSBDevice::GetKeyButton(int index) const {

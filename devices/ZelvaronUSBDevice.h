@@ -13,16 +13,20 @@
 #include "devicelink/DeviceIdInfo.h"
 #include "devicelink/DeviceInfoBlock.h"
 #include "devices/LightTables.h"
+#include "devices/LightThread.h"
 #include "platform/dui/HorizontalLayoutUI.h"
 #include "platform/dui/NotifyPump.h"
 #include "platform/win/Types.h"
 #include "profile/JsonFile.h"
 #include "profile/ProfileRecords.h"
 
+class CConsumerListener;
 class CDeviceKeyButtonUI;
 class CDeviceOptionUI;
 class CDeviceProfileUI;
+class CKeySetControlUI;
 class CLightControlUI;
+class CMacroControlUI;
 class CMpDevicePowerUI;
 class CTabLayoutUI;
 
@@ -156,7 +160,26 @@ public:
     CDuiString GetDefaultProfilePath() const;
     CDuiString GetUserDataDir() const;
 
+    // The consumer-control listener of an interface kind, for the devices that have them.
+    void OpenInputInterface(const CDuiString& path, int kind);
+    void CloseInputInterface(int kind);
+    void ReopenInputInterface(const CDuiString& path, int kind);
+    void StartInputThread(int kind);
+    void StopInputThread(int kind);
+
 protected:
+    // The listener of an interface kind; none by default.
+    virtual CConsumerListener* Listener(int kind);
+    CControlUI* FindPageControl(const wchar_t* name);
+    // Binds the page's profile bar and lighting panel.
+    void BindProfileAndLightPanels();
+    // Binds the page's macro and key-set panels.
+    void BindMacroPanels();
+    // The light thread's gate over the command channel.
+    CLightThread::Gate LightGate();
+    // Loads the name lists and puts back the default of every key assigned a macro the macro
+    // list no longer has; true when any key changed.
+    bool ResetLostMacros(std::vector<KeyAssignRecord>& keys);
     // The key and LED buttons among a container's children: "key_N" names key button N, user data
     // "light_N" LED button N (and, with ledsByName, so does the name "light_N").
     void BindKeyButtons(CControlUI* container, bool ledsByName);
@@ -190,6 +213,8 @@ protected:
     DeviceInfoBlock infoBlock_;
     CLightControlUI* lightPanel_ = nullptr;
     CDeviceProfileUI* profilePanel_ = nullptr;
+    CKeySetControlUI* keySetPanel_ = nullptr;
+    CMacroControlUI* macroPanel_ = nullptr;
     CControlUI* keyLayoutContainer_ = nullptr;
     CDeviceOptionUI* optionItem_ = nullptr;
     CMpDevicePowerUI* powerPanel_ = nullptr;
