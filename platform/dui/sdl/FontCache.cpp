@@ -66,4 +66,16 @@ TTF_Font* FontCache::Get(const FontSpec& spec) {
     return font;
 }
 
+TTF_Font* FontCache::FontFor(const FontSpec& spec, char32_t character) {
+    TTF_Font* font = Get(spec);
+    if (!font || TTF_GlyphIsProvided32(font, character)) return font;
+    for (const auto& row : table_.Rows()) {
+        FontSpec other = spec;
+        other.face = row.face;
+        TTF_Font* candidate = Get(other);
+        if (candidate && TTF_GlyphIsProvided32(candidate, character)) return candidate;
+    }
+    return font;
+}
+
 }  // namespace sdl

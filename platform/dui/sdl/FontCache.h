@@ -35,6 +35,9 @@ public:
     const FontTable& Table() const { return table_; }
     // The font of that face, size and style; null when no file of the table can be opened.
     TTF_Font* Get(const FontSpec& spec);
+    // The font that draws the character: that face's, or when it lacks the glyph the same size
+    // and style of the first row of the table whose file has it (the face's own when none has).
+    TTF_Font* FontFor(const FontSpec& spec, char32_t character);
     // The family name of the face the font was opened from.
     static std::string FamilyOf(TTF_Font* font);
 

@@ -21,14 +21,46 @@ bool BreaksAnywhere(wchar_t c) {
            (c >= 0xFF00 && c <= 0xFFEF);
 }
 
-int WidthOf(TTF_Font* font, std::wstring_view text) {
-    if (text.empty()) return 0;
+// Text in one face, with the characters that face lacks taken from the rest of the font table.
+struct Faces {
+    FontCache& cache;
+    const FontSpec& spec;
+
+    struct Run {
+        TTF_Font* font;
+        std::string utf8;
+    };
+    std::vector<Run> Runs(std::wstring_view text) const {
+        std::vector<Run> runs;
+        std::wstring run;
+        TTF_Font* runFont = nullptr;
+        for (wchar_t c : text) {
+            TTF_Font* font = cache.FontFor(spec, static_cast<char32_t>(c));
+            if (font != runFont && !run.empty()) {
+                runs.push_back({runFont, win::WideToUtf8(run)});
+                run.clear();
+            }
+            runFont = font;
+            run += c;
+        }
+        if (!run.empty()) runs.push_back({runFont, win::WideToUtf8(run)});
+        return runs;
+    }
+};
+
+int WidthOf(TTF_Font* font, const std::string& utf8) {
     int width = 0;
-    return TTF_SizeUTF8(font, win::WideToUtf8(text).c_str(), &width, nullptr) == 0 ? width : 0;
+    return font && TTF_SizeUTF8(font, utf8.c_str(), &width, nullptr) == 0 ? width : 0;
+}
+
+int WidthOf(const Faces& font, std::wstring_view text) {
+    int width = 0;
+    for (const auto& run : font.Runs(text)) width += WidthOf(run.font, run.utf8);
+    return width;
 }
 
 // The longest prefix (in characters) that is at most `width` pixels wide.
-size_t FitCount(TTF_Font* font, std::wstring_view text, int width) {
+size_t FitCount(const Faces& font, std::wstring_view text, int width) {
     size_t low = 0, high = text.size();
     while (low < high) {
         size_t middle = (low + high + 1) / 2;
@@ -47,7 +79,7 @@ std::wstring_view TrimSpaces(std::wstring_view text) {
     return text;
 }
 
-void Wrap(TTF_Font* font, std::wstring_view paragraph, int width, std::vector<std::wstring>& lines) {
+void Wrap(const Faces& font, std::wstring_view paragraph, int width, std::vector<std::wstring>& lines) {
     if (paragraph.empty()) {
         lines.emplace_back();
         return;
@@ -70,7 +102,7 @@ void Wrap(TTF_Font* font, std::wstring_view paragraph, int width, std::vector<st
     }
 }
 
-std::wstring Ellipsize(TTF_Font* font, std::wstring_view text, int width) {
+std::wstring Ellipsize(const Faces& font, std::wstring_view text, int width) {
     if (WidthOf(font, text) <= width) return std::wstring(text);
     std::wstring cut(text.substr(0, FitCount(font, text, width - WidthOf(font, kEllipsis))));
     return cut + std::wstring(kEllipsis);
@@ -78,11 +110,13 @@ std::wstring Ellipsize(TTF_Font* font, std::wstring_view text, int width) {
 
 }  // namespace
 
-TextPainter::Layout TextPainter::Arrange(TTF_Font* font, std::wstring_view text, const Rect& rect,
+TextPainter::Layout TextPainter::Arrange(const FontSpec& spec, std::wstring_view text, const Rect& rect,
                                          const TextFormat& format) {
     Layout layout;
-    if (!font) return layout;
-    layout.lineHeight = TTF_FontHeight(font);
+    TTF_Font* primary = fonts_.Get(spec);
+    if (!primary) return layout;
+    layout.lineHeight = TTF_FontHeight(primary);
+    const Faces font{fonts_, spec};
 
     std::vector<std::wstring> lines;
     if (format.singleLine) {
@@ -119,7 +153,7 @@ TextPainter::Layout TextPainter::Arrange(TTF_Font* font, std::wstring_view text,
 
     int widest = 0;
     for (const auto& line : lines) {
-        Line arranged{win::WideToUtf8(line), WidthOf(font, line)};
+        Line arranged{line, WidthOf(font, line)};
         widest = std::max(widest, arranged.width);
         layout.lines.push_back(std::move(arranged));
     }
@@ -134,29 +168,34 @@ TextPainter::Layout TextPainter::Arrange(TTF_Font* font, std::wstring_view text,
 }
 
 Rect TextPainter::Measure(const FontSpec& font, std::wstring_view text, const Rect& rect, const TextFormat& format) {
-    return Arrange(fonts_.Get(font), text, rect, format).bounds;
+    return Arrange(font, text, rect, format).bounds;
 }
 
 void TextPainter::Draw(Canvas& canvas, const FontSpec& font, std::wstring_view text, const Rect& rect, uint32_t argb,
                        const TextFormat& format) {
-    TTF_Font* ttf = fonts_.Get(font);
-    Layout layout = Arrange(ttf, text, rect, format);
+    Layout layout = Arrange(font, text, rect, format);
+    if (layout.lines.empty()) return;
+    const int ascent = TTF_FontAscent(fonts_.Get(font));
+    const Faces faces{fonts_, font};
     argb = OpaqueIfNoAlpha(argb);
     SDL_Color color{static_cast<Uint8>(Red(argb)), static_cast<Uint8>(Green(argb)), static_cast<Uint8>(Blue(argb)), 255};
     Canvas::ClipScope clip(canvas, rect);
     int y = layout.bounds.top;
     for (const auto& line : layout.lines) {
-        if (!line.utf8.empty()) {
-            Surface rendered = Surface::Adopt(TTF_RenderUTF8_Blended(ttf, line.utf8.c_str(), color));
-            int x = layout.bounds.left;
-            if (format.horizontal == TextFormat::Horizontal::Center) x += (layout.bounds.Width() - line.width) / 2;
-            if (format.horizontal == TextFormat::Horizontal::Right) x = layout.bounds.right - line.width;
+        int x = layout.bounds.left;
+        if (format.horizontal == TextFormat::Horizontal::Center) x += (layout.bounds.Width() - line.width) / 2;
+        if (format.horizontal == TextFormat::Horizontal::Right) x = layout.bounds.right - line.width;
+        for (const auto& run : faces.Runs(line.text)) {
+            Surface rendered = Surface::Adopt(TTF_RenderUTF8_Blended(run.font, run.utf8.c_str(), color));
+            // Runs of other faces share the line's baseline.
+            const int top = y + ascent - TTF_FontAscent(run.font);
             for (int row = 0; row < rendered.Height(); ++row) {
                 const uint32_t* pixels = rendered.Row(row);
                 for (int column = 0; column < rendered.Width(); ++column) {
-                    if (Alpha(pixels[column])) canvas.BlendPixel(x + column, y + row, pixels[column], Alpha(argb));
+                    if (Alpha(pixels[column])) canvas.BlendPixel(x + column, top + row, pixels[column], Alpha(argb));
                 }
             }
+            x += WidthOf(run.font, run.utf8);
         }
         y += layout.lineHeight;
     }

@@ -1,6 +1,7 @@
 #pragma once
 // Lays out and draws text in a rectangle: horizontal and vertical alignment, one line or
-// word-wrapped lines, and an end ellipsis ("...") where the text does not fit.
+// word-wrapped lines, and an end ellipsis ("...") where the text does not fit. Characters the
+// face lacks are drawn from the other files of the font table, on the same baseline.
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -34,7 +35,7 @@ public:
 
 private:
     struct Line {
-        std::string utf8;
+        std::wstring text;
         int width = 0;
     };
     struct Layout {
@@ -43,7 +44,7 @@ private:
         Rect bounds;
     };
 
-    Layout Arrange(TTF_Font* font, std::wstring_view text, const Rect& rect, const TextFormat& format);
+    Layout Arrange(const FontSpec& font, std::wstring_view text, const Rect& rect, const TextFormat& format);
 
     FontCache& fonts_;
 };

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 #include <SDL_ttf.h>
 
+#include <utility>
+#include <vector>
+
 #include "tests/platform/dui/sdl/FontFixtures.h"
 
 namespace {
@@ -133,6 +136,35 @@ TEST_F(TextPainterTest, BoldIsWiderAndUnderlineInksBelowTheText) {
     underlined.underline = true;
     painter.Draw(canvas, underlined, L"mn", rect, 0xFF000000, {});
     EXPECT_GT(Inked().bottom, plainBottom);
+}
+
+// DejaVu Serif has no Hebrew; DejaVu Sans, the table's first row, has.
+TEST_F(TextPainterTest, CharactersTheFaceLacksComeFromTheNextFileOfTheTableThatHasThem) {
+    const sdl::FontSpec serif{"Serif", 14};
+    EXPECT_EQ(fonts.FontFor(serif, U'A'), fonts.Get(serif));
+    EXPECT_EQ(fonts.FontFor(serif, U'\u05D0'), fonts.Get(font));
+    EXPECT_EQ(fonts.FontFor(serif, U'\u4E00'), fonts.Get(serif)) << "no file has it: the face's own";
+
+    auto inkedImage = [&](const sdl::FontSpec& spec, const wchar_t* text) {
+        surface.Fill(kWhite);
+        painter.Draw(canvas, spec, text, {10, 10, 190, 90}, 0xFF000000, {});
+        Rect ink = Inked();
+        std::vector<uint32_t> pixels;
+        for (int y = ink.top; y < ink.bottom; ++y)
+            for (int x = ink.left; x < ink.right; ++x) pixels.push_back(surface.Pixel(x, y));
+        return std::make_pair(ink, pixels);
+    };
+    const auto fromSerif = inkedImage(serif, L"\u05D0");
+    const auto fromSans = inkedImage(font, L"\u05D0");
+    ASSERT_FALSE(fromSans.first.IsEmpty());
+    EXPECT_EQ(fromSerif.first.Width(), fromSans.first.Width());
+    EXPECT_EQ(fromSerif.first.Height(), fromSans.first.Height());
+    EXPECT_EQ(fromSerif.second, fromSans.second) << "drawn with the Sans glyph";
+
+    int serifX = 0, sansAlef = 0;
+    TTF_SizeUTF8(fonts.Get(serif), "x", &serifX, nullptr);
+    TTF_SizeUTF8(fonts.Get(font), "\xD7\x90", &sansAlef, nullptr);
+    EXPECT_EQ(painter.Measure(serif, L"x\u05D0", {0, 0, 200, 100}, {}).Width(), serifX + sansAlef);
 }
 
 TEST_F(TextPainterTest, WithoutAnyFontNothingIsDrawn) {
