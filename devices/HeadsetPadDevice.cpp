@@ -97,11 +97,7 @@ int CHeadsetPadDevice::ApplyProfileLight() {
     // The light thread reads these while they change: each byte goes as a relaxed atomic.
     light::StoreLightInfo(lightInfo_, Profile().GetLightInfo());
     const LightInfoRecord info = lightInfo_;
-    const std::pair<int, uint8_t> stateBytes[] = {{1, info.SelectItem}, {2, info.Light}, {3, info.Speed},
-                                                  {5, info.MultiColor}, {6, info.Red}, {7, info.Green},
-                                                  {8, info.Blue}};
-    for (const auto& [index, value] : stateBytes)
-        light::Store(lightState_.bytes[static_cast<std::size_t>(index)], value);
+    light::StoreLightInfoBytes(lightState_.bytes, info);
     {
         std::lock_guard<std::recursive_mutex> lock(perKeyLightLock_);
         perKeyLights_ = Profile().GetLightList();

@@ -1,6 +1,7 @@
 #include "devices/LightOps.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace light {
 
@@ -106,6 +107,14 @@ void StoreLightInfo(LightInfoRecord& info, const LightInfoRecord& value) {
 
 void StoreAudioLightInfo(AudioLightRecord& audio, const AudioLightRecord& value) {
     ForEachByte(audio, value, [](uint8_t& to, const uint8_t& from) { Store(to, from); });
+}
+
+void StoreLightInfoBytes(std::span<uint8_t> state, const LightInfoRecord& info) {
+    const std::pair<std::size_t, uint8_t> stateBytes[] = {{1, info.SelectItem}, {2, info.Light},  {3, info.Speed},
+                                                          {5, info.MultiColor}, {6, info.Red},    {7, info.Green},
+                                                          {8, info.Blue}};
+    for (const auto& [index, value] : stateBytes)
+        Store(state[index], value);
 }
 
 }  // namespace light

@@ -76,5 +76,8 @@ inline void SetColour(uint32_t& word, const LightRgb& colour) { ReplaceBits(word
 LightInfoRecord LoadLightInfo(const LightInfoRecord& info);
 void StoreLightInfo(LightInfoRecord& info, const LightInfoRecord& value);
 void StoreAudioLightInfo(AudioLightRecord& audio, const AudioLightRecord& value);
+// A light setting's mode, brightness, speed, colour flag and colour into bytes 1-3 and 5-8 of a
+// light state, each byte with a relaxed atomic.
+void StoreLightInfoBytes(std::span<uint8_t> state, const LightInfoRecord& info);
 
 }  // namespace light

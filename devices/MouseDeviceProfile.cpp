@@ -96,11 +96,7 @@ int CZelvaronMouseDevice::ApplyProfileLight() {
     light::StoreLightInfo(lightInfo_, profile_.GetLightInfo());
     audioLightInfo_ = profile_.GetAudioLightInfo();
     const LightInfoRecord info = lightInfo_;
-    const std::pair<int, uint8_t> stateBytes[] = {{1, info.SelectItem}, {2, info.Light},  {3, info.Speed},
-                                                  {5, info.MultiColor}, {6, info.Red},    {7, info.Green},
-                                                  {8, info.Blue}};
-    for (const auto& [index, value] : stateBytes)
-        light::Store(lightState_.bytes[static_cast<std::size_t>(index)], value);
+    light::StoreLightInfoBytes(lightState_.bytes, info);
     if (info.SelectItem != previousMode) {
         ClearReactiveBuffers();
         light::Store(lightPattern_[0], 1);
