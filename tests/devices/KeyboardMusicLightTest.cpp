@@ -14,14 +14,7 @@ const LightRgb kBackground{1, 2, 3};
 struct MusicRig : KeyboardLightRig {
     explicit MusicRig(uint8_t style, bool wheel = false) {
         SetLight(29, 0);
-        audio.AudioMode = style;
-        audio.BkColorR = kBackground.Red;
-        audio.BkColorG = kBackground.Green;
-        audio.BkColorB = kBackground.Blue;
-        audio.FgColorR = kForeground.Red;
-        audio.FgColorG = kForeground.Green;
-        audio.FgColorB = kForeground.Blue;
-        audio.SevenColorFlags = wheel ? 1 : 0;
+        lighttest::SetAudioLight(audio, style, kForeground, kBackground, wheel ? 1 : 0);
         engine.ResetAudioLevels();
     }
     void Bands(int32_t level) { bands.fill(level); }
