@@ -1,6 +1,6 @@
 #pragma once
 // A firmware model on the virtual bus with a command channel opened on its vendor interface,
-// the common ground of the device models' tests.
+// the common ground of the device models' and the device pages' tests.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -28,8 +28,9 @@ inline std::wstring FindVirtualPath(std::uint16_t vendorId, std::uint16_t produc
     return {};
 }
 
+// A firmware model ready to plug on a fresh virtual bus, on the fake clock in auto-advance mode.
 template <class Firmware>
-class FirmwareChannelTest : public ::testing::Test {
+class VirtualFirmwareTest : public ::testing::Test {
 protected:
     void SetUp() override {
         clock.SetAutoAdvance(true);
@@ -39,15 +40,26 @@ protected:
         firmware = std::make_shared<Firmware>();
     }
     void TearDown() override {
-        channel.reset();
         firmware.reset();
         hid::TheVirtualBus().Reset();
         win::InstallClock(nullptr);
     }
 
+    win::FakeClock clock;
+    std::shared_ptr<Firmware> firmware;
+};
+
+template <class Firmware>
+class FirmwareChannelTest : public VirtualFirmwareTest<Firmware> {
+protected:
+    void TearDown() override {
+        channel.reset();
+        VirtualFirmwareTest<Firmware>::TearDown();
+    }
+
     // Plugs the model on the link and opens the channel on its command collection.
     void Open(sim::Link link) {
-        ASSERT_TRUE(firmware->Plug(link));
+        ASSERT_TRUE(this->firmware->Plug(link));
         const bool receiver = link == sim::Link::Receiver;
         const std::wstring path = FindVirtualPath(
             Firmware::kVendorId, receiver ? Firmware::kReceiverProductId : Firmware::kCableProductId, 4);
@@ -59,7 +71,5 @@ protected:
         channel->SetConnectionType(receiver ? kConnectionReceiver : 1);
     }
 
-    win::FakeClock clock;
-    std::shared_ptr<Firmware> firmware;
     std::unique_ptr<CDeviceChannel> channel = std::make_unique<CDeviceChannel>();
 };

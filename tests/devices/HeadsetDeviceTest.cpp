@@ -27,7 +27,7 @@ TEST_F(HeadsetPage, PageBindsItsThirteenLedsAndPanels) {
 }
 
 TEST_F(HeadsetPage, FrameGoesOutAsTwelveReportsInOrder) {
-    Plug();
+    PlugCable();
     for (int i = 0; i < 13; ++i)
         device->SetLedColor(i, Led(static_cast<uint8_t>(10 + i), static_cast<uint8_t>(40 + i), static_cast<uint8_t>(70 + i), 128));
     device->SetLedColor(12, Led(255, 0, 200, 255));  // 254 is capped at 247
@@ -62,7 +62,7 @@ TEST_F(HeadsetPage, FrameGoesOutAsTwelveReportsInOrder) {
 
 TEST_F(HeadsetPage, RecordBytesAndTheSyncRead) {
     UseModeCodes({1, 4, 5, 6});
-    Plug();
+    PlugCable();
     device->SetLightInfo(2 | 4 << 8 | 0 << 16, 0 | 1 << 8 | 2 << 16 | 3 << 24, 0, 0);
     device->ApplyProfileLight();
     device->WriteDeviceRecord(0, 0, 1, 1920, 1080);
@@ -100,7 +100,7 @@ TEST_F(HeadsetPage, RecordBytesAndTheSyncRead) {
 TEST_F(HeadsetPage, PowerIsReadOnlyOnAnOpenChannel) {
     device->QueryPowerState();
     EXPECT_TRUE(page->MessagesOf(WM_DEVICE_POWER_NOTIFY).empty());
-    Plug();
+    PlugCable();
     device->QueryPowerState();
     const auto messages = page->MessagesOf(WM_DEVICE_POWER_NOTIFY);
     ASSERT_EQ(messages.size(), 1u);
@@ -108,7 +108,7 @@ TEST_F(HeadsetPage, PowerIsReadOnlyOnAnOpenChannel) {
 }
 
 TEST_F(HeadsetPage, TabTimersRenderAndSendFrames) {
-    Plug();
+    PlugCable();
     device->ReloadProfile();
     // Static red at full brightness.
     device->SetLightInfo(3 | 4 << 8 | 2 << 16, 0 | 255 << 8, 0, 0);

@@ -13,10 +13,9 @@
 #include "platform/win/Folders.h"
 #include "platform/win/Utf8.h"
 #include "profile/JsonFile.h"
-#include "platform/hid/Hid.h"
-#include "platform/hid/VirtualBus.h"
 #include "platform/win/Clock.h"
 #include "platform/win/Window.h"
+#include "tests/devices/DevicePageTest.h"
 #include "tests/support/DevicePage.h"
 #include "tests/support/TestEnvironment.h"
 
@@ -24,20 +23,7 @@ namespace headsetpadtest {
 
 using namespace std::chrono_literals;
 
-// Moves the fake clock on by a millisecond at a time, handling the UI thread's messages, until
-// the condition holds; false after five seconds of real time.
-template <typename Condition>
-bool PumpUntil(win::FakeClock& clock, Condition condition) {
-    const auto deadline = std::chrono::steady_clock::now() + 5s;
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > deadline)
-            return false;
-        clock.Advance(1ms);
-        win::PumpPendingMessages();
-        std::this_thread::yield();
-    }
-    return true;
-}
+using devicetest::PumpUntil;
 
 // Moves the clock on by a millisecond at a time, without handling messages, until a message is
 // queued for this thread; false after five seconds of real time.
@@ -54,29 +40,12 @@ inline bool WaitForQueuedMessage(win::FakeClock& clock) {
 }
 
 template <class Device, class Firmware, int TabRow, int CommandRow, int ConsumerRow>
-class DevicePageTest : public ::testing::Test {
+class DevicePageTest : public devicetest::DevicePageTest<Device, Firmware, TabRow, CommandRow> {
 protected:
-    void SetUp() override {
-        clock.SetAutoAdvance(true);
-        win::InstallClock(&clock);
-        hid::UseVirtualBackend();
-        hid::TheVirtualBus().Reset();
-        firmware = std::make_shared<Firmware>();
-        page = std::make_unique<testsupport::DevicePage>(TabRow, CommandRow);
-        ASSERT_TRUE(page->IsBuilt());
-        device = page->template DeviceAs<Device>();
-    }
-    void TearDown() override {
-        page.reset();
-        firmware.reset();
-        hid::TheVirtualBus().Reset();
-        win::InstallClock(nullptr);
-    }
+    using Base = devicetest::DevicePageTest<Device, Firmware, TabRow, CommandRow>;
+    using Base::device;
+    using Base::folders;
 
-    void Plug() {
-        ASSERT_TRUE(firmware->Plug(sim::Link::Cable));
-        ASSERT_TRUE(page->AttachCommand(CommandRow, false));
-    }
     void OpenSync() {
         device->OpenSyncChannel(testsupport::DevicePage::FindPath(HidInterfaceTable[ConsumerRow]).c_str());
     }
@@ -108,18 +77,6 @@ protected:
         CPaintManagerUI::SetInstancePath(win::Utf8ToWide(program).c_str());
         device->LoadNameLists();
     }
-    std::vector<uint8_t> Commands() const {
-        std::vector<uint8_t> commands;
-        for (const auto& received : firmware->ReceivedPackets())
-            commands.push_back(received.packet.Command());
-        return commands;
-    }
-
-    testsupport::ScopedUserFolders folders;
-    win::FakeClock clock;
-    std::shared_ptr<Firmware> firmware;
-    std::unique_ptr<testsupport::DevicePage> page;
-    Device* device = nullptr;
 };
 
 }  // namespace headsetpadtest

@@ -2,19 +2,14 @@
 // A keyboard page wired to a virtual keyboard over the bus, on the fake clock.
 #include <gtest/gtest.h>
 
-#include <memory>
+#include <string>
 #include <vector>
 
 #include "devicelink/DeviceTables.h"
 #include "devices/ZelvaronKeyboardDevice.h"
-#include "platform/hid/Hid.h"
-#include "platform/hid/VirtualBus.h"
-#include "platform/win/Clock.h"
-#include "platform/win/Window.h"
 #include "profile/JsonFile.h"
 #include "sim/KeyboardFirmware.h"
-#include "tests/support/DevicePage.h"
-#include "tests/support/TestEnvironment.h"
+#include "tests/devices/DevicePageTest.h"
 
 namespace keyboardtest {
 
@@ -29,44 +24,12 @@ inline constexpr int kReceiverConsumerRow = 3;
 inline int PositionOfKey(int key) { return key < 63 ? 2 * key : 2 * (key - 63) + 1; }
 inline int FramePlaceOfKey(int key) { return 125 - PositionOfKey(key); }
 
-class KeyboardPage : public ::testing::Test {
-protected:
-    void SetUp() override {
-        clock.SetAutoAdvance(true);
-        win::InstallClock(&clock);
-        hid::UseVirtualBackend();
-        hid::TheVirtualBus().Reset();
-        firmware = std::make_shared<sim::KeyboardFirmware>();
-        page = std::make_unique<testsupport::DevicePage>(kTabRowKeyboard, kCableCommandRow);
-        ASSERT_TRUE(page->IsBuilt());
-        keyboard = page->DeviceAs<CZelvaronKeyboardDevice>();
-    }
-    void TearDown() override {
-        page.reset();
-        firmware.reset();
-        hid::TheVirtualBus().Reset();
-        win::InstallClock(nullptr);
-    }
+using devicetest::Count;
+using devicetest::PumpUntil;
 
-    void PlugCable() {
-        ASSERT_TRUE(firmware->Plug(sim::Link::Cable));
-        ASSERT_TRUE(page->AttachCommand(kCableCommandRow, false));
-    }
-    void PlugReceiver() {
-        ASSERT_TRUE(firmware->Plug(sim::Link::Receiver));
-        ASSERT_TRUE(page->AttachCommand(kReceiverCommandRow, true));
-    }
-    void Connect() {
-        keyboard->OnDeviceConnected();
-        firmware->ClearReceived();
-    }
-    std::vector<uint8_t> Commands() const {
-        std::vector<uint8_t> commands;
-        for (const auto& received : firmware->ReceivedPackets())
-            commands.push_back(received.packet.Command());
-        return commands;
-    }
-    CDuiString UserFile(const wchar_t* name) const { return keyboard->GetUserDataDir() + name; }
+class KeyboardPage : public devicetest::DevicePageTest<CZelvaronKeyboardDevice, sim::KeyboardFirmware, kTabRowKeyboard,
+                                                       kCableCommandRow, kReceiverCommandRow> {
+protected:
     void WriteMacros(const std::vector<int>& eventCounts) {
         Json::Value config;
         for (std::size_t i = 0; i < eventCounts.size(); ++i) {
@@ -88,11 +51,7 @@ protected:
         CJsonFile::WriteJson(UserFile(L"macro.config"), config);
     }
 
-    testsupport::ScopedUserFolders folders;
-    win::FakeClock clock;
-    std::shared_ptr<sim::KeyboardFirmware> firmware;
-    std::unique_ptr<testsupport::DevicePage> page;
-    CZelvaronKeyboardDevice* keyboard = nullptr;
+    CZelvaronKeyboardDevice*& keyboard = device;
 };
 
 }  // namespace keyboardtest

@@ -14,25 +14,6 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// Moves the fake clock on by a millisecond at a time, handling the UI thread's messages, until
-// the condition holds; false after five seconds of real time.
-template <typename Condition>
-bool PumpUntil(win::FakeClock& clock, Condition condition) {
-    const auto deadline = std::chrono::steady_clock::now() + 5s;
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > deadline)
-            return false;
-        clock.Advance(1ms);
-        win::PumpPendingMessages();
-        std::this_thread::yield();
-    }
-    return true;
-}
-
-int Count(const std::vector<uint8_t>& commands, uint8_t command) {
-    return static_cast<int>(std::count(commands.begin(), commands.end(), command));
-}
-
 TEST_F(KeyboardPage, FramesAreStreamedOnlyInMusicAndScreenModes) {
     PlugCable();
     Connect();

@@ -46,7 +46,7 @@ TEST_F(MousePadPage, PageBindsItsFifteenLedsAndPanels) {
 
 TEST_F(MousePadPage, RecordCarriesTheModeCodeAndTheInvertedSpeed) {
     UseModeCodes({10, 11, 5, 12});
-    Plug();
+    PlugCable();
     SetLight(device, {2, 3, 1, 0, 1, 10, 20, 30});
     device->ApplyProfileLight();
     EXPECT_EQ(device->WriteDeviceRecord(0, 0, 1, 1920, 1080), 1);
@@ -60,7 +60,7 @@ TEST_F(MousePadPage, RecordCarriesTheModeCodeAndTheInvertedSpeed) {
 
 TEST_F(MousePadPage, ChangeOnThePadReachesThePageThroughTheSyncTimer) {
     UseModeCodes({10, 11, 5});
-    Plug();
+    PlugCable();
     device->ReloadProfile();
     const LightInfoRecord saved = device->Profile().GetLightInfo();
     OpenSync();
@@ -103,7 +103,7 @@ TEST_F(MousePadPage, ClosedChannelReadsZerosAndWritesNothing) {
 }
 
 TEST_F(MousePadPage, ConnectReadsTheInfoBlockAndAppliesTheProfile) {
-    Plug();
+    PlugCable();
     device->OnDeviceConnected();
     const std::vector<uint8_t> commands = Commands();
     ASSERT_GE(commands.size(), 3u);
@@ -118,7 +118,7 @@ TEST_F(MousePadPage, ConnectReadsTheInfoBlockAndAppliesTheProfile) {
 }
 
 TEST_F(MousePadPage, LightSettingsSurviveAReload) {
-    Plug();
+    PlugCable();
     device->ReloadProfile();
     SetLight(device, {3, 2, 4, 1, 0, 9, 8, 7});
     device->SaveProfile();
@@ -135,7 +135,7 @@ TEST_F(MousePadPage, LightSettingsSurviveAReload) {
 
 TEST_F(MousePadPage, PowerGoesToThePanelAndTheWindow) {
     firmware->SetPower(60, true);
-    Plug();
+    PlugCable();
     device->QueryPowerState();
     const auto messages = page->MessagesOf(WM_DEVICE_POWER_NOTIFY);
     ASSERT_EQ(messages.size(), 1u);
@@ -143,7 +143,7 @@ TEST_F(MousePadPage, PowerGoesToThePanelAndTheWindow) {
 }
 
 TEST_F(MousePadPage, SyncChannelOpensOnceAndClosesAtOnce) {
-    Plug();
+    PlugCable();
     OpenSync();
     EXPECT_EQ(device->ListenChannel().IsOpen(), 1);
     EXPECT_TRUE(device->IsSyncThreadRunning());
@@ -167,7 +167,7 @@ TEST_F(MousePadPage, FailedOpenStillRunsAnIdleListener) {
 }
 
 TEST_F(MousePadPage, LightThreadRendersTheProfileLight) {
-    Plug();
+    PlugCable();
     device->ReloadProfile();
     // Static green at brightness level 2 (135).
     SetLight(device, {3, 2, 2, 0, 0, 0, 255, 0});
