@@ -4,11 +4,13 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <thread>
 #include <vector>
 
 #include "platform/win/Clock.h"
+#include "platform/win/Tick.h"
 #include "platform/win/Window.h"
 #include "sim/DeviceFirmware.h"
 #include "tests/devices/FirmwareChannelTest.h"
@@ -29,6 +31,21 @@ bool PumpUntil(win::FakeClock& clock, Condition condition) {
         clock.Advance(1ms);
         win::PumpPendingMessages();
         std::this_thread::yield();
+    }
+    return true;
+}
+
+// Moves the fake clock on a tick step at a time until the condition holds; false after five
+// seconds of real time.
+inline bool WaitUntil(win::FakeClock& clock, const std::function<bool()>& condition) {
+    using namespace std::chrono_literals;
+    const auto deadline = std::chrono::steady_clock::now() + 5s;
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+        clock.Advance(win::kTickStep);
+        win::PumpPendingMessages();
+        std::this_thread::sleep_for(1ms);
     }
     return true;
 }

@@ -26,6 +26,7 @@ inline int FramePlaceOfKey(int key) { return 125 - PositionOfKey(key); }
 
 using devicetest::Count;
 using devicetest::PumpUntil;
+using devicetest::WaitUntil;
 
 class KeyboardPage : public devicetest::DevicePageTest<CZelvaronKeyboardDevice, sim::KeyboardFirmware, kTabRowKeyboard,
                                                        kCableCommandRow, kReceiverCommandRow> {

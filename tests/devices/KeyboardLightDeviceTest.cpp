@@ -16,20 +16,6 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// Moves the fake clock on a tick step at a time until the condition holds; false after five
-// seconds of real time.
-bool WaitUntil(win::FakeClock& clock, const std::function<bool()>& condition) {
-    const auto deadline = std::chrono::steady_clock::now() + 5s;
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > deadline)
-            return false;
-        clock.Advance(win::kTickStep);
-        win::PumpPendingMessages();
-        std::this_thread::sleep_for(1ms);
-    }
-    return true;
-}
-
 // Light info as the main window passes it: mode, brightness, speed, direction; multicolour and
 // the colour; then the custom colour group.
 void SetLight(CZelvaronKeyboardDevice& keyboard, uint8_t mode, LightRgb colour, uint8_t group = 0) {

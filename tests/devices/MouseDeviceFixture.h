@@ -22,6 +22,7 @@ inline constexpr int kKeyPositions[kMouseKeyCount] = {1, 0, 2, 5, 4, 6, 7, 9, 10
 
 using devicetest::Count;
 using devicetest::PumpUntil;
+using devicetest::WaitUntil;
 
 class MousePage : public devicetest::DevicePageTest<CZelvaronMouseDevice, sim::MouseFirmware, kTabRowMouse, kCableCommandRow,
                                                     kReceiverCommandRow> {

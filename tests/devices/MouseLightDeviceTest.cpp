@@ -9,20 +9,6 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// Moves the fake clock on a tick step at a time until the condition holds; false after five
-// seconds of real time.
-bool WaitUntil(win::FakeClock& clock, const std::function<bool()>& condition) {
-    const auto deadline = std::chrono::steady_clock::now() + 5s;
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > deadline)
-            return false;
-        clock.Advance(win::kTickStep);
-        win::PumpPendingMessages();
-        std::this_thread::sleep_for(1ms);
-    }
-    return true;
-}
-
 // Light info as the main window passes it: mode, brightness 4, speed 4, direction 1; one colour.
 void SetLight(CZelvaronMouseDevice& mouse, uint8_t mode, LightRgb colour, uint8_t multi = 0) {
     mouse.SetLightInfo(mode | 4u << 8 | 4u << 16 | 1u << 24,
