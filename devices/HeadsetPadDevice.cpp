@@ -72,15 +72,7 @@ int CHeadsetPadDevice::ReloadProfile() {
 }
 
 void CHeadsetPadDevice::LoadDefaultProfile() {
-    // Without a device folder there is no default profile; loading one would seed a file in the
-    // program's folder.
-    if (deviceFolderName_.IsEmpty())
-        return;
-    SetProfilePaths();
-    Profile().LoadProfile(GetDefaultProfilePath());
-    ApplyProfileLight();
-    SaveProfile();
-    RefreshUI();
+    LoadFactoryProfile(Profile(), [this] { ApplyProfileLight(); });
 }
 
 void CHeadsetPadDevice::SetNameListIndex(int index) {

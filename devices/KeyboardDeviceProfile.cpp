@@ -46,24 +46,18 @@ CDuiString CZelvaronKeyboardDevice::GetProfilePath() { return profile_.GetProfil
 int CZelvaronKeyboardDevice::ReloadProfile() {
     SetProfilePaths();
     profile_.LoadProfile(GetProfilePath());
-    keyList_ = profile_.GetKeyList();
-    ApplyProfileLight();
-    systemStages_ = profile_.GetSystemStages();
+    TakeProfileSettings();
     return 1;
 }
 
-void CZelvaronKeyboardDevice::LoadDefaultProfile() {
-    // Without a device folder there is no default profile; loading one would seed a file in the
-    // program's folder.
-    if (deviceFolderName_.IsEmpty())
-        return;
-    SetProfilePaths();
-    profile_.LoadProfile(GetDefaultProfilePath());
+void CZelvaronKeyboardDevice::TakeProfileSettings() {
     keyList_ = profile_.GetKeyList();
     ApplyProfileLight();
     systemStages_ = profile_.GetSystemStages();
-    SaveProfile();
-    RefreshUI();
+}
+
+void CZelvaronKeyboardDevice::LoadDefaultProfile() {
+    LoadFactoryProfile(profile_, [this] { TakeProfileSettings(); });
 }
 
 void CZelvaronKeyboardDevice::SaveProfile() { profile_.SaveProfile(); }

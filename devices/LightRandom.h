@@ -1,5 +1,5 @@
 #pragma once
-// The one source of randomness of the light effects. Tests install a seeded or scripted source.
+// Where the light effects draw their random numbers from, so that tests can make them repeatable.
 #include <cstdint>
 
 namespace light {

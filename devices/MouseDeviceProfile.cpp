@@ -79,15 +79,7 @@ int CZelvaronMouseDevice::ReloadProfile() {
 }
 
 void CZelvaronMouseDevice::LoadDefaultProfile() {
-    // Without a device folder there is no default profile; loading one would seed a file in the
-    // program's folder.
-    if (deviceFolderName_.IsEmpty())
-        return;
-    SetProfilePaths();
-    profile_.LoadProfile(GetDefaultProfilePath());
-    TakeProfileSettings();
-    SaveProfile();
-    RefreshUI();
+    LoadFactoryProfile(profile_, [this] { TakeProfileSettings(); });
 }
 
 int CZelvaronMouseDevice::ApplyProfileLight() {

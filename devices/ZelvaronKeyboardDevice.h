@@ -153,6 +153,7 @@ public:
 
 private:
     CConsumerListener* Listener(int kind) override;
+    void TakeProfileSettings();
     void SelectOptionGroup(const wchar_t* prefix, int index, COptionUI*& cached);
     void SetOption(const wchar_t* name, COptionUI*& cached, bool on);
     bool IsOptionSelected(const wchar_t* name, COptionUI*& cached);

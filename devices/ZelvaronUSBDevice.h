@@ -180,6 +180,19 @@ protected:
     CLightThread::Gate LightGate();
     // One step of the custom effect list with the effect player of a device kind.
     void PlayEffectListAs(LightDeviceKind kind);
+    // Puts the factory profile in place of the user's: loads it into profile, lets the device take
+    // its settings, saves it as the user's profile and refreshes the page. Before the page is
+    // wired there is no device folder, and a load would write a profile into the program's folder.
+    template <class Profile, class TakeSettings>
+    void LoadFactoryProfile(Profile& profile, TakeSettings takeSettings) {
+        if (deviceFolderName_.IsEmpty())
+            return;
+        SetProfilePaths();
+        profile.LoadProfile(GetDefaultProfilePath());
+        takeSettings();
+        SaveProfile();
+        RefreshUI();
+    }
     // Arms the option item's sync timer, which asks for a sync request delayMs later on the UI
     // thread.
     void ArmSyncTimer(UINT delayMs);
