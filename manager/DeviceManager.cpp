@@ -1,4 +1,4 @@
-#include "devicelink/manager/DeviceManager.h"
+#include "manager/DeviceManager.h"
 
 #include <algorithm>
 #include <memory>

@@ -3,7 +3,7 @@
 
 #include "devicelink/DeviceTables.h"
 #include "devicelink/WindowMessages.h"
-#include "devicelink/manager/DeviceManager.h"
+#include "manager/DeviceManager.h"
 #include "devices/HeadsetPadDevice.h"
 #include "devices/ZelvaronKeyboardDevice.h"
 #include "devices/ZelvaronMouseDevice.h"

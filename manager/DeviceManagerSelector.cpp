@@ -1,7 +1,7 @@
 #include <algorithm>
 
 #include "devicelink/WindowMessages.h"
-#include "devicelink/manager/DeviceManager.h"
+#include "manager/DeviceManager.h"
 #include "devices/ZelvaronUSBDevice.h"
 #include "panels/DeviceOptionUI.h"
 #include "panels/DeviceProfileUI.h"
