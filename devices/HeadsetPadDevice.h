@@ -10,8 +10,8 @@
 #include "devices/HeadsetPadLightEngine.h"
 #include "devices/LightThread.h"
 #include "devices/PerKeyLight.h"
-#include "devices/ConsumerListener.h"
-#include "devices/ZelvaronUSBDevice.h"
+#include "devices/base/ConsumerListener.h"
+#include "devices/base/ZelvaronUSBDevice.h"
 #include "profile/BasicProfiledata.h"
 
 // The light state the light thread renders from, laid out like the on-device light record:

@@ -1,6 +1,6 @@
 // Marks on the keyboard page's key buttons: the selected key and the keys changed from their
 // defaults.
-#include "devices/KeyMarks.h"
+#include "devices/base/KeyMarks.h"
 #include "devices/ZelvaronKeyboardDevice.h"
 #include "panels/DeviceKeyButtonUI.h"
 #include "panels/KeySetControlUI.h"

@@ -1,7 +1,7 @@
 // The keyboard's key tables, key positions and macro image.
 #include <algorithm>
 
-#include "devices/DeviceMacros.h"
+#include "devices/base/DeviceMacros.h"
 #include "devices/KeyboardPositionCodeTable.h"
 #include "devices/ZelvaronKeyboardDevice.h"
 

@@ -1,5 +1,5 @@
 // The keyboard page's key tooltips: the name of each key and the function it is assigned to.
-#include "devices/KeyAssignmentText.h"
+#include "devices/base/KeyAssignmentText.h"
 #include "devices/KeyboardPositionCodeTable.h"
 #include "devices/ZelvaronKeyboardDevice.h"
 #include "panels/DeviceKeyButtonUI.h"

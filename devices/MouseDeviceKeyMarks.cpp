@@ -2,7 +2,7 @@
 // selection mark is the "keysetimage" overlay, the one that also marks changed keys.
 #include <cstring>
 
-#include "devices/KeyMarks.h"
+#include "devices/base/KeyMarks.h"
 #include "devices/ZelvaronMouseDevice.h"
 #include "panels/DeviceKeyButtonUI.h"
 #include "panels/KeySetControlUI.h"

@@ -1,7 +1,7 @@
 // The mouse's key table, macro image and shoot image.
 #include <algorithm>
 
-#include "devices/DeviceMacros.h"
+#include "devices/base/DeviceMacros.h"
 #include "devices/MouseDefaultKeyTable.h"
 #include "devices/MouseShootImage.h"
 #include "devices/ZelvaronMouseDevice.h"

@@ -1,5 +1,5 @@
 // The mouse page's key tooltips, its key-info list and the logo's tooltip.
-#include "devices/KeyAssignmentText.h"
+#include "devices/base/KeyAssignmentText.h"
 #include "devices/LightOps.h"
 #include "devices/ZelvaronMouseDevice.h"
 #include "panels/DeviceKeyButtonUI.h"

@@ -8,12 +8,12 @@
 #include <span>
 #include <vector>
 
-#include "devices/ConsumerListener.h"
-#include "devices/DeviceLightState.h"
+#include "devices/base/ConsumerListener.h"
+#include "devices/base/DeviceLightState.h"
 #include "devices/LightThread.h"
 #include "devices/MouseLightEngine.h"
 #include "devices/PerKeyLight.h"
-#include "devices/ZelvaronUSBDevice.h"
+#include "devices/base/ZelvaronUSBDevice.h"
 #include "platform/win/Messages.h"
 #include "platform/win/Types.h"
 #include "profile/MouseProfiledata.h"

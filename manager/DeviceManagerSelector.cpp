@@ -2,7 +2,7 @@
 
 #include "devicelink/WindowMessages.h"
 #include "manager/DeviceManager.h"
-#include "devices/ZelvaronUSBDevice.h"
+#include "devices/base/ZelvaronUSBDevice.h"
 #include "panels/DeviceOptionUI.h"
 #include "panels/DeviceProfileUI.h"
 #include "panels/LightControlUI.h"

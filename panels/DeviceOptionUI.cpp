@@ -1,7 +1,7 @@
 #include "panels/DeviceOptionUI.h"
 
 #include "devicelink/WindowMessages.h"
-#include "devices/ZelvaronUSBDevice.h"
+#include "devices/base/ZelvaronUSBDevice.h"
 #include "platform/dui/OptionUI.h"
 #include "platform/dui/PaintManagerUI.h"
 #include "platform/win/Window.h"

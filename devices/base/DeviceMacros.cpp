@@ -1,4 +1,4 @@
-#include "devices/DeviceMacros.h"
+#include "devices/base/DeviceMacros.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,4 +1,4 @@
-#include "devices/ConsumerListener.h"
+#include "devices/base/ConsumerListener.h"
 
 #include <algorithm>
 #include <mutex>

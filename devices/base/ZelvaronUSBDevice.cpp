@@ -1,11 +1,11 @@
-#include "devices/ZelvaronUSBDevice.h"
+#include "devices/base/ZelvaronUSBDevice.h"
 
 #include <algorithm>
 #include <atomic>
 #include <cstring>
 
 #include "devicelink/WindowMessages.h"
-#include "devices/DeviceMacros.h"
+#include "devices/base/DeviceMacros.h"
 #include "devices/EffectPlayer.h"
 #include "devices/LightOps.h"
 #include "panels/DeviceKeyButtonUI.h"

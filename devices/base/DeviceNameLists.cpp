@@ -1,7 +1,7 @@
 // The name lists every device kind reads from its macro index and light files.
 #include <algorithm>
 
-#include "devices/ZelvaronUSBDevice.h"
+#include "devices/base/ZelvaronUSBDevice.h"
 #include "profile/TextHelpers.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "devices/KeyAssignmentText.h"
+#include "devices/base/KeyAssignmentText.h"
 
 #include "panels/KeyTables.h"
 

@@ -1,4 +1,4 @@
-#include "devices/KeyMarks.h"
+#include "devices/base/KeyMarks.h"
 
 #include "panels/DeviceKeyButtonUI.h"
 

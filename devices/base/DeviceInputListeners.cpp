@@ -1,6 +1,6 @@
 // The consumer-control listeners by interface kind; a kind without a listener is passed over.
-#include "devices/ConsumerListener.h"
-#include "devices/ZelvaronUSBDevice.h"
+#include "devices/base/ConsumerListener.h"
+#include "devices/base/ZelvaronUSBDevice.h"
 
 CConsumerListener* CZelvaronUSBDevice::Listener(int) { return nullptr; }
 

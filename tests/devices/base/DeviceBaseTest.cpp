@@ -1,4 +1,4 @@
-#include "devices/ZelvaronUSBDevice.h"
+#include "devices/base/ZelvaronUSBDevice.h"
 
 #include <gtest/gtest.h>
 
