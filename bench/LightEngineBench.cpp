@@ -8,9 +8,9 @@
 #include <chrono>
 #include <thread>
 
-#include "devices/EffectPlayer.h"
-#include "devices/LightThread.h"
-#include "devices/PerKeyLight.h"
+#include "devices/light/EffectPlayer.h"
+#include "devices/light/LightThread.h"
+#include "devices/light/PerKeyLight.h"
 #include "tests/devices/KeyboardLightRig.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "devicelink/WindowMessages.h"
-#include "devices/LightOps.h"
+#include "devices/light/LightOps.h"
 #include "panels/LightControlUI.h"
 #include "platform/dui/PaintManagerUI.h"
 #include "platform/win/Window.h"

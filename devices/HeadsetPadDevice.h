@@ -6,10 +6,10 @@
 #include <array>
 #include <cstdint>
 
-#include "devices/EffectPlayer.h"
+#include "devices/light/EffectPlayer.h"
 #include "devices/HeadsetPadLightEngine.h"
-#include "devices/LightThread.h"
-#include "devices/PerKeyLight.h"
+#include "devices/light/LightThread.h"
+#include "devices/light/PerKeyLight.h"
 #include "devices/base/ConsumerListener.h"
 #include "devices/base/ZelvaronUSBDevice.h"
 #include "profile/BasicProfiledata.h"

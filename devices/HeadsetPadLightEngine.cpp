@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "devices/LightOps.h"
+#include "devices/light/LightOps.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <span>
 #include <vector>
 
-#include "devices/LightTables.h"
+#include "devices/light/LightTables.h"
 #include "profile/ProfileRecords.h"
 
 // The two devices differ only in how their waves step and spread over the LEDs.

@@ -2,7 +2,7 @@
 #include <array>
 
 #include "devices/HeadsetPadLightEngine.h"
-#include "devices/LightOps.h"
+#include "devices/light/LightOps.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 // the custom effect player, the per-key passes and the custom colour groups.
 #include <algorithm>
 
-#include "devices/EffectPlayer.h"
-#include "devices/LightOps.h"
+#include "devices/light/EffectPlayer.h"
+#include "devices/light/LightOps.h"
 #include "devices/ZelvaronKeyboardDevice.h"
 #include "panels/LightControlUI.h"
 

@@ -2,7 +2,7 @@
 // screen inputs.
 #include <algorithm>
 
-#include "devices/LightOps.h"
+#include "devices/light/LightOps.h"
 #include "devices/ZelvaronKeyboardDevice.h"
 #include "panels/DeviceKeyButtonUI.h"
 

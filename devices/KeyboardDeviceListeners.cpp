@@ -1,6 +1,6 @@
 // The keyboard's consumer-control listeners: one thread per interface kind (cable, receiver)
 // reads the report codes the keyboard sends and hands the work to the UI thread.
-#include "devices/LightOps.h"
+#include "devices/light/LightOps.h"
 #include "devices/ZelvaronKeyboardDevice.h"
 #include "platform/win/Window.h"
 

@@ -3,7 +3,7 @@
 #include <initializer_list>
 #include <utility>
 
-#include "devices/LightOps.h"
+#include "devices/light/LightOps.h"
 #include "devices/ZelvaronKeyboardDevice.h"
 #include "profile/TextHelpers.h"
 

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "devices/KeyboardLightTables.h"
-#include "devices/LightTables.h"
-#include "devices/RippleBitmaps.h"
+#include "devices/light/LightTables.h"
+#include "devices/light/RippleBitmaps.h"
 #include "profile/ProfileRecords.h"
 
 inline constexpr int kMusicBandCount = 25;

@@ -4,8 +4,8 @@
 #include <optional>
 
 #include "devices/KeyboardLightEngine.h"
-#include "devices/LightOps.h"
-#include "devices/LightRandom.h"
+#include "devices/light/LightOps.h"
+#include "devices/light/LightRandom.h"
 
 namespace {
 

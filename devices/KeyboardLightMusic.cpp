@@ -3,7 +3,7 @@
 #include <initializer_list>
 
 #include "devices/KeyboardLightEngine.h"
-#include "devices/LightOps.h"
+#include "devices/light/LightOps.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 // The keyboard modes that light LEDs at full level and let them fade: ripples from a pressed key
 // or a fixed point, the bouncing sweep, sparkle, the staged show and the pattern chase.
 #include "devices/KeyboardLightEngine.h"
-#include "devices/LightOps.h"
-#include "devices/LightRandom.h"
+#include "devices/light/LightOps.h"
+#include "devices/light/LightRandom.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 // The keyboard modes that need no key input: waves, flows, the running light, breathing, static
 // and preset colours.
 #include "devices/KeyboardLightEngine.h"
-#include "devices/LightOps.h"
-#include "devices/LightRandom.h"
+#include "devices/light/LightOps.h"
+#include "devices/light/LightRandom.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // The mouse page's key tooltips, its key-info list and the logo's tooltip.
 #include "devices/base/KeyAssignmentText.h"
-#include "devices/LightOps.h"
+#include "devices/light/LightOps.h"
 #include "devices/ZelvaronMouseDevice.h"
 #include "panels/DeviceKeyButtonUI.h"
 #include "platform/dui/LabelUI.h"

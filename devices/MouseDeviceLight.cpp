@@ -1,8 +1,8 @@
 // The mouse's light as the device object runs it: the light thread, the click light and music
 // input handed to the light engine, the custom effect player and the per-key passes, which the
 // mouse runs only when its profile light is applied.
-#include "devices/EffectPlayer.h"
-#include "devices/LightOps.h"
+#include "devices/light/EffectPlayer.h"
+#include "devices/light/LightOps.h"
 #include "devices/ZelvaronMouseDevice.h"
 
 namespace {

@@ -1,6 +1,6 @@
 // The mouse's consumer-control listeners, one per interface kind (cable, receiver), and the
 // on-device profile switch they report.
-#include "devices/LightOps.h"
+#include "devices/light/LightOps.h"
 #include "devices/ZelvaronMouseDevice.h"
 #include "platform/win/Window.h"
 

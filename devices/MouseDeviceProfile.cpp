@@ -1,7 +1,7 @@
 // The mouse's profile, the tables read at connection and the 71-byte on-device record.
 #include <algorithm>
 
-#include "devices/LightOps.h"
+#include "devices/light/LightOps.h"
 #include "devices/MouseDefaultKeyTable.h"
 #include "devices/ZelvaronMouseDevice.h"
 #include "panels/DeviceKeyButtonUI.h"

@@ -2,8 +2,8 @@
 // the LEDs fade out over the following frames.
 #include <algorithm>
 
-#include "devices/LightOps.h"
-#include "devices/LightRandom.h"
+#include "devices/light/LightOps.h"
+#include "devices/light/LightRandom.h"
 #include "devices/MouseLightEngine.h"
 
 namespace {

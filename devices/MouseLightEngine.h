@@ -9,9 +9,9 @@
 #include <span>
 #include <vector>
 
-#include "devices/LightTables.h"
+#include "devices/light/LightTables.h"
 #include "devices/MouseLightTables.h"
-#include "devices/RippleBitmaps.h"
+#include "devices/light/RippleBitmaps.h"
 #include "profile/ProfileRecords.h"
 
 // Where the music band levels lie in the device base's screen colour values.

@@ -2,7 +2,7 @@
 #include <algorithm>
 #include <atomic>
 
-#include "devices/LightOps.h"
+#include "devices/light/LightOps.h"
 #include "devices/MouseLightEngine.h"
 
 namespace {

@@ -1,6 +1,6 @@
 // Ripples over the mouse's ripple matrix: the keyboard's bitmaps on seven columns, with the
 // colours of one ripple following each other along the wheel.
-#include "devices/LightOps.h"
+#include "devices/light/LightOps.h"
 #include "devices/MouseLightEngine.h"
 
 void CMouseLightEngine::LightRippleKeys() {

@@ -1,5 +1,5 @@
 // The mouse modes that run along the LED matrix's columns: the colour wave and the flow.
-#include "devices/LightOps.h"
+#include "devices/light/LightOps.h"
 #include "devices/MouseLightEngine.h"
 
 namespace {

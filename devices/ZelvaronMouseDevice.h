@@ -10,9 +10,9 @@
 
 #include "devices/base/ConsumerListener.h"
 #include "devices/base/DeviceLightState.h"
-#include "devices/LightThread.h"
+#include "devices/light/LightThread.h"
 #include "devices/MouseLightEngine.h"
-#include "devices/PerKeyLight.h"
+#include "devices/light/PerKeyLight.h"
 #include "devices/base/ZelvaronUSBDevice.h"
 #include "platform/win/Messages.h"
 #include "platform/win/Types.h"

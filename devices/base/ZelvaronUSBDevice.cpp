@@ -6,8 +6,8 @@
 
 #include "devicelink/WindowMessages.h"
 #include "devices/base/DeviceMacros.h"
-#include "devices/EffectPlayer.h"
-#include "devices/LightOps.h"
+#include "devices/light/EffectPlayer.h"
+#include "devices/light/LightOps.h"
 #include "panels/DeviceKeyButtonUI.h"
 #include "panels/DeviceOptionUI.h"
 #include "panels/LightControlUI.h"

@@ -5,7 +5,7 @@
 #include <chrono>
 #include <thread>
 
-#include "devices/LightOps.h"
+#include "devices/light/LightOps.h"
 #include "panels/LightControlUI.h"
 #include "platform/win/Tick.h"
 #include "platform/win/Window.h"

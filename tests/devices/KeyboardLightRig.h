@@ -4,8 +4,8 @@
 #include <array>
 
 #include "devices/KeyboardLightEngine.h"
-#include "tests/devices/LightRig.h"
-#include "tests/devices/LightTestSupport.h"
+#include "tests/devices/light/LightRig.h"
+#include "tests/devices/light/LightTestSupport.h"
 
 namespace lighttest {
 

@@ -2,7 +2,7 @@
 #include <thread>
 
 #include "devicelink/WindowMessages.h"
-#include "devices/LightOps.h"
+#include "devices/light/LightOps.h"
 #include "panels/DeviceKeyButtonUI.h"
 #include "panels/DeviceOptionUI.h"
 #include "panels/MpDevicePowerUI.h"

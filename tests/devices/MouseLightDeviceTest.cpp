@@ -1,6 +1,6 @@
 // The light engine run by a connected mouse: its light thread, the click light from the cable
 // listener, the music mode's reset and the per-key passes of a profile-light apply.
-#include "devices/LightOps.h"
+#include "devices/light/LightOps.h"
 #include "platform/win/Tick.h"
 #include "tests/devices/MouseDeviceFixture.h"
 

@@ -5,8 +5,8 @@
 #include <span>
 
 #include "devices/MouseLightEngine.h"
-#include "tests/devices/LightRig.h"
-#include "tests/devices/LightTestSupport.h"
+#include "tests/devices/light/LightRig.h"
+#include "tests/devices/light/LightTestSupport.h"
 
 namespace lighttest {
 

@@ -5,7 +5,7 @@
 #include <atomic>
 #include <chrono>
 
-#include "devices/LightThread.h"
+#include "devices/light/LightThread.h"
 #include "platform/win/Clock.h"
 #include "tests/devices/MouseLightRig.h"
 #include "tests/platform/win/InstalledFakeClock.h"

@@ -1,4 +1,4 @@
-#include "devices/LightOps.h"
+#include "devices/light/LightOps.h"
 #include "panels/DeviceKeyButtonUI.h"
 #include "tests/devices/MouseDeviceFixture.h"
 

@@ -5,7 +5,7 @@
 #include <chrono>
 #include <filesystem>
 
-#include "devices/LightOps.h"
+#include "devices/light/LightOps.h"
 #include "platform/win/Clock.h"
 #include "platform/win/Utf8.h"
 #include "tests/support/TestEnvironment.h"

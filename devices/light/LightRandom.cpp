@@ -1,4 +1,4 @@
-#include "devices/LightRandom.h"
+#include "devices/light/LightRandom.h"
 
 #include <atomic>
 #include <mutex>

@@ -1,11 +1,11 @@
 // The per-key custom light modes drawn over a frame.
-#include "devices/PerKeyLight.h"
+#include "devices/light/PerKeyLight.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
 
-#include "devices/LightOps.h"
+#include "devices/light/LightOps.h"
 #include "platform/win/Tick.h"
 #include "tests/platform/win/InstalledFakeClock.h"
 

@@ -1,4 +1,4 @@
-#include "devices/LightTables.h"
+#include "devices/light/LightTables.h"
 
 #include <cstddef>
 

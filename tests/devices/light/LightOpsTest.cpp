@@ -1,4 +1,4 @@
-#include "devices/LightOps.h"
+#include "devices/light/LightOps.h"
 
 #include <gtest/gtest.h>
 

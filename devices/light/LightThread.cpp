@@ -1,4 +1,4 @@
-#include "devices/LightThread.h"
+#include "devices/light/LightThread.h"
 
 #include "platform/win/Sync.h"
 #include "platform/win/Thread.h"

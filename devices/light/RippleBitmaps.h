@@ -8,7 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "devices/LightOps.h"
+#include "devices/light/LightOps.h"
 
 namespace light {
 

@@ -1,10 +1,10 @@
-#include "devices/EffectPlayer.h"
+#include "devices/light/EffectPlayer.h"
 
 #include <algorithm>
 #include <array>
 
 #include "devices/KeyboardLightTables.h"
-#include "devices/LightOps.h"
+#include "devices/light/LightOps.h"
 #include "platform/win/Tick.h"
 
 namespace {

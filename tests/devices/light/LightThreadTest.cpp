@@ -1,6 +1,6 @@
 // The light thread's loop on the fake clock: turns, pacing by the tick, the closed and synced
 // gates, and the stop.
-#include "devices/LightThread.h"
+#include "devices/light/LightThread.h"
 
 #include <gtest/gtest.h>
 

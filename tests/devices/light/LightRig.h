@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "devices/LightOps.h"
+#include "devices/light/LightOps.h"
 
 namespace lighttest {
 

@@ -7,7 +7,7 @@
 #include <span>
 #include <type_traits>
 
-#include "devices/LightTables.h"
+#include "devices/light/LightTables.h"
 #include "profile/ProfileRecords.h"
 
 namespace light {

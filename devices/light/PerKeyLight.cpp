@@ -1,8 +1,8 @@
-#include "devices/PerKeyLight.h"
+#include "devices/light/PerKeyLight.h"
 
 #include <algorithm>
 
-#include "devices/LightOps.h"
+#include "devices/light/LightOps.h"
 #include "platform/win/Tick.h"
 
 namespace {

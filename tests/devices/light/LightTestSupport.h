@@ -3,8 +3,8 @@
 #include <deque>
 #include <initializer_list>
 
-#include "devices/LightOps.h"
-#include "devices/LightRandom.h"
+#include "devices/light/LightOps.h"
+#include "devices/light/LightRandom.h"
 
 namespace lighttest {
 

@@ -1,11 +1,11 @@
 // Custom effect playback: step renderers, pacing and step timing on the fake tick.
-#include "devices/EffectPlayer.h"
+#include "devices/light/EffectPlayer.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
 
-#include "devices/LightOps.h"
+#include "devices/light/LightOps.h"
 #include "platform/win/Tick.h"
 #include "tests/platform/win/InstalledFakeClock.h"
 
