@@ -11,7 +11,7 @@
 #include "devices/light/EffectPlayer.h"
 #include "devices/light/LightThread.h"
 #include "devices/light/PerKeyLight.h"
-#include "tests/devices/KeyboardLightRig.h"
+#include "tests/devices/keyboard/KeyboardLightRig.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include "devicelink/WindowMessages.h"
 #include "manager/DeviceManager.h"
 #include "devices/HeadsetPadDevice.h"
-#include "devices/ZelvaronKeyboardDevice.h"
+#include "devices/keyboard/ZelvaronKeyboardDevice.h"
 #include "devices/ZelvaronMouseDevice.h"
 #include "panels/DeviceOptionUI.h"
 #include "platform/dui/ContainerUI.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <array>
 
-#include "devices/KeyboardLightTables.h"
+#include "devices/keyboard/KeyboardLightTables.h"
 #include "devices/light/LightOps.h"
 #include "platform/win/Tick.h"
 

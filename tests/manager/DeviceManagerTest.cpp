@@ -12,7 +12,7 @@
 #include "devicelink/DeviceTables.h"
 #include "devicelink/WindowMessages.h"
 #include "devices/ZelvaronHS6533Device.h"
-#include "devices/ZelvaronKeyboardDevice.h"
+#include "devices/keyboard/ZelvaronKeyboardDevice.h"
 #include "devices/ZelvaronMouseDevice.h"
 #include "panels/DeviceOptionUI.h"
 #include "panels/MpDevicePowerUI.h"

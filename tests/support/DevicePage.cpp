@@ -7,7 +7,7 @@
 #include "devicelink/DeviceTables.h"
 #include "devicelink/HidDevice.h"
 #include "devices/ZelvaronHS6533Device.h"
-#include "devices/ZelvaronKeyboardDevice.h"
+#include "devices/keyboard/ZelvaronKeyboardDevice.h"
 #include "devices/ZelvaronMouseDevice.h"
 #include "devices/ZelvaronMousePadDevice.h"
 #include "panels/DeviceKeyButtonUI.h"

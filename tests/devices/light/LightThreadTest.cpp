@@ -8,7 +8,7 @@
 #include <chrono>
 
 #include "platform/win/Clock.h"
-#include "tests/devices/KeyboardLightRig.h"
+#include "tests/devices/keyboard/KeyboardLightRig.h"
 #include "tests/platform/win/InstalledFakeClock.h"
 
 namespace {

@@ -1,0 +1,145 @@
+// The keyboard's key tables, key positions and macro image.
+#include <algorithm>
+
+#include "devices/base/DeviceMacros.h"
+#include "devices/keyboard/KeyboardPositionCodeTable.h"
+#include "devices/keyboard/ZelvaronKeyboardDevice.h"
+
+namespace {
+
+constexpr int kNoPosition = 255;
+
+}  // namespace
+
+void CZelvaronKeyboardDevice::ReadDeviceTables(int) {
+    infoBlockRead_ = false;
+    if (commandChannel_.IsOpen() == 0)
+        return;
+    commandChannel_.CmdBegin();
+    infoBlockRead_ = commandChannel_.ReadInfoBlock(infoBlock_.bytes.data()) == kChannelDone;
+    if (!commandChannel_.SetBlockSize(static_cast<uint16_t>(3 * infoBlock_.PositionCount())))
+        return;
+    std::array<uint8_t, 512> table{};
+    commandChannel_.ReadKeyTable(table.data());
+    keyTableImage_ = table;
+    std::array<uint8_t, 512> positions{};
+    commandChannel_.ReadKeyPositions(positions.data());
+    keyPositionTable_ = positions;
+    commandChannel_.CmdEnd();
+    BuildLedKeyMap();
+}
+
+void CZelvaronKeyboardDevice::BuildLedKeyMap() {
+    const int n = infoBlock_.PositionCount();
+    for (int i = 0; i < kKeyboardPositionCount; ++i) {
+        keyPositionMap_[i] = kNoPosition;
+        framePositionMap_[i] = kNoPosition;
+    }
+    for (int key = 0; key < kKeyboardPositionCount; ++key) {
+        const KeyFactoryCode& code = KeyboardPositionCodeTable[key];
+        for (int k = 0; k < n && 3 * k + 2 < static_cast<int>(keyTableImage_.size()); ++k) {
+            if (keyTableImage_[3 * k] == code.FunctionType && keyTableImage_[3 * k + 1] == code.Param1 &&
+                keyTableImage_[3 * k + 2] == code.Param2) {
+                keyPositionMap_[key] = k;
+                break;
+            }
+        }
+    }
+    for (int i = 0; i < kKeyboardPositionCount; ++i)
+        if (keyPositionMap_[i] != kNoPosition)
+            framePositionMap_[i] = keyPositionTable_[keyPositionMap_[i]];
+}
+
+void CZelvaronKeyboardDevice::ValidateMacroAssignments() {
+    const bool changed = ResetLostMacros(keyList_);
+    if (changed)
+        SetKeyList(keyList_);
+    LoadNameLists();
+    if (changed)
+        RefreshKeyTooltips();
+}
+
+std::vector<int> CZelvaronKeyboardDevice::CollectUsedMacros() {
+    std::vector<int> used;
+    const Json::Value config = CJsonFile::ReadJson(GetUserDataDir() + L"macro.config");
+    if (config.isNull())
+        return used;
+    const int macros = config["MacroInfo"].isArray() ? static_cast<int>(config["MacroInfo"].size()) : 0;
+    for (int i = 0; i < kKeyboardMacroKeyCount && static_cast<std::size_t>(i) < keyList_.size(); ++i) {
+        const KeyAssignCode& code = keyList_[i].Current;
+        if (keyPositionMap_[i] == kNoPosition || !devicemacros::IsMacro(code) || code.Param1 >= macros)
+            continue;
+        if (std::find(used.begin(), used.end(), code.Param1) == used.end())
+            used.push_back(code.Param1);
+    }
+    return used;
+}
+
+int CZelvaronKeyboardDevice::WriteKeyTable(int bank, std::vector<KeyAssignRecord> keys) {
+    std::array<uint8_t, 512> image{};
+    if (commandChannel_.IsOpen() == 0)
+        return 0;
+    commandChannel_.ReadInfoBlock(infoBlock_.bytes.data());
+    const std::size_t length = std::min<std::size_t>(3u * infoBlock_.PositionCount(), image.size());
+    std::copy_n(keyTableImage_.begin(), length, image.begin());
+    const int macros = devicemacros::MacroCount(GetUserDataDir());
+    std::vector<int> used;
+    for (int i = 0; i < kKeyboardMacroKeyCount && static_cast<std::size_t>(i) < keys.size(); ++i) {
+        const int p = keyPositionMap_[i];
+        if (p == kNoPosition || static_cast<std::size_t>(3 * p + 2) >= length)
+            continue;
+        KeyAssignRecord& entry = keys[i];
+        devicemacros::NumberMacroKey(entry, macros, used);
+        image[3 * p] = entry.Current.FunctionType;
+        image[3 * p + 1] = entry.Current.Param1;
+        image[3 * p + 2] = entry.Current.Param2;
+    }
+    commandChannel_.CmdBegin();
+    commandChannel_.WriteKeyTable(image.data(), bank);
+    commandChannel_.CmdEnd();
+    return 1;
+}
+
+int CZelvaronKeyboardDevice::WriteCurrentKeyTable(int bank) { return WriteKeyTable(bank, keyList_); }
+
+int CZelvaronKeyboardDevice::WriteCurrentFnKeyTable(int bank) { return WriteFnKeyTable(bank, fnKeyList_); }
+
+int CZelvaronKeyboardDevice::WriteFnKeyTable(int bank, std::vector<KeyAssignRecord> keys) {
+    std::array<uint8_t, 512> image{};
+    if (commandChannel_.IsOpen() == 0)
+        return 0;
+    commandChannel_.ReadInfoBlock(infoBlock_.bytes.data());
+    const std::size_t length = std::min<std::size_t>(3u * infoBlock_.PositionCount(), image.size());
+    std::copy_n(fnBaseImage_.begin(), length, image.begin());
+    for (int i = 0; i < kKeyboardPositionCount && static_cast<std::size_t>(i) < keys.size(); ++i) {
+        const int p = keyPositionMap_[i];
+        if (p == kNoPosition || static_cast<std::size_t>(3 * p + 2) >= length)
+            continue;
+        image[3 * p] = keys[i].Current.FunctionType;
+        image[3 * p + 1] = keys[i].Current.Param1;
+        image[3 * p + 2] = keys[i].Current.Param2;
+    }
+    commandChannel_.CmdBegin();
+    commandChannel_.WriteKeyTableB(image.data(), bank);
+    commandChannel_.CmdEnd();
+    return 1;
+}
+
+int CZelvaronKeyboardDevice::WriteMacros(std::vector<int> macros) {
+    if (commandChannel_.IsOpen() != 0)
+        commandChannel_.ReadInfoBlock(infoBlock_.bytes.data());
+    using devicemacros::MacroImage;
+    const MacroImage image = devicemacros::BuildMacroImage(GetUserDataDir(), macros, 128u * infoBlock_.MacroPages());
+    switch (image.outcome) {
+    case MacroImage::Outcome::Nothing: return 0;
+    case MacroImage::Outcome::TooLarge: return image.overflowEvents;
+    case MacroImage::Outcome::NoMemory: return -1;
+    case MacroImage::Outcome::Built: break;
+    }
+    if (commandChannel_.IsOpen() != 0)
+        commandChannel_.CmdBegin();
+    if (commandChannel_.IsOpen() != 0)
+        commandChannel_.WriteMacroImage(image.bytes.data(), static_cast<int>(image.bytes.size()));
+    commandChannel_.CmdEnd();
+    return 0;
+}

@@ -1,0 +1,209 @@
+#include <chrono>
+#include <thread>
+
+#include "devicelink/WindowMessages.h"
+#include "devices/light/LightOps.h"
+#include "panels/DeviceKeyButtonUI.h"
+#include "panels/DeviceOptionUI.h"
+#include "panels/MpDevicePowerUI.h"
+#include "platform/dui/OptionUI.h"
+#include "tests/devices/keyboard/KeyboardDeviceFixture.h"
+
+namespace keyboardtest {
+namespace {
+
+using namespace std::chrono_literals;
+
+TEST_F(KeyboardPage, FramesAreStreamedOnlyInMusicAndScreenModes) {
+    PlugCable();
+    Connect();
+    keyboard->ShowFunctionPanel(1);
+    keyboard->SetLedColor(0, 255 | 128 << 8 | 0xFFu << 24);
+    keyboard->SetLightInfo(6, 0, 0, 0);
+    keyboard->SendLightFrame();
+    EXPECT_EQ(firmware->LightFrameCount(), 0);
+    EXPECT_EQ(keyboard->GetLedButton(0)->GetLightColor(), 255u | 128u << 16);
+    for (uint32_t mode : {29u, 30u}) {
+        keyboard->SetLightInfo(mode, 0, 0, 0);
+        keyboard->SendLightFrame();
+    }
+    EXPECT_EQ(firmware->LightFrameCount(), 2);
+    const std::vector<uint8_t> frame = firmware->LightFrame();
+    const int f = FramePlaceOfKey(0);
+    EXPECT_EQ((std::vector<uint8_t>(frame.begin() + 3 * f, frame.begin() + 3 * f + 3)), (std::vector<uint8_t>{254, 127, 0}));
+    keyboard->EnableHostLighting(0);
+    keyboard->SendLightFrame();
+    EXPECT_EQ(firmware->LightFrameCount(), 2);
+}
+
+TEST_F(KeyboardPage, ColourBanksGoToTheGroupsOffset) {
+    PlugCable();
+    Connect();
+    keyboard->SetLightInfo(20, 0, 0, 2);  // custom colours, group 2
+    std::vector<KeyLightColor> colours(170);
+    colours[0] = KeyLightColor{200, 100, 50, 128};
+    keyboard->Profile().SetCustomLightColors(colours, 2);
+    keyboard->WriteCustomColorsFromProfile();
+    const int f = FramePlaceOfKey(0);
+    std::vector<uint8_t> bank = firmware->ColorBank(2);
+    EXPECT_EQ((std::vector<uint8_t>(bank.begin() + 3 * f, bank.begin() + 3 * f + 3)), (std::vector<uint8_t>{100, 50, 25}));
+    keyboard->WriteCustomColors();
+    bank = firmware->ColorBank(2);
+    EXPECT_EQ((std::vector<uint8_t>(bank.begin() + 3 * f, bank.begin() + 3 * f + 3)), (std::vector<uint8_t>{200, 100, 50}));
+    EXPECT_EQ(firmware->ColorBank(0), std::vector<uint8_t>(378, 0));
+}
+
+TEST_F(KeyboardPage, SystemSettingsReachTheRecord) {
+    PlugCable();
+    Connect();
+    keyboard->SelectPollingRateOption(7);
+    KeyboardSystemStages stages = keyboard->GetSystemStages();
+    stages.PollingRate = 2;
+    keyboard->SetSystemStages(stages);
+    keyboard->WriteDeviceRecord(0, 0, 1, 0, 0);
+    EXPECT_EQ(firmware->ProfileRecord(0)[22], 2);
+    keyboard->SetRepeatDelayLabel(2);
+    EXPECT_EQ(page->Manager().FindSubControlByName(keyboard, L"repeat_delay_time_label1")->GetText().str(),
+              L"Repeat delay: 750ms");
+    keyboard->SetRepeatDelayLabel(4);
+    EXPECT_EQ(page->Manager().FindSubControlByName(keyboard, L"repeat_delay_time_label1")->GetText().str(),
+              L"Repeat delay: 250ms");
+}
+
+TEST_F(KeyboardPage, ListenerSwitchesProfileAndAsksForASync) {
+    PlugCable();
+    Connect();
+    keyboard->OpenInputInterface(testsupport::DevicePage::FindPath(HidInterfaceTable[kCableConsumerRow]).c_str(),
+                                 kKindKeyboard);
+    ASSERT_TRUE(firmware->SendProfileSwitch(3, 5));
+    // The listener sets both bytes on its own thread.
+    ASSERT_TRUE(PumpUntil(clock, [&] {
+        return light::Load(keyboard->GetLightState().bytes[0]) == 3 && light::Load(keyboard->GetProfileRecord().bytes[17]) == 5;
+    }));
+    ASSERT_TRUE(firmware->SendDeviceReset());
+    ASSERT_TRUE(PumpUntil(clock, [&] { return keyboard->IsProfileResetPending(); }));
+    firmware->ClearReceived();
+    // The sync timer runs on the UI thread 50 ms later and reads the record again.
+    ASSERT_TRUE(PumpUntil(clock, [&] {
+        return Count(Commands(), 0x05) == 2;
+    }));
+    EXPECT_FALSE(keyboard->IsProfileResetPending());
+    keyboard->CloseInputInterface(kKindKeyboard);
+}
+
+TEST_F(KeyboardPage, ListenerSwitchesMeetRecordReadsAndWritesOnTheUiThread) {
+    PlugCable();
+    Connect();
+    keyboard->OpenInputInterface(testsupport::DevicePage::FindPath(HidInterfaceTable[kCableConsumerRow]).c_str(),
+                                 kKindKeyboard);
+    for (int round = 0; round < 40; ++round) {
+        ASSERT_TRUE(firmware->SendProfileSwitch(round % 4, round % 3));
+        int index = -1;
+        int unused = 0;
+        ASSERT_EQ(keyboard->ReadDeviceRecord(index, unused), 1);
+        EXPECT_GE(index, 0);
+        EXPECT_LT(index, 4);
+        keyboard->WriteDeviceRecord(0, 0, 1, 0, 0);
+    }
+    ASSERT_TRUE(firmware->SendProfileSwitch(2, 6));
+    ASSERT_TRUE(PumpUntil(clock, [&] {
+        return light::Load(keyboard->GetLightState().bytes[0]) == 2 && light::Load(keyboard->GetProfileRecord().bytes[17]) == 6;
+    }));
+    // The byte the listener set goes to the device with the next record.
+    keyboard->WriteDeviceRecord(0, 0, 1, 0, 0);
+    EXPECT_EQ(firmware->ProfileRecord(0)[17], 6);
+    keyboard->CloseInputInterface(kKindKeyboard);
+}
+
+TEST_F(KeyboardPage, AStopRightAfterTheStartEndsTheListener) {
+    PlugCable();
+    keyboard->OpenInputInterface(testsupport::DevicePage::FindPath(HidInterfaceTable[kCableConsumerRow]).c_str(),
+                                 kKindKeyboard);
+    keyboard->StopInputThread(kKindKeyboard);
+    keyboard->CloseInputInterface(kKindKeyboard);
+    EXPECT_EQ(keyboard->ListenChannel().IsOpen(), 0);
+    keyboard->CloseInputInterface(kKindKeyboardReceiver);  // never opened: nothing happens
+}
+
+TEST_F(KeyboardPage, PowerThroughTheReceiverShowsTheWirelessSign) {
+    keyboard->SetPowerReporting(1);
+    PlugReceiver();
+    keyboard->QueryPowerState();
+    CControlUI* sign = page->Manager().FindSubControlByName(page->Power(), L"device_wuxian_logo");
+    EXPECT_TRUE(sign->IsVisible());
+    EXPECT_EQ(page->Manager().FindSubControlByName(page->Power(), L"device_power_value")->GetText().str(), L"80%");
+    const auto messages = page->MessagesOf(WM_DEVICE_POWER_NOTIFY);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].wParam, 3u);
+    keyboard->SetPowerState(1);  // hidden in the tray: no query
+    firmware->ClearReceived();
+    keyboard->QueryPowerState();
+    EXPECT_TRUE(firmware->ReceivedPackets().empty());
+}
+
+TEST_F(KeyboardPage, TabTimersConnectAndStreamOnTheFakeClock) {
+    PlugCable();
+    page->Option()->StartConnectTimer();
+    clock.Advance(499ms);
+    win::PumpPendingMessages();
+    EXPECT_TRUE(firmware->ReceivedPackets().empty());
+    // 500 ms after the start the connect sequence runs; the profile then says the light mode.
+    ASSERT_TRUE(PumpUntil(clock, [&] { return !page->MessagesOf(WM_REFRESH_LINK_STATE).empty(); }));
+    EXPECT_EQ(Commands().front(), 0x01);
+    keyboard->SetLightInfo(29, 0, 0, 0);
+    ASSERT_TRUE(PumpUntil(clock, [&] { return firmware->LightFrameCount() >= 3; }));
+    page->DetachCommand();
+    clock.Advance(20ms);
+    win::PumpPendingMessages();
+    const int frames = firmware->LightFrameCount();
+    for (int i = 0; i < 5; ++i) {
+        clock.Advance(10ms);
+        win::PumpPendingMessages();
+    }
+    EXPECT_EQ(firmware->LightFrameCount(), frames);
+}
+
+TEST_F(KeyboardPage, ReceiverWithoutLinkRetriesUntilTheLinkComesUp) {
+    PlugReceiver();
+    firmware->SetLinkUp(false);
+    page->Option()->SetVisible(true);
+    page->Option()->StartConnectTimer();
+    ASSERT_TRUE(PumpUntil(clock, [&] { return !page->MessagesOf(WM_PAIRED_DEVICE_CHANGED).empty(); }));
+    EXPECT_EQ(page->MessagesOf(WM_PAIRED_DEVICE_CHANGED)[0].lParam, 0);
+    EXPECT_EQ(page->MessagesOf(WM_PAIRED_DEVICE_CHANGED)[0].wParam, static_cast<WPARAM>(kTabRowKeyboard));
+    EXPECT_FALSE(page->Option()->IsShown());
+    EXPECT_EQ(Count(Commands(), 0x03), 0);
+    firmware->SetLinkUp(true);
+    ASSERT_TRUE(PumpUntil(clock, [&] { return page->MessagesOf(WM_PAIRED_DEVICE_CHANGED).size() == 2; }));
+    EXPECT_EQ(page->MessagesOf(WM_PAIRED_DEVICE_CHANGED)[1].lParam, 1);
+    ASSERT_TRUE(PumpUntil(clock, [&] { return Count(Commands(), 0x03) >= 1; }));
+}
+
+TEST_F(KeyboardPage, HostLightingOnTellsTheKeyboardEachTime) {
+    PlugCable();
+    keyboard->EnableHostLighting(1);
+    keyboard->EnableHostLighting(0);
+    keyboard->EnableHostLighting(1);
+    EXPECT_EQ(Count(Commands(), 0x1C), 2);
+}
+
+TEST_F(KeyboardPage, TabItemIconsAndBindings) {
+    CDeviceOptionUI* item = page->Option();
+    EXPECT_EQ(item->GetTabIndex(), 0);
+    EXPECT_EQ(item->GetPowerTabIndex(), 0);
+    item->BindPowerTab(L"device_power_switch", -1);
+    EXPECT_EQ(item->GetPowerTabIndex(), 0);
+    item->BindPowerTab(nullptr, 4);
+    EXPECT_EQ(item->GetPowerTabIndex(), 0);
+    item->SetDeviceType(3, 2);  // an unknown mouse pad keeps the keyboard's icons
+    EXPECT_EQ(item->GetDeviceType(), 3);
+    auto* option = static_cast<COptionUI*>(page->Manager().FindSubControlByName(item, L"device_select"));
+    EXPECT_EQ(option->GetNormalImage(), L"common/device_ico/kb_device_normal.png");
+    item->SetSynchroSelected(true);
+    EXPECT_EQ(option->GetNormalImage(), L"common/device_ico/kb_device_synchro_normal.png");
+    EXPECT_EQ(item->GetDevice(), keyboard);
+    EXPECT_EQ(keyboard->GetOptionItem(), item);
+}
+
+}  // namespace
+}  // namespace keyboardtest
