@@ -8,7 +8,7 @@
 #include "devicelink/DeviceTables.h"
 #include "devices/ZelvaronHS6533Device.h"
 #include "devices/keyboard/ZelvaronKeyboardDevice.h"
-#include "devices/ZelvaronMouseDevice.h"
+#include "devices/mouse/ZelvaronMouseDevice.h"
 #include "devices/ZelvaronMousePadDevice.h"
 #include "panels/DeviceKeyButtonUI.h"
 #include "panels/DeviceOptionUI.h"

@@ -6,7 +6,7 @@
 #include "manager/DeviceManager.h"
 #include "devices/HeadsetPadDevice.h"
 #include "devices/keyboard/ZelvaronKeyboardDevice.h"
-#include "devices/ZelvaronMouseDevice.h"
+#include "devices/mouse/ZelvaronMouseDevice.h"
 #include "panels/DeviceOptionUI.h"
 #include "platform/dui/ContainerUI.h"
 #include "platform/win/Tick.h"

@@ -13,7 +13,7 @@
 #include "devicelink/WindowMessages.h"
 #include "devices/ZelvaronHS6533Device.h"
 #include "devices/keyboard/ZelvaronKeyboardDevice.h"
-#include "devices/ZelvaronMouseDevice.h"
+#include "devices/mouse/ZelvaronMouseDevice.h"
 #include "panels/DeviceOptionUI.h"
 #include "panels/MpDevicePowerUI.h"
 #include "platform/dui/ContainerUI.h"

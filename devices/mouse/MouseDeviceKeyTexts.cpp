@@ -1,0 +1,94 @@
+// The mouse page's key tooltips, its key-info list and the logo's tooltip.
+#include "devices/base/KeyAssignmentText.h"
+#include "devices/light/LightOps.h"
+#include "devices/mouse/ZelvaronMouseDevice.h"
+#include "panels/DeviceKeyButtonUI.h"
+#include "platform/dui/LabelUI.h"
+#include "platform/dui/ListContainerElementUI.h"
+#include "platform/dui/ListUI.h"
+#include "platform/dui/PaintManagerUI.h"
+
+namespace {
+
+constexpr wchar_t kKeyInfoList[] = L"device_setkeyinfo_list";
+constexpr int kRowHeight = 25;
+constexpr UINT kEndEllipsis = 0x8000;
+
+CLabelUI* RowLabel(CControlUI* row, int index) {
+    auto* items = static_cast<IContainerUI*>(row->GetInterface(L"IContainer"));
+    return items != nullptr && index < items->GetCount() ? static_cast<CLabelUI*>(items->GetItemAt(index)) : nullptr;
+}
+
+CControlUI* NewKeyInfoRow() {
+    auto* row = new CListContainerElementUI();
+    row->SetFixedHeight(kRowHeight);
+    auto* name = new CLabelUI();
+    name->SetFixedWidth(200);
+    name->SetTextColor(0xFFFFFFFF);
+    auto* text = new CLabelUI();
+    text->SetFixedWidth(180);
+    text->SetTextColor(0xFF0099FF);
+    text->SetTextStyle(text->GetTextStyle() | kEndEllipsis);
+    row->Add(name);
+    row->Add(text);
+    row->SetVisible(false);
+    row->SetEnabled(false);
+    return row;
+}
+
+}  // namespace
+
+void CZelvaronMouseDevice::SetKeyTooltip(int index, CDuiString text) {
+    CDeviceKeyButtonUI* button = GetKeyButton(index);
+    if (button == nullptr)
+        return;
+    if (static_cast<std::size_t>(index) < MouseKeyNameTable.size())
+        button->SetUserToolTitle(LanguageText(MouseKeyNameTable[static_cast<std::size_t>(index)]));
+    button->SetUserToolText(text);
+    auto* list = static_cast<CListUI*>(FindPageControl(kKeyInfoList));
+    if (list == nullptr)
+        return;
+    while (list->GetCount() <= index)
+        list->Add(NewKeyInfoRow());
+    CControlUI* row = list->GetItemAt(index);
+    if (CLabelUI* name = RowLabel(row, 0))
+        name->SetText(button->GetUserToolTitle());
+    if (CLabelUI* assigned = RowLabel(row, 1))
+        assigned->SetText(button->GetUserToolText());
+    // The button's own flag: a key on another settings page still has its row.
+    row->SetVisible(button->IsOwnVisible());
+}
+
+void CZelvaronMouseDevice::SetLogoTooltip() {
+    if (logoButton_ == nullptr)
+        return;
+    logoButton_->SetUserToolTitle(L"Logo");
+    CDuiString text = LanguageText(L"Light_Set") + L"\n" + LanguageText(L"Overall_Light_Set");
+    const int mode = light::Load(lightState_.Mode());
+    if (mode < kLightModeCount) {
+        if (static_cast<std::size_t>(mode) < lightModeNames_.size())
+            text += LanguageText(lightModeNames_[static_cast<std::size_t>(mode)]);
+    } else if (static_cast<std::size_t>(mode - kLightModeCount) < customLightNames_.size()) {
+        text += customLightNames_[static_cast<std::size_t>(mode - kLightModeCount)];
+    }
+    logoButton_->SetUserToolText(text);
+}
+
+void CZelvaronMouseDevice::RefreshKeyTooltips() {
+    const std::vector<KeyAssignRecord> keys = keyList_;
+    auto* list = static_cast<CListUI*>(FindPageControl(kKeyInfoList));
+    if (list != nullptr)
+        list->RemoveAll();
+    const KeyTextSources sources{KeyTextFamily::Mouse, [this](const wchar_t* id) { return LanguageText(id); },
+                                 macroNames_};
+    for (std::size_t k = 0; k < keys.size(); ++k) {
+        CDuiString text;
+        if (KeyAssignmentText(keys[k].Current, sources, text))
+            SetKeyTooltip(static_cast<int>(k), text);
+    }
+    SetLogoTooltip();
+    if (list != nullptr) {
+        list->SetVisible(true);
+        list->Invalidate();
+    }
+}

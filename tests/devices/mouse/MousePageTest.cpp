@@ -1,0 +1,159 @@
+#include "panels/DeviceKeyButtonUI.h"
+#include "panels/DeviceProfileUI.h"
+#include "panels/KeySetControlUI.h"
+#include "panels/LightControlUI.h"
+#include "panels/MacroControlUI.h"
+#include "panels/SelectPanelUI.h"
+#include "panels/ShootControlUI.h"
+#include "platform/dui/OptionUI.h"
+#include "platform/dui/TabLayoutUI.h"
+#include "tests/devices/mouse/MouseDeviceFixture.h"
+
+namespace mousetest {
+namespace {
+
+TEST_F(MousePage, PageBindsKeysLedsSecondRowLogoAndPanels) {
+    EXPECT_STREQ(mouse->GetClass(), L"ZelvaronMouseDevice");
+    EXPECT_EQ(mouse->GetDeviceKind(), kKindMouse);
+    for (int k = 0; k < kMouseKeyCount; ++k) {
+        ASSERT_NE(mouse->GetKeyButton(k), nullptr) << k;
+        EXPECT_EQ(mouse->GetKeyButton(k)->GetName(), CDuiString(L"key_") + std::to_wstring(k).c_str());
+    }
+    for (int i = 0; i < 15; ++i) {
+        ASSERT_NE(mouse->GetLedButton(i), nullptr) << i;
+        EXPECT_EQ(mouse->GetLedButton(i)->GetLightColor(), 0xFFFFFFu);
+    }
+    ASSERT_EQ(mouse->GetSecondLedRow().size(), 15u);
+    EXPECT_EQ(mouse->GetSecondLedRow()[12]->GetName(), CDuiString(L"light_0_12"));
+    ASSERT_NE(mouse->GetLogoButton(), nullptr);
+    EXPECT_EQ(mouse->GetLogoLedIndex(), -1);
+    EXPECT_NE(mouse->GetProfilePanel(), nullptr);
+    EXPECT_NE(mouse->GetLightPanel(), nullptr);
+    // The shoot editor shows the first bullet; missing gun files got the factory copies.
+    ASSERT_NE(mouse->GetShootPanel(), nullptr);
+    EXPECT_EQ(mouse->GetShootPanel()->GetCurrentBullet(), 0);
+    EXPECT_FALSE(CJsonFile::ReadJson(mouse->GetUserDataDir() + L"ShootData_3.Shoot").isNull());
+    EXPECT_EQ(mouse->GetKeyLayoutContainer()->GetClass(), CDuiString(L"SelectPanel"));
+    EXPECT_TRUE(static_cast<COptionUI*>(Find(L"mouse_device_seting_option_0"))->IsSelected());
+    EXPECT_EQ(static_cast<CTabLayoutUI*>(Find(L"mouse_device_seting_layout"))->GetCurSel(), 0);
+}
+
+TEST_F(MousePage, SettingsTabsFallBackToTheFirstPage) {
+    mouse->SelectSettingsTab(1);
+    EXPECT_EQ(static_cast<CTabLayoutUI*>(Find(L"mouse_device_seting_layout"))->GetCurSel(), 1);
+    EXPECT_TRUE(static_cast<COptionUI*>(Find(L"mouse_device_seting_option_1"))->IsSelected());
+    EXPECT_FALSE(static_cast<COptionUI*>(Find(L"mouse_device_seting_option_0"))->IsSelected());
+    for (int page : {7, -1}) {
+        mouse->SelectSettingsTab(page);
+        EXPECT_EQ(static_cast<CTabLayoutUI*>(Find(L"mouse_device_seting_layout"))->GetCurSel(), 0) << page;
+        EXPECT_TRUE(static_cast<COptionUI*>(Find(L"mouse_device_seting_option_0"))->IsSelected()) << page;
+        EXPECT_FALSE(static_cast<COptionUI*>(Find(L"mouse_device_seting_option_1"))->IsSelected()) << page;
+    }
+}
+
+TEST_F(MousePage, TheFunctionPanelHidesTheHint) {
+    CControlUI* hint = Find(L"device_tishi_info");
+    ASSERT_TRUE(hint->IsVisible());
+    mouse->ShowFunctionPanel(2);
+    EXPECT_FALSE(hint->IsVisible());
+    EXPECT_EQ(mouse->GetFunctionPanel(), 2);
+}
+
+TEST_F(MousePage, PreviewPaintsTheSecondRowAndTheLogoLed) {
+    mouse->SelectSettingsTab(1);
+    mouse->SetLedColor(3, 10 | 20 << 8 | 30 << 16 | 0x80u << 24);
+    mouse->SetLedColor(5, 1 | 2 << 8 | 3 << 16 | 0xFFu << 24);
+    CDeviceKeyButtonUI* logo = mouse->GetLogoButton();
+    logo->SetLight(0x123456, 7, true);
+    mouse->EnableHostLighting(0);
+    mouse->SendLightFrame();
+    // Red | blue << 8 | green << 16, at the LED's brightness, also with host lighting off.
+    EXPECT_EQ(mouse->GetSecondLedRow()[3]->GetLightColor(), 10u | 30u << 8 | 20u << 16);
+    EXPECT_EQ(mouse->GetSecondLedRow()[3]->GetLightStrength(), 0x80);
+    // With logo LED index -1 the logo is never painted.
+    EXPECT_EQ(logo->GetLightColor(), 0x123456u);
+    mouse->SelectSettingsTab(0);
+    mouse->SetLogoLedIndex(5);
+    mouse->SendLightFrame();
+    EXPECT_EQ(logo->GetLightColor(), 1u | 3u << 8 | 2u << 16);
+    // An index beyond the LEDs names none.
+    logo->SetLight(0x123456, 7, true);
+    mouse->SetLogoLedIndex(40);
+    mouse->SendLightFrame();
+    EXPECT_EQ(logo->GetLightColor(), 0x123456u);
+}
+
+TEST_F(MousePage, SyncRequestReadsTheRecordAndSendsNoMessage) {
+    PlugCable();
+    Connect();
+    page->ClearMessages();
+    mouse->OnSyncRequest();
+    // One byte for the selector, then the 71-byte record in two packets.
+    EXPECT_EQ(Count(Commands(), 0x05), 3);
+    win::PumpPendingMessages();
+    EXPECT_TRUE(page->Messages().empty());
+}
+
+// A mouse object on a hand-made page: a settings layout whose children the test chooses.
+class MouseBinding : public ::testing::Test {
+protected:
+    void SetUp() override {
+        window = CreateMessageWindow([](HWND, UINT, WPARAM, LPARAM) -> LRESULT { return 0; });
+        manager.Init(window);
+        mouse = new CZelvaronMouseDevice();
+        layout = new CTabLayoutUI();
+        layout->SetName(L"mouse_device_seting_layout");
+        mouse->Add(layout);
+        manager.AttachDialog(mouse);
+        mouse->SetPanelXml(L"page.xml");
+        mouse->SetKeyCount(11);
+        mouse->SetLedCount(15);
+    }
+    void TearDown() override { DestroyWindow(window); }
+    CDeviceKeyButtonUI* AddButton(CControlUI* panel, const wchar_t* name) {
+        auto* button = new CDeviceKeyButtonUI();
+        button->SetName(name);
+        static_cast<CContainerUI*>(panel)->Add(button);
+        return button;
+    }
+
+    testsupport::ScopedUserFolders folders;
+    HWND window = nullptr;
+    CPaintManagerUI manager;
+    CZelvaronMouseDevice* mouse = nullptr;
+    CTabLayoutUI* layout = nullptr;
+};
+
+TEST_F(MouseBinding, WithoutSelectPanelsNothingIsBound) {
+    auto* plain = new CContainerUI();
+    layout->Add(plain);
+    AddButton(plain, L"key_0");
+    mouse->InitDevice();
+    EXPECT_EQ(mouse->GetKeyButton(0), nullptr);
+    EXPECT_EQ(mouse->GetKeyLayoutContainer(), nullptr);
+}
+
+TEST_F(MouseBinding, SecondRowButtonsBeyondTheRowAreAppended) {
+    auto* panel = new CSelectPanelUI();
+    layout->Add(panel);
+    for (int i = 0; i < 5; ++i)
+        AddButton(panel, (CDuiString(L"light_0_") + std::to_wstring(i).c_str()).GetData());
+    CDeviceKeyButtonUI* late = AddButton(panel, L"light_0_12");
+    CDeviceKeyButtonUI* key = AddButton(panel, L"KEY_3");
+    mouse->InitDevice();
+    ASSERT_EQ(mouse->GetSecondLedRow().size(), 6u);
+    EXPECT_EQ(mouse->GetSecondLedRow()[5], late);
+    EXPECT_EQ(late->GetLightColor(), 0xFFFFFFu);
+    EXPECT_EQ(mouse->GetKeyButton(3), key);
+    EXPECT_EQ(mouse->GetKeyLayoutContainer(), panel);
+}
+
+TEST_F(MouseBinding, AnEmptyPageXmlEmptiesTheLayout) {
+    mouse->SetPanelXml(L"");
+    mouse->InitDevice();
+    EXPECT_EQ(mouse->GetKeyCount(), 0);
+    EXPECT_EQ(mouse->GetLedCount(), 0);
+}
+
+}  // namespace
+}  // namespace mousetest
