@@ -4,7 +4,7 @@
 #include "devicelink/DeviceTables.h"
 #include "devicelink/WindowMessages.h"
 #include "manager/DeviceManager.h"
-#include "devices/HeadsetPadDevice.h"
+#include "devices/headset/HeadsetPadDevice.h"
 #include "devices/keyboard/ZelvaronKeyboardDevice.h"
 #include "devices/mouse/ZelvaronMouseDevice.h"
 #include "panels/DeviceOptionUI.h"

@@ -11,7 +11,7 @@
 
 #include "devicelink/DeviceTables.h"
 #include "devicelink/WindowMessages.h"
-#include "devices/ZelvaronHS6533Device.h"
+#include "devices/headset/ZelvaronHS6533Device.h"
 #include "devices/keyboard/ZelvaronKeyboardDevice.h"
 #include "devices/mouse/ZelvaronMouseDevice.h"
 #include "panels/DeviceOptionUI.h"

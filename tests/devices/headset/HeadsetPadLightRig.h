@@ -4,7 +4,7 @@
 #include <array>
 #include <cstddef>
 
-#include "devices/HeadsetPadLightEngine.h"
+#include "devices/headset/HeadsetPadLightEngine.h"
 #include "tests/devices/light/LightRig.h"
 #include "tests/devices/light/LightTestSupport.h"
 

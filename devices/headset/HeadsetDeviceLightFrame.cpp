@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <array>
 
-#include "devices/ZelvaronHS6533Device.h"
+#include "devices/headset/ZelvaronHS6533Device.h"
 #include "panels/DeviceKeyButtonUI.h"
 
 namespace {

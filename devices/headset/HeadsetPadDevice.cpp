@@ -1,4 +1,4 @@
-#include "devices/HeadsetPadDevice.h"
+#include "devices/headset/HeadsetPadDevice.h"
 
 #include <cstring>
 

@@ -4,10 +4,10 @@
 #include <memory>
 #include <string>
 
-#include "devices/ZelvaronHS6533Device.h"
+#include "devices/headset/ZelvaronHS6533Device.h"
 #include "platform/cmedia/FakeConfLibrary.h"
 #include "sim/HeadsetFirmware.h"
-#include "tests/devices/HeadsetPadFixture.h"
+#include "tests/devices/headset/HeadsetPadFixture.h"
 
 namespace headsetpadtest {
 

@@ -1,7 +1,7 @@
 // The three renderers of the headset and the mouse pad: the wave and the two flows.
 #include <array>
 
-#include "devices/HeadsetPadLightEngine.h"
+#include "devices/headset/HeadsetPadLightEngine.h"
 #include "devices/light/LightOps.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "devices/HeadsetPadLightEngine.h"
+#include "devices/headset/HeadsetPadLightEngine.h"
 
 #include <algorithm>
 

@@ -2,7 +2,7 @@
 // what follows every turn.
 #include <gtest/gtest.h>
 
-#include "tests/devices/HeadsetPadLightRig.h"
+#include "tests/devices/headset/HeadsetPadLightRig.h"
 
 namespace {
 

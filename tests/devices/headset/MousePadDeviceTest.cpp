@@ -2,10 +2,10 @@
 #include <vector>
 
 #include "devicelink/WindowMessages.h"
-#include "devices/ZelvaronMousePadDevice.h"
+#include "devices/headset/ZelvaronMousePadDevice.h"
 #include "panels/DeviceKeyButtonUI.h"
 #include "sim/MousePadFirmware.h"
-#include "tests/devices/HeadsetPadFixture.h"
+#include "tests/devices/headset/HeadsetPadFixture.h"
 
 namespace headsetpadtest {
 namespace {

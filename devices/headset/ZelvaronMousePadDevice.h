@@ -1,7 +1,7 @@
 #pragma once
 // The mouse pad with lighting (kind 3): its profile, the light state of its on-device light
 // record, and the operations it does not share with the headset.
-#include "devices/HeadsetPadDevice.h"
+#include "devices/headset/HeadsetPadDevice.h"
 #include "profile/BasicProfiledata.h"
 
 class CZelvaronMousePadDevice : public CHeadsetPadDevice {

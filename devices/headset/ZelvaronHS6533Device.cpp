@@ -1,4 +1,4 @@
-#include "devices/ZelvaronHS6533Device.h"
+#include "devices/headset/ZelvaronHS6533Device.h"
 
 #include "panels/MagicControlUI.h"
 #include "panels/Voice6533ControlUI.h"

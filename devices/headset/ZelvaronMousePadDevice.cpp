@@ -1,4 +1,4 @@
-#include "devices/ZelvaronMousePadDevice.h"
+#include "devices/headset/ZelvaronMousePadDevice.h"
 
 CZelvaronMousePadDevice::CZelvaronMousePadDevice() : CHeadsetPadDevice(kKindMousePad, HeadsetPadKind::MousePad) {
     profile_.SetDefaultProfilePath(GetDefaultProfilePath());

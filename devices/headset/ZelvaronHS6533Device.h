@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "devices/HeadsetPadDevice.h"
+#include "devices/headset/HeadsetPadDevice.h"
 #include "platform/cmedia/ConfDevices.h"
 #include "profile/Hs6533Profiledata.h"
 

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <cwchar>
 
-#include "devices/ZelvaronHS6533Device.h"
+#include "devices/headset/ZelvaronHS6533Device.h"
 #include "panels/MagicControlUI.h"
 #include "panels/Voice6533ControlUI.h"
 #include "platform/win/Utf8.h"

@@ -4,7 +4,7 @@
 #include "devicelink/WindowMessages.h"
 #include "panels/DeviceKeyButtonUI.h"
 #include "panels/DeviceOptionUI.h"
-#include "tests/devices/HeadsetPageFixture.h"
+#include "tests/devices/headset/HeadsetPageFixture.h"
 
 namespace headsetpadtest {
 namespace {

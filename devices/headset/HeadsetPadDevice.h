@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "devices/light/EffectPlayer.h"
-#include "devices/HeadsetPadLightEngine.h"
+#include "devices/headset/HeadsetPadLightEngine.h"
 #include "devices/light/LightThread.h"
 #include "devices/light/PerKeyLight.h"
 #include "devices/base/ConsumerListener.h"

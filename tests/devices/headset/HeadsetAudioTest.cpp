@@ -5,7 +5,7 @@
 #include "panels/MagicControlUI.h"
 #include "panels/Voice6533ControlUI.h"
 #include "platform/dui/OptionUI.h"
-#include "tests/devices/HeadsetPageFixture.h"
+#include "tests/devices/headset/HeadsetPageFixture.h"
 
 namespace headsetpadtest {
 namespace {

@@ -4,7 +4,7 @@
 
 #include <numeric>
 
-#include "tests/devices/HeadsetPadLightRig.h"
+#include "tests/devices/headset/HeadsetPadLightRig.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // The sync listener of the headset and the mouse pad.
-#include "devices/HeadsetPadDevice.h"
+#include "devices/headset/HeadsetPadDevice.h"
 
 void CHeadsetPadDevice::OpenSyncChannel(const CDuiString& path) {
     if (syncListener_.IsOpen())

@@ -2,7 +2,7 @@
 // presets kept in the profile.
 #include <array>
 
-#include "devices/ZelvaronHS6533Device.h"
+#include "devices/headset/ZelvaronHS6533Device.h"
 #include "panels/Voice6533ControlUI.h"
 
 namespace {
