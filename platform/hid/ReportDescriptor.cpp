@@ -15,8 +15,6 @@ constexpr size_t kMaxDepth = 32;
 constexpr size_t kMaxPushes = 16;
 // Report fields all controls of a collection look at together: what decoding one report costs.
 constexpr uint32_t kMaxControlFields = 65536;
-// A usage range is cut to this many usages, as the Linux HID core cuts it.
-constexpr uint32_t kMaxRangeUsages = 12288;
 // Data indices of one report type are 16-bit numbers, as are the platform's counts of them.
 constexpr uint32_t kMaxDataIndices = 0xFFFF;
 
@@ -161,7 +159,7 @@ private:
             locals_.haveMin = false;
             if ((extended >> 16) != (locals_.pendingMin >> 16)) return Error("usage range across pages");
             if ((extended & 0xFFFF) < (locals_.pendingMin & 0xFFFF)) return Error("usage range reversed");
-            return AddSpan(locals_.pendingMin, std::min(extended, locals_.pendingMin + kMaxRangeUsages - 1), true);
+            return AddSpan(locals_.pendingMin, extended, true);
         default: return true;
         }
     }

@@ -89,17 +89,6 @@ TEST(ReportDescriptor, LogicalMaximumIsUnsignedWhenTheMinimumIsNot) {
     EXPECT_EQ(parsed->collections[0].controls[0].logicalMax, 255);
 }
 
-TEST(ReportDescriptor, AUsageRangeIsCutTo12288UsagesAsTheKernelCutsIt) {
-    // A consumer array over Usage Minimum 0 to Usage Maximum 0xFFFF.
-    const auto bytes = hidtest::Hex("05 01 09 02 A1 01 05 0C 19 00 2A FF FF 15 00 27 FF FF 00 00 75 10 95 01 81 00 C0");
-    const auto parsed = hid::ParseReportDescriptor(bytes.data(), bytes.size());
-    ASSERT_TRUE(parsed);
-    const hid::Control& control = parsed->collections[0].controls.at(0);
-    EXPECT_EQ(control.usageMin, 0);
-    EXPECT_EQ(control.usageMax, 12287);
-    EXPECT_EQ(control.dataIndexMax, 12287);
-}
-
 struct MalformedCase {
     const char* name;
     const char* hex;
@@ -134,8 +123,8 @@ INSTANTIATE_TEST_SUITE_P(
                     MalformedCase{"two_collections_without_ids",
                                   "05 01 09 02 A1 01 75 08 95 01 81 02 C0 05 01 09 06 A1 01 75 08 95 01 81 02 C0"},
                     MalformedCase{"usages_beyond_16_bit_data_indices",
-                                  "05 01 09 02 A1 01 05 09 19 00 2A FF FF 19 00 2A FF FF 19 00 2A FF FF 19 00 2A FF FF "
-                                  "19 00 2A FF FF 19 00 2A FF FF 15 00 27 FF FF 00 00 75 10 95 01 81 00 C0"},
+                                  "05 01 09 02 A1 01 05 09 19 00 2A FF 7F 19 00 2A FF 7F 19 00 2A 01 00 "
+                                  "15 00 27 FF FF 00 00 75 10 95 01 81 00 C0"},
                     MalformedCase{"too_many_fields_to_decode",
                                   "05 01 09 02 A1 01 05 09 09 01 09 02 09 03 15 00 25 01 75 01 96 30 75 81 00 C0"},
                     MalformedCase{"unnumbered_field_in_numbered_descriptor",
