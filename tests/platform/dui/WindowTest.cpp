@@ -260,6 +260,19 @@ TEST_F(WindowTest, AModalWindowRunsItsOwnLoopAndReturnsItsCloseCode) {
     delete dialog;
 }
 
+TEST_F(WindowTest, AltF4ClosesAWindowAsTheSystemCloseCommandDoes) {
+    TestWindow dialog;
+    ASSERT_TRUE(dialog.Create(window.GetHWND(), L"dialog", WS_POPUP | WS_VISIBLE, 0));
+    const HWND hwnd = dialog.GetHWND();
+    ::SendMessage(hwnd, WM_SYSKEYDOWN, VK_F3, 1 << 29);   // another Alt key: nothing
+    win::PumpPendingMessages();
+    ASSERT_TRUE(::IsWindow(hwnd));
+    ::SendMessage(hwnd, WM_SYSKEYDOWN, VK_F4, 1 << 29);
+    win::PumpPendingMessages();
+    EXPECT_FALSE(::IsWindow(hwnd));
+    EXPECT_TRUE(::IsWindow(window.GetHWND()));
+}
+
 // Deletes itself when its window is gone, as the program's message boxes do.
 class SelfOwnedDialog : public TestWindow {
 protected:
