@@ -18,6 +18,7 @@
 #include "panels/MacroControlUI.h"
 #include "panels/MagicControlUI.h"
 #include "panels/MpDevicePowerUI.h"
+#include "panels/PanelControls.h"
 #include "panels/SelectPanelUI.h"
 #include "panels/Voice6533ControlUI.h"
 #include "platform/dui/DialogBuilder.h"
@@ -58,6 +59,8 @@ CControlUI* PageControlFactory::CreateControl(LPCTSTR tag) {
         return new CLightControlUI();
     if (SameTag(tag, L"KeySetControl"))
         return new CKeySetControlUI();
+    if (CControlUI* control = CreatePanelControl(tag))
+        return control;
     static const std::pair<const wchar_t*, const wchar_t*> kPanels[] = {
         {L"DeviceProfileUI", L"XML/CustomControlXML/DeviceProfile.xml"},
         {L"LightSetControlUI", L"XML/CustomControlXML/LightControl.xml"},
