@@ -27,6 +27,8 @@ constexpr DWORD WS_OVERLAPPEDWINDOW = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | 
 constexpr DWORD WS_EX_TOPMOST = 0x00000008;
 constexpr DWORD WS_EX_TOOLWINDOW = 0x00000080;
 constexpr DWORD WS_EX_APPWINDOW = 0x00040000;
+// Shown without being activated and never given the focus (tooltips).
+constexpr DWORD WS_EX_NOACTIVATE = 0x08000000;
 constexpr UINT CS_DBLCLKS = 0x0008;
 constexpr int CW_USEDEFAULT = static_cast<int>(0x80000000);
 constexpr int GWL_STYLE = -16;
