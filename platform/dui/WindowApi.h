@@ -61,7 +61,8 @@ inline const HWND HWND_NOTOPMOST = reinterpret_cast<HWND>(static_cast<std::intpt
 constexpr UINT IDOK = 1;
 constexpr UINT IDCANCEL = 2;
 
-// Showing and hiding send WM_SHOWWINDOW; a size change sends WM_SIZE (client width and height).
+// Showing and hiding send WM_SHOWWINDOW; a move sends WM_MOVE (the new origin), a size change
+// WM_SIZE (client width and height).
 BOOL ShowWindow(HWND hWnd, int nCmdShow);
 BOOL IsWindowVisible(HWND hWnd);
 BOOL IsIconic(HWND hWnd);
