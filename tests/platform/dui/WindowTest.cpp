@@ -1,5 +1,6 @@
 #include "platform/dui/WindowImplBase.h"
 
+#include <algorithm>
 #include <atomic>
 
 #include "platform/dui/ButtonUI.h"
@@ -339,6 +340,9 @@ TEST_F(WindowTest, ShowHideAndCentreOverTheOwner) {
     window.ShowWindow(true);
     EXPECT_EQ(EventsOf(L"windowsize").size(), sizes);   // showing alone does not resize
     ::SetWindowPos(hwnd, nullptr, 100, 100, 0, 0, SWP_NOSIZE);
+    EXPECT_EQ(std::count(window.custom.begin(), window.custom.end(), WM_MOVE), 1) << "a move is told";
+    ::SetWindowPos(hwnd, nullptr, 100, 100, 0, 0, SWP_NOSIZE);
+    EXPECT_EQ(std::count(window.custom.begin(), window.custom.end(), WM_MOVE), 1) << "staying put is not a move";
 
     TestWindow child;
     ASSERT_TRUE(child.Create(hwnd, L"child", WS_POPUP, 0, 0, 0, 100, 50));
