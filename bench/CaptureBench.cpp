@@ -154,7 +154,7 @@ double Milliseconds(std::chrono::nanoseconds span) { return static_cast<double>(
 // with or without MIT-SHM.
 struct SampledDesktop {
     explicit SampledDesktop(bool sharedMemory)
-        : server("1920x1080x24", sharedMemory ? std::vector<std::string>{} : std::vector<std::string>{"-extension", "MIT-SHM"}) {
+        : server("1920x1080x24", xtest::SharedMemory(sharedMemory)) {
         if (!server.Running() || !desktop.Connected()) return;
         desktop.PublishWorkArea(0, 0, 1920, 1040);
         for (int y = 0; y < 1080; y += 40)
@@ -222,7 +222,7 @@ void BM_ScreenColourMode(benchmark::State& state) {
         StopScreenSampler();
         const auto program = ProcessCpu() - programStart;
         const auto server = ServerCpu(screen.server.Pid()) - serverStart;
-        const double wall = static_cast<double>(std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now() - wallStart).count());
+        const double wall = static_cast<double>(std::chrono::nanoseconds(Clock::now() - wallStart).count());
         state.counters["program_percent"] = 100.0 * static_cast<double>(program.count()) / wall;
         state.counters["server_percent"] = 100.0 * static_cast<double>(server.count()) / wall;
         state.counters["core_percent"] = 100.0 * static_cast<double>((program + server).count()) / wall;

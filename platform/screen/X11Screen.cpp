@@ -154,8 +154,8 @@ public:
         // Asked again only when the root window's size or its work area changed.
         while (xcb_generic_event_t* event = xcb_poll_for_event(connection_)) {
             const uint8_t type = event->response_type & 0x7F;
-            if (type == XCB_CONFIGURE_NOTIFY ||
-                (type == XCB_PROPERTY_NOTIFY && reinterpret_cast<xcb_property_notify_event_t*>(event)->atom == workAreaAtom_)) {
+            const auto* property = reinterpret_cast<const xcb_property_notify_event_t*>(event);
+            if (type == XCB_CONFIGURE_NOTIFY || (type == XCB_PROPERTY_NOTIFY && property->atom == workAreaAtom_)) {
                 areaKnown_ = false;
             }
             std::free(event);
@@ -195,7 +195,8 @@ public:
         }
         pixels.reserve(points.size());
         for (const Point& point : points) {
-            const Region& region = *std::find_if(regions.begin(), regions.end(), [&](const Region& r) { return r.Holds(point); });
+            const Region& region =
+                *std::find_if(regions.begin(), regions.end(), [&](const Region& r) { return r.Holds(point); });
             pixels.push_back(layout_.Color(region.image, region.rowBytes, point.x - region.left, point.y - region.top));
         }
         return true;

@@ -46,7 +46,7 @@ private:
 class ScreenSamplerX11Test : public ::testing::TestWithParam<bool> {
 protected:
     ScreenSamplerX11Test()
-        : server("1920x1080x24", GetParam() ? std::vector<std::string>{} : std::vector<std::string>{"-extension", "MIT-SHM"}) {}
+        : server("1920x1080x24", xtest::SharedMemory(GetParam())) {}
 
     void SetUp() override {
         if (!server.Running()) {

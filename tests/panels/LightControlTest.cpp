@@ -56,25 +56,29 @@ protected:
 };
 
 TEST_F(LightPanel, SettersAndGettersMeetOnTheirControlsWithoutNotifications) {
+    using Panel = CLightControlUI;
     struct Case {
         const char* what;
-        std::function<void(CLightControlUI&)> set;
-        std::function<std::wstring(CLightControlUI&)> get;
+        std::function<void(Panel&)> set;
+        std::function<std::wstring(Panel&)> get;
         std::wstring expected;
     };
-    auto number = [](int v) { return std::to_wstring(v); };
+    auto n = [](long long v) { return std::to_wstring(v); };
     const Case cases[] = {
-        {"light mode", [](CLightControlUI& p) { p.SelectLightMode(7); }, [&](CLightControlUI& p) { return number(p.GetLightMode()); }, L"7"},
-        {"preset-colour mode", [](CLightControlUI& p) { p.SelectZZCCMode(3); }, [&](CLightControlUI& p) { return number(p.GetZZCCMode()); }, L"3"},
-        {"custom group", [](CLightControlUI& p) { p.SelectCustomMode(2); }, [&](CLightControlUI& p) { return number(p.GetCustomMode()); }, L"2"},
-        {"brightness", [](CLightControlUI& p) { p.SetBrightness(3); }, [&](CLightControlUI& p) { return number(p.GetBrightness()); }, L"3"},
-        {"speed", [](CLightControlUI& p) { p.SetSpeed(1); }, [&](CLightControlUI& p) { return number(p.GetSpeed()); }, L"1"},
-        {"red", [](CLightControlUI& p) { p.SetRedText(L"12"); }, [](CLightControlUI& p) { return p.GetRedText().str(); }, L"12"},
-        {"green", [](CLightControlUI& p) { p.SetGreenText(L"34"); }, [](CLightControlUI& p) { return p.GetGreenText().str(); }, L"34"},
-        {"blue", [](CLightControlUI& p) { p.SetBlueText(L"56"); }, [](CLightControlUI& p) { return p.GetBlueText().str(); }, L"56"},
-        {"palette", [](CLightControlUI& p) { p.SetPaletteColor(0xFF123456); }, [&](CLightControlUI& p) { return number(static_cast<int>(p.GetPaletteColor() & 0xFFFFFF)); }, L"1193046"},
-        {"seven colour on", [](CLightControlUI& p) { p.SetSevenColor(5); }, [&](CLightControlUI& p) { return number(p.IsSevenColor()); }, L"1"},
-        {"seven colour off", [](CLightControlUI& p) { p.SetSevenColor(1); p.SetSevenColor(0); }, [&](CLightControlUI& p) { return number(p.IsSevenColor()); }, L"0"},
+        {"light mode", [](Panel& p) { p.SelectLightMode(7); }, [&](Panel& p) { return n(p.GetLightMode()); }, L"7"},
+        {"preset-colour mode", [](Panel& p) { p.SelectZZCCMode(3); }, [&](Panel& p) { return n(p.GetZZCCMode()); },
+         L"3"},
+        {"custom group", [](Panel& p) { p.SelectCustomMode(2); }, [&](Panel& p) { return n(p.GetCustomMode()); }, L"2"},
+        {"brightness", [](Panel& p) { p.SetBrightness(3); }, [&](Panel& p) { return n(p.GetBrightness()); }, L"3"},
+        {"speed", [](Panel& p) { p.SetSpeed(1); }, [&](Panel& p) { return n(p.GetSpeed()); }, L"1"},
+        {"red", [](Panel& p) { p.SetRedText(L"12"); }, [](Panel& p) { return p.GetRedText().str(); }, L"12"},
+        {"green", [](Panel& p) { p.SetGreenText(L"34"); }, [](Panel& p) { return p.GetGreenText().str(); }, L"34"},
+        {"blue", [](Panel& p) { p.SetBlueText(L"56"); }, [](Panel& p) { return p.GetBlueText().str(); }, L"56"},
+        {"palette", [](Panel& p) { p.SetPaletteColor(0xFF123456); }, [&](Panel& p) { return n(p.GetPaletteColor()); },
+         n(0xFF123456)},
+        {"seven colour on", [](Panel& p) { p.SetSevenColor(5); }, [&](Panel& p) { return n(p.IsSevenColor()); }, L"1"},
+        {"seven colour off", [](Panel& p) { p.SetSevenColor(1), p.SetSevenColor(0); },
+         [&](Panel& p) { return n(p.IsSevenColor()); }, L"0"},
     };
     panel->SetDeviceKind(1);
     for (const Case& c : cases) {

@@ -17,12 +17,16 @@ extern char** environ;
 
 namespace xtest {
 
+// The extra arguments of a server with or without the shared-memory extension (MIT-SHM).
+inline std::vector<std::string> SharedMemory(bool on) {
+    return on ? std::vector<std::string>{} : std::vector<std::string>{"-extension", "MIT-SHM"};
+}
+
 class XvfbDisplay {
 public:
     static constexpr const char* kServer = "/usr/bin/Xvfb";
 
-    // `screen`: the size and depth of screen 0; `extra`: further arguments (e.g. "-extension",
-    // "MIT-SHM" for a server without that extension).
+    // `screen`: the size and depth of screen 0; `extra`: further arguments.
     explicit XvfbDisplay(const std::string& screen = "1280x1024x24", const std::vector<std::string>& extra = {}) {
         if (access(kServer, X_OK) != 0) {
             return;

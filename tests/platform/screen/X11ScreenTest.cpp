@@ -47,8 +47,7 @@ Segments OwnSegments() {
 class X11ScreenTest : public ::testing::TestWithParam<Server> {
 protected:
     X11ScreenTest()
-        : server("1280x1024x24",
-                 GetParam().sharedMemory ? std::vector<std::string>{} : std::vector<std::string>{"-extension", "MIT-SHM"}) {}
+        : server("1280x1024x24", xtest::SharedMemory(GetParam().sharedMemory)) {}
 
     void SetUp() override {
         if (!server.Running()) {
