@@ -157,6 +157,7 @@ BOOL GetClientRect(HWND hWnd, RECT* lpRect) {
 
 BOOL SetWindowPos(HWND hWnd, HWND hWndInsertAfter, int X, int Y, int cx, int cy, UINT uFlags) {
     bool resized = false;
+    bool moved = false;
     RECT rc;
     const bool known = WithWindow(hWnd, [&](WindowState& s) {
         RECT next = s.rc;
@@ -166,6 +167,7 @@ BOOL SetWindowPos(HWND hWnd, HWND hWndInsertAfter, int X, int Y, int cx, int cy,
             next.bottom = next.top + cy;
         }
         resized = SizeOf(next).cx != SizeOf(s.rc).cx || SizeOf(next).cy != SizeOf(s.rc).cy;
+        moved = next.left != s.rc.left || next.top != s.rc.top;
         s.rc = next;
         if (!(uFlags & SWP_NOZORDER)) {
             if (hWndInsertAfter == HWND_TOPMOST) s.topmost = true;
@@ -174,6 +176,7 @@ BOOL SetWindowPos(HWND hWnd, HWND hWndInsertAfter, int X, int Y, int cx, int cy,
         rc = next;
     });
     if (!known) return FALSE;
+    if (moved) ::SendMessage(hWnd, WM_MOVE, 0, MAKELPARAM(static_cast<WORD>(rc.left), static_cast<WORD>(rc.top)));
     if (resized) SendSize(hWnd, rc, SIZE_RESTORED);
     if (uFlags & SWP_SHOWWINDOW) ShowWindow(hWnd, SW_SHOWNA);
     if (uFlags & SWP_HIDEWINDOW) ShowWindow(hWnd, SW_HIDE);
