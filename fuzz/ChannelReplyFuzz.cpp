@@ -91,6 +91,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const bool installed = [] {
         clock.SetAutoAdvance(true);
         win::InstallClock(&clock);
+        win::WaitForCondition([] { return true; }, std::nullopt);   // counts this thread among the clock's
         hid::UseVirtualBackend();
         return true;
     }();
