@@ -18,6 +18,7 @@
 #include "platform/win/Window.h"
 #include "platform/win/Tick.h"
 #include "platform/win/Utf8.h"
+#include "profile/BasicProfiledata.h"
 #include "profile/TextHelpers.h"
 
 namespace {
@@ -139,6 +140,12 @@ void CZelvaronUSBDevice::SetProfilePaths() {}
 CDuiString CZelvaronUSBDevice::GetProfilePath() { return {}; }
 void CZelvaronUSBDevice::SaveProfile() {}
 void CZelvaronUSBDevice::SetNameListIndex(int index) { nameListIndex_ = index; }
+
+void CZelvaronUSBDevice::SetProfileRows(CBasicProfiledata& profile, int builtInLightModes) const {
+    profile.SetDeviceIndex(0);
+    profile.SetLightConfigRow(nameListIndex_);
+    profile.SetBuiltInLightModeCount(builtInLightModes);
+}
 int CZelvaronUSBDevice::GetNameListIndex() { return nameListIndex_; }
 void CZelvaronUSBDevice::SelectKey(int index) { selectedKey_ = index; }
 void CZelvaronUSBDevice::SelectFnKey(int index) { selectedFnKey_ = index; }

@@ -77,7 +77,7 @@ void CHeadsetPadDevice::LoadDefaultProfile() {
 
 void CHeadsetPadDevice::SetNameListIndex(int index) {
     CZelvaronUSBDevice::SetNameListIndex(index);
-    Profile().SetDeviceIndex(0);
+    SetProfileRows(Profile(), kLightModeCount);
 }
 
 void CHeadsetPadDevice::SetLightInfo(uint32_t word0, uint32_t word1, uint32_t word2, uint32_t word3) {

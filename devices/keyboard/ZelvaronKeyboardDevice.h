@@ -33,6 +33,9 @@ inline constexpr int kKeyboardMacroKeyCount = 126;
 
 class CZelvaronKeyboardDevice : public CZelvaronUSBDevice {
 public:
+    // The light modes of the keyboard's mode list; its custom effects are numbered after them.
+    static constexpr int kLightModeCount = 31;
+
     CZelvaronKeyboardDevice();
     ~CZelvaronKeyboardDevice() override;
 
