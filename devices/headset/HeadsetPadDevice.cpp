@@ -180,7 +180,8 @@ private:
 }  // namespace
 
 void CHeadsetPadDevice::StartLightThread() {
-    lightThread_.Start([this] { return LightGate(); }, [this](unsigned& count) { RunLightTurn(count); });
+    lightThread_.Start([this] { return LightGate(); }, [this](unsigned& count) { RunLightTurn(count); },
+                       CLightThread::Pace::SleepPerTurn);
 }
 
 void CHeadsetPadDevice::RunLightTurn(unsigned& count) {
