@@ -80,6 +80,18 @@ protected:
     // "default_light.json" lists these mode codes for the device's name-list row, beside the
     // device's default profile.
     void UseModeCodes(const std::vector<int>& codes) {
+        Json::Value entries(Json::arrayValue);
+        for (std::size_t i = 0; i < codes.size(); ++i) {
+            Json::Value entry;
+            entry["LightName"] = "mode_" + std::to_string(i);
+            entry["visible"] = true;
+            entry["value"] = codes[i];
+            entries.append(entry);
+        }
+        UseModeList(entries);
+    }
+    // The same with the mode entries as given.
+    void UseModeList(const Json::Value& entries) {
         const std::string program = folders.Root() + "/program/";
         const std::string data = program + "DefaultData/";
         win::EnsureFolder(program);
@@ -90,13 +102,7 @@ protected:
             table["DefaultLightName"][k] = Json::Value(Json::arrayValue);
             table["AreaLightName"][k] = Json::Value(Json::arrayValue);
         }
-        for (std::size_t i = 0; i < codes.size(); ++i) {
-            Json::Value entry;
-            entry["LightName"] = "mode_" + std::to_string(i);
-            entry["visible"] = true;
-            entry["value"] = codes[i];
-            table["DefaultLightName"][row].append(entry);
-        }
+        table["DefaultLightName"][row] = entries;
         CJsonFile::WriteJson(CDuiString(win::Utf8ToWide(data + "default_light.json")), table);
         const CDuiString profile = device->GetDeviceFolderName() + L".Json";
         CJsonFile::WriteJson(CDuiString(win::Utf8ToWide(data)) + profile,
