@@ -196,10 +196,7 @@ uint8_t CZelvaronUSBDevice::StepCyclic(uint8_t forward, uint8_t period, uint8_t 
 
 // The base effects run on a light thread while the UI thread sets the light info and restarts
 // the steps: those fields go as relaxed atomics.
-uint8_t CZelvaronUSBDevice::LevelBrightness() const {
-    const uint8_t level = light::Load(lightInfo_.Light);
-    return level < BrightnessTable.size() ? BrightnessTable[level] : 0;
-}
+uint8_t CZelvaronUSBDevice::LevelBrightness() const { return light::LevelBrightness(light::Load(lightInfo_.Light)); }
 
 int CZelvaronUSBDevice::FillLeds(const LightRgb& colour, uint8_t brightness) {
     const uint32_t entry = light::PackLed(colour, brightness);
@@ -400,7 +397,7 @@ void CZelvaronUSBDevice::SetKeyCount(int count) {
     if (count == keyCount_)
         return;
     keyCount_ = count;
-    keyButtons_.assign(static_cast<std::size_t>(std::max(count, 0)), nullptr);
+    keyButtons_.resize(static_cast<std::size_t>(std::max(count, 0)), nullptr);
 }
 
 void CZelvaronUSBDevice::SetLedCount(int count) {
