@@ -140,18 +140,18 @@ void CZelvaronUSBDevice::SetProfilePaths() {}
 CDuiString CZelvaronUSBDevice::GetProfilePath() { return {}; }
 void CZelvaronUSBDevice::SaveProfile() {}
 void CZelvaronUSBDevice::SetNameListIndex(int index) { nameListIndex_ = index; }
-
-void CZelvaronUSBDevice::SetProfileRows(CBasicProfiledata& profile, int builtInLightModes) const {
-    profile.SetDeviceIndex(0);
-    profile.SetLightConfigRow(nameListIndex_);
-    profile.SetBuiltInLightModeCount(builtInLightModes);
-}
 int CZelvaronUSBDevice::GetNameListIndex() { return nameListIndex_; }
 void CZelvaronUSBDevice::SelectKey(int index) { selectedKey_ = index; }
 void CZelvaronUSBDevice::SelectFnKey(int index) { selectedFnKey_ = index; }
 void CZelvaronUSBDevice::SetAudioSpectrum(const int32_t*, int) {}
 void CZelvaronUSBDevice::SetScreenColor(const int32_t*, int) {}
 int CZelvaronUSBDevice::GetFunctionPanel() { return functionPanel_; }
+
+void CZelvaronUSBDevice::SetProfileRows(CBasicProfiledata& profile, int builtInLightModes) const {
+    profile.SetDeviceIndex(0);
+    profile.SetLightConfigRow(nameListIndex_);
+    profile.SetBuiltInLightModeCount(builtInLightModes);
+}
 
 void CZelvaronUSBDevice::SetLightInfo(uint32_t word0, uint32_t word1, uint32_t word2, uint32_t word3) {
     uint8_t bytes[sizeof(LightInfoRecord)];
