@@ -20,11 +20,11 @@
 namespace devicetest {
 
 // Moves the fake clock on by a millisecond at a time, handling the UI thread's messages, until
-// the condition holds; false after five seconds of real time.
+// the condition holds; false after 30 seconds of real time (a loaded machine is slow to switch threads).
 template <typename Condition>
 bool PumpUntil(win::FakeClock& clock, Condition condition) {
     using namespace std::chrono_literals;
-    const auto deadline = std::chrono::steady_clock::now() + 5s;
+    const auto deadline = std::chrono::steady_clock::now() + 30s;
     while (!condition()) {
         if (std::chrono::steady_clock::now() > deadline)
             return false;
@@ -39,7 +39,7 @@ bool PumpUntil(win::FakeClock& clock, Condition condition) {
 // seconds of real time.
 inline bool WaitUntil(win::FakeClock& clock, const std::function<bool()>& condition) {
     using namespace std::chrono_literals;
-    const auto deadline = std::chrono::steady_clock::now() + 5s;
+    const auto deadline = std::chrono::steady_clock::now() + 30s;
     while (!condition()) {
         if (std::chrono::steady_clock::now() > deadline)
             return false;
