@@ -2,6 +2,7 @@
 
 #include <map>
 #include <mutex>
+#include <optional>
 
 #include "platform/dui/Geometry.h"
 #include "platform/win/Window.h"
@@ -30,6 +31,7 @@ struct Registry {
     std::map<HWND, WindowState> windows;
     POINT cursor;
     SIZE screen{1920, 1080};
+    std::optional<RECT> workArea;   // the whole screen when unset
 };
 
 // The handle of the one monitor.
@@ -293,9 +295,10 @@ HMONITOR MonitorFromWindow(HWND hWnd, DWORD dwFlags) {
 
 BOOL GetMonitorInfo(HMONITOR hMonitor, MONITORINFO* lpmi) {
     if (hMonitor != TheMonitor() || !lpmi) return FALSE;
-    const SIZE screen = dui::GetScreenSize();
+    std::lock_guard lock(Windows().mutex);
+    const SIZE screen = Windows().screen;
     lpmi->rcMonitor = RECT{0, 0, screen.cx, screen.cy};
-    lpmi->rcWork = lpmi->rcMonitor;
+    lpmi->rcWork = Windows().workArea.value_or(lpmi->rcMonitor);
     lpmi->dwFlags = MONITORINFOF_PRIMARY;
     return TRUE;
 }
@@ -310,6 +313,11 @@ void SetScreenSize(SIZE size) {
 SIZE GetScreenSize() {
     std::lock_guard lock(Windows().mutex);
     return Windows().screen;
+}
+
+void SetWorkArea(const RECT* area) {
+    std::lock_guard lock(Windows().mutex);
+    Windows().workArea = area ? std::optional<RECT>(*area) : std::nullopt;
 }
 
 void RegisterWindow(HWND hWnd, CWindowWnd* window, const RECT& rc, DWORD style, DWORD exStyle, HWND owner,

@@ -76,6 +76,10 @@ void ScreenWindow::HandleEvent(const SDL_Event& event) {
     }
     if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
         Resize(event.window.data1, event.window.data2);
+        // The display confirming the size the window already has is no change of size.
+        RECT client;
+        if (::GetClientRect(hwnd_, &client) && client.right == event.window.data1 && client.bottom == event.window.data2)
+            return;
     }
     WindowPlace place;
     SDL_GetWindowPosition(window_, &place.origin.x, &place.origin.y);
