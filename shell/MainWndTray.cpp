@@ -5,13 +5,11 @@
 #include "platform/dui/ControlUI.h"
 #include "platform/dui/WindowApi.h"
 #include "platform/win/Messages.h"
-#include "platform/win/Tick.h"
 #include "platform/win/Timer.h"
 #include "shell/MainWnd.h"
 
 namespace {
 
-constexpr DWORD kTopMostPause = 10;
 constexpr const wchar_t* kTrayMenuFile = L"menu.xml";
 
 // The strip of the screen the desktop's panel takes, from the monitor and its work area: the
@@ -45,11 +43,12 @@ void CMainWnd::SetDevicesPowerState(int state)
             device->SetPowerState(state);
 }
 
+// Top-most for a moment brings the window in front of the others. The display takes both steps
+// in order, so no pause between them is needed for the first to take effect.
 void CMainWnd::RaiseToFront()
 {
     constexpr UINT kKeep = SWP_NOMOVE | SWP_NOSIZE;
     ::SetWindowPos(m_hWnd, HWND_TOPMOST, 0, 0, 0, 0, kKeep);
-    Sleep(kTopMostPause);
     ::SetWindowPos(m_hWnd, HWND_NOTOPMOST, 0, 0, 0, 0, kKeep);
 }
 

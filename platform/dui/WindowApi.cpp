@@ -177,6 +177,8 @@ BOOL SetWindowPos(HWND hWnd, HWND hWndInsertAfter, int X, int Y, int cx, int cy,
     });
     if (!known) return FALSE;
     if (resized) SendSize(hWnd, rc, SIZE_RESTORED);
+    // A display backend follows the stacking order from here.
+    if (!(uFlags & SWP_NOZORDER)) SendMessage(hWnd, WM_WINDOWPOSCHANGED, 0, 0);
     if (uFlags & SWP_SHOWWINDOW) ShowWindow(hWnd, SW_SHOWNA);
     if (uFlags & SWP_HIDEWINDOW) ShowWindow(hWnd, SW_HIDE);
     if ((uFlags & SWP_FRAMECHANGED) || resized) InvalidateRect(hWnd, nullptr, FALSE);

@@ -117,6 +117,12 @@ LRESULT ScreenWindow::MessageHandler(UINT uMsg, WPARAM wParam, LPARAM lParam, bo
                 }
             }
             break;
+        case WM_WINDOWPOSCHANGED: {
+            const bool topmost = ::IsTopMost(hwnd_) != FALSE;
+            SDL_SetWindowAlwaysOnTop(window_, topmost ? SDL_TRUE : SDL_FALSE);
+            if (topmost) SDL_RaiseWindow(window_);
+            break;
+        }
         case WM_PAINT:
             // The paint manager paints into the back buffer; it reaches the screen right after.
             ::PostMessage(hwnd_, kPresent, 0, 0);
