@@ -17,6 +17,7 @@
 #include "panels/LightControlUI.h"
 #include "panels/MagicControlUI.h"
 #include "panels/MpDevicePowerUI.h"
+#include "panels/PanelControls.h"
 #include "panels/SelectPanelUI.h"
 #include "panels/ShootControlUI.h"
 #include "panels/Voice6533ControlUI.h"
@@ -70,6 +71,8 @@ CControlUI* CDeviceManager::CreateControl(LPCTSTR tag)
         return new CVoice6533ControlUI();
     if (SameTag(tag, L"MagicControl"))
         return new CMagicControlUI();
+    if (CControlUI* control = CreatePanelControl(tag))
+        return control;
     // Panels that are skin files of their own.
     static const std::pair<const wchar_t*, const wchar_t*> kPanels[] = {
         {L"DeviceProfileUI", L"XML/CustomControlXML/DeviceProfile.xml"},
@@ -77,8 +80,9 @@ CControlUI* CDeviceManager::CreateControl(LPCTSTR tag)
         {L"KeySetControlUI", L"XML/CustomControlXML/KeySetControl.xml"},
         {L"MacroSetControlUI", L"XML/CustomControlXML/MacroControl.xml"},
         {L"ShootKeySetControlUI", L"XML/CustomControlXML/ShootControl.xml"},
-        {L"Voice6533ControlUI", L"XML/CustomControlXML/Voice6533Control.xml"},
-        {L"MagicControlUI", L"XML/CustomControlXML/MagicControl.xml"}};
+        {L"Voice6533SetControlUI", L"XML/CustomControlXML/Voice6533Control.xml"},
+        {L"MagicSetControlUI", L"XML/CustomControlXML/MagicControl.xml"},
+        {L"VirtualSetControlUI", L"XML/CustomControlXML/VirtualSet.xml"}};
     for (const auto& [panelTag, file] : kPanels)
         if (SameTag(tag, panelTag))
             return CDialogBuilder().Create(file, nullptr, this, paintManager_, nullptr);

@@ -1,11 +1,13 @@
+// The key-assignment panel's set-up, its macro rows and the accessors of its controls.
 #include "panels/KeySetControlUI.h"
 
-#include "panels/KeyTables.h"
+#include <cwchar>
+
 #include "platform/dui/ComboUI.h"
+#include "platform/dui/ListLabelElementUI.h"
 #include "platform/dui/OptionUI.h"
 #include "platform/dui/PaintManagerUI.h"
 #include "platform/dui/TabLayoutUI.h"
-#include "platform/dui/ListLabelElementUI.h"
 
 namespace {
 
@@ -20,17 +22,12 @@ constexpr const wchar_t* kCachedControls[] = {
     L"keyset_macro_over_combo", L"keyset_macro_cycle_layout", L"keyset_macro_cycle_edit", L"keyset_gunkey_combo",
     L"keyset_combokey_combo"};
 
-constexpr int kFunctionDpi = 4;
-constexpr int kFunctionKeyboard = 6;
-constexpr int kFunctionGunKey = 10;
-constexpr int kFunctionCombination = 11;
+constexpr int kModifierOptions = 5;
 
-template <typename Table>
-int RowWithParams(const Table& table, const KeyAssignCode& code) {
-    for (std::size_t row = 0; row < table.size(); ++row)
-        if (table[row].Param1 == code.Param1 && table[row].Param2 == code.Param2)
-            return static_cast<int>(row);
-    return -1;
+CDuiString ModifierOptionName(int index) {
+    CDuiString name;
+    name.Format(L"key_ComBox_check_%d", index);
+    return name;
 }
 
 }  // namespace
@@ -58,15 +55,27 @@ CComboUI* CKeySetControlUI::Combo(const wchar_t* name) {
 
 void CKeySetControlUI::SelectRow(const wchar_t* combo, int row) {
     if (CComboUI* list = Combo(combo))
-        list->SelectItem(row, false, false);
+        list->SelectItem(row >= 0 && row < list->GetCount() ? row : -1, false, false);
 }
 
-void CKeySetControlUI::SetEditText(const wchar_t* edit, int value) {
-    if (CControlUI* control = Control(edit)) {
-        CDuiString text;
-        text.Format(L"%d", value);
+int CKeySetControlUI::Row(const wchar_t* combo) {
+    CComboUI* list = Combo(combo);
+    return list != nullptr ? list->GetCurSel() : -1;
+}
+
+void CKeySetControlUI::SetText(const wchar_t* edit, const CDuiString& text) {
+    if (CControlUI* control = Control(edit))
         control->SetText(text);
-    }
+}
+
+CDuiString CKeySetControlUI::Text(const wchar_t* edit) {
+    CControlUI* control = Control(edit);
+    return control != nullptr ? control->GetText() : CDuiString();
+}
+
+void CKeySetControlUI::SetVisible(const wchar_t* name, bool visible) {
+    if (CControlUI* control = Control(name))
+        control->SetVisible(visible);
 }
 
 void CKeySetControlUI::SetKeySetMode(int mode) {
@@ -82,21 +91,40 @@ void CKeySetControlUI::SetKeySetMode(int mode) {
 }
 
 void CKeySetControlUI::SetMacroNames(const std::vector<CDuiString>& names) {
+    for (const CDuiString& name : names)
+        AddMacroName(name);
+    SelectMacroRow(-1);
+}
+
+void CKeySetControlUI::AddMacroName(const CDuiString& name) {
     CComboUI* macros = Combo(L"keyset_macro_combo");
     if (macros == nullptr)
         return;
-    for (const CDuiString& name : names) {
-        auto* row = new CListLabelElementUI();
-        row->SetFixedHeight(30);
-        row->SetText(name);
-        macros->Add(row);
-    }
-    macros->SelectItem(-1, false, false);
+    auto* row = new CListLabelElementUI();
+    row->SetFixedHeight(30);
+    // A macro's name is the user's own text, never a language id.
+    row->SetResourceText(false);
+    row->SetText(name);
+    macros->Add(row);
 }
 
-void CKeySetControlUI::ShowPanel(bool show) {
-    if (CControlUI* layout = Control(L"keyset_layout"))
-        layout->SetVisible(show);
+void CKeySetControlUI::RemoveMacroAt(int index) {
+    CComboUI* macros = Combo(L"keyset_macro_combo");
+    if (macros != nullptr && index >= 0)
+        macros->RemoveAt(index);
+}
+
+void CKeySetControlUI::RenameMacroAt(int index, const CDuiString& name) {
+    CComboUI* macros = Combo(L"keyset_macro_combo");
+    if (macros == nullptr || index < 0 || name.IsEmpty())
+        return;
+    if (CControlUI* row = macros->GetItemAt(index))
+        row->SetText(name);
+}
+
+int CKeySetControlUI::GetMacroCount() {
+    CComboUI* macros = Combo(L"keyset_macro_combo");
+    return macros != nullptr ? macros->GetCount() : 0;
 }
 
 void CKeySetControlUI::SetKeyCodes(KeyAssignRecord record) {
@@ -104,28 +132,39 @@ void CKeySetControlUI::SetKeyCodes(KeyAssignRecord record) {
     ShowKeyCode(m_record.Current);
 }
 
-int CKeySetControlUI::FindFunctionRow(int number) {
-    CComboUI* functions = Combo(L"keyset_function_combo");
-    if (functions == nullptr)
-        return -1;
-    for (int row = 0; row < functions->GetCount(); ++row) {
-        CControlUI* item = functions->GetItemAt(row);
-        const CDuiString data = item != nullptr ? item->GetUserData() : CDuiString();
-        if (!data.IsEmpty() && std::wcstol(data.GetData(), nullptr, 10) == number)
-            return row;
-    }
-    return -1;
+void CKeySetControlUI::ResetPanel() {
+    for (const wchar_t* combo : {L"keyset_mousekey_combo", L"keyset_mousedpi_combo", L"keyset_media_combo",
+                                 L"keyset_system_combo", L"keyset_macro_combo", L"keyset_macro_over_combo",
+                                 L"keyset_gunkey_combo", L"keyset_combokey_combo"})
+        SelectRow(combo, 0);
+    SetFireIntervalText(L"50");
+    SetFireCountText(L"2");
+    SetMacroCycleText(L"1");
+}
+
+void CKeySetControlUI::EnableButtons(bool enable) {
+    for (const wchar_t* button : {L"key_butt_keysave", L"key_butt_keycancel", L"key_butt_prosave"})
+        if (CControlUI* control = Control(button))
+            control->SetEnabled(enable);
 }
 
 void CKeySetControlUI::SelectComboKeyCheck(int index) {
     if (m_pManager == nullptr)
         return;
-    for (int i = 0; i < 5; ++i) {
-        CDuiString name;
-        name.Format(L"key_ComBox_check_%d", i);
-        if (auto* option = static_cast<COptionUI*>(m_pManager->FindSubControlByName(this, name)))
+    for (int i = 0; i < kModifierOptions; ++i)
+        if (auto* option = static_cast<COptionUI*>(m_pManager->FindSubControlByName(this, ModifierOptionName(i))))
             option->Selected(i == index, false);
+}
+
+int CKeySetControlUI::GetComboKeyCheck() {
+    if (m_pManager == nullptr)
+        return -1;
+    for (int i = 0; i < kModifierOptions; ++i) {
+        auto* option = static_cast<COptionUI*>(m_pManager->FindSubControlByName(this, ModifierOptionName(i)));
+        if (option != nullptr && option->IsSelected())
+            return i;
     }
+    return -1;
 }
 
 void CKeySetControlUI::SetKeyboardKeyText(const wchar_t* textId) {
@@ -141,116 +180,24 @@ void CKeySetControlUI::SetKeyboardKeyText(const wchar_t* textId) {
     edit->SetText(label->GetText());
 }
 
-int CKeySetControlUI::ShowFunctionControls(const KeyAssignCode& code) {
-    if (KeyAssignCode::IsSameAssignment(code, m_record.Default))
-        return 0;
-    switch (code.FunctionType) {
-    case 0x10:
-        SelectRow(L"keyset_mousekey_combo", RowWithParams(MouseKeyCodeTable, code));
-        return 1;
-    case 0x11:
-    case 0x12: {
-        const bool swing = code.FunctionType == 0x11;
-        SetEditText(swing ? L"keyset_mouseswing_delay_edit" : L"keyset_mousewheel_delay_edit", code.Param1 >> 4);
-        SetEditText(swing ? L"keyset_mouseswing_speed_edit" : L"keyset_mousewheel_speed_edit", code.Param1 & 0x0F);
-        const bool second = (code.Param2 & 0x80) != 0;
-        const int count = !second ? code.Param2 : swing ? code.Param2 & 0x7F : 128 - (code.Param2 & 0x7F);
-        SetEditText(swing ? L"keyset_mouseswing_num_edit" : L"keyset_mousewheel_num_edit", count);
-        SelectRow(swing ? L"keyset_mouseswing_combo" : L"keyset_mousewheel_combo", second ? 1 : 0);
-        return swing ? 2 : 3;
-    }
-    case 0x13:
-        SelectRow(L"keyset_mousedpi_combo", RowWithParams(DpiKeyCodeTable, code));
-        return kFunctionDpi;
-    case 0x14:
-        SetEditText(L"keyset_mousefire_interval_edit", code.Param1);
-        SetEditText(L"keyset_mousefire_num_edit", code.Param2);
-        return 5;
-    case 0x20: {
-        auto keyRow = [&](std::size_t first) {
-            for (std::size_t row = first; row < DeviceKeyTable.size(); ++row)
-                if (DeviceKeyTable[row].FunctionType == 0x20 && DeviceKeyTable[row].Param1 == 0 &&
-                    DeviceKeyTable[row].Param2 == code.Param2)
-                    return static_cast<int>(row);
-            return -1;
-        };
-        if (code.Param1 == 0) {
-            const int row = keyRow(0);
-            if (row >= 0) {
-                SelectComboKeyCheck(0);
-                SetKeyboardKeyText(KeyTextIdTable[kDeviceKeyTextIdBase + row]);
-            } else {
-                SelectComboKeyCheck(-1);
-                if (CControlUI* edit = Control(L"keyset_keyboard_text_edit"))
-                    edit->SetText(L"");
-                m_record.Current.Param1 = 0;
-                m_record.Current.Param2 = 0;
-            }
-            return kFunctionKeyboard;
-        }
-        if (code.Param1 == 0x10) {
-            SelectRow(L"keyset_combokey_combo", RowWithParams(ComboKeyCodeTable, code));
-            return kFunctionCombination;
-        }
-        if (code.Param1 > 128)
-            return kFunctionKeyboard;
-        int option = 0;
-        for (int r = 0; r < 8; ++r)
-            if (DeviceKeyTable[r].Param1 == code.Param1 && DeviceKeyTable[r].Param2 == 0)
-                option = (r + 1) % 5 + (r + 1) / 5;
-        SelectComboKeyCheck(option);
-        const int row = keyRow(8);
-        if (row >= 0)
-            SetKeyboardKeyText(KeyTextIdTable[kDeviceKeyTextIdBase + row]);
-        return kFunctionKeyboard;
-    }
-    case 0x30:
-        SelectRow(L"keyset_media_combo", RowWithParams(MediaKeyCodeTable, code));
-        return 7;
-    case 0x40:
-        SelectRow(L"keyset_system_combo", RowWithParams(SystemKeyCodeTable, code));
-        return 8;
-    case 0x70:
-    case 0x71: {
-        CComboUI* macros = Combo(L"keyset_macro_combo");
-        const bool known = macros != nullptr && code.Param1 < macros->GetCount();
-        const bool repeat = code.FunctionType == 0x71;
-        SelectRow(L"keyset_macro_combo", known ? code.Param1 : -1);
-        if (repeat) {
-            SetEditText(L"keyset_macro_cycle_edit", code.Param2);
-            SelectRow(L"keyset_macro_over_combo", 4);
-        } else {
-            SelectRow(L"keyset_macro_over_combo", known ? code.Param2 : -1);
-        }
-        if (CControlUI* cycle = Control(L"keyset_macro_cycle_layout"))
-            cycle->SetVisible(repeat && known);
-        return 9;
-    }
-    case 0x72:
-        SelectRow(L"keyset_gunkey_combo", code.Param1);
-        return kFunctionGunKey;
-    case 0xB0:
-        SelectRow(L"keyset_combokey_combo", -1);
-        return kFunctionCombination;
-    default:
+int CKeySetControlUI::FindFunctionRow(int number) {
+    CComboUI* functions = Combo(L"keyset_function_combo");
+    if (functions == nullptr)
         return -1;
-    }
+    for (int row = 0; row < functions->GetCount(); ++row)
+        if (GetFunctionType(row) == number)
+            return row;
+    return -1;
 }
 
-void CKeySetControlUI::ShowKeyCode(const KeyAssignCode& code) {
-    const int function = ShowFunctionControls(code);
-    const int row = function >= 0 ? FindFunctionRow(function) : -1;
-    CControlUI* layout = Control(L"keyset_layout");
-    if (row < 0) {
-        if (layout != nullptr)
-            layout->SetVisible(false);
-        return;
-    }
-    if (layout != nullptr)
-        layout->SetVisible(true);
-    SelectRow(L"keyset_function_combo", row);
-    if (CControlUI* keyboard = Control(L"key_fictitious_keyboard"))
-        keyboard->SetVisible(function == kFunctionKeyboard);
+int CKeySetControlUI::GetFunctionType(int row) {
+    CComboUI* functions = Combo(L"keyset_function_combo");
+    CControlUI* item = functions != nullptr && row >= 0 ? functions->GetItemAt(row) : nullptr;
+    const CDuiString data = item != nullptr ? item->GetUserData() : CDuiString();
+    return data.IsEmpty() ? -1 : static_cast<int>(std::wcstol(data.GetData(), nullptr, 10));
+}
+
+void CKeySetControlUI::SelectFunctionPage(int page) {
     if (auto* pages = static_cast<CTabLayoutUI*>(Control(L"function_switch_tablayout")))
-        pages->SelectItem(function);
+        pages->SelectItem(page, false);
 }

@@ -1,5 +1,6 @@
 #include "panels/LightControlUI.h"
 
+#include <algorithm>
 #include <cstring>
 #include <initializer_list>
 #include <utility>
@@ -13,6 +14,7 @@
 #include "platform/dui/PaintManagerUI.h"
 #include "platform/dui/SliderUI.h"
 #include "platform/dui/TabLayoutUI.h"
+#include "profile/TextHelpers.h"
 
 namespace {
 
@@ -24,6 +26,10 @@ struct ModeRow {
 };
 
 constexpr ModeRow kAllOff{Off, Off, Off, Off, Off, Off};
+
+// Red, green and blue.
+const wchar_t* const kLightEdits[3] = {L"deng_edit_R", L"deng_edit_G", L"deng_edit_B"};
+const wchar_t* const kAudioEdits[3] = {L"deng_audioedit_R", L"deng_audioedit_G", L"deng_audioedit_B"};
 constexpr ModeRow kAllOn{On, On, On, On, On, Keep};
 
 bool In(int mode, std::initializer_list<int> modes) {
@@ -62,9 +68,32 @@ CControlUI* CLightControlUI::Find(const wchar_t* name) {
     return m_pManager != nullptr ? m_pManager->FindSubControlByName(this, name) : nullptr;
 }
 
-CComboUI* CLightControlUI::FindCombo(const wchar_t* name) {
+template <typename Control>
+Control* CLightControlUI::FindAs(const wchar_t* name, const wchar_t* kind) {
     CControlUI* control = Find(name);
-    return control != nullptr ? static_cast<CComboUI*>(control->GetInterface(L"Combo")) : nullptr;
+    return control != nullptr ? static_cast<Control*>(control->GetInterface(kind)) : nullptr;
+}
+
+CComboUI* CLightControlUI::FindCombo(const wchar_t* name) { return FindAs<CComboUI>(name, L"Combo"); }
+
+void CLightControlUI::SelectRow(const wchar_t* name, int row) {
+    if (CComboUI* combo = FindCombo(name))
+        combo->SelectItem(row, false, false);
+}
+
+int CLightControlUI::CurrentRow(const wchar_t* name) {
+    CComboUI* combo = FindCombo(name);
+    return combo != nullptr ? combo->GetCurSel() : -1;
+}
+
+void CLightControlUI::SetEditText(const wchar_t* name, const CDuiString& text) {
+    if (CControlUI* edit = Find(name))
+        edit->SetText(text);
+}
+
+CDuiString CLightControlUI::EditText(const wchar_t* name) {
+    CControlUI* edit = Find(name);
+    return edit != nullptr ? edit->GetText() : CDuiString();
 }
 
 void CLightControlUI::SetLightModes(LightModeSetup setup) {
@@ -80,21 +109,114 @@ void CLightControlUI::SetLightModes(LightModeSetup setup) {
             combo->Add(row);
         }
     }
-    if (auto* brightness = static_cast<CSliderUI*>(Find(L"deng_light_slider")))
+    if (auto* brightness = FindAs<CSliderUI>(L"deng_light_slider", L"Slider"))
         brightness->SetMaxValue(setup.maxBrightness);
-    if (auto* speed = static_cast<CSliderUI*>(Find(L"deng_speed_slider")))
+    if (auto* speed = FindAs<CSliderUI>(L"deng_speed_slider", L"Slider"))
         speed->SetMaxValue(setup.maxSpeed);
 }
 
 void CLightControlUI::SelectLightMode(int row) {
-    if (CComboUI* combo = FindCombo(L"light_combo_modeSelect"))
-        combo->SelectItem(row, false, false);
+    SelectRow(L"light_combo_modeSelect", row);
     Relayout(row);
 }
 
-int CLightControlUI::GetLightMode() {
-    CComboUI* combo = FindCombo(L"light_combo_modeSelect");
-    return combo != nullptr ? combo->GetCurSel() : -1;
+int CLightControlUI::GetLightMode() { return CurrentRow(L"light_combo_modeSelect"); }
+
+void CLightControlUI::SelectZZCCMode(int row) { SelectRow(L"light_combo_ZZCCmodeSelect", row); }
+
+int CLightControlUI::GetZZCCMode() { return CurrentRow(L"light_combo_ZZCCmodeSelect"); }
+
+int CLightControlUI::GetCustomMode() { return CurrentRow(L"light_combo_custommodeSelect"); }
+
+void CLightControlUI::SelectCustomMode(int row) { SelectRow(L"light_combo_custommodeSelect", row); }
+
+void CLightControlUI::SetBrightness(int value) {
+    if (auto* slider = FindAs<CSliderUI>(L"deng_light_slider", L"Slider"))
+        slider->SetValue(value);
+}
+
+int CLightControlUI::GetBrightness() {
+    auto* slider = FindAs<CSliderUI>(L"deng_light_slider", L"Slider");
+    return slider != nullptr ? slider->GetValue() : 0;
+}
+
+void CLightControlUI::SetSpeed(int value) {
+    if (auto* slider = FindAs<CSliderUI>(L"deng_speed_slider", L"Slider"))
+        slider->SetValue(value);
+}
+
+int CLightControlUI::GetSpeed() {
+    auto* slider = FindAs<CSliderUI>(L"deng_speed_slider", L"Slider");
+    return slider != nullptr ? slider->GetValue() : 0;
+}
+
+void CLightControlUI::SetRedText(const CDuiString& text) { SetEditText(kLightEdits[0], text); }
+CDuiString CLightControlUI::GetRedText() { return EditText(kLightEdits[0]); }
+void CLightControlUI::SetGreenText(const CDuiString& text) { SetEditText(kLightEdits[1], text); }
+CDuiString CLightControlUI::GetGreenText() { return EditText(kLightEdits[1]); }
+void CLightControlUI::SetBlueText(const CDuiString& text) { SetEditText(kLightEdits[2], text); }
+CDuiString CLightControlUI::GetBlueText() { return EditText(kLightEdits[2]); }
+
+void CLightControlUI::SetPaletteColor(DWORD colour) {
+    if (auto* palette = FindAs<CColorPaletteUI>(L"deng_Color_Pallet", L"ColorPalette"))
+        palette->SetSelectColor(colour);
+    SetColorButtonColor(colour);
+}
+
+DWORD CLightControlUI::GetPaletteColor() {
+    auto* palette = FindAs<CColorPaletteUI>(L"deng_Color_Pallet", L"ColorPalette");
+    return palette != nullptr ? palette->GetSelectColor() : 0xFF000000u;
+}
+
+void CLightControlUI::SetColorButtonColor(DWORD colour) {
+    if (CControlUI* button = Find(L"deng_colordp_btn"))
+        button->SetBkColor(colour);
+}
+
+void CLightControlUI::SetSevenColor(int on) {
+    if (auto* seven = FindAs<COptionUI>(L"deng_7color_check", L"Option"))
+        seven->Selected(on != 0, false);
+}
+
+int CLightControlUI::IsSevenColor() {
+    auto* seven = FindAs<COptionUI>(L"deng_7color_check", L"Option");
+    return seven != nullptr && seven->IsSelected() ? 1 : 0;
+}
+
+void CLightControlUI::SetDirection(int left) {
+    auto* leftOption = FindAs<COptionUI>(L"deng_FXL_check", L"Option");
+    auto* rightOption = FindAs<COptionUI>(L"deng_FXR_check", L"Option");
+    if (leftOption == nullptr || rightOption == nullptr)
+        return;
+    leftOption->Selected(left != 0, false);
+    rightOption->Selected(left == 0, false);
+}
+
+DWORD CLightControlUI::OptionColor(const wchar_t* prefix, int number) {
+    CDuiString name;
+    name.Format(L"%s%d", prefix, number);
+    CControlUI* option = Find(name);
+    return option != nullptr ? option->GetBkColor() : 0;
+}
+
+DWORD CLightControlUI::GetPresetColor(int number) { return OptionColor(L"color_option_", number); }
+
+int CLightControlUI::ReadColorEdit(const wchar_t* name) {
+    CControlUI* edit = Find(name);
+    if (edit == nullptr)
+        return 0;
+    const CDuiString text = edit->GetText();
+    const int read = LeadingDecimal(text.str());
+    const int value = std::clamp(read, 0, 255);
+    // The edit shows the value that is stored, whatever was typed.
+    const CDuiString shown = Decimal(value);
+    if (text != shown)
+        edit->SetText(shown);
+    return value;
+}
+
+int CLightControlUI::ReadRgbEdit(int channel) {
+    return channel >= 0 && channel < 3 ? ReadColorEdit(kLightEdits[channel]) : 0;
 }
 
 void CLightControlUI::SetLightInfo(uint32_t word0, uint32_t word1, uint32_t word2, uint32_t word3) {
@@ -102,40 +224,16 @@ void CLightControlUI::SetLightInfo(uint32_t word0, uint32_t word1, uint32_t word
     const uint32_t words[4] = {word0, word1, word2, word3};
     std::memcpy(b, words, sizeof(b));
     SelectLightMode(b[0]);
-    if (auto* brightness = static_cast<CSliderUI*>(Find(L"deng_light_slider")))
-        brightness->SetValue(b[1]);
-    if (auto* speed = static_cast<CSliderUI*>(Find(L"deng_speed_slider")))
-        speed->SetValue(b[2]);
-    const wchar_t* edits[3] = {L"deng_edit_R", L"deng_edit_G", L"deng_edit_B"};
-    for (int c = 0; c < 3; ++c)
-        if (CControlUI* edit = Find(edits[c]))
-            edit->SetText(Decimal(b[5 + c]));
-    const DWORD colour = Opaque(b[5], b[6], b[7]);
-    if (auto* palette = static_cast<CColorPaletteUI*>(Find(L"deng_Color_Pallet")))
-        palette->SetSelectColor(colour);
-    if (CControlUI* button = Find(L"deng_colordp_btn"))
-        button->SetBkColor(colour);
-    if (auto* seven = static_cast<COptionUI*>(Find(L"deng_7color_check")))
-        seven->Selected(b[4] != 0, false);
-    if (CComboUI* zzcc = FindCombo(L"light_combo_ZZCCmodeSelect"))
-        zzcc->SelectItem(b[11], false, false);
-    auto* left = static_cast<COptionUI*>(Find(L"deng_FXL_check"));
-    auto* right = static_cast<COptionUI*>(Find(L"deng_FXR_check"));
-    if (left != nullptr && right != nullptr) {
-        left->Selected(b[3] != 0, false);
-        right->Selected(b[3] == 0, false);
-    }
+    SetBrightness(b[1]);
+    SetSpeed(b[2]);
+    SetRedText(Decimal(b[5]));
+    SetGreenText(Decimal(b[6]));
+    SetBlueText(Decimal(b[7]));
+    SetPaletteColor(Opaque(b[5], b[6], b[7]));
+    SetSevenColor(b[4]);
+    SelectZZCCMode(b[11]);
+    SetDirection(b[3]);
     Relayout(b[0]);
-}
-
-int CLightControlUI::GetCustomMode() {
-    CComboUI* combo = FindCombo(L"light_combo_custommodeSelect");
-    return combo != nullptr ? combo->GetCurSel() : -1;
-}
-
-void CLightControlUI::SelectCustomMode(int row) {
-    if (CComboUI* combo = FindCombo(L"light_combo_custommodeSelect"))
-        combo->SelectItem(row, false, false);
 }
 
 void CLightControlUI::SetSameModeAvailable(bool several) {
@@ -161,7 +259,7 @@ void CLightControlUI::SetDirectionTexts(const wchar_t* left, const wchar_t* righ
 }
 
 void CLightControlUI::SelectColourTab(int page) {
-    if (auto* tab = static_cast<CTabLayoutUI*>(Find(L"light_color_tablayout")))
+    if (auto* tab = FindAs<CTabLayoutUI>(L"light_color_tablayout", L"TabLayout"))
         tab->SelectItem(page);
 }
 
@@ -291,7 +389,6 @@ void CLightControlUI::RelayoutFifthKind(int mode) {
     ApplyRow(row, [this](const wchar_t* name, bool on) { EnableGroup(name, on); });
 }
 
-
 void CLightControlUI::SetAudioLightInfo(uint32_t word0, uint32_t word1, uint32_t word2) {
     uint8_t bytes[sizeof(AudioLightRecord)];
     std::memcpy(bytes, &word0, 4);
@@ -299,11 +396,11 @@ void CLightControlUI::SetAudioLightInfo(uint32_t word0, uint32_t word1, uint32_t
     bytes[8] = static_cast<uint8_t>(word2);
     std::memcpy(&m_audio, bytes, sizeof(bytes));
     CComboUI* mode = FindCombo(L"light_combo_audiomodeSelect");
-    auto* background = static_cast<COptionUI*>(Find(L"audio_BkColor_check"));
-    auto* foreground = static_cast<COptionUI*>(Find(L"audio_FgColor_check"));
-    auto* seven = static_cast<COptionUI*>(Find(L"deng_7audiocolor_check"));
-    CControlUI* edits[3] = {Find(L"deng_audioedit_R"), Find(L"deng_audioedit_G"), Find(L"deng_audioedit_B")};
-    auto* palette = static_cast<CColorPaletteUI*>(Find(L"deng_audioColor_Pallet"));
+    auto* background = FindAs<COptionUI>(L"audio_BkColor_check", L"Option");
+    auto* foreground = FindAs<COptionUI>(L"audio_FgColor_check", L"Option");
+    auto* seven = FindAs<COptionUI>(L"deng_7audiocolor_check", L"Option");
+    CControlUI* edits[3] = {Find(kAudioEdits[0]), Find(kAudioEdits[1]), Find(kAudioEdits[2])};
+    auto* palette = FindAs<CColorPaletteUI>(L"deng_audioColor_Pallet", L"ColorPalette");
     CControlUI* button = Find(L"deng_audiocolordp_btn");
     CControlUI* colourLayout = Find(L"light_audiocolor_layout");
     CControlUI* paletteLayout = Find(L"audiocolorpallet_layout");
@@ -336,9 +433,9 @@ void CLightControlUI::SetAudioLightInfo(uint32_t word0, uint32_t word1, uint32_t
 
 AudioLightRecord CLightControlUI::GetAudioLightInfo(int takeButtonColour) {
     CComboUI* mode = FindCombo(L"light_combo_audiomodeSelect");
-    auto* background = static_cast<COptionUI*>(Find(L"audio_BkColor_check"));
-    auto* foreground = static_cast<COptionUI*>(Find(L"audio_FgColor_check"));
-    auto* seven = static_cast<COptionUI*>(Find(L"deng_7audiocolor_check"));
+    auto* background = FindAs<COptionUI>(L"audio_BkColor_check", L"Option");
+    auto* foreground = FindAs<COptionUI>(L"audio_FgColor_check", L"Option");
+    auto* seven = FindAs<COptionUI>(L"deng_7audiocolor_check", L"Option");
     CControlUI* button = Find(L"deng_audiocolordp_btn");
     if (mode == nullptr || background == nullptr || foreground == nullptr || seven == nullptr || button == nullptr)
         return m_audio;
@@ -359,4 +456,19 @@ AudioLightRecord CLightControlUI::GetAudioLightInfo(int takeButtonColour) {
             m_audio.BkColorR = red, m_audio.BkColorG = green, m_audio.BkColorB = blue;
     }
     return m_audio;
+}
+
+DWORD CLightControlUI::GetLightAudioColor(int number) { return OptionColor(L"audiocolor_option_", number); }
+
+DWORD CLightControlUI::GetAudioPaletteColor() {
+    auto* palette = FindAs<CColorPaletteUI>(L"deng_audioColor_Pallet", L"ColorPalette");
+    return palette != nullptr ? palette->GetSelectColor() : 0xFF000000u;
+}
+
+CDuiString CLightControlUI::GetAudioRgbText(int channel) {
+    return channel >= 0 && channel < 3 ? EditText(kAudioEdits[channel]) : CDuiString();
+}
+
+int CLightControlUI::ReadAudioRgbEdit(int channel) {
+    return channel >= 0 && channel < 3 ? ReadColorEdit(kAudioEdits[channel]) : 0;
 }

@@ -8,6 +8,9 @@
 #include "profile/ProfileRecords.h"
 
 class CComboUI;
+class CColorPaletteUI;
+class COptionUI;
+class CSliderUI;
 
 // What a device page gives its lighting panel: one name (a text id) and visible flag per mode.
 struct LightModeSetup {
@@ -31,11 +34,51 @@ public:
     void SelectCustomMode(int row);
     void SelectLightMode(int row);
     int GetLightMode();
+    void SelectZZCCMode(int row);
+    int GetZZCCMode();
     void SetSameModeAvailable(bool several);
+
+    void SetBrightness(int value);
+    int GetBrightness();
+    void SetSpeed(int value);
+    int GetSpeed();
+    void SetRedText(const CDuiString& text);
+    CDuiString GetRedText();
+    void SetGreenText(const CDuiString& text);
+    CDuiString GetGreenText();
+    void SetBlueText(const CDuiString& text);
+    CDuiString GetBlueText();
+    // Also colours the colour button.
+    void SetPaletteColor(DWORD colour);
+    DWORD GetPaletteColor();
+    void SetColorButtonColor(DWORD colour);
+    void SetSevenColor(int on);
+    int IsSevenColor();
+    // Non-zero: "deng_FXL_check" selected.
+    void SetDirection(int left);
+    DWORD GetPresetColor(int number);
+    // The value of the red (0), green (1) or blue (2) edit read as a decimal number and clamped
+    // to 0-255; the edit then shows that value ("-5" becomes "0", "300" "255", "" "0").
+    int ReadRgbEdit(int channel);
+
+    DWORD GetLightAudioColor(int number);
+    DWORD GetAudioPaletteColor();
+    CDuiString GetAudioRgbText(int channel);
+    // As ReadRgbEdit, for the music-light colour edits.
+    int ReadAudioRgbEdit(int channel);
 
 private:
     CControlUI* Find(const wchar_t* name);
+    // The control of that name when it is of the kind the interface name gives, else null.
+    template <typename Control>
+    Control* FindAs(const wchar_t* name, const wchar_t* kind);
     CComboUI* FindCombo(const wchar_t* name);
+    void SelectRow(const wchar_t* combo, int row);
+    int CurrentRow(const wchar_t* combo);
+    void SetEditText(const wchar_t* name, const CDuiString& text);
+    CDuiString EditText(const wchar_t* name);
+    DWORD OptionColor(const wchar_t* prefix, int number);
+    int ReadColorEdit(const wchar_t* name);
     // Enables, shows and names the mode's controls by the rules of the device kind.
     void Relayout(int mode);
     void RelayoutKeyboard(int mode);

@@ -1,20 +1,18 @@
 #include "panels/ShootControlUI.h"
 
 #include <algorithm>
-#include <fstream>
-#include <optional>
-#include <sstream>
-#include <string>
 
+#include "panels/ShootGunFile.h"
 #include "platform/dui/EditUI.h"
 #include "platform/dui/LabelUI.h"
+#include "platform/dui/MsgBox.h"
 #include "platform/dui/OptionUI.h"
 #include "platform/dui/PaintManagerUI.h"
 #include "platform/dui/TabLayoutUI.h"
-#include "platform/win/AtomicFile.h"
 #include "platform/win/Utf8.h"
 #include "profile/JsonAccess.h"
 #include "profile/JsonFile.h"
+#include "profile/TextHelpers.h"
 
 namespace {
 
@@ -23,21 +21,25 @@ namespace {
 constexpr int kEventsPerBullet = 6;
 constexpr int kHorizontalMove = 2;
 constexpr int kVerticalMove = 3;
-
-// The file's bytes, or nothing when it cannot be read.
-std::optional<std::string> ReadWholeFile(const CDuiString& path) {
-    std::ifstream file(win::WideToUtf8(path.str()), std::ios::binary);
-    if (!file)
-        return std::nullopt;
-    std::ostringstream bytes;
-    bytes << file.rdbuf();
-    if (file.bad())
-        return std::nullopt;
-    return bytes.str();
-}
+constexpr int kLeftButton = 1;
+constexpr int kClickType = 1;
+constexpr int kHorizontalType = 4;
+constexpr int kVerticalType = 5;
 
 bool IsDown(Json::Value* move) {
     return CDuiString(win::Utf8ToWide(jsonx::ToText(jsonx::Find(move, "Action")))).CompareNoCase(L"down") == 0;
+}
+
+bool IsSelected(COptionUI* option) { return option != nullptr && option->IsSelected(); }
+
+int ReadNumber(CEditUI* edit) { return edit != nullptr ? LeadingDecimal(edit->GetText().str()) : 0; }
+
+void StoreEvent(Json::Value* events, int index, const char* action, int button, int delay, int type) {
+    Json::Value* event = jsonx::Slot(events, index);
+    jsonx::Store(jsonx::Slot(event, "Action"), action);
+    jsonx::Store(jsonx::Slot(event, "Button"), button);
+    jsonx::Store(jsonx::Slot(event, "Delay"), delay);
+    jsonx::Store(jsonx::Slot(event, "Type"), type);
 }
 
 }  // namespace
@@ -121,13 +123,77 @@ void CShootControlUI::LoadBullet(int gun, int bullet) {
     ShowNumber(m_pDelay, jsonx::ToInt(jsonx::Find(vertical, "Delay")));
 }
 
-void CShootControlUI::ResetShootData(int gun) {
-    if (gun < 0 || gun >= kGunCount)
+void CShootControlUI::SaveCurrentBullet() { SaveBullet(m_nCurrentGun, m_nCurrentBullet); }
+
+void CShootControlUI::SaveBullet(int gun, int bullet) {
+    if (gun < 0 || gun >= kGunCount || bullet < 0 || bullet >= kBulletCount)
         return;
-    const std::optional<std::string> factory = ReadWholeFile(GunFileName(m_sDefaultShootDataDir, gun));
-    if (factory)
-        win::WriteFileAtomically(win::WideToUtf8(GunFileName(m_sShootDataDir, gun).str()), *factory);
+    const CDuiString path = GunFileName(m_sShootDataDir, gun);
+    Json::Value document = CJsonFile::ReadJson(path);
+    const char* horizontal = IsSelected(m_pXDirection) ? "down" : "up";
+    const char* vertical = IsSelected(m_pYDirection) ? "down" : "up";
+    Json::Value* events = jsonx::Slot(&document, "Events");
+    const int first = kEventsPerBullet * bullet;
+    StoreEvent(events, first, "down", kLeftButton, 10, kClickType);
+    StoreEvent(events, first + 1, "up", kLeftButton, 0, kClickType);
+    StoreEvent(events, first + 2, horizontal, ReadNumber(m_pXDistance), 5, kHorizontalType);
+    StoreEvent(events, first + 3, vertical, ReadNumber(m_pYDistance), ReadNumber(m_pDelay), kVerticalType);
+    StoreEvent(events, first + 4, horizontal, 0, 0, kHorizontalType);
+    StoreEvent(events, first + 5, vertical, 0, 0, kVerticalType);
+    CJsonFile::WriteJson(path, document);
+}
+
+void CShootControlUI::UpdateXDirectionText() {
+    if (m_pXDirection != nullptr)
+        m_pXDirection->SetText(m_pXDirection->IsSelected() ? L"mouse_move_to_left_text" : L"mouse_move_to_right_text");
+}
+
+void CShootControlUI::UpdateYDirectionText() {
+    if (m_pYDirection != nullptr)
+        m_pYDirection->SetText(m_pYDirection->IsSelected() ? L"mouse_move_to_up_text" : L"mouse_move_to_down_text");
+}
+
+bool CShootControlUI::ImportShootData(const CDuiString& path) {
+    if (path.IsEmpty())
+        return false;
+    if (!shootfile::CopyGunFile(path, CurrentGunFile())) {
+        ReportFailure(L"shoot_import_failed_text");
+        return false;
+    }
     SelectBullet(m_nCurrentBullet);
+    return true;
+}
+
+bool CShootControlUI::ExportShootData(const CDuiString& path) {
+    if (path.IsEmpty())
+        return false;
+    if (!shootfile::CopyGunFile(CurrentGunFile(), path)) {
+        ReportFailure(L"shoot_export_failed_text");
+        return false;
+    }
+    return true;
+}
+
+bool CShootControlUI::ResetCurrentGun() {
+    if (!ResetShootData(m_nCurrentGun)) {
+        ReportFailure(L"shoot_reset_failed_text");
+        return false;
+    }
+    return true;
+}
+
+bool CShootControlUI::ResetShootData(int gun) {
+    if (gun < 0 || gun >= kGunCount)
+        return false;
+    const bool copied = shootfile::CopyGunFile(GunFileName(m_sDefaultShootDataDir, gun), GunFileName(m_sShootDataDir, gun));
+    SelectBullet(m_nCurrentBullet);
+    return copied;
+}
+
+void CShootControlUI::ReportFailure(const wchar_t* textId) const {
+    const HWND owner = m_pManager != nullptr ? m_pManager->GetPaintWindow() : nullptr;
+    const int dpi = m_pManager != nullptr && m_pManager->GetDPIObj()->GetScale() == 150 ? 144 : 96;
+    ShowMsgBox(owner, nullptr, textId, dpi, 1, 0);
 }
 
 void CShootControlUI::ShowDirection(COptionUI* option, bool selected, const wchar_t* selectedText,

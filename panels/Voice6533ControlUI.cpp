@@ -105,6 +105,11 @@ int CVoice6533ControlUI::GetMicMonitorValue() { return SliderValue(Slider(m_pMic
 
 // ---- Custom equalisers ----
 
+void CVoice6533ControlUI::SetCustomEqNameText(const CDuiString& text) {
+    if (CControlUI* edit = Cached(m_pCustomEqNameEdit, L"custom_eq_name_edit"))
+        edit->SetText(text.GetData());
+}
+
 CDuiString CVoice6533ControlUI::GetCustomEqNameText() {
     CControlUI* edit = Cached(m_pCustomEqNameEdit, L"custom_eq_name_edit");
     return edit != nullptr ? edit->GetText() : CDuiString();
@@ -135,8 +140,7 @@ int CVoice6533ControlUI::GetCustomEqCount() {
 void CVoice6533ControlUI::SelectCustomEq(int row) {
     if (CComboUI* combo = NameCombo())
         combo->SelectItem1(row, false, false);
-    if (CControlUI* edit = Cached(m_pCustomEqNameEdit, L"custom_eq_name_edit"))
-        edit->SetText(L"");
+    SetCustomEqNameText(L"");
 }
 
 void CVoice6533ControlUI::RemoveCustomEqAt(int row) {

@@ -31,6 +31,7 @@ public:
     int GetMicMonitorValue();
 
     // Custom equaliser names, one combo row each, shown as typed.
+    void SetCustomEqNameText(const CDuiString& text);
     CDuiString GetCustomEqNameText();
     void AddCustomEqName(const CDuiString& name);
     int GetCustomEqCurSel();

@@ -145,6 +145,9 @@ public:
     int IsPreviewEnabled() const { return preview_; }
     CLightControlUI* GetLightPanel() const { return lightPanel_; }
     CDeviceProfileUI* GetProfilePanel() const { return profilePanel_; }
+    // Keyboards and mice: the key-assignment panel and macro editor of the page (null elsewhere).
+    CKeySetControlUI* GetKeySetPanel() const { return keySetPanel_; }
+    CMacroControlUI* GetMacroPanel() const { return macroPanel_; }
     CDeviceChannel& CommandChannel() { return commandChannel_; }
     CDeviceChannel& ListenChannel() { return listenChannel_; }
     const DeviceInfoBlock& GetInfoBlock() const { return infoBlock_; }

@@ -1,13 +1,13 @@
 // The headset's audio start-up, the values read from its audio devices, and the microphone,
 // monitor and voice-changer settings, all through the vendor's configuration library.
 #include <cmath>
-#include <cstdio>
 #include <cstring>
 #include <cwchar>
 
 #include "devices/headset/ZelvaronHS6533Device.h"
 #include "panels/MagicControlUI.h"
 #include "panels/Voice6533ControlUI.h"
+#include "platform/dui/MsgBox.h"
 #include "platform/win/Utf8.h"
 
 namespace {
@@ -18,8 +18,8 @@ constexpr int kFirstChannel[] = {0};
 constexpr int kSurroundBlock[] = {4, -1, 0};
 constexpr std::size_t kBufferInts = kConfPropertyBufferSize / sizeof(int);
 
-// There is no message box at this level: the library's failures are told on the error stream.
-void ReportLibraryFailure(const char* text) { std::fprintf(stderr, "%s\n", text); }
+// The library's failures are plain notices over the main window; start-up goes on.
+void ReportLibraryFailure(HWND owner, const wchar_t* text) { ShowMsgBox(owner, nullptr, text, 96, 0, MSGBOX_NOTICE); }
 
 // The whole text as a number; false for empty or trailing text.
 bool ParseInt(const std::wstring& text, int& value) {
@@ -108,7 +108,7 @@ void CZelvaronHS6533Device::InitAudioControl() {
     if (library == nullptr)
         return;
     if (library->ConfLibInit() != 0)
-        ReportLibraryFailure("ConfLibInit called failed!");
+        ReportLibraryFailure(GetNotifyWindow(), L"ConfLibInit called failed!");
     library->CreateDeviceList();
     unsigned count = 0;
     library->GetDeviceCount(kConfFlowRender, &count);
@@ -117,7 +117,7 @@ void CZelvaronHS6533Device::InitAudioControl() {
     cmedia::FindConfDevices(*library, render_, capture_);
     for (cmedia::ConfDeviceRecord* record : {&render_, &capture_})
         if (record->Info.Type != 0 && !cmedia::ReadSupportFeature(*library, *record))
-            ReportLibraryFailure("UpdateAPOAvailable failed!");
+            ReportLibraryFailure(GetNotifyWindow(), L"UpdateAPOAvailable failed!");
     InitAudioDefaults();
     ReadAudioState();
 }

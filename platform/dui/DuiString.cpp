@@ -186,3 +186,10 @@ int CDuiString::SmallFormat(const wchar_t* format, ...) {
     va_end(args);
     return GetLength();
 }
+
+CDuiString InsertNumber(const CDuiString& text, int number) {
+    std::wstring out = text.str();
+    const size_t at = out.find(L"%d");
+    if (at != std::wstring::npos) out.replace(at, 2, std::to_wstring(number));
+    return CDuiString(std::move(out));
+}

@@ -75,3 +75,8 @@ private:
 
 // Formats into a wide string with the toolkit's convention (%s is wide).
 std::wstring FormatWide(const wchar_t* format, va_list args);
+
+// A language text that takes a number: its first "%d" becomes the number. Nothing else in it is
+// read as a format, so a stray '%' in a translation shows as it stands; a text without "%d" is
+// returned unchanged.
+CDuiString InsertNumber(const CDuiString& text, int number);

@@ -13,6 +13,7 @@
 #include "platform/dui/ResourceManager.h"
 #include "platform/dui/WindowHost.h"
 #include "platform/dui/SkinFile.h"
+#include "platform/dui/ToolTipWnd.h"
 #include "platform/dui/WindowApi.h"
 #include "platform/win/RegisteredMessage.h"
 #include "platform/win/Thread.h"
@@ -57,6 +58,8 @@ namespace {
 
 // Window timer ids of control timers; far from the ids windows give their own timers.
 constexpr UINT_PTR kFirstControlTimer = 0x7F000000;
+// The window timer that ends the pointer's rest before a tooltip shows.
+constexpr UINT_PTR kToolTipTimer = kFirstControlTimer - 1;
 
 // Asks the window's thread to run the queued timer requests.
 UINT TimerRequestMessage() {
@@ -140,6 +143,7 @@ CPaintManagerUI::~CPaintManagerUI() {
         if (IWindowHostUI* host = dui::GetWindowHost()) host->DetachWindow(*this);
     }
     RemoveAllTimers();
+    m_pToolTip.reset();
     CControlUI* root = m_pRoot;
     m_pRoot = nullptr;
     delete root;
@@ -254,6 +258,10 @@ void CPaintManagerUI::RunTimerRequests() {
 }
 
 bool CPaintManagerUI::OnTimerMessage(UINT_PTR localId) {
+    if (localId == kToolTipTimer) {
+        ShowToolTip();
+        return true;
+    }
     const auto it = std::find_if(m_timers.begin(), m_timers.end(), [&](const TimerInfo& t) { return t.localId == localId; });
     if (it == m_timers.end()) return false;
     TEventUI event;
@@ -289,6 +297,10 @@ void CPaintManagerUI::OnMouseMove(POINT pt, WPARAM wParam) {
         if (old) SendEvent(old, UIEVENT_MOUSELEAVE, pt, wParam);
         if (hover && m_pEventHover == hover) SendEvent(hover, UIEVENT_MOUSEENTER, pt, wParam);
     }
+    if (m_pEventHover != m_pToolTipControl) {
+        if (m_pToolTipControl) HideToolTip();
+        ArmToolTip();
+    }
     if (m_pEventClick) {
         SendEvent(m_pEventClick, UIEVENT_MOUSEMOVE, pt, wParam);
     } else if (m_pEventHover) {
@@ -297,6 +309,7 @@ void CPaintManagerUI::OnMouseMove(POINT pt, WPARAM wParam) {
 }
 
 void CPaintManagerUI::OnButton(int type, POINT pt, WPARAM wParam) {
+    HideToolTip();
     CControlUI* control = FindControl(pt);
     if (!control) return;
     if (type == UIEVENT_BUTTONDOWN || type == UIEVENT_DBLCLICK) {
@@ -306,6 +319,49 @@ void CPaintManagerUI::OnButton(int type, POINT pt, WPARAM wParam) {
     control->SetFocus();
     // Focus handlers may have removed the control.
     if (IsLive(control)) SendEvent(control, type, pt, wParam);
+}
+
+void CPaintManagerUI::ArmToolTip() {
+    if (!m_hWndPaint) return;
+    // A moving pointer has not rested yet: every move starts the wait again.
+    if (m_pEventHover && !m_pEventClick) {
+        ::SetTimer(m_hWndPaint, kToolTipTimer, m_uHoverTime, nullptr);
+    } else {
+        ::KillTimer(m_hWndPaint, kToolTipTimer);
+    }
+}
+
+void CPaintManagerUI::ShowToolTip() {
+    ::KillTimer(m_hWndPaint, kToolTipTimer);
+    CControlUI* control = m_pEventHover;
+    if (!control || !IsLive(control) || m_pEventClick) return;
+    CDuiString title = control->GetUserToolTitle();
+    CDuiString text = control->GetUserToolText();
+    if (text.IsEmpty()) text = control->GetToolTip();
+    if (m_pToolTipCallBack) {
+        CDuiString otherTitle = title;
+        CDuiString otherText = text;
+        if (m_pToolTipCallBack->GetToolTipText(control, otherTitle, otherText)) {
+            title = otherTitle;
+            text = otherText;
+        }
+    }
+    if (title.IsEmpty() && text.IsEmpty()) return;
+    if (!m_pToolTip) {
+        auto tip = std::make_unique<CToolTipWnd>();
+        if (!tip->Create(m_hWndPaint, m_dpi.GetDPI())) return;
+        m_pToolTip = std::move(tip);
+    }
+    POINT cursor{0, 0};
+    ::GetCursorPos(&cursor);
+    m_pToolTipControl = control;
+    m_pToolTip->Show(title, text, cursor);
+}
+
+void CPaintManagerUI::HideToolTip() {
+    if (m_hWndPaint) ::KillTimer(m_hWndPaint, kToolTipTimer);
+    m_pToolTipControl = nullptr;
+    if (m_pToolTip) m_pToolTip->Hide();
 }
 
 void CPaintManagerUI::OnPaintMessage() {
@@ -362,11 +418,19 @@ bool CPaintManagerUI::MessageHandler(UINT uMsg, WPARAM wParam, LPARAM lParam, LR
         return false;
     case WM_TIMER:
         return OnTimerMessage(wParam);
+    case WM_SHOWWINDOW:
+        if (!wParam) HideToolTip();
+        return false;
+    case WM_DESTROY:
+        m_pToolTipControl = nullptr;
+        m_pToolTip.reset();
+        return false;
     case WM_MOUSEMOVE:
         trackCursor();
         OnMouseMove(pt, wParam);
         return false;
     case WM_MOUSELEAVE:
+        HideToolTip();
         if (CControlUI* old = m_pEventHover) {
             m_pEventHover = nullptr;
             SendEvent(old, UIEVENT_MOUSELEAVE, pt, wParam);
@@ -482,6 +546,7 @@ bool CPaintManagerUI::AttachDialog(CControlUI* pControl) {
         m_pRoot = nullptr;
         AddDelayedCleanup(old);
     }
+    HideToolTip();
     m_pFocus = nullptr;
     m_pEventHover = nullptr;
     m_pEventClick = nullptr;
@@ -505,6 +570,10 @@ void CPaintManagerUI::ReapObjects(CControlUI* pControl) {
     if (pControl == m_pEventKey) m_pEventKey = nullptr;
     if (pControl == m_pEventHover) m_pEventHover = nullptr;
     if (pControl == m_pEventClick) m_pEventClick = nullptr;
+    if (pControl == m_pToolTipControl) {
+        m_pToolTipControl = nullptr;
+        if (m_pToolTip && IsOwnerThread()) m_pToolTip->Hide();
+    }
     if (pControl == m_pFocus) m_pFocus = nullptr;
     if (pControl == m_pRoot) m_pRoot = nullptr;
     for (auto& [name, members] : m_optionGroups) std::erase(members, pControl);
@@ -792,8 +861,15 @@ const TImageInfo* CPaintManagerUI::GetImageEx(LPCTSTR bitmap, LPCTSTR) {
 }
 
 void CPaintManagerUI::SetDPI(int iDPI) {
+    const int before = m_dpi.GetDPI();
     if (!m_dpi.SetScale(static_cast<UINT>(iDPI))) return;
     ResetDPIAssets();
+    // The window keeps its place and grows or shrinks with its contents.
+    RECT rc;
+    if (m_hWndPaint && before != iDPI && !::IsZoomed(m_hWndPaint) && ::GetWindowRect(m_hWndPaint, &rc)) {
+        ::SetWindowPos(m_hWndPaint, nullptr, rc.left, rc.top, (rc.right - rc.left) * iDPI / before,
+                       (rc.bottom - rc.top) * iDPI / before, SWP_NOZORDER | SWP_NOACTIVATE);
+    }
 }
 
 void CPaintManagerUI::SetAllDPI(int iDPI) {

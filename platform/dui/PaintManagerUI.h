@@ -16,6 +16,7 @@
 #include "platform/win/Types.h"
 
 class CControlUI;
+class CToolTipWnd;
 
 class CPaintManagerUI {
 public:
@@ -104,6 +105,16 @@ public:
     void SendNotify(CControlUI* pControl, LPCTSTR pstrMessage, WPARAM wParam = 0, LPARAM lParam = 0,
                     bool bAsync = false);
 
+    // Tooltips: once the pointer has rested on a control for the hover time, the control's
+    // tooltip shows in a pop-up window below the pointer until the pointer leaves the control or
+    // the window, a button is pressed or the window hides. Its title is the control's user tool
+    // title, its text the user tool text or else the tooltip; the callback may give others.
+    void SetToolTipCallBack(IToolTipCallBack* pCallBack) { m_pToolTipCallBack = pCallBack; }
+    void SetHoverTime(UINT uTime) { m_uHoverTime = uTime; }
+    UINT GetHoverTime() const { return m_uHoverTime; }
+    // The tooltip window; null until the first tooltip was shown.
+    CToolTipWnd* GetToolTipWindow() const { return m_pToolTip.get(); }
+
     // Message filters see every window message first; one that sets bHandled consumes it.
     bool AddMessageFilter(IMessageFilterUI* pFilter);
     bool RemoveMessageFilter(IMessageFilterUI* pFilter);
@@ -132,6 +143,7 @@ public:
     // Display scale.
     CDPI* GetDPIObj() { return &m_dpi; }
     const CDPI* GetDPIObj() const { return &m_dpi; }
+    // A new scale also scales the window's size (unless it is maximised), keeping its position.
     void SetDPI(int iDPI);
     static void SetAllDPI(int iDPI);
     // Drops what was sized for the old scale (the font and image caches) and lays out again.
@@ -191,6 +203,9 @@ private:
     void OnMouseMove(POINT pt, WPARAM wParam);
     void OnButton(int type, POINT pt, WPARAM wParam);
     void OnPaintMessage();
+    void ArmToolTip();
+    void ShowToolTip();
+    void HideToolTip();
 
     struct SharedResources;
     static SharedResources& Shared();
@@ -215,6 +230,11 @@ private:
     CControlUI* m_pEventClick = nullptr;
     CControlUI* m_pEventKey = nullptr;
     bool m_bMouseCapture = false;
+    IToolTipCallBack* m_pToolTipCallBack = nullptr;
+    UINT m_uHoverTime = 400;
+    std::unique_ptr<CToolTipWnd> m_pToolTip;
+    // The control whose tooltip is shown.
+    CControlUI* m_pToolTipControl = nullptr;
     bool m_bUpdateNeeded = true;
     std::set<const CControlUI*> m_liveControls;
     std::vector<CControlUI*> m_delayedCleanup;

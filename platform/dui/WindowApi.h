@@ -27,6 +27,8 @@ constexpr DWORD WS_OVERLAPPEDWINDOW = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | 
 constexpr DWORD WS_EX_TOPMOST = 0x00000008;
 constexpr DWORD WS_EX_TOOLWINDOW = 0x00000080;
 constexpr DWORD WS_EX_APPWINDOW = 0x00040000;
+// Shown without being activated and never given the focus (tooltips).
+constexpr DWORD WS_EX_NOACTIVATE = 0x08000000;
 constexpr UINT CS_DBLCLKS = 0x0008;
 constexpr int CW_USEDEFAULT = static_cast<int>(0x80000000);
 constexpr int GWL_STYLE = -16;
@@ -59,7 +61,8 @@ inline const HWND HWND_NOTOPMOST = reinterpret_cast<HWND>(static_cast<std::intpt
 constexpr UINT IDOK = 1;
 constexpr UINT IDCANCEL = 2;
 
-// Showing and hiding send WM_SHOWWINDOW; a size change sends WM_SIZE (client width and height).
+// Showing and hiding send WM_SHOWWINDOW; a move sends WM_MOVE (the new origin), a size change
+// WM_SIZE (client width and height).
 BOOL ShowWindow(HWND hWnd, int nCmdShow);
 BOOL IsWindowVisible(HWND hWnd);
 BOOL IsIconic(HWND hWnd);
@@ -109,6 +112,9 @@ namespace dui {
 // The screen the windows are placed on (the drawing backend sets the real one; 1920 x 1080 before).
 void SetScreenSize(SIZE size);
 SIZE GetScreenSize();
+// The part of the screen the desktop leaves to windows (its panels and taskbars take the rest);
+// null: the whole screen.
+void SetWorkArea(const RECT* area);
 
 // Called by CWindowWnd: the window's object and its first placement.
 void RegisterWindow(HWND hWnd, CWindowWnd* window, const RECT& rc, DWORD style, DWORD exStyle, HWND owner,

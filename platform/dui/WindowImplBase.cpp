@@ -55,6 +55,7 @@ LRESULT WindowImplBase::OnCreate(UINT, WPARAM, LPARAM, BOOL& bHandled) {
     if (root) m_pm.AttachDialog(root);
     m_pm.AddNotifier(this);
     m_pm.AddMessageFilter(this);
+    m_pm.SetToolTipCallBack(this);
     const SIZE size = m_pm.GetInitSize();
     if (size.cx > 0 && size.cy > 0) {
         ResizeClient(m_pm.GetDPIObj()->Scale(static_cast<int>(size.cx)), m_pm.GetDPIObj()->Scale(static_cast<int>(size.cy)));

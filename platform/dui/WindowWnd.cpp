@@ -84,6 +84,10 @@ LRESULT CWindowWnd::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM) {
             break;
         }
         return 0;
+    case WM_SYSKEYDOWN:
+        // Alt+F4 is the system close command.
+        if (wParam == VK_F4) ::SendMessage(m_hWnd, WM_SYSCOMMAND, SC_CLOSE, 0);
+        return 0;
     default:
         return 0;
     }

@@ -44,7 +44,7 @@ protected:
     virtual LPCTSTR GetWindowClassName() const = 0;
     virtual UINT GetClassStyle() const { return 0; }
     // The platform's default handling: WM_CLOSE destroys the window, WM_SYSCOMMAND minimises,
-    // maximises, restores or closes.
+    // maximises, restores or closes, Alt+F4 sends the system close command.
     virtual LRESULT HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam);
     // The window is gone; an object that owns itself may delete itself here.
     virtual void OnFinalMessage(HWND hWnd);

@@ -931,4 +931,17 @@ INSTANTIATE_TEST_SUITE_P(Skin, MissingControlTest,
                                            MissingControl{L"device_power_switch", false},
                                            MissingControl{L"No_device_Link", true}));
 
+// Device pages may name the program's small controls by their skin tags.
+TEST(DeviceManagerControls, SmallControlTagsComeFromThePanels)
+{
+    TestManager manager;
+    for (const wchar_t* tag : {L"CircleProgress", L"HandImgButton", L"AudioRecord", L"HandImgSelectButton",
+                               L"RedioMacroButton", L"ComboEditContainerElement"}) {
+        std::unique_ptr<CControlUI> control(manager.CreateControl(tag));
+        ASSERT_NE(control, nullptr) << tag;
+        EXPECT_STREQ(control->GetClass(), tag) << tag;
+    }
+    EXPECT_EQ(manager.CreateControl(L"NoSuchTag"), nullptr);
+}
+
 }  // namespace

@@ -15,6 +15,7 @@
 #include "platform/dui/TabLayoutUI.h"
 #include "platform/win/Utf8.h"
 #include "profile/JsonFile.h"
+#include "tests/support/ScriptedMsgBox.h"
 #include "tests/support/SourceSkin.h"
 #include "tests/support/TestEnvironment.h"
 
@@ -91,8 +92,11 @@ protected:
         return Option(name);
     }
     CDuiString Text(const wchar_t* name) { return Find(name)->GetText(); }
+    void Type(const wchar_t* name, const wchar_t* text) { Find(name)->SetText(text); }
+    Json::Value UserGun(int gun) { return CJsonFile::ReadJson(Gun(userDir, gun)); }
 
     testsupport::ScopedUserFolders folders;
+    testsupport::ScriptedMsgBox messages;
     std::string userDir;
     std::string defaultDir;
     CPaintManagerUI manager;
@@ -234,6 +238,217 @@ TEST_F(ShootPanel, PanelWithoutItsControlsStillKeepsItsChoices) {
     bare.SelectBullet(40);
     EXPECT_EQ(bare.GetCurrentBullet(), 29);
     EXPECT_EQ(Bytes(GunPath(userDir, 3)), Bytes(GunPath(defaultDir, 3)));
+}
+
+TEST_F(ShootPanel, PreviousAndNextStopAtTheEnds) {
+    SetUpPanel();
+    panel->PrevBullet();
+    EXPECT_EQ(panel->GetCurrentBullet(), 0);
+    panel->NextBullet();
+    panel->NextBullet();
+    EXPECT_EQ(panel->GetCurrentBullet(), 2);
+    EXPECT_EQ(Text(L"bullet_select_index"), L"3");
+    EXPECT_EQ(Text(L"bullet_delay_eidt"), L"20");
+    panel->SelectBullet(29);
+    panel->NextBullet();
+    EXPECT_EQ(panel->GetCurrentBullet(), 29);
+    panel->PrevBullet();
+    EXPECT_EQ(panel->GetCurrentBullet(), 28);
+    EXPECT_TRUE(Numbered(L"bullet_op_", 28)->IsSelected());
+    EXPECT_FALSE(Numbered(L"bullet_op_", 29)->IsSelected());
+}
+
+TEST_F(ShootPanel, SavingABulletWritesItsSixEventsOnly) {
+    SetUpPanel();
+    panel->SelectGun(1);
+    panel->SelectBullet(4);
+    const Json::Value before = UserGun(1);
+    const struct {
+        bool left, up;
+        const wchar_t *x, *y, *delay;
+        Json::Value horizontal, vertical;
+    } cases[] = {
+        {false, false, L"12", L"3", L"40", Move("up", 12, 5, 4), Move("up", 3, 40, 5)},
+        {true, true, L"7", L"250", L"0", Move("down", 7, 5, 4), Move("down", 250, 0, 5)},
+        {true, false, L"x", L"", L"15ms", Move("down", 0, 5, 4), Move("up", 0, 15, 5)},
+    };
+    for (const auto& c : cases) {
+        Option(L"bullet_x_check")->Selected(c.left, false);
+        Option(L"bullet_y_check")->Selected(c.up, false);
+        Type(L"bullet_x_eidt", c.x);
+        Type(L"bullet_y_eidt", c.y);
+        Type(L"bullet_delay_eidt", c.delay);
+        panel->SaveCurrentBullet();
+        const Json::Value after = UserGun(1);
+        ASSERT_EQ(after["Events"].size(), 180u);
+        const Json::Value expected[] = {Move("down", 1, 10, 1), Move("up", 1, 0, 1), c.horizontal, c.vertical,
+                                        Move(c.horizontal["Action"].asCString(), 0, 0, 4),
+                                        Move(c.vertical["Action"].asCString(), 0, 0, 5)};
+        for (Json::ArrayIndex e = 0; e < 180; ++e) {
+            if (e / 6 == 4)
+                EXPECT_EQ(after["Events"][e], expected[e % 6]) << e;
+            else
+                EXPECT_EQ(after["Events"][e], before["Events"][e]) << e;
+        }
+        EXPECT_EQ(UserGun(0), CJsonFile::ReadJson(Gun(defaultDir, 0))) << "other guns untouched";
+        panel->SelectBullet(0);
+        panel->SelectBullet(4);
+        EXPECT_EQ(Option(L"bullet_x_check")->IsSelected(), c.left);
+        EXPECT_EQ(Option(L"bullet_y_check")->IsSelected(), c.up);
+        EXPECT_EQ(Text(L"bullet_x_eidt"), CDuiString(std::to_wstring(c.horizontal["Button"].asInt()).c_str()));
+        EXPECT_EQ(Text(L"bullet_delay_eidt"), CDuiString(std::to_wstring(c.vertical["Delay"].asInt()).c_str()));
+    }
+}
+
+TEST_F(ShootPanel, SavingIntoAFileWithoutEventsCreatesTheBulletsEntries) {
+    SetUpPanel();
+    Json::Value file;
+    file["Other"] = "kept";
+    ASSERT_EQ(CJsonFile::WriteJson(Gun(userDir, 0), file), 0);
+    Type(L"bullet_x_eidt", L"12");
+    panel->SaveBullet(0, 0);
+    const Json::Value after = UserGun(0);
+    EXPECT_EQ(after["Other"], "kept");
+    ASSERT_EQ(after["Events"].size(), 6u);
+    EXPECT_EQ(after["Events"][2], Move("up", 12, 5, 4));
+    // Members of an event beyond the four are left as they were.
+    file = GunFile(0);
+    file["Events"][3]["Note"] = "mine";
+    ASSERT_EQ(CJsonFile::WriteJson(Gun(userDir, 0), file), 0);
+    panel->SaveBullet(0, 0);
+    EXPECT_EQ(UserGun(0)["Events"][3]["Note"], "mine");
+    panel->SaveBullet(0, 30);
+    panel->SaveBullet(4, 0);
+    EXPECT_EQ(UserGun(0)["Events"].size(), 180u);
+}
+
+TEST_F(ShootPanel, DirectionTextsFollowTheOptions) {
+    SetUpPanel();
+    const struct {
+        bool selected;
+        const wchar_t *x, *y;
+    } cases[] = {{true, L"mouse_move_to_left_text", L"mouse_move_to_up_text"},
+                 {false, L"mouse_move_to_right_text", L"mouse_move_to_down_text"}};
+    for (const auto& c : cases) {
+        Option(L"bullet_x_check")->Selected(c.selected, false);
+        Option(L"bullet_y_check")->Selected(c.selected, false);
+        panel->UpdateXDirectionText();
+        panel->UpdateYDirectionText();
+        EXPECT_EQ(Option(L"bullet_x_check")->GetTextId(), c.x);
+        EXPECT_EQ(Option(L"bullet_y_check")->GetTextId(), c.y);
+    }
+}
+
+TEST_F(ShootPanel, ImportReplacesTheCurrentGunOnly) {
+    SetUpPanel();
+    const std::string chosen = folders.Root() + "/chosen.shoot";
+    ASSERT_EQ(CJsonFile::WriteJson(CDuiString(win::Utf8ToWide(chosen)), GunFile(900)), 0);
+    panel->SelectGun(2);
+    panel->SelectBullet(3);
+    EXPECT_TRUE(panel->ImportShootData(CDuiString(win::Utf8ToWide(chosen))));
+    EXPECT_EQ(Bytes(GunPath(userDir, 2)), Bytes(chosen));
+    for (int gun : {0, 1, 3})
+        EXPECT_EQ(Bytes(GunPath(userDir, gun)), Bytes(GunPath(defaultDir, gun))) << gun;
+    EXPECT_EQ(Text(L"bullet_x_eidt"), L"903") << "the bullet is shown again from the new file";
+    EXPECT_EQ(panel->GetCurrentBullet(), 3);
+    EXPECT_FALSE(panel->ImportShootData(L""));
+    EXPECT_TRUE(messages.Calls().empty());
+}
+
+// A file that is not a gun file never reaches the gun: the user is told and the file stays.
+TEST_F(ShootPanel, ImportRefusesWhatIsNotAGunFile) {
+    SetUpPanel();
+    panel->SelectGun(1);
+    const std::string own = Bytes(GunPath(userDir, 1));
+    Json::Value tooLong = GunFile(0);
+    tooLong["Events"].append(Move("up", 0, 0, 4));
+    Json::Value fractionalType = Move("down", 1, 5, 4);
+    fractionalType["Type"] = 4.5;
+    Json::Value noType = Move("down", 1, 5, 4);
+    noType.removeMember("Type");
+    const Json::Value badEvents[] = {Move("left", 1, 5, 4), Move("down", "1", 5, 4), Move("down", 1, "5ms", 4),
+                                     fractionalType, noType, Move("down", 1, Json::Value(), 4), Json::Value(7)};
+    std::vector<std::string> texts = {"", "not json", "[1, 2]", R"({"Events": {}})", R"({"Other": []})",
+                                      R"({"Events": [null]})"};
+    texts.push_back(tooLong.toStyledString());
+    for (const Json::Value& event : badEvents) {
+        Json::Value file = GunFile(0);
+        file["Events"][100] = event;
+        texts.push_back(file.toStyledString());
+    }
+    const std::string chosen = folders.Root() + "/chosen.shoot";
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+        WriteBytes(chosen, texts[i]);
+        EXPECT_FALSE(panel->ImportShootData(CDuiString(win::Utf8ToWide(chosen)))) << "case " << i;
+        EXPECT_TRUE(Bytes(GunPath(userDir, 1)) == own) << "case " << i;
+    }
+    EXPECT_FALSE(panel->ImportShootData(CDuiString(win::Utf8ToWide(folders.Root() + "/missing.shoot"))));
+    ASSERT_EQ(messages.Calls().size(), texts.size() + 1);
+    for (const auto& call : messages.Calls()) {
+        EXPECT_EQ(call.text, L"shoot_import_failed_text");
+        EXPECT_EQ(call.textIsId, 1);
+        EXPECT_EQ(call.buttons, 0);
+        EXPECT_FALSE(call.hasTitle);
+        EXPECT_EQ(call.dpi, 96);
+    }
+}
+
+TEST_F(ShootPanel, ImportAcceptsDelaysAsTextAndShortFiles) {
+    SetUpPanel();
+    Json::Value file = GunFile(0);
+    file["Events"][3]["Delay"] = "25";
+    file["Events"].resize(12);
+    const std::string chosen = folders.Root() + "/short.shoot";
+    ASSERT_EQ(CJsonFile::WriteJson(CDuiString(win::Utf8ToWide(chosen)), file), 0);
+    EXPECT_TRUE(panel->ImportShootData(CDuiString(win::Utf8ToWide(chosen))));
+    EXPECT_EQ(UserGun(0), file);
+    EXPECT_EQ(Text(L"bullet_y_eidt"), L"0");
+    panel->SelectBullet(1);
+    EXPECT_EQ(Text(L"bullet_delay_eidt"), L"10");
+    panel->SelectBullet(5);
+    EXPECT_EQ(Text(L"bullet_x_eidt"), L"0");
+    EXPECT_TRUE(messages.Calls().empty());
+}
+
+TEST_F(ShootPanel, ExportCopiesTheCurrentGunUnchanged) {
+    SetUpPanel();
+    panel->SelectGun(3);
+    const std::string target = folders.Root() + "/out.shoot";
+    EXPECT_TRUE(panel->ExportShootData(CDuiString(win::Utf8ToWide(target))));
+    EXPECT_EQ(Bytes(target), Bytes(GunPath(userDir, 3)));
+    EXPECT_FALSE(panel->ExportShootData(L""));
+    EXPECT_TRUE(messages.Calls().empty());
+}
+
+TEST_F(ShootPanel, ExportThatFailsSaysSoAndLeavesTheTarget) {
+    SetUpPanel();
+    const std::string target = folders.Root() + "/out.shoot";
+    WriteBytes(target, "earlier export");
+    WriteBytes(GunPath(userDir, 0), "{\"Events\": 3}");
+    EXPECT_FALSE(panel->ExportShootData(CDuiString(win::Utf8ToWide(target))));
+    EXPECT_EQ(Bytes(target), "earlier export");
+    panel->SelectGun(1);
+    EXPECT_FALSE(panel->ExportShootData(CDuiString(win::Utf8ToWide(folders.Root() + "/no/such/folder/out.shoot"))));
+    EXPECT_EQ(messages.Texts(), (std::vector<std::wstring>{L"shoot_export_failed_text", L"shoot_export_failed_text"}));
+}
+
+TEST_F(ShootPanel, ResetOfTheCurrentGunTakesItsFactoryCopy) {
+    SetUpPanel();
+    panel->SelectGun(2);
+    for (int gun = 0; gun < CShootControlUI::kGunCount; ++gun)
+        ASSERT_EQ(CJsonFile::WriteJson(Gun(userDir, gun), GunFile(7)), 0);
+    const std::string own = Bytes(GunPath(userDir, 0));
+    EXPECT_TRUE(panel->ResetCurrentGun());
+    EXPECT_EQ(Bytes(GunPath(userDir, 2)), Bytes(GunPath(defaultDir, 2)));
+    for (int gun : {0, 1, 3})
+        EXPECT_EQ(Bytes(GunPath(userDir, gun)), own) << gun;
+    EXPECT_TRUE(messages.Calls().empty());
+    // A broken factory copy is not copied: the gun keeps its file and the user is told.
+    ASSERT_EQ(CJsonFile::WriteJson(Gun(userDir, 2), GunFile(7)), 0);
+    WriteBytes(GunPath(defaultDir, 2), "{\"Events\": [");
+    EXPECT_FALSE(panel->ResetCurrentGun());
+    EXPECT_EQ(Bytes(GunPath(userDir, 2)), own);
+    EXPECT_EQ(messages.Texts(), (std::vector<std::wstring>{L"shoot_reset_failed_text"}));
 }
 
 // The factory copies shipped beside the program: thirty bullets of click and moves each.

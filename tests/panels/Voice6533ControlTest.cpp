@@ -115,10 +115,19 @@ TEST_F(VoicePanel, CustomNamesAreRowsShownAsTyped) {
     EXPECT_EQ(panel->GetCustomEqCurSel(), -1);
 }
 
+TEST_F(VoicePanel, NameEditShowsItsTextAsTyped) {
+    for (const wchar_t* text : {L"Bass boost", L"hs_mic_in_text", L""}) {
+        panel->SetCustomEqNameText(text);
+        EXPECT_EQ(Find(L"custom_eq_name_edit")->GetText(), text);
+        EXPECT_EQ(panel->GetCustomEqNameText(), text);
+    }
+    EXPECT_EQ(recorder.count, 0);
+}
+
 TEST_F(VoicePanel, SelectCustomEqEmptiesTheNameEditEvenForNoRow) {
     AddNames({L"A", L"B", L"C"});
     for (int row : {1, -1, 2}) {
-        Find(L"custom_eq_name_edit")->SetText(L"typed");
+        panel->SetCustomEqNameText(L"typed");
         EXPECT_EQ(panel->GetCustomEqNameText(), L"typed");
         panel->SelectCustomEq(row);
         EXPECT_EQ(panel->GetCustomEqCurSel(), row);
@@ -145,6 +154,7 @@ TEST(VoicePanelDetached, MissingControlsGiveTheDefaults) {
     panel.SetDeviceType(7);
     panel.AddCustomEqName(L"A");
     panel.SelectCustomEq(0);
+    panel.SetCustomEqNameText(L"B");
     panel.SetMicInValue(5);
     panel.EnableCustomEq(true);
     EXPECT_EQ(panel.GetEqBandValue(0), -1);

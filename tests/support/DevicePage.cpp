@@ -18,6 +18,7 @@
 #include "panels/MacroControlUI.h"
 #include "panels/MagicControlUI.h"
 #include "panels/MpDevicePowerUI.h"
+#include "panels/PanelControls.h"
 #include "panels/SelectPanelUI.h"
 #include "panels/Voice6533ControlUI.h"
 #include "platform/dui/DialogBuilder.h"
@@ -58,14 +59,17 @@ CControlUI* PageControlFactory::CreateControl(LPCTSTR tag) {
         return new CLightControlUI();
     if (SameTag(tag, L"KeySetControl"))
         return new CKeySetControlUI();
+    if (CControlUI* control = CreatePanelControl(tag))
+        return control;
     static const std::pair<const wchar_t*, const wchar_t*> kPanels[] = {
         {L"DeviceProfileUI", L"XML/CustomControlXML/DeviceProfile.xml"},
         {L"LightSetControlUI", L"XML/CustomControlXML/LightControl.xml"},
         {L"KeySetControlUI", L"XML/CustomControlXML/KeySetControl.xml"},
         {L"MacroSetControlUI", L"XML/CustomControlXML/MacroControl.xml"},
         {L"ShootKeySetControlUI", L"XML/CustomControlXML/ShootControl.xml"},
-        {L"Voice6533ControlUI", L"XML/CustomControlXML/Voice6533Control.xml"},
-        {L"MagicControlUI", L"XML/CustomControlXML/MagicControl.xml"}};
+        {L"VirtualSetControlUI", L"XML/CustomControlXML/VirtualSet.xml"},
+        {L"Voice6533SetControlUI", L"XML/CustomControlXML/Voice6533Control.xml"},
+        {L"MagicSetControlUI", L"XML/CustomControlXML/MagicControl.xml"}};
     for (const auto& [panelTag, file] : kPanels)
         if (SameTag(tag, panelTag))
             return CDialogBuilder().Create(file, nullptr, nullptr, &manager_, nullptr);

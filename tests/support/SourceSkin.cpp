@@ -2,18 +2,7 @@
 
 #include <mutex>
 
-#include "panels/DeviceKeyButtonUI.h"
-#include "panels/DeviceOptionUI.h"
-#include "panels/DeviceProfileUI.h"
-#include "panels/KeySetControlUI.h"
-#include "panels/LightControlUI.h"
-#include "panels/MacroControlUI.h"
-#include "panels/MagicControlUI.h"
-#include "panels/MpDevicePowerUI.h"
-#include "panels/SelectPanelUI.h"
-#include "panels/ShootControlUI.h"
-#include "panels/Voice6533ControlUI.h"
-#include "platform/dui/ControlFactory.h"
+#include "panels/PanelControls.h"
 #include "platform/dui/PaintManagerUI.h"
 #include "platform/dui/ResourceManager.h"
 #include "platform/win/Utf8.h"
@@ -23,20 +12,7 @@ namespace testsupport {
 
 void UseSourceSkin() {
     static std::once_flag registered;
-    std::call_once(registered, [] {
-        CControlFactory* factory = CControlFactory::GetInstance();
-        factory->RegistControl(L"CDeviceKeyButtonUI", &CDeviceKeyButtonUI::CreateControl);
-        factory->RegistControl(L"CSelectPanelUI", &CSelectPanelUI::CreateControl);
-        factory->RegistControl(L"CMpDevicePowerUI", &CMpDevicePowerUI::CreateControl);
-        factory->RegistControl(L"CDeviceOptionUI", &CDeviceOptionUI::CreateControl);
-        factory->RegistControl(L"CDeviceProfileUI", &CDeviceProfileUI::CreateControl);
-        factory->RegistControl(L"CLightControlUI", &CLightControlUI::CreateControl);
-        factory->RegistControl(L"CKeySetControlUI", &CKeySetControlUI::CreateControl);
-        factory->RegistControl(L"CMacroControlUI", &CMacroControlUI::CreateControl);
-        factory->RegistControl(L"CShootControlUI", &CShootControlUI::CreateControl);
-        factory->RegistControl(L"CMagicControlUI", &CMagicControlUI::CreateControl);
-        factory->RegistControl(L"CVoice6533ControlUI", &CVoice6533ControlUI::CreateControl);
-    });
+    std::call_once(registered, RegisterPanelControls);
     CPaintManagerUI::SetInstancePath(win::Utf8ToWide(SourcePath("res") + "/").c_str());
     CPaintManagerUI::SetResourcePath(win::Utf8ToWide(SourcePath("res/skin")).c_str());
     CResourceManager::GetInstance()->Release();

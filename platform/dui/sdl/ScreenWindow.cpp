@@ -21,7 +21,11 @@ ScreenWindow::ScreenWindow(CPaintManagerUI& manager, DrawingResources& resources
     RECT rc{0, 0, 0, 0};
     ::GetWindowRect(hwnd_, &rc);
     const int width = std::max<int>(rc.right - rc.left, 1), height = std::max<int>(rc.bottom - rc.top, 1);
-    window_ = SDL_CreateWindow("", rc.left, rc.top, width, height, SDL_WINDOW_BORDERLESS | SDL_WINDOW_HIDDEN);
+    // A window that is never activated (a tooltip) is left alone by the window manager: shown
+    // where it is put, above the others, and never given the focus.
+    passive_ = (::GetWindowLong(hwnd_, GWL_EXSTYLE) & WS_EX_NOACTIVATE) != 0;
+    const Uint32 kind = passive_ ? SDL_WINDOW_TOOLTIP : 0;
+    window_ = SDL_CreateWindow("", rc.left, rc.top, width, height, SDL_WINDOW_BORDERLESS | SDL_WINDOW_HIDDEN | kind);
     if (!window_) return;
     SDL_SetWindowHitTest(window_, &ScreenWindow::HitTest, this);
     Resize(width, height);
@@ -56,6 +60,27 @@ void ScreenWindow::Present() {
     bridge_.Nudge();
 }
 
+void ScreenWindow::ShowPassive() {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(window_, &info) || info.subsystem != SDL_SYSWM_X11) {
+        SDL_ShowWindow(window_);
+        return;
+    }
+    // Without a window manager SDL gives every window it shows the keyboard focus; a window
+    // that is never activated hands it back to where it was.
+    Display* display = info.info.x11.display;
+    ::Window before = 0, after = 0;
+    int revert = 0, revertAfter = 0;
+    XGetInputFocus(display, &before, &revert);
+    SDL_ShowWindow(window_);
+    XGetInputFocus(display, &after, &revertAfter);
+    if (after == info.info.x11.window && after != before) {
+        XSetInputFocus(display, before, revert, CurrentTime);
+        XFlush(display);
+    }
+}
+
 SDL_HitTestResult ScreenWindow::HitTest(SDL_Window*, const SDL_Point* point, void* data) {
     auto* self = static_cast<ScreenWindow*>(data);
     const RECT caption = self->manager_.GetCaptionRect();
@@ -76,6 +101,16 @@ void ScreenWindow::HandleEvent(const SDL_Event& event) {
     }
     if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
         Resize(event.window.data1, event.window.data2);
+        // The display confirming the size the window already has is no change of size.
+        RECT client;
+        if (::GetClientRect(hwnd_, &client) && client.right == event.window.data1 && client.bottom == event.window.data2)
+            return;
+    }
+    // The toolkit window is where the display put it (the window manager, a drag), so that
+    // what is placed by its position (the pointer's screen point, pop-ups) lands there.
+    if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_MOVED) {
+        ::SetWindowPos(hwnd_, nullptr, event.window.data1, event.window.data2, 0, 0,
+                       SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
     }
     WindowPlace place;
     SDL_GetWindowPosition(window_, &place.origin.x, &place.origin.y);
@@ -89,11 +124,13 @@ void ScreenWindow::HandleEvent(const SDL_Event& event) {
 LRESULT ScreenWindow::MessageHandler(UINT uMsg, WPARAM wParam, LPARAM lParam, bool& bHandled) {
     switch (uMsg) {
         case WM_SHOWWINDOW:
-            if (wParam) {
+            if (!wParam) {
+                SDL_HideWindow(window_);
+            } else if (passive_) {
+                ShowPassive();
+            } else {
                 SDL_ShowWindow(window_);
                 SDL_RaiseWindow(window_);
-            } else {
-                SDL_HideWindow(window_);
             }
             break;
         case WM_SIZE:
@@ -113,6 +150,20 @@ LRESULT ScreenWindow::MessageHandler(UINT uMsg, WPARAM wParam, LPARAM lParam, bo
                 }
             }
             break;
+        case WM_MOVE: {
+            const int x = GET_X_LPARAM(lParam), y = GET_Y_LPARAM(lParam);
+            int shownX = 0, shownY = 0;
+            SDL_GetWindowPosition(window_, &shownX, &shownY);
+            if (x == shownX && y == shownY) return 0;
+            SDL_SetWindowPosition(window_, x, y);
+            break;
+        }
+        case WM_WINDOWPOSCHANGED: {
+            const bool topmost = ::IsTopMost(hwnd_) != FALSE;
+            SDL_SetWindowAlwaysOnTop(window_, topmost ? SDL_TRUE : SDL_FALSE);
+            if (topmost) SDL_RaiseWindow(window_);
+            break;
+        }
         case WM_PAINT:
             // The paint manager paints into the back buffer; it reaches the screen right after.
             ::PostMessage(hwnd_, kPresent, 0, 0);

@@ -44,6 +44,8 @@ public:
 private:
     static SDL_HitTestResult HitTest(SDL_Window* window, const SDL_Point* point, void* data);
     void Resize(int width, int height);
+    // Shows a window that is never activated, leaving the keyboard focus where it is.
+    void ShowPassive();
     void Present();
 
     CPaintManagerUI& manager_;
@@ -54,6 +56,8 @@ private:
     Surface back_;
     std::unique_ptr<SurfaceRender> render_;
     InputTranslator translator_;
+    // Never raised or focused (WS_EX_NOACTIVATE).
+    bool passive_ = false;
 };
 
 // The process's display: SDL's video, the event bridge into the message loop, the desktop's

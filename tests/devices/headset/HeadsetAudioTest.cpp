@@ -6,6 +6,7 @@
 #include "panels/Voice6533ControlUI.h"
 #include "platform/dui/OptionUI.h"
 #include "tests/devices/headset/HeadsetPageFixture.h"
+#include "tests/support/ScriptedMsgBox.h"
 
 namespace headsetpadtest {
 namespace {
@@ -91,12 +92,14 @@ TEST(HeadsetFeatures, VoiceChangerIsReadOnlyWithTheFeatureBit) {
     struct Case {
         const wchar_t* features;
         int magicEnable;
+        bool notice;   // "UpdateAPOAvailable failed!"
     };
-    const Case cases[] = {{L"131072,0,0,0,0,0,0", 1},
-                          {L"131071,0,0,0,0,0,0", 0},
-                          {L"131072,,0,0,0,0,0", 0},  // six fields: the features stay 0
-                          {L"196608,1,,2,3,4,5,6", 1}};
+    const Case cases[] = {{L"131072,0,0,0,0,0,0", 1, false},
+                          {L"131071,0,0,0,0,0,0", 0, false},
+                          {L"131072,,0,0,0,0,0", 0, true},  // six fields: the features stay 0
+                          {L"196608,1,,2,3,4,5,6", 1, false}};
     for (const Case& c : cases) {
+        testsupport::ScriptedMsgBox box;
         auto fake = HeadsetLibrary(c.features);
         fake->SetProperty(L"Enable_MAGICVOICE", L"1");
         cmedia::InstallConfLibrary(std::move(fake));
@@ -104,6 +107,38 @@ TEST(HeadsetFeatures, VoiceChangerIsReadOnlyWithTheFeatureBit) {
         ASSERT_TRUE(page.IsBuilt());
         EXPECT_EQ(page.DeviceAs<CZelvaronHS6533Device>()->GetAudioSettings().MagicEnable, c.magicEnable)
             << std::wstring(c.features);
+        EXPECT_EQ(box.Texts(), c.notice ? std::vector<std::wstring>{L"UpdateAPOAvailable failed!"}
+                                        : std::vector<std::wstring>{})
+            << std::wstring(c.features);
+    }
+    cmedia::InstallConfLibrary(nullptr);
+    win::InstallClock(nullptr);
+}
+
+// A library that does not start is a plain notice over the main window, and start-up goes on.
+TEST(HeadsetLibrary, AFailedStartIsANoticeAndTheDevicesAreStillRead) {
+    testsupport::ScopedUserFolders folders;
+    win::FakeClock clock;
+    clock.SetAutoAdvance(true);
+    win::InstallClock(&clock);
+    hid::UseVirtualBackend();
+    hid::TheVirtualBus().Reset();
+    testsupport::ScriptedMsgBox box;
+    auto fake = HeadsetLibrary();
+    fake->SetInitResult(-1);
+    fake->SetProperty(L"Enable_MAGICVOICE", L"1");
+    cmedia::InstallConfLibrary(std::move(fake));
+    {
+        testsupport::DevicePage page(kTabRowHeadset, kHeadsetRow);
+        ASSERT_TRUE(page.IsBuilt());
+        ASSERT_EQ(box.Calls().size(), 1u);
+        const testsupport::ScriptedMsgBox::Call& call = box.Calls()[0];
+        EXPECT_EQ(call.text, L"ConfLibInit called failed!");
+        EXPECT_EQ(call.textIsId, 0);
+        EXPECT_EQ(call.buttons, MSGBOX_NOTICE);
+        EXPECT_FALSE(call.hasTitle);
+        EXPECT_EQ(call.owner, page.Device()->GetNotifyWindow());
+        EXPECT_EQ(page.DeviceAs<CZelvaronHS6533Device>()->GetAudioSettings().MagicEnable, 1);
     }
     cmedia::InstallConfLibrary(nullptr);
     win::InstallClock(nullptr);

@@ -1,4 +1,6 @@
 #include "panels/DeviceKeyButtonUI.h"
+#include "panels/KeySetControlUI.h"
+#include "panels/MacroControlUI.h"
 #include "tests/devices/keyboard/KeyboardDeviceFixture.h"
 
 namespace keyboardtest {
@@ -82,6 +84,19 @@ TEST_F(KeyboardKeys, MacroImageThatDoesNotFitIsNotSent) {
     WriteMacros({26});
     EXPECT_EQ(keyboard->WriteMacros({0}), 0);
     EXPECT_EQ(keyboard->WriteMacros({}), 0);
+}
+
+TEST_F(KeyboardKeys, SelectingAKeyHandsItsCodesToThePagesKeySetPanel) {
+    CKeySetControlUI* panel = keyboard->GetKeySetPanel();
+    ASSERT_NE(panel, nullptr);
+    CPaintManagerUI& manager = page->Manager();
+    EXPECT_EQ(panel, manager.FindSubControlByName(keyboard, L"KeySetControlItem"));
+    EXPECT_EQ(keyboard->GetMacroPanel(), manager.FindSubControlByName(keyboard, L"MacroControlItem"));
+    EXPECT_EQ(panel->GetKeySetMode(), kKindKeyboard);
+    keyboard->SelectKey(5);
+    const KeyAssignRecord key = keyboard->GetKeyList()[5];
+    EXPECT_TRUE(KeyAssignCode::IsSameAssignment(panel->GetKeyCodes().Current, key.Current));
+    EXPECT_TRUE(KeyAssignCode::IsSameAssignment(panel->GetKeyCodes().Default, key.Default));
 }
 
 TEST_F(KeyboardKeys, SelectionMarksTheSelectedAndChangedKeys) {

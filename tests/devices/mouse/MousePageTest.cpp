@@ -30,6 +30,11 @@ TEST_F(MousePage, PageBindsKeysLedsSecondRowLogoAndPanels) {
     EXPECT_EQ(mouse->GetLogoLedIndex(), -1);
     EXPECT_NE(mouse->GetProfilePanel(), nullptr);
     EXPECT_NE(mouse->GetLightPanel(), nullptr);
+    EXPECT_EQ(mouse->GetKeySetPanel(), Find(L"KeySetControlItem"));
+    EXPECT_EQ(mouse->GetMacroPanel(), Find(L"MacroControlItem"));
+    ASSERT_NE(mouse->GetKeySetPanel(), nullptr);
+    ASSERT_NE(mouse->GetMacroPanel(), nullptr);
+    EXPECT_EQ(mouse->GetKeySetPanel()->GetKeySetMode(), kKindMouse);
     // The shoot editor shows the first bullet; missing gun files got the factory copies.
     ASSERT_NE(mouse->GetShootPanel(), nullptr);
     EXPECT_EQ(mouse->GetShootPanel()->GetCurrentBullet(), 0);

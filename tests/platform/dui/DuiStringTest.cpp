@@ -23,6 +23,21 @@ TEST(CDuiStringFormat, KeepsOtherConversionsAndEscapes) {
     EXPECT_EQ(text, L"002.5|7  |%|w|ff|Z");
 }
 
+TEST(CDuiStringFormat, ANumberGoesIntoALanguageTextWithoutReadingItAsAFormat) {
+    const struct {
+        const wchar_t* text;
+        int number;
+        const wchar_t* shown;
+    } cases[] = {
+        {L"The macros need %d more blocks.", 12, L"The macros need 12 more blocks."},
+        {L"%s %n 100% full: %d, then %d", 3, L"%s %n 100% full: 3, then %d"},
+        {L"No number here", 7, L"No number here"},
+        {L"%d", -5, L"-5"},
+        {L"", 1, L""},
+    };
+    for (const auto& c : cases) EXPECT_EQ(InsertNumber(c.text, c.number).str(), c.shown) << c.text;
+}
+
 TEST(CDuiString, SubstringsClampToTheText) {
     const CDuiString text(L"color_option_12");
     EXPECT_EQ(text.Left(5), L"color");

@@ -1,5 +1,6 @@
 #include "platform/dui/WindowImplBase.h"
 
+#include <algorithm>
 #include <atomic>
 
 #include "platform/dui/ButtonUI.h"
@@ -260,6 +261,19 @@ TEST_F(WindowTest, AModalWindowRunsItsOwnLoopAndReturnsItsCloseCode) {
     delete dialog;
 }
 
+TEST_F(WindowTest, AltF4ClosesAWindowAsTheSystemCloseCommandDoes) {
+    TestWindow dialog;
+    ASSERT_TRUE(dialog.Create(window.GetHWND(), L"dialog", WS_POPUP | WS_VISIBLE, 0));
+    const HWND hwnd = dialog.GetHWND();
+    ::SendMessage(hwnd, WM_SYSKEYDOWN, VK_F3, 1 << 29);   // another Alt key: nothing
+    win::PumpPendingMessages();
+    ASSERT_TRUE(::IsWindow(hwnd));
+    ::SendMessage(hwnd, WM_SYSKEYDOWN, VK_F4, 1 << 29);
+    win::PumpPendingMessages();
+    EXPECT_FALSE(::IsWindow(hwnd));
+    EXPECT_TRUE(::IsWindow(window.GetHWND()));
+}
+
 // Deletes itself when its window is gone, as the program's message boxes do.
 class SelfOwnedDialog : public TestWindow {
 protected:
@@ -326,6 +340,9 @@ TEST_F(WindowTest, ShowHideAndCentreOverTheOwner) {
     window.ShowWindow(true);
     EXPECT_EQ(EventsOf(L"windowsize").size(), sizes);   // showing alone does not resize
     ::SetWindowPos(hwnd, nullptr, 100, 100, 0, 0, SWP_NOSIZE);
+    EXPECT_EQ(std::count(window.custom.begin(), window.custom.end(), WM_MOVE), 1) << "a move is told";
+    ::SetWindowPos(hwnd, nullptr, 100, 100, 0, 0, SWP_NOSIZE);
+    EXPECT_EQ(std::count(window.custom.begin(), window.custom.end(), WM_MOVE), 1) << "staying put is not a move";
 
     TestWindow child;
     ASSERT_TRUE(child.Create(hwnd, L"child", WS_POPUP, 0, 0, 0, 100, 50));

@@ -11,16 +11,23 @@
 #include <cstdlib>
 #include <optional>
 #include <string>
+#include <vector>
 
 extern char** environ;
 
 namespace xtest {
 
+// The extra arguments of a server with or without the shared-memory extension (MIT-SHM).
+inline std::vector<std::string> SharedMemory(bool on) {
+    return on ? std::vector<std::string>{} : std::vector<std::string>{"-extension", "MIT-SHM"};
+}
+
 class XvfbDisplay {
 public:
     static constexpr const char* kServer = "/usr/bin/Xvfb";
 
-    XvfbDisplay() {
+    // `screen`: the size and depth of screen 0; `extra`: further arguments.
+    explicit XvfbDisplay(const std::string& screen = "1280x1024x24", const std::vector<std::string>& extra = {}) {
         if (access(kServer, X_OK) != 0) {
             return;
         }
@@ -33,8 +40,13 @@ public:
         // The server writes its display number to fd 3 once it accepts connections.
         posix_spawn_file_actions_adddup2(&actions, fds[1], 3);
         posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-        const char* argv[] = {kServer, "-displayfd", "3", "-screen", "0", "1280x1024x24", "-nolisten", "tcp", nullptr};
-        const bool spawned = posix_spawn(&server_, kServer, &actions, nullptr, const_cast<char**>(argv), environ) == 0;
+        std::vector<const char*> argv = {kServer, "-displayfd", "3", "-screen", "0", screen.c_str(), "-nolisten", "tcp"};
+        for (const std::string& argument : extra) {
+            argv.push_back(argument.c_str());
+        }
+        argv.push_back(nullptr);
+        const bool spawned =
+            posix_spawn(&server_, kServer, &actions, nullptr, const_cast<char**>(argv.data()), environ) == 0;
         posix_spawn_file_actions_destroy(&actions);
         close(fds[1]);
         if (spawned) {
@@ -67,6 +79,8 @@ public:
 
     // False when Xvfb is not installed or did not come up.
     bool Running() const { return !display_.empty(); }
+    // The server's process, for measuring what it spends.
+    pid_t Pid() const { return server_; }
 
 private:
     void ReadDisplay(int fd) {

@@ -15,6 +15,7 @@
 
 #include "platform/dui/EditUI.h"
 #include "platform/dui/ResourceManager.h"
+#include "platform/dui/ToolTipWnd.h"
 #include "platform/dui/WindowApi.h"
 #include "platform/dui/WindowImplBase.h"
 #include "platform/dui/sdl/DisplayScale.h"
@@ -152,6 +153,65 @@ TEST_F(ScreenWindowTest, AWindowAppearsReactsToMouseAndKeyboardAndClosesCleanly)
     EXPECT_TRUE(PumpUntil([&] { return !::IsWindow(hwnd); }));
     EXPECT_EQ(SDL_GetWindowFromID(id), nullptr) << "the screen window went with it";
     EXPECT_EQ(backend->WindowOf(hwnd), nullptr);
+}
+
+TEST_F(ScreenWindowTest, MovingTheWindowMovesItOnTheDisplay) {
+    ScreenTestWindow window;
+    sdl::ScreenWindow* screen = Show(window);
+    ASSERT_NE(screen, nullptr);
+    ::SetWindowPos(window.GetHWND(), nullptr, 140, 90, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+    EXPECT_TRUE(PumpUntil([&] {
+        int x = 0, y = 0;
+        SDL_GetWindowPosition(screen->Window(), &x, &y);
+        return x == 140 && y == 90;
+    }));
+}
+
+TEST_F(ScreenWindowTest, ATooltipPopsUpBelowThePointerWithoutTakingTheFocusAndGoesWhenItLeaves) {
+    ScreenTestWindow window;
+    sdl::ScreenWindow* screen = Show(window);
+    ASSERT_NE(screen, nullptr);
+    ::SetWindowPos(window.GetHWND(), nullptr, 100, 80, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+    ASSERT_TRUE(PumpUntil([&] {
+        int x = 0, y = 0;
+        SDL_GetWindowPosition(screen->Window(), &x, &y);
+        return x == 100 && y == 80;
+    }));
+    // Clicking the window gives it the focus; the tip must leave it there.
+    CControlUI* edit = window.Manager().FindControl(L"name_edit");
+    Click(screen->Window(), CentreOf(edit));
+    ASSERT_TRUE(PumpUntil([&] { return window.Manager().GetFocus() == edit; }));
+    Window focused = 0;
+    int revert = 0;
+    XGetInputFocus(input, &focused, &revert);
+
+    const POINT go = CentreOf(window.Manager().FindControl(L"go_btn"));
+    XTestFakeMotionEvent(input, -1, 100 + go.x, 80 + go.y, 0);
+    XFlush(input);
+    sdl::ScreenWindow* tip = nullptr;
+    ASSERT_TRUE(PumpUntil([&] {
+        CToolTipWnd* wnd = window.Manager().GetToolTipWindow();
+        tip = wnd && wnd->IsShown() ? backend->WindowOf(wnd->GetHWND()) : nullptr;
+        SDL_Surface* surface = tip && (SDL_GetWindowFlags(tip->Window()) & SDL_WINDOW_SHOWN) ? SDL_GetWindowSurface(tip->Window()) : nullptr;
+        // The tip's pale background reached the screen.
+        return surface && (sdl::Surface::Borrow(surface).Pixel(surface->w - 3, 2) & 0xFFFFFF) == 0xFFFFE1;
+    })) << "the tip appears once the pointer rests";
+    EXPECT_EQ(window.Manager().GetToolTipWindow()->GetText(), L"Go somewhere");
+    EXPECT_TRUE(SDL_GetWindowFlags(tip->Window()) & SDL_WINDOW_TOOLTIP);
+    int x = 0, y = 0;
+    SDL_GetWindowPosition(tip->Window(), &x, &y);
+    EXPECT_EQ(x, 100 + go.x);
+    EXPECT_EQ(y, 80 + go.y + 20);
+    Window nowFocused = 0;
+    XGetInputFocus(input, &nowFocused, &revert);
+    EXPECT_EQ(nowFocused, focused) << "the tip took the keyboard focus";
+
+    XTestFakeMotionEvent(input, -1, 600, 600, 0);
+    XFlush(input);
+    EXPECT_TRUE(PumpUntil([&] {
+        CToolTipWnd* wnd = window.Manager().GetToolTipWindow();
+        return !wnd->IsShown() && !(SDL_GetWindowFlags(tip->Window()) & SDL_WINDOW_SHOWN);
+    })) << "the tip goes when the pointer leaves the window";
 }
 
 TEST_F(ScreenWindowTest, EditsCopyToAndPasteFromTheDesktopClipboard) {

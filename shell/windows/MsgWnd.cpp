@@ -1,0 +1,103 @@
+#include "shell/windows/MsgWnd.h"
+
+#include "platform/dui/ControlUI.h"
+#include "platform/dui/MsgBox.h"
+#include "platform/win/Messages.h"
+
+namespace {
+
+constexpr int kDefaultDpi = 96;
+
+class MsgWndBox final : public IMsgBoxUI {
+public:
+    int Show(HWND owner, LPCTSTR title, LPCTSTR text, int dpi, int textIsId, int buttons) override {
+        return ShowMsgWnd(owner, title, text, dpi, textIsId, buttons);
+    }
+};
+
+bool IsEmptyText(LPCTSTR text) { return text == nullptr || *text == L'\0'; }
+
+}  // namespace
+
+LPCTSTR CMsgWnd::GetWindowClassName() const { return L"MsgWnd"; }
+
+CDuiString CMsgWnd::GetSkinFile() { return L"XML_MSG"; }
+
+void CMsgWnd::OnFinalMessage(HWND hWnd) {
+    WindowImplBase::OnFinalMessage(hWnd);
+    delete this;
+}
+
+void CMsgWnd::InitWindow() { m_pCloseBtn = m_pm.FindControl(L"closebtn"); }
+
+void CMsgWnd::OnClick(TNotifyUI& msg) {
+    if (!msg.pSender) return;
+    CDuiString name = msg.pSender->GetName();
+    name.MakeLower();
+    if (m_pCloseBtn && msg.pSender == m_pCloseBtn) {
+        Close(0);
+    } else if (name == L"confirm_btn") {
+        Close(1);
+    } else if (name == L"cancel_btn") {
+        Close(0);
+    }
+}
+
+void CMsgWnd::SetTitleText(LPCTSTR text) {
+    if (IsEmptyText(text)) return;
+    if (CControlUI* title = m_pm.FindControl(L"MessageTitle")) title->SetText(text);
+}
+
+void CMsgWnd::SetMessageText(LPCTSTR text, int textIsId) {
+    if (IsEmptyText(text)) return;
+    CControlUI* message = m_pm.FindControl(L"MessageText");
+    if (!message) return;
+    message->SetResourceText(textIsId != 0);
+    message->SetText(text);
+}
+
+void CMsgWnd::SetDPI(int dpi) {
+    if (dpi == m_nDPI) return;
+    m_nDPI = CDPI::IsSupportedDPI(static_cast<UINT>(dpi)) ? dpi : kDefaultDpi;
+    CPaintManagerUI::SetAllDPI(m_nDPI);
+}
+
+void CMsgWnd::SetButtonMode(int mode) {
+    if (mode != 0 && mode != 1) return;
+    if (CControlUI* confirm = m_pm.FindControl(L"confirm_btn")) confirm->SetVisible(true);
+    if (CControlUI* cancel = m_pm.FindControl(L"cancel_btn")) cancel->SetVisible(mode == 1);
+}
+
+LRESULT CMsgWnd::HandleCustomMessage(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) {
+    if (uMsg == WM_DPICHANGED) {
+        m_pm.SetDPI(LOWORD(wParam));
+        m_pm.ResetDPIAssets();
+        if (const auto* rc = reinterpret_cast<const RECT*>(lParam)) {
+            ::SetWindowPos(m_hWnd, nullptr, rc->left, rc->top, rc->right - rc->left, rc->bottom - rc->top,
+                           SWP_NOZORDER | SWP_NOACTIVATE);
+        }
+        if (CControlUI* root = m_pm.GetRoot()) root->NeedUpdate();
+    }
+    bHandled = FALSE;
+    return 0;
+}
+
+int ShowMsgWnd(HWND owner, LPCTSTR title, LPCTSTR text, int dpi, int textIsId, int buttons) {
+    auto* box = new CMsgWnd;
+    if (!box->Create(owner, L"msgwnd", WS_POPUP | WS_CLIPCHILDREN, WS_EX_TOOLWINDOW)) {
+        delete box;
+        return 0;
+    }
+    box->SetTitleText(title);
+    box->SetMessageText(text, textIsId);
+    box->SetDPI(dpi);
+    box->SetButtonMode(buttons);
+    box->CenterWindow();
+    // The box is gone once its modal loop has ended.
+    return static_cast<int>(box->ShowModal());
+}
+
+void InstallMsgWnd() {
+    static MsgWndBox box;
+    dui::SetMsgBox(&box);
+}

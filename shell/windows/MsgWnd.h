@@ -1,0 +1,35 @@
+#pragma once
+// The program's message box: a skinned modal window over an owner with a title, a message and
+// one button (notice) or two (question). It lives on the heap and deletes itself when its window
+// is gone, so callers keep no reference to it.
+#include "platform/dui/WindowImplBase.h"
+
+class CMsgWnd : public WindowImplBase {
+public:
+    // Null or empty: the skin's title or message stays. A message that is a text id is resolved
+    // through the language only when textIsId is non-zero.
+    void SetTitleText(LPCTSTR text);
+    void SetMessageText(LPCTSTR text, int textIsId);
+    // Applied to every window of the program; an unsupported value is taken as 96.
+    void SetDPI(int dpi);
+    // 0: "confirm_btn" only; 1: "confirm_btn" and "cancel_btn"; else as the skin has them.
+    void SetButtonMode(int mode);
+
+protected:
+    LPCTSTR GetWindowClassName() const override;
+    void OnFinalMessage(HWND hWnd) override;
+    void InitWindow() override;
+    void OnClick(TNotifyUI& msg) override;
+    CDuiString GetSkinFile() override;
+    LRESULT HandleCustomMessage(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) override;
+
+private:
+    CControlUI* m_pCloseBtn = nullptr;
+    int m_nDPI = 96;
+};
+
+// ShowMsgBox's contract (platform/dui/MsgBox.h) carried out with a CMsgWnd.
+int ShowMsgWnd(HWND owner, LPCTSTR title, LPCTSTR text, int dpi, int textIsId, int buttons);
+
+// Makes ShowMsgBox show CMsgWnd from now on; the shell calls it at start.
+void InstallMsgWnd();

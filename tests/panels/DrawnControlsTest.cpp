@@ -1,0 +1,348 @@
+// The program's own small controls and charts drawn offscreen, checked pixel by pixel at the
+// points their drawing fixes.
+#include <cmath>
+#include <numbers>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "panels/AudioRecordUI.h"
+#include "panels/ChartViewUI.h"
+#include "panels/CircleProgressUI.h"
+#include "panels/HandImgButtonUI.h"
+#include "panels/HandImgSelectButtonUI.h"
+#include "platform/dui/PaintManagerUI.h"
+#include "platform/dui/ResourceManager.h"
+#include "platform/dui/sdl/Blend.h"
+#include "platform/dui/sdl/Offscreen.h"
+#include "platform/win/Utf8.h"
+#include "tests/panels/PanelTestSupport.h"
+#include "tests/support/TestEnvironment.h"
+
+namespace {
+
+using paneltest::Send;
+
+constexpr uint32_t kWhite = 0xFFFFFFFF;
+constexpr uint32_t kBlack = 0xFF000000;
+constexpr uint32_t kRed = 0xFFFF0000;
+constexpr uint32_t kGreen = 0xFF00FF00;
+constexpr uint32_t kBlue = 0xFF0000FF;
+
+// A skin folder of its own with images drawn for the test; one control drawn alone over the
+// whole client area.
+class Drawn : public ::testing::Test {
+protected:
+    void SetUp() override {
+        CPaintManagerUI::SetResourcePath(win::Utf8ToWide(folders.Root()).c_str());
+        CResourceManager::GetInstance()->Release();
+        Solid("red.png", 8, 8, kRed);
+        Solid("green.png", 8, 8, kGreen);
+        Solid("blue.png", 8, 8, kBlue);
+        // Each pixel says where it is: red x, green y.
+        sdl::Surface map(200, 100);
+        for (int y = 0; y < 100; ++y)
+            for (int x = 0; x < 200; ++x)
+                map.SetPixel(x, y, sdl::Argb(255, x, y, 0));
+        ASSERT_TRUE(map.SaveAsPng(folders.Root() + "/map.png"));
+    }
+    void Solid(const std::string& name, int width, int height, uint32_t color) {
+        sdl::Surface surface(width, height);
+        surface.Fill(color);
+        ASSERT_TRUE(surface.SaveAsPng(folders.Root() + "/" + name));
+    }
+    template <class Control>
+    Control* Show(Control* control, int width, int height) {
+        manager.SetInitSize(width, height);
+        manager.SetClientSize(SIZE{width, height});
+        manager.AttachDialog(control);
+        manager.UpdateLayout();
+        return control;
+    }
+    sdl::Surface Shot() { return sdl::RenderOffscreen(manager, resources); }
+
+    testsupport::ScopedUserFolders folders;
+    CPaintManagerUI manager;
+    sdl::DrawingResources resources{"", sdl::FontTable("/usr/share/fonts/truetype/dejavu", {{"Sans", "DejaVuSans.ttf", ""}})};
+};
+
+// A point at `radius` from the centre, `degrees` clockwise from the positive x axis.
+POINT At(POINT centre, double radius, double degrees) {
+    const double rad = degrees * std::numbers::pi / 180;
+    return POINT{static_cast<int>(std::lround(centre.x + radius * std::cos(rad))),
+                 static_cast<int>(std::lround(centre.y + radius * std::sin(rad)))};
+}
+
+uint32_t PixelAt(const sdl::Surface& shot, POINT p) { return shot.Pixel(p.x, p.y); }
+
+TEST_F(Drawn, AHandImageIsDrawnOverTheHotImage) {
+    auto* button = Show(new CHandImgButtonUI(), 40, 40);
+    button->SetNormalImage(L"file='green.png'");
+    button->SetHotImage(L"file='blue.png'");
+    button->SetHandImage(L"file='red.png' dest='10,10,20,20'");
+    sdl::Surface shot = Shot();
+    EXPECT_EQ(shot.Pixel(5, 5), kGreen);
+    EXPECT_EQ(shot.Pixel(15, 15), kRed);
+    EXPECT_EQ(shot.Pixel(25, 25), kGreen) << "the hand image keeps to its place";
+    Send(*button, UIEVENT_MOUSEENTER, {5, 5});
+    shot = Shot();
+    EXPECT_EQ(shot.Pixel(5, 5), kBlue) << "hot";
+    EXPECT_EQ(shot.Pixel(35, 35), kBlue);
+    EXPECT_EQ(shot.Pixel(15, 15), kRed) << "the hand image stays on top";
+    Send(*button, UIEVENT_MOUSELEAVE, {50, 50});
+    EXPECT_EQ(Shot().Pixel(5, 5), kGreen);
+}
+
+TEST_F(Drawn, TheSelectButtonShowsTheDraggedPartOfItsImage) {
+    auto* button = Show(new CHandImgSelectButtonUI(), 50, 40);
+    button->SetHandImage(L"map.png");
+    EXPECT_EQ(button->GetDrawnImage(), L"file='map.png' source='0,0,50,40'");
+    EXPECT_EQ(button->GetImageSize().cx, 200);
+    EXPECT_EQ(Shot().Pixel(3, 4), sdl::Argb(255, 3, 4, 0));
+    // Dragging left and up shows more of the right and lower part.
+    Send(*button, UIEVENT_BUTTONDOWN, {20, 20});
+    Send(*button, UIEVENT_MOUSEMOVE, {10, 15});
+    EXPECT_EQ(button->GetDrawnImage(), L"file='map.png' source='10,5,60,45'");
+    EXPECT_EQ(Shot().Pixel(0, 0), sdl::Argb(255, 10, 5, 0));
+    // Beyond the image's right and lower edges the part stops at them, as wide as the control.
+    Send(*button, UIEVENT_MOUSEMOVE, {-500, -500});
+    RECT source = button->GetSourceRect();
+    EXPECT_EQ(source.right, 200);
+    EXPECT_EQ(source.bottom, 100);
+    EXPECT_EQ(source.right - source.left, 50);
+    EXPECT_EQ(source.bottom - source.top, 40);
+    EXPECT_EQ(Shot().Pixel(49, 39), sdl::Argb(255, 199, 99, 0));
+    Send(*button, UIEVENT_MOUSEMOVE, {900, 900});
+    source = button->GetSourceRect();
+    EXPECT_EQ(source.left, 0);
+    EXPECT_EQ(source.top, 0);
+    Send(*button, UIEVENT_BUTTONUP, {900, 900});
+    Send(*button, UIEVENT_MOUSEMOVE, {0, 0});
+    EXPECT_EQ(button->GetSourceRect().left, 0) << "no drag after the release";
+}
+
+TEST_F(Drawn, ASelectButtonAtLeastAsLargeAsItsImageShowsItWhole) {
+    auto* button = Show(new CHandImgSelectButtonUI(), 200, 100);
+    button->SetHandImage(L"map.png");
+    EXPECT_EQ(button->GetDrawnImage(), L"map.png");
+    EXPECT_EQ(Shot().Pixel(150, 80), sdl::Argb(255, 150, 80, 0));
+}
+
+TEST_F(Drawn, TheSoundTraceIsARampOfBarsThenSilence) {
+    Show(new CAudioRecordUI(), 1000, 512);
+    const sdl::Surface shot = Shot();
+    // Sample i (i below 256) is i of 8192: i * 512 / 8192 pixels high, at x = 2i.
+    const struct {
+        int sample, height;
+    } bars[] = {{200, 12}, {255, 15}, {16, 1}, {15, 0}};
+    for (const auto& bar : bars) {
+        const int x = 2 * bar.sample;
+        for (int y = 511; y > 511 - bar.height; --y)
+            EXPECT_EQ(shot.Pixel(x, y), kBlack) << bar.sample << " " << y;
+        EXPECT_EQ(shot.Pixel(x, 511 - bar.height), kWhite) << bar.sample;
+        EXPECT_EQ(shot.Pixel(x + 1, 511), kWhite) << "bars are one pixel wide";
+    }
+    for (int sample : {256, 300, 499})
+        EXPECT_EQ(shot.Pixel(2 * sample, 511), kWhite) << "sample " << sample << " is silent";
+    EXPECT_EQ(shot.Pixel(999, 0), kWhite);
+}
+
+// The ring of a 100 x 100 circle: outer radius 50, a white disc of radius 40 inside.
+class Circle : public Drawn {
+protected:
+    void SetUp() override {
+        Drawn::SetUp();
+        circle = Show(new CCircleProgressUI(), 100, 100);
+        circle->SetBkColor(kGreen);
+        circle->SetForeColor(kRed);
+    }
+    // The ring's colour at an angle, clockwise from the positive x axis.
+    uint32_t Ring(const sdl::Surface& shot, double degrees) { return PixelAt(shot, At({50, 50}, 45, degrees)); }
+
+    CCircleProgressUI* circle = nullptr;
+};
+
+TEST_F(Circle, FillsClockwiseFromTheBottom) {
+    const struct {
+        int minimum, maximum, value, sweep;
+    } cases[] = {
+        {0, 100, 0, 0},     {0, 100, 25, 90}, {0, 100, 100, 360},
+        // The filled part is the value's share of the range above the minimum.
+        {50, 150, 100, 180}, {50, 150, 50, 0}, {-100, 100, 0, 180},
+    };
+    for (const auto& c : cases) {
+        circle->SetMinValue(c.minimum);
+        circle->SetMaxValue(c.maximum);
+        circle->SetValue(c.value);
+        EXPECT_EQ(circle->GetSweepAngle(), c.sweep) << c.minimum << " " << c.maximum << " " << c.value;
+        const sdl::Surface shot = Shot();
+        for (int offset = 5; offset < 360; offset += 20) {
+            const bool filled = offset < c.sweep;
+            EXPECT_EQ(Ring(shot, 90 + offset), filled ? kRed : kGreen)
+                << c.minimum << " " << c.maximum << " " << c.value << " at " << offset;
+        }
+        EXPECT_EQ(shot.Pixel(50, 50), kWhite);
+        EXPECT_EQ(PixelAt(shot, At({50, 50}, 38, 135)), kWhite) << "the ring is 10 pixels wide";
+        EXPECT_EQ(shot.Pixel(1, 1), 0u) << "nothing outside the disc";
+    }
+}
+
+TEST_F(Circle, AnEmptyRangeDrawsNoFill) {
+    circle->SetMinValue(40);
+    circle->SetMaxValue(40);
+    circle->SetValue(40);
+    EXPECT_EQ(circle->GetSweepAngle(), 0);
+    const sdl::Surface shot = Shot();
+    for (double degrees : {0.0, 90.0, 180.0, 270.0})
+        EXPECT_EQ(Ring(shot, degrees), kGreen) << degrees;
+    EXPECT_EQ(shot.Pixel(50, 50), kWhite);
+}
+
+// A 300 x 200 pie chart on white: the pie is 190 across at (5, 5), the legend to its right.
+class Pie : public Drawn {
+protected:
+    void SetUp() override {
+        Drawn::SetUp();
+        chart = Show(new CChartViewUI(), 300, 200);
+        chart->SetBkColor(kWhite);
+    }
+    uint32_t Slice(const sdl::Surface& shot, double degrees) { return PixelAt(shot, At(kCentre, 60, degrees)); }
+
+    static constexpr POINT kCentre{100, 100};
+    CChartViewUI* chart = nullptr;
+};
+
+TEST_F(Pie, OneItemIsAWholeDiscInTheFirstColour) {
+    chart->Add(L"only", 5);
+    const sdl::Surface shot = Shot();
+    EXPECT_EQ(CChartViewUI::PaletteColor(0), 0xFF3F96F5u) << "0xF5963F in the platform's order";
+    for (double degrees = 0; degrees < 360; degrees += 45)
+        EXPECT_EQ(Slice(shot, degrees), 0xFF3F96F5u) << degrees;
+    // The two shadow rings around it.
+    EXPECT_EQ(shot.Pixel(100, 2), sdl::BlendOver(kWhite, 0x1E1E1E1E));
+    EXPECT_EQ(shot.Pixel(100, 4), sdl::BlendOver(sdl::BlendOver(kWhite, 0x1E1E1E1E), 0x64646464));
+    EXPECT_EQ(shot.Pixel(100, 0), kWhite);
+}
+
+TEST_F(Pie, SlicesSweepClockwiseFromTheRightInTheirShare) {
+    chart->Add(L"a", 1);
+    chart->Add(L"b", 3);
+    const sdl::Surface shot = Shot();
+    EXPECT_EQ(Slice(shot, 45), CChartViewUI::PaletteColor(0)) << "a quarter from the right towards the bottom";
+    for (double degrees : {135.0, 225.0, 315.0})
+        EXPECT_EQ(Slice(shot, degrees), 0xFFFF5A01u) << degrees;
+    // The legend: a square of each item's colour, 18 pixels, 22 apart, centred on the pie.
+    EXPECT_EQ(shot.Pixel(205 + 9, 73 + 9), CChartViewUI::PaletteColor(0));
+    EXPECT_EQ(shot.Pixel(205 + 9, 95 + 9), CChartViewUI::PaletteColor(1));
+    EXPECT_EQ(shot.Pixel(205 + 9, 95 + 19), kWhite) << "squares are 18 high";
+    int text = 0;
+    for (int y = 73; y < 91; ++y)
+        for (int x = 228; x < 300; ++x)
+            text += shot.Pixel(x, y) != kWhite;
+    EXPECT_GT(text, 5) << "the item's name beside its square";
+}
+
+TEST_F(Pie, TheNineteenthItemTakesTheFirstColourAgain) {
+    chart->SetAttribute(L"showtext", L"false");
+    for (int i = 0; i < 19; ++i)
+        chart->Add(L"item", 1);
+    const sdl::Surface shot = Shot();
+    // Without a legend the pie fills the control's height: 190 across, centred at (150, 100).
+    const double slice = 360.0 / 19;
+    EXPECT_EQ(PixelAt(shot, At({150, 100}, 60, 18.5 * slice)), CChartViewUI::PaletteColor(0));
+    EXPECT_EQ(PixelAt(shot, At({150, 100}, 60, 17.5 * slice)), 0xFF882612u) << "0x122688, the last colour";
+    EXPECT_EQ(PixelAt(shot, At({150, 100}, 60, 0.5 * slice)), CChartViewUI::PaletteColor(0));
+    EXPECT_EQ(CChartViewUI::PaletteColor(18), CChartViewUI::PaletteColor(0));
+}
+
+TEST_F(Pie, AZeroTotalDrawsNothing) {
+    chart->Add(L"a", 2);
+    chart->Add(L"b", -2);
+    const sdl::Surface shot = Shot();
+    for (int y = 0; y < 200; y += 7)
+        for (int x = 0; x < 300; x += 7)
+            ASSERT_EQ(shot.Pixel(x, y), kWhite) << x << " " << y;
+}
+
+// A 200 x 125 histogram: a 25-pixel label band at the bottom, 100 pixels of pillars above it.
+class Histogram : public Drawn {
+protected:
+    void SetUp() override {
+        Drawn::SetUp();
+        chart = Show(new CChartViewUI(), 200, 125);
+        chart->SetBkColor(kWhite);
+        chart->SetAttribute(L"view", L"histpgram");
+        chart->SetAttribute(L"shadowimage", L"file='green.png'");
+        chart->SetAttribute(L"shadowimageheight", L"4");
+    }
+    CChartViewUI* chart = nullptr;
+};
+
+TEST_F(Histogram, PillarsStandInProportionToTheLargestValue) {
+    chart->SetAttribute(L"pillarimage", L"file='red.png'");
+    chart->SetAttribute(L"pillarimagewidth", L"20");
+    chart->Add(L"a", 50);
+    chart->Add(L"b", 100);
+    const sdl::Surface shot = Shot();
+    // gap = 200 / 20 x 2 = 20: pillars at x 20-40 and 60-80, standing on y 100.
+    EXPECT_EQ(shot.Pixel(30, 99), kRed);
+    EXPECT_EQ(shot.Pixel(30, 51), kRed);
+    EXPECT_EQ(shot.Pixel(30, 48), kWhite) << "half as high as the largest";
+    EXPECT_EQ(shot.Pixel(70, 1), kRed);
+    EXPECT_EQ(shot.Pixel(50, 90), kWhite) << "between the pillars";
+    EXPECT_EQ(shot.Pixel(50, 97), kGreen) << "the shadow band under the pillars";
+    // Each name is centred under its pillar, in the band.
+    for (const int centre : {30, 70}) {
+        int text = 0;
+        for (int y = 100; y < 125; ++y)
+            for (int x = centre - 10; x < centre + 10; ++x)
+                text += shot.Pixel(x, y) != kWhite;
+        EXPECT_GT(text, 3) << centre;
+    }
+}
+
+TEST_F(Histogram, WithoutAPillarWidthOnlyTheShadowIsDrawn) {
+    chart->SetAttribute(L"pillarimage", L"file='red.png'");
+    chart->Add(L"a", 50);
+    const sdl::Surface shot = Shot();
+    EXPECT_EQ(shot.Pixel(50, 97), kGreen);
+    for (int y = 0; y < 96; y += 5)
+        for (int x = 0; x < 200; x += 5)
+            ASSERT_EQ(shot.Pixel(x, y), kWhite) << x << " " << y;
+}
+
+TEST_F(Histogram, ALargestValueOfZeroDrawsNoPillar) {
+    chart->SetAttribute(L"pillarimage", L"file='red.png'");
+    chart->SetAttribute(L"pillarimagewidth", L"20");
+    chart->Add(L"a", 0);
+    chart->Add(L"b", 0);
+    const sdl::Surface shot = Shot();
+    for (int y = 0; y < 96; y += 5)
+        for (int x = 0; x < 200; x += 5)
+            ASSERT_EQ(shot.Pixel(x, y), kWhite) << x << " " << y;
+    EXPECT_EQ(chart->GetPillarImage(), L"file='red.png'");
+}
+
+TEST_F(Histogram, AnImageThatCannotBeDrawnIsForgotten) {
+    chart->SetAttribute(L"shadowimage", L"file='missing.png'");
+    chart->SetAttribute(L"pillarimage", L"file='missing.png'");
+    chart->SetAttribute(L"pillarimagewidth", L"20");
+    chart->Add(L"a", 1);
+    Shot();
+    EXPECT_EQ(chart->GetShadowImage(), L"");
+    EXPECT_EQ(chart->GetPillarImage(), L"");
+}
+
+TEST(ChartAttributes, ViewAndFlagsTakeOnlyTheirExactValues) {
+    CChartViewUI chart;
+    chart.SetAttribute(L"view", L"histpgram");
+    EXPECT_EQ(chart.GetView(), CChartViewUI::kHistogram);
+    chart.SetAttribute(L"view", L"Pie");
+    EXPECT_EQ(chart.GetView(), CChartViewUI::kHistogram);
+    chart.SetAttribute(L"view", L"pie");
+    EXPECT_EQ(chart.GetView(), CChartViewUI::kPie);
+    chart.SetAttribute(L"bkcolor", L"#FF112233");
+    EXPECT_EQ(chart.GetBkColor(), 0xFF112233u) << "the control's own attributes still apply";
+}
+
+}  // namespace

@@ -1,0 +1,25 @@
+#include "tests/support/RecordingLauncher.h"
+
+namespace testsupport {
+
+RecordingLauncher::RecordingLauncher() { win::SetProgramLauncher(this); }
+
+RecordingLauncher::~RecordingLauncher() { win::SetProgramLauncher(nullptr); }
+
+void RecordingLauncher::SetResult(bool started) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    result_ = started;
+}
+
+std::vector<std::vector<std::string>> RecordingLauncher::Launched() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return launched_;
+}
+
+bool RecordingLauncher::Launch(const std::vector<std::string>& argv) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    launched_.push_back(argv);
+    return result_;
+}
+
+}  // namespace testsupport
