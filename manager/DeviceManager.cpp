@@ -80,9 +80,9 @@ CControlUI* CDeviceManager::CreateControl(LPCTSTR tag)
         {L"KeySetControlUI", L"XML/CustomControlXML/KeySetControl.xml"},
         {L"MacroSetControlUI", L"XML/CustomControlXML/MacroControl.xml"},
         {L"ShootKeySetControlUI", L"XML/CustomControlXML/ShootControl.xml"},
-        {L"VirtualSetControlUI", L"XML/CustomControlXML/VirtualSet.xml"},
-        {L"Voice6533ControlUI", L"XML/CustomControlXML/Voice6533Control.xml"},
-        {L"MagicControlUI", L"XML/CustomControlXML/MagicControl.xml"}};
+        {L"Voice6533SetControlUI", L"XML/CustomControlXML/Voice6533Control.xml"},
+        {L"MagicSetControlUI", L"XML/CustomControlXML/MagicControl.xml"},
+        {L"VirtualSetControlUI", L"XML/CustomControlXML/VirtualSet.xml"}};
     for (const auto& [panelTag, file] : kPanels)
         if (SameTag(tag, panelTag))
             return CDialogBuilder().Create(file, nullptr, this, paintManager_, nullptr);

@@ -166,8 +166,11 @@ void CContainerUI::SetFloatPos(CControlUI* pControl) {
     const SIZE xy = pControl->GetFixedXY();
     const int cx = pControl->GetFixedWidth();
     const int cy = pControl->GetFixedHeight();
-    pControl->SetPos(RECT{m_rcItem.left + xy.cx, m_rcItem.top + xy.cy, m_rcItem.left + xy.cx + cx,
-                          m_rcItem.top + xy.cy + cy},
+    // A floating control without a width or height reaches the container's right or bottom edge.
+    const LONG left = m_rcItem.left + xy.cx;
+    const LONG top = m_rcItem.top + xy.cy;
+    pControl->SetPos(RECT{left, top, cx > 0 ? left + cx : std::max(left, m_rcItem.right),
+                          cy > 0 ? top + cy : std::max(top, m_rcItem.bottom)},
                      false);
 }
 

@@ -861,8 +861,15 @@ const TImageInfo* CPaintManagerUI::GetImageEx(LPCTSTR bitmap, LPCTSTR) {
 }
 
 void CPaintManagerUI::SetDPI(int iDPI) {
+    const int before = m_dpi.GetDPI();
     if (!m_dpi.SetScale(static_cast<UINT>(iDPI))) return;
     ResetDPIAssets();
+    // The window keeps its place and grows or shrinks with its contents.
+    RECT rc;
+    if (m_hWndPaint && before != iDPI && !::IsZoomed(m_hWndPaint) && ::GetWindowRect(m_hWndPaint, &rc)) {
+        ::SetWindowPos(m_hWndPaint, nullptr, rc.left, rc.top, (rc.right - rc.left) * iDPI / before,
+                       (rc.bottom - rc.top) * iDPI / before, SWP_NOZORDER | SWP_NOACTIVATE);
+    }
 }
 
 void CPaintManagerUI::SetAllDPI(int iDPI) {

@@ -143,6 +143,7 @@ public:
     // Display scale.
     CDPI* GetDPIObj() { return &m_dpi; }
     const CDPI* GetDPIObj() const { return &m_dpi; }
+    // A new scale also scales the window's size (unless it is maximised), keeping its position.
     void SetDPI(int iDPI);
     static void SetAllDPI(int iDPI);
     // Drops what was sized for the old scale (the font and image caches) and lays out again.

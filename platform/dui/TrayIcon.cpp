@@ -2,6 +2,19 @@
 
 #include "platform/win/Window.h"
 
+namespace {
+
+ITrayHostUI* g_trayHost = nullptr;
+
+}  // namespace
+
+namespace dui {
+
+void SetTrayHost(ITrayHostUI* host) { g_trayHost = host; }
+ITrayHostUI* GetTrayHost() { return g_trayHost; }
+
+}  // namespace dui
+
 void CTrayIcon::CreateTrayIcon(HWND hRecvWnd, UINT uIconIDResource, LPCTSTR pszToolTipText, UINT uMessage) {
     if (!hRecvWnd) return;
     m_hWnd = hRecvWnd;
@@ -10,9 +23,13 @@ void CTrayIcon::CreateTrayIcon(HWND hRecvWnd, UINT uIconIDResource, LPCTSTR pszT
     m_sToolTip = pszToolTipText;
     m_bEnabled = true;
     m_bVisible = true;
+    m_pHost = g_trayHost;
+    if (m_pHost) m_pHost->AddIcon(*this);
 }
 
 void CTrayIcon::DeleteTrayIcon() {
+    if (m_pHost) m_pHost->RemoveIcon(*this);
+    m_pHost = nullptr;
     m_bEnabled = false;
     m_bVisible = false;
     m_hWnd = nullptr;

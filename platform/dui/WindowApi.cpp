@@ -2,6 +2,7 @@
 
 #include <map>
 #include <mutex>
+#include <optional>
 
 #include "platform/dui/Geometry.h"
 #include "platform/win/Window.h"
@@ -30,6 +31,7 @@ struct Registry {
     std::map<HWND, WindowState> windows;
     POINT cursor;
     SIZE screen{1920, 1080};
+    std::optional<RECT> workArea;   // the whole screen when unset
 };
 
 // The handle of the one monitor.
@@ -178,6 +180,8 @@ BOOL SetWindowPos(HWND hWnd, HWND hWndInsertAfter, int X, int Y, int cx, int cy,
     if (!known) return FALSE;
     if (moved) ::SendMessage(hWnd, WM_MOVE, 0, MAKELPARAM(static_cast<WORD>(rc.left), static_cast<WORD>(rc.top)));
     if (resized) SendSize(hWnd, rc, SIZE_RESTORED);
+    // A display backend follows the stacking order from here.
+    if (!(uFlags & SWP_NOZORDER)) SendMessage(hWnd, WM_WINDOWPOSCHANGED, 0, 0);
     if (uFlags & SWP_SHOWWINDOW) ShowWindow(hWnd, SW_SHOWNA);
     if (uFlags & SWP_HIDEWINDOW) ShowWindow(hWnd, SW_HIDE);
     if ((uFlags & SWP_FRAMECHANGED) || resized) InvalidateRect(hWnd, nullptr, FALSE);
@@ -296,9 +300,10 @@ HMONITOR MonitorFromWindow(HWND hWnd, DWORD dwFlags) {
 
 BOOL GetMonitorInfo(HMONITOR hMonitor, MONITORINFO* lpmi) {
     if (hMonitor != TheMonitor() || !lpmi) return FALSE;
-    const SIZE screen = dui::GetScreenSize();
+    std::lock_guard lock(Windows().mutex);
+    const SIZE screen = Windows().screen;
     lpmi->rcMonitor = RECT{0, 0, screen.cx, screen.cy};
-    lpmi->rcWork = lpmi->rcMonitor;
+    lpmi->rcWork = Windows().workArea.value_or(lpmi->rcMonitor);
     lpmi->dwFlags = MONITORINFOF_PRIMARY;
     return TRUE;
 }
@@ -313,6 +318,11 @@ void SetScreenSize(SIZE size) {
 SIZE GetScreenSize() {
     std::lock_guard lock(Windows().mutex);
     return Windows().screen;
+}
+
+void SetWorkArea(const RECT* area) {
+    std::lock_guard lock(Windows().mutex);
+    Windows().workArea = area ? std::optional<RECT>(*area) : std::nullopt;
 }
 
 void RegisterWindow(HWND hWnd, CWindowWnd* window, const RECT& rc, DWORD style, DWORD exStyle, HWND owner,

@@ -112,6 +112,9 @@ namespace dui {
 // The screen the windows are placed on (the drawing backend sets the real one; 1920 x 1080 before).
 void SetScreenSize(SIZE size);
 SIZE GetScreenSize();
+// The part of the screen the desktop leaves to windows (its panels and taskbars take the rest);
+// null: the whole screen.
+void SetWorkArea(const RECT* area);
 
 // Called by CWindowWnd: the window's object and its first placement.
 void RegisterWindow(HWND hWnd, CWindowWnd* window, const RECT& rc, DWORD style, DWORD exStyle, HWND owner,

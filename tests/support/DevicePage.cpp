@@ -68,8 +68,8 @@ CControlUI* PageControlFactory::CreateControl(LPCTSTR tag) {
         {L"MacroSetControlUI", L"XML/CustomControlXML/MacroControl.xml"},
         {L"ShootKeySetControlUI", L"XML/CustomControlXML/ShootControl.xml"},
         {L"VirtualSetControlUI", L"XML/CustomControlXML/VirtualSet.xml"},
-        {L"Voice6533ControlUI", L"XML/CustomControlXML/Voice6533Control.xml"},
-        {L"MagicControlUI", L"XML/CustomControlXML/MagicControl.xml"}};
+        {L"Voice6533SetControlUI", L"XML/CustomControlXML/Voice6533Control.xml"},
+        {L"MagicSetControlUI", L"XML/CustomControlXML/MagicControl.xml"}};
     for (const auto& [panelTag, file] : kPanels)
         if (SameTag(tag, panelTag))
             return CDialogBuilder().Create(file, nullptr, nullptr, &manager_, nullptr);

@@ -101,6 +101,10 @@ void ScreenWindow::HandleEvent(const SDL_Event& event) {
     }
     if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
         Resize(event.window.data1, event.window.data2);
+        // The display confirming the size the window already has is no change of size.
+        RECT client;
+        if (::GetClientRect(hwnd_, &client) && client.right == event.window.data1 && client.bottom == event.window.data2)
+            return;
     }
     // The toolkit window is where the display put it (the window manager, a drag), so that
     // what is placed by its position (the pointer's screen point, pop-ups) lands there.
@@ -152,6 +156,12 @@ LRESULT ScreenWindow::MessageHandler(UINT uMsg, WPARAM wParam, LPARAM lParam, bo
             SDL_GetWindowPosition(window_, &shownX, &shownY);
             if (x == shownX && y == shownY) return 0;
             SDL_SetWindowPosition(window_, x, y);
+            break;
+        }
+        case WM_WINDOWPOSCHANGED: {
+            const bool topmost = ::IsTopMost(hwnd_) != FALSE;
+            SDL_SetWindowAlwaysOnTop(window_, topmost ? SDL_TRUE : SDL_FALSE);
+            if (topmost) SDL_RaiseWindow(window_);
             break;
         }
         case WM_PAINT:

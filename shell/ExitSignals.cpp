@@ -1,0 +1,92 @@
+#include "shell/ExitSignals.h"
+
+#include <poll.h>
+#include <signal.h>
+#include <sys/eventfd.h>
+#include <sys/signalfd.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdint>
+#include <cwchar>
+
+#include "platform/dui/DuiMessages.h"
+#include "platform/dui/MenuWnd.h"
+#include "platform/win/Sync.h"
+#include "platform/win/Thread.h"
+#include "platform/win/Window.h"
+
+namespace {
+
+sigset_t ExitSet()
+{
+    sigset_t set;
+    sigemptyset(&set);
+    sigaddset(&set, SIGINT);
+    sigaddset(&set, SIGTERM);
+    return set;
+}
+
+}  // namespace
+
+bool PostExitCommand(HWND window)
+{
+    auto* command = new MenuCmd();
+    std::wcsncpy(command->szName, L"exit", std::size(command->szName) - 1);
+    if (PostMessage(window, WM_MENUCLICK, reinterpret_cast<WPARAM>(command), 0))
+        return true;
+    delete command;
+    return false;
+}
+
+ExitSignals::ExitSignals()
+{
+    const sigset_t set = ExitSet();
+    pthread_sigmask(SIG_BLOCK, &set, nullptr);
+    signalFd_ = signalfd(-1, &set, SFD_CLOEXEC);
+    stopFd_ = eventfd(0, EFD_CLOEXEC);
+    if (signalFd_ >= 0 && stopFd_ >= 0)
+        thread_ = win::StartThread([this] { Watch(); });
+}
+
+ExitSignals::~ExitSignals()
+{
+    if (thread_ != nullptr) {
+        const std::uint64_t one = 1;
+        [[maybe_unused]] const ssize_t written = write(stopFd_, &one, sizeof(one));
+        WaitForSingleObject(thread_, INFINITE);
+        CloseHandle(thread_);
+    }
+    if (signalFd_ >= 0)
+        close(signalFd_);
+    if (stopFd_ >= 0)
+        close(stopFd_);
+    const sigset_t set = ExitSet();
+    pthread_sigmask(SIG_UNBLOCK, &set, nullptr);
+}
+
+void ExitSignals::SetTarget(HWND window)
+{
+    target_ = window;
+    if (window != nullptr && pending_.exchange(false))
+        PostExitCommand(target_.load());
+}
+
+void ExitSignals::Watch()
+{
+    pollfd fds[2] = {{signalFd_, POLLIN, 0}, {stopFd_, POLLIN, 0}};
+    while (poll(fds, 2, -1) >= 0 || errno == EINTR) {
+        if (fds[1].revents != 0)
+            return;
+        if (fds[0].revents == 0)
+            continue;
+        signalfd_siginfo info;
+        if (read(signalFd_, &info, sizeof(info)) != static_cast<ssize_t>(sizeof(info)))
+            continue;
+        if (target_.load() == nullptr)
+            pending_ = true;
+        else
+            PostExitCommand(target_.load());
+    }
+}
+

@@ -1,0 +1,21 @@
+#pragma once
+// One of the program's font files, made available to the process at start-up. The drawing layer
+// opens the Font folder's files by itself; loading here checks that a file is there and is a
+// font, so a missing or broken one is known and left out.
+#include <string>
+
+class CFontResource {
+public:
+    // The path starts as the program's folder.
+    CFontResource();
+
+    // Appends the relative path and checks the file: false when it cannot be read or is no font.
+    bool LoadFontFile(const std::wstring& relativePath);
+    void RemoveFont();
+    bool IsLoaded() const { return loaded_; }
+    const std::wstring& Path() const { return path_; }
+
+private:
+    std::wstring path_;
+    bool loaded_ = false;
+};

@@ -1,0 +1,141 @@
+#pragma once
+// The program's one top-level window: the device pages and objects (through the device manager
+// it derives from), the worker threads, the tray icon and its menu, the language and the display
+// scale. Window messages arrive at the message hub (HandleCustomMessage), notifications at the
+// routing (Notify).
+#include <array>
+#include <memory>
+
+#include "manager/DeviceManager.h"
+#include "platform/dui/MenuWnd.h"
+#include "platform/dui/NotifyPump.h"
+#include "platform/dui/TrayIcon.h"
+#include "platform/dui/WindowImplBase.h"
+#include "platform/win/Types.h"
+
+class CMainWnd;
+
+// The scale policy's DPI for a monitor: 144 where both sides exceed 1500 x 960, else 96.
+int ChooseDpiForMonitor(const RECT& monitor);
+
+// The argument record of one worker slot.
+struct WorkerThreadArgs {
+    CMainWnd* window = nullptr;
+    HANDLE stopEvent = nullptr;
+};
+
+// The virtual window "mainpage": its notifications end here.
+class CMainPage : public CNotifyPump {
+public:
+    void SetPaintMgr(CPaintManagerUI* manager) { m_pm = manager; }
+
+protected:
+    DuiMessageMap GetMessageMap() override;
+
+private:
+    CPaintManagerUI* m_pm = nullptr;
+};
+
+class CMainWnd : public WindowImplBase, public CDeviceManager {
+public:
+    static constexpr int kWorkerSlots = 20;
+    static constexpr int kDiscoverySlot = 0;
+    // The main window's own timers; each is a one-shot.
+    static constexpr UINT_PTR kStartupTimer = 1011;
+    static constexpr UINT_PTR kTrayMenuTimer = 1032;
+
+    CMainWnd();
+    ~CMainWnd() override;
+
+    // The builder callback of the main skin and of the device pages.
+    CControlUI* CreateControl(LPCTSTR pstrClass) override;
+    LPCTSTR QueryControlText(LPCTSTR lpstrId, LPCTSTR lpstrType) override;
+    void InitWindow() override;
+    void OnWindowInit();
+    void Notify(TNotifyUI& msg) override;
+
+    virtual LRESULT OnTimer(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled);
+    void StopWorkerThreads();
+
+    // The caption controls, found once the skin is built.
+    enum class Caption { Close, Max, Restore, Min, Skin, GameMode, Cloud, SmartEyes, Set, Count };
+    CControlUI* CaptionControl(Caption caption) const { return captionControls_[static_cast<int>(caption)]; }
+
+    // Shows the window in front, restoring it from the tray or the taskbar.
+    void ShowAndRaise() override;
+    // Hides the window to the tray; without a tray on the desktop it is minimised instead, so the
+    // user can always bring it back. True when it was hidden.
+    bool HideToTray();
+    // 1 pauses the power queries of every mouse and keyboard, 0 resumes them.
+    void SetDevicesPowerState(int state);
+
+    void ShowTrayMenu();
+    // Places the tray menu beside the taskbar: the menu's edges at the point follow its side.
+    void GetTrayMenuAlignment(POINT& point, DWORD& alignment) const;
+    void OnTrayClick();
+    void RefreshLinkOverlay(WPARAM link);
+
+    // Language and display scale.
+    int ReadLanguageIndex() const;
+    void WriteLanguageId(int id) const;
+    void ApplyLanguage(int index);
+    void SetUIFont(LPCTSTR face);
+    void ApplyDpiPolicy();
+    void OnDisplayChange(WPARAM wParam, LPARAM lParam);
+
+    // Page commands.
+    void SelectFunctionTab(int tab);
+
+    int GetLanguageIndex() const { return languageIndex_; }
+    int GetDpi() const { return dpi_; }
+    bool IsDisplayChanged() const { return displayChanged_ != 0; }
+    void ClearDisplayChanged() { displayChanged_ = 0; }
+    int GetLightControl() const { return lightControl_; }
+    bool IsPowerGateOpen() const { return powerGate_; }
+    bool IsWindowActiveFlag() const { return windowActive_ != 0; }
+    bool IsPreviewOn() const { return preview_ != 0; }
+    int ScreenWidth() const { return screenWidth_; }
+    int ScreenHeight() const { return screenHeight_; }
+    HANDLE WorkerStopEvent(int slot) const { return workerArgs_[slot] ? workerArgs_[slot]->stopEvent : nullptr; }
+    const CTrayIcon& TrayIcon() const { return trayIcon_; }
+    CControlUI* FindControl(LPCTSTR name) const { return m_pm.FindControl(name); }
+
+protected:
+    CDuiString GetSkinFile() override { return L"XML_MAIN"; }
+    LPCTSTR GetWindowClassName() const override { return L"MainWnd"; }
+    UINT GetClassStyle() const override { return CS_DBLCLKS; }
+    DuiMessageMap GetMessageMap() override;
+
+    LRESULT OnDestroy(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) override;
+    LRESULT OnSize(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) override;
+    LRESULT HandleCustomMessage(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) override;
+
+    virtual void OnItemActivate(TNotifyUI& msg);
+    virtual void OnSetFocusNotify(TNotifyUI& msg);
+
+private:
+    // Steps of the hub that run in any state of the suspend gate.
+    void HandleWindowState(UINT uMsg, WPARAM wParam);
+    // The hub's numbered and system messages, behind the suspend gate.
+    void HandleOwnMessage(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled);
+    void OnMenuClick(MenuCmd* command);
+    void CreateWorkerSlots();
+    void RaiseToFront();
+
+    CMainPage mainPage_;
+    CTrayIcon trayIcon_;
+    std::unique_ptr<CMenuWnd> trayMenu_;
+    std::array<CControlUI*, static_cast<int>(Caption::Count)> captionControls_{};
+    std::array<HANDLE, kWorkerSlots> stopEvents_{};
+    std::array<std::unique_ptr<WorkerThreadArgs>, kWorkerSlots> workerArgs_;
+    int languageIndex_ = -1;
+    int lightControl_ = 1;
+    bool powerGate_ = true;
+    int windowActive_ = 0;
+    int preview_ = 0;
+    int displayChanged_ = 0;
+    int dpi_ = 96;
+    RECT windowRect_{0, 0, 0, 0};
+    int screenWidth_ = 0;
+    int screenHeight_ = 0;
+};

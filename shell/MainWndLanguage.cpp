@@ -1,0 +1,113 @@
+// The language in force: the row of the language list, kept in the registry, applied through the
+// resource manager with the font table, and announced to the open secondary windows.
+#include <json/value.h>
+
+#include "devicelink/WindowMessages.h"
+#include "platform/dui/ControlUI.h"
+#include "platform/dui/ResourceManager.h"
+#include "platform/dui/WindowApi.h"
+#include "platform/win/Registry.h"
+#include "platform/win/Window.h"
+#include "profile/JsonAccess.h"
+#include "profile/JsonFile.h"
+#include "profile/TextHelpers.h"
+#include "shell/MainWnd.h"
+#include "shell/ProgramNames.h"
+
+namespace {
+
+constexpr DWORD kDefaultLanguageId = 520;
+constexpr const wchar_t* kLanguageValue = L"LANGUAGE";
+// Every language is drawn with one face; the Font folder's files stand in for it.
+constexpr const wchar_t* kUiFace = L"微软雅黑";
+
+struct UiFont {
+    int id;
+    int size;
+    bool underline;
+    bool bold;
+};
+constexpr UiFont kUiFonts[] = {{1, 14, true, false},  {2, 18, false, false}, {3, 30, false, false},
+                               {4, 16, false, false}, {5, 20, false, false}, {6, 22, false, false},
+                               {7, 14, false, false}, {8, 12, false, false}, {9, 11, false, false},
+                               {10, 10, false, false}, {11, 28, false, false}, {50, 18, false, true}};
+
+CDuiString ProductKey() { return CDuiString(L"SOFTWARE\\") + kProductName; }
+
+CDuiString LanguageListPath() { return CPaintManagerUI::GetInstancePath() + L"DefaultData/Language.config"; }
+
+// The rows of the language list; null when the file is missing, invalid or has no list.
+Json::Value* LanguageRows(Json::Value& document)
+{
+    Json::Value* rows = jsonx::Find(&document, "Language");
+    return rows != nullptr && rows->isArray() ? rows : nullptr;
+}
+
+}  // namespace
+
+int CMainWnd::ReadLanguageIndex() const
+{
+    HKEY key = nullptr;
+    if (RegOpenKeyEx(HKEY_CURRENT_USER, ProductKey().GetData(), 0, KEY_READ, &key) != ERROR_SUCCESS)
+        return 0;
+    DWORD id = kDefaultLanguageId;
+    DWORD stored = 0;
+    DWORD type = 0;
+    DWORD size = sizeof(stored);
+    if (RegQueryValueEx(key, kLanguageValue, nullptr, &type, reinterpret_cast<LPBYTE>(&stored), &size) ==
+            ERROR_SUCCESS &&
+        type == REG_DWORD && size == sizeof(stored))
+        id = stored;
+    RegCloseKey(key);
+    Json::Value document = CJsonFile::ReadJson(LanguageListPath());
+    Json::Value* rows = LanguageRows(document);
+    for (int i = 0; i < jsonx::Size(rows); ++i)
+        if (jsonx::ToInt(jsonx::Find(jsonx::Find(rows, i), "Language_ID")) == static_cast<int>(id))
+            return i;
+    return 0;
+}
+
+void CMainWnd::WriteLanguageId(int id) const
+{
+    HKEY key = nullptr;
+    if (RegCreateKeyEx(HKEY_CURRENT_USER, ProductKey().GetData(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key,
+                       nullptr) != ERROR_SUCCESS)
+        return;
+    const DWORD value = static_cast<DWORD>(id);
+    RegSetValueEx(key, kLanguageValue, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value), sizeof(value));
+    RegCloseKey(key);
+}
+
+void CMainWnd::ApplyLanguage(int index)
+{
+    if (index == languageIndex_)
+        return;
+    // Without a readable list, or for a row it lacks, the language in force stays and nothing is saved.
+    Json::Value document = CJsonFile::ReadJson(LanguageListPath());
+    Json::Value* row = jsonx::Find(LanguageRows(document), index);
+    if (row == nullptr || !row->isObject())
+        return;
+    SetUIFont(kUiFace);
+    languageIndex_ = index;
+    CResourceManager* resources = CResourceManager::GetInstance();
+    resources->SetLanguage(Utf8ToDuiString(jsonx::ToText(jsonx::Find(row, "Language_name"))).GetData());
+    resources->LoadLanguage(Utf8ToDuiString(jsonx::ToText(jsonx::Find(row, "Language_file"))).GetData());
+    resources->ReloadText();
+    WriteLanguageId(jsonx::ToInt(jsonx::Find(row, "Language_ID")));
+    ::InvalidateRect(m_hWnd, nullptr, TRUE);
+    if (HWND settings = GetSettingsWindow(); settings != nullptr)
+        ::SendMessage(settings, WM_LANGUAGE_CHANGED, 0, 0);
+    if (CControlUI* root = m_pm.GetRoot(); root != nullptr)
+        root->NeedUpdate();
+    m_pm.NeedUpdate();
+}
+
+void CMainWnd::SetUIFont(LPCTSTR face)
+{
+    m_pm.RemoveAllFonts(true);
+    m_pm.RemoveAllFonts(false);
+    m_pm.AddFont(0, face, 15, false, false, false, true);
+    m_pm.SetDefaultFont(face, 12, false, false, false, true);
+    for (const UiFont& font : kUiFonts)
+        m_pm.AddFont(font.id, face, font.size, font.bold, font.underline, false, true);
+}

@@ -1,0 +1,123 @@
+#include "shell/Startup.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "devicelink/WindowMessages.h"
+#include "devices/base/ZelvaronUSBDevice.h"
+#include "devices/headset/ZelvaronHS6533Device.h"
+#include "devices/headset/ZelvaronMousePadDevice.h"
+#include "panels/PanelControls.h"
+#include "platform/dui/ControlFactory.h"
+#include "platform/dui/PaintManagerUI.h"
+#include "platform/dui/ResourceManager.h"
+#include "platform/dui/WindowApi.h"
+#include "platform/dui/sdl/DrawingResources.h"
+#include "platform/dui/sdl/ScreenWindow.h"
+#include "platform/win/MessagePort.h"
+#include "platform/win/RegisteredMessage.h"
+#include "platform/win/SingleInstance.h"
+#include "platform/win/Utf8.h"
+#include "shell/MainWnd.h"
+#include "shell/ProgramNames.h"
+#include "shell/ScreenshotOnAttach.h"
+#include "shell/windows/MsgWnd.h"
+
+namespace {
+
+constexpr const wchar_t* kFontFiles[] = {L"Font/Simplified_Chinese.ttf", L"Font/Vantorq-Regular.otf",
+                                         L"Font/NotoSansThai-Regular.ttf", L"Font/NotoSansCJKtc-Regular.otf"};
+
+constexpr const wchar_t* kGuidMessages[] = {msgname::WM_UPDATE_PROGRESS_MSG, msgname::WM_LIGHT_OWNER_MSG,
+                                            msgname::WM_LIGHT_CONTROL_MSG, msgname::WM_TOOLWND_QUERY_MSG,
+                                            msgname::WM_RGB_SLIDER_MSG};
+
+constexpr DWORD kMainStyle = WS_POPUP | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN | WS_CAPTION | WS_SYSMENU |
+                             WS_MINIMIZEBOX;
+
+bool HasDisplay()
+{
+    const char* display = std::getenv("DISPLAY");
+    return display != nullptr && *display != 0;
+}
+
+}  // namespace
+
+void SetupSkinAndControls()
+{
+    CPaintManagerUI::SetResourceType(1);
+    CPaintManagerUI::SetResourcePath((CPaintManagerUI::GetInstancePath() + L"skin/").GetData());
+    CResourceManager::GetInstance()->LoadResource(L"res.xml");
+    RegisterPanelControls();
+    CControlFactory* factory = CControlFactory::GetInstance();
+    factory->RegistControl(L"CZelvaronUSBDevice", &CZelvaronUSBDevice::CreateControl);
+    factory->RegistControl(L"CZelvaronMousePadDevice", &CZelvaronMousePadDevice::CreateControl);
+    factory->RegistControl(L"CZelvaronHS6533Device", &CZelvaronHS6533Device::CreateControl);
+}
+
+CProgram::CProgram() = default;
+
+CProgram::~CProgram()
+{
+    screenshot_.reset();
+    window_.reset();
+    screen_.reset();
+    drawing_.reset();
+    CResourceManager::GetInstance()->Release();
+    win::CloseMessagePort();
+    lock_.reset();
+    for (auto font = fonts_.rbegin(); font != fonts_.rend(); ++font)
+        font->RemoveFont();
+}
+
+bool CProgram::Start()
+{
+    for (std::size_t i = 0; i < fonts_.size(); ++i)
+        if (!fonts_[i].LoadFontFile(kFontFiles[i]))
+            std::fprintf(stderr, "KARVO Sela V2: the font %s is missing or not a font\n",
+                         win::WideToUtf8(fonts_[i].Path()).c_str());
+    const UINT activate = RegisterWindowMessage(kProductName);
+    lock_ = std::make_unique<win::SingleInstanceLock>(kProductName);
+    if (lock_->GetState() == win::SingleInstanceLock::State::HeldElsewhere) {
+        DWORD recipients = BSM_APPLICATIONS;
+        BroadcastSystemMessage(BSF_POSTMESSAGE, &recipients, activate, 0, 1);
+        return false;
+    }
+    if (lock_->GetState() == win::SingleInstanceLock::State::Failed)
+        std::fprintf(stderr, "KARVO Sela V2: no single-instance lock (%s); starting anyway\n", lock_->Error().c_str());
+    std::string portError;
+    if (!win::OpenMessagePort(&portError))
+        std::fprintf(stderr, "KARVO Sela V2: other programs cannot reach this one: %s\n", portError.c_str());
+    SetupSkinAndControls();
+    InstallMsgWnd();
+    for (const wchar_t* name : kGuidMessages)
+        RegisterWindowMessage(name);
+    if (HasDisplay()) {
+        const std::string folder = win::WideToUtf8(CPaintManagerUI::GetInstancePath().str());
+        drawing_ = std::make_unique<sdl::DrawingResources>(folder + "skin/", sdl::FontTable(folder + "Font"));
+        screen_ = std::make_unique<sdl::ScreenBackend>(*drawing_);
+        if (!screen_->IsReady()) {
+            std::fprintf(stderr, "KARVO Sela V2: the display cannot be opened; running without a window on screen\n");
+            screen_.reset();
+        }
+    }
+    window_ = std::make_unique<CMainWnd>();
+    if (window_->Create(nullptr, kProductName, kMainStyle, 0, 0, 0, 800, 572) == nullptr)
+        return false;
+    window_->CenterWindow();
+    signals_.SetTarget(window_->GetHWND());
+    if (const char* path = std::getenv("SELA_SCREENSHOT"); path != nullptr && *path != 0 && drawing_)
+        screenshot_ = std::make_unique<ScreenshotOnAttach>(*window_, *drawing_, path);
+    return true;
+}
+
+void CProgram::Run() { CPaintManagerUI::MessageLoop(); }
+
+int RunProgram()
+{
+    CProgram program;
+    if (program.Start())
+        program.Run();
+    return 0;
+}

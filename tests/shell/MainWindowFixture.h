@@ -1,0 +1,149 @@
+#pragma once
+// The main window as the program makes it, headless, over the virtual bus on the fake clock:
+// the source skin, the program's control classes, and firmware models plugged by cable.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <memory>
+#include <thread>
+#include <vector>
+
+#include "devicelink/WindowMessages.h"
+#include "devices/base/ZelvaronUSBDevice.h"
+#include "platform/dui/ResourceManager.h"
+#include "platform/dui/WindowApi.h"
+#include "platform/hid/Hid.h"
+#include "platform/hid/VirtualBus.h"
+#include "platform/win/Clock.h"
+#include "platform/win/Window.h"
+#include "shell/ExitSignals.h"
+#include "shell/MainWnd.h"
+#include "shell/ProgramNames.h"
+#include "shell/Startup.h"
+#include "sim/HeadsetFirmware.h"
+#include "sim/KeyboardFirmware.h"
+#include "sim/MouseFirmware.h"
+#include "sim/MousePadFirmware.h"
+#include "tests/platform/win/InstalledFakeClock.h"
+#include "tests/support/SourceSkin.h"
+#include "tests/support/TestEnvironment.h"
+
+namespace shelltest {
+
+class MainWindowFixture : public ::testing::Test {
+public:
+    void SetUp() override
+    {
+        hid::UseVirtualBackend();
+        hid::TheVirtualBus().Reset();
+        testsupport::UseSourceSkin();
+        SetupSkinAndControls();
+        dui::SetScreenSize(SIZE{1920, 1080});
+    }
+    void TearDown() override
+    {
+        Close();
+        keyboard.reset();
+        mouse.reset();
+        pad.reset();
+        headset.reset();
+        hid::TheVirtualBus().Reset();
+        CResourceManager::GetInstance()->Release();
+    }
+
+    void PlugAll()
+    {
+        keyboard = std::make_shared<sim::KeyboardFirmware>();
+        mouse = std::make_shared<sim::MouseFirmware>();
+        pad = std::make_shared<sim::MousePadFirmware>();
+        headset = std::make_shared<sim::HeadsetFirmware>();
+        for (sim::DeviceFirmware* firmware : {static_cast<sim::DeviceFirmware*>(keyboard.get()),
+                                              static_cast<sim::DeviceFirmware*>(mouse.get()),
+                                              static_cast<sim::DeviceFirmware*>(pad.get()),
+                                              static_cast<sim::DeviceFirmware*>(headset.get())})
+            ASSERT_TRUE(firmware->Plug(sim::Link::Cable));
+    }
+
+    // Creates the window as start-up does and handles messages until "windowinit" has run.
+    void Open()
+    {
+        window = std::make_unique<CMainWnd>();
+        ASSERT_NE(window->Create(nullptr, kProductName, WS_POPUP | WS_VISIBLE, 0, 0, 0, 800, 572), nullptr);
+        window->CenterWindow();
+        ASSERT_TRUE(PumpUntil([&] { return window->GetSlotCount() > 0; })) << "windowinit never came";
+    }
+
+    // Ends the program as the tray menu's "exit" does and handles messages until the window is gone.
+    void Close()
+    {
+        if (!window)
+            return;
+        const HWND hwnd = window->GetHWND();
+        if (IsWindow(hwnd)) {
+            ASSERT_TRUE(PostExitCommand(hwnd));
+            EXPECT_TRUE(PumpUntil([&] { return !IsWindow(hwnd); }));
+        }
+        MSG quit;
+        while (PeekMessage(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) {
+        }
+        window.reset();
+    }
+
+    // Moves the fake clock on a millisecond at a time, handling the UI thread's messages, until
+    // the condition holds; false after 30 s of real time.
+    template <typename Condition>
+    bool PumpUntil(Condition condition)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (!condition()) {
+            if (std::chrono::steady_clock::now() > deadline)
+                return false;
+            clocks.clock.Advance(std::chrono::milliseconds(1));
+            win::PumpPendingMessages();
+            std::this_thread::yield();
+        }
+        return true;
+    }
+    // Handles messages while the fake clock moves on by the time given.
+    void PumpFor(std::chrono::milliseconds time)
+    {
+        for (auto i = std::chrono::milliseconds(0); i < time; ++i) {
+            clocks.clock.Advance(std::chrono::milliseconds(1));
+            win::PumpPendingMessages();
+        }
+    }
+
+    // The mice and keyboards whose models report power: the ones whose queries pause and resume.
+    std::vector<CZelvaronUSBDevice*> PowerReporters() const
+    {
+        std::vector<CZelvaronUSBDevice*> found;
+        for (const auto* list : {&window->Mice(), &window->Keyboards()})
+            for (CZelvaronUSBDevice* device : *list)
+                if (device->HasPowerReporting() != 0)
+                    found.push_back(device);
+        return found;
+    }
+    void PowerStatesAre(int state) const
+    {
+        const std::vector<CZelvaronUSBDevice*> devices = PowerReporters();
+        ASSERT_FALSE(devices.empty());
+        for (CZelvaronUSBDevice* device : devices)
+            EXPECT_EQ(device->GetPowerState(), state);
+    }
+
+    bool Visible() const { return ::IsWindowVisible(window->GetHWND()) != FALSE; }
+    LRESULT Send(UINT message, WPARAM wParam = 0, LPARAM lParam = 0)
+    {
+        return ::SendMessage(window->GetHWND(), message, wParam, lParam);
+    }
+
+    testsupport::ScopedUserFolders folders;
+    wintest::InstalledFakeClock clocks;
+    std::shared_ptr<sim::KeyboardFirmware> keyboard;
+    std::shared_ptr<sim::MouseFirmware> mouse;
+    std::shared_ptr<sim::MousePadFirmware> pad;
+    std::shared_ptr<sim::HeadsetFirmware> headset;
+    std::unique_ptr<CMainWnd> window;
+};
+
+}  // namespace shelltest
