@@ -6,6 +6,7 @@
 #include <map>
 
 #include "devicelink/DevicePath.h"
+#include "platform/win/Clock.h"
 #include "platform/win/Sync.h"
 
 namespace {
@@ -259,12 +260,28 @@ BOOL CHidDevice::Transfer(bool read, void* buffer, DWORD length, DWORD* bytes, D
         result = started;
     } else if (started || GetLastError() == ERROR_IO_PENDING) {
         const HANDLE waits[2] = {abortEvent_, event};
-        if (WaitForMultipleObjects(2, waits, FALSE, timeoutMs) == WAIT_OBJECT_0 + 1) {
-            result = GetOverlappedResult(handle, &state, &count, TRUE);
-        } else {
+        const auto deadline = win::Now() + std::chrono::milliseconds(timeoutMs);
+        for (;;) {
+            DWORD wait = timeoutMs;
+            if (timeoutMs != INFINITE) {
+                const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - win::Now());
+                wait = static_cast<DWORD>(std::max<std::chrono::milliseconds::rep>(left.count(), 0));
+            }
+            if (WaitForMultipleObjects(2, waits, FALSE, wait) == WAIT_OBJECT_0 + 1) {
+                if (GetOverlappedResult(handle, &state, &count, FALSE)) {
+                    result = TRUE;
+                    break;
+                }
+                // The completion signal of an earlier transfer, set after that one had given up:
+                // this one is still running, so wait on for what is left of its time.
+                if (GetLastError() == ERROR_IO_INCOMPLETE)
+                    continue;
+                break;
+            }
             // Aborted, timed out or failed: the transfer must let go of the buffer before we return.
             CancelIo(handle);
             GetOverlappedResult(handle, &state, &count, TRUE);
+            break;
         }
     }
     if (result && bytes != nullptr)
