@@ -15,7 +15,7 @@ CDuiString Path(const std::string& path) { return CDuiString(win::Utf8ToWide(pat
 
 void ReadKind(CKeyboardProfiledata& profile) {
     profile.SetSystemStages(profile.GetSystemStages());
-    for (int group = -1; group < 4; ++group) profile.SetCustomLightColors(profile.GetCustomLightColors(group, 130), group);
+    for (int group = -1; group < 2; ++group) profile.SetCustomLightColors(profile.GetCustomLightColors(group, 8), group);
     profile.SetCustomLightGroupIndex(profile.GetCustomLightGroupIndex());
 }
 

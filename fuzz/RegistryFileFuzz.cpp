@@ -36,6 +36,7 @@ std::wstring ReadString(HKEY key, const wchar_t* name, LSTATUS& status) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    fuzz::PrivateRoot();   // the registry file of this process, not the user's
     const std::vector<std::string> parts = fuzz::SplitParts(data, size, 4);
     const std::string folder = win::ConfigFolder() + "/" + win::kProductName;
     const std::string file = folder + "/registry.json";
