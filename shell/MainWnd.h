@@ -6,6 +6,7 @@
 #include <array>
 #include <memory>
 
+#include "capture/DeviceHook.h"
 #include "manager/DeviceManager.h"
 #include "platform/dui/MenuWnd.h"
 #include "platform/dui/NotifyPump.h"
@@ -13,6 +14,7 @@
 #include "platform/dui/WindowImplBase.h"
 #include "platform/win/Types.h"
 
+class CKeySetControlUI;
 class CMainWnd;
 
 // The scale policy's DPI for a monitor: 144 where both sides exceed 1500 x 960, else 96.
@@ -85,6 +87,22 @@ public:
 
     // Page commands.
     void SelectFunctionTab(int tab);
+    void OnKeyButton(int index);
+
+    // Key assignment of the current keyboard or mouse.
+    void OnKeyFunctionSelect();
+    void OnKeyMacroModeSelect();
+    void SaveKeyAssignment();
+    void RestoreDefaultKey();
+    void CancelKeyAssignment();
+    void WriteKeysToDevice();
+    void EnableDeviceSelection(bool alsoSelector, bool enable) override;
+    void OnComboKeyCheck(int choice);
+    void OnHookSingleKey(WPARAM wParam, const KBDLLHOOKSTRUCT& key);
+    // wParam 1 starts single-key capture, 0 ends any capture.
+    void OnHookControl(WPARAM action);
+    // Starts the desktop's on-screen keyboard, once.
+    void StartOnScreenKeyboard();
 
     int GetLanguageIndex() const { return languageIndex_; }
     int GetDpi() const { return dpi_; }
@@ -121,8 +139,14 @@ private:
     void OnMenuClick(MenuCmd* command);
     void CreateWorkerSlots();
     void RaiseToFront();
+    // The key-assignment panel of the current device when it is a keyboard or a mouse.
+    CKeySetControlUI* CurrentKeySetPanel() const;
+    // The language text of an id with its "%d" replaced by the number, through "str_test".
+    CDuiString NumberedText(LPCTSTR textId, int number);
 
     CMainPage mainPage_;
+    CDeviceHook deviceHook_;
+    bool onScreenKeyboardStarted_ = false;
     CTrayIcon trayIcon_;
     std::unique_ptr<CMenuWnd> trayMenu_;
     std::array<CControlUI*, static_cast<int>(Caption::Count)> captionControls_{};

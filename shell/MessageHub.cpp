@@ -15,6 +15,7 @@ namespace {
 struct HubMessages {
     UINT productActivate = RegisterWindowMessage(msgname::WM_PRODUCT_ACTIVATE_MSG);
     UINT updateProgress = RegisterWindowMessage(msgname::WM_UPDATE_PROGRESS_MSG);
+    UINT hookSingleKey = RegisterWindowMessage(msgname::WM_HOOK_KEY_SINGLEKEY_MSG);
 };
 
 const HubMessages& Registered()
@@ -81,6 +82,12 @@ LRESULT CMainWnd::HandleCustomMessage(UINT uMsg, WPARAM wParam, LPARAM lParam, B
     // While the system sleeps, devices, hooks, games, timers and data are left alone.
     if (!powerGate_)
         return 0;
+    // Hook events count only as this program's own hook delivers them in the running capture.
+    if (uMsg == Registered().hookSingleKey) {
+        if (const auto key = CDeviceHook::TakeKeyEvent(uMsg, lParam))
+            OnHookSingleKey(wParam, *key);
+        return 0;
+    }
     HandleOwnMessage(uMsg, wParam, lParam, bHandled);
     return 0;
 }
@@ -111,6 +118,9 @@ void CMainWnd::HandleOwnMessage(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& b
             OnTrayClick();
         else if (lParam == WM_RBUTTONUP)
             ::SetTimer(m_hWnd, kTrayMenuTimer, 10, nullptr);
+        break;
+    case WM_HOOK_CONTROL:
+        OnHookControl(wParam);
         break;
     case WM_MENUCLICK:
         OnMenuClick(reinterpret_cast<MenuCmd*>(wParam));
