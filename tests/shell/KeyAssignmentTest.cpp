@@ -9,12 +9,14 @@
 #include "devices/keyboard/ZelvaronKeyboardDevice.h"
 #include "devices/mouse/ZelvaronMouseDevice.h"
 #include "panels/DeviceKeyButtonUI.h"
+#include "panels/DeviceProfileUI.h"
 #include "panels/KeySetControlUI.h"
 #include "panels/KeyTables.h"
 #include "platform/dui/ButtonUI.h"
 #include "platform/dui/ComboUI.h"
 #include "platform/input/Input.h"
 #include "platform/win/RegisteredMessage.h"
+#include "profile/JsonFile.h"
 #include "tests/shell/MainWindowFixture.h"
 #include "tests/support/RecordingLauncher.h"
 #include "tests/support/ScriptedMsgBox.h"
@@ -229,6 +231,72 @@ TEST_F(KeyAssignmentTest, TheMouseKeepsItsLastLeftButton)
     ClickKey(leftKey);
     EXPECT_EQ(mouse.GetSelectedKey(), leftKey);
     EXPECT_EQ(box.Calls().size(), 1u);
+}
+
+TEST_F(KeyAssignmentTest, MacrosThatDoNotFitAreReportedWithTheNumberAndNoKeyTableIsWritten)
+{
+    CZelvaronKeyboardDevice& keyboard = Keyboard();
+    const CDuiString folder = keyboard.GetUserDataDir();
+    Json::Value config;
+    config["MacroInfo"][0]["Guid"] = "2026_12_15_17_35_00_000";
+    config["MacroInfo"][0]["Name"] = "long";
+    ASSERT_EQ(CJsonFile::WriteJson(folder + L"macro.config", config), 0);
+    Json::Value macro;
+    for (int i = 0; i < 400; ++i)
+        macro["Events"][i]["Delay"] = 10;
+    ASSERT_EQ(CJsonFile::WriteJson(folder + L"2026_12_15_17_35_00_000.mac", macro), 0);
+    Panel().AddMacroName(L"long");
+
+    ClickKey(10);
+    const std::array<uint8_t, 3> before = TableEntry(keyboard, *this->keyboard, 10);
+    ChooseFunction(CKeySetControlUI::kFunctionMacro);
+    Choose(L"keyset_macro_combo", 0);
+    ASSERT_EQ(keyboard.GetKeyList()[10].Current.FunctionType, 0x70);
+    const int overflow = keyboard.WriteMacros(keyboard.CollectUsedMacros());
+    ASSERT_GT(overflow, 0);
+
+    ClickNamed(L"key_butt_prosave");
+    ASSERT_EQ(box.Calls().size(), 1u);
+    EXPECT_EQ(box.Calls()[0].textIsId, 0);
+    const std::wstring expected =
+        InsertNumber(CResourceManager::GetInstance()->GetText(L"message_text_16"), overflow).GetData();
+    EXPECT_EQ(box.Calls()[0].text, expected);
+    EXPECT_NE(expected.find(std::to_wstring(overflow)), std::wstring::npos);
+    EXPECT_EQ(TableEntry(keyboard, *this->keyboard, 10), before);
+    EXPECT_TRUE(ButtonsEnabled()) << "the change is still pending";
+    EXPECT_FALSE(window->IsDeviceSelectionEnabled());
+}
+
+TEST_F(KeyAssignmentTest, PendingChangesHoldTheButtonsButNotTheSelector)
+{
+    Keyboard();
+    CControlUI* selector = window->FindControl(L"device_select_layout");
+    ASSERT_NE(selector, nullptr);
+    ClickKey(10);
+    ChooseFunction(CKeySetControlUI::kFunctionMedia);
+    EXPECT_TRUE(ButtonsEnabled());
+    EXPECT_TRUE(selector->IsEnabled()) << "a key change leaves the selector alone";
+    window->EnableDeviceSelection(true, false);
+    EXPECT_FALSE(selector->IsEnabled());
+    EXPECT_FALSE(window->GetCurrentDevice()->GetProfilePanel()->IsEnabled());
+    window->EnableDeviceSelection(true, true);
+    EXPECT_TRUE(selector->IsEnabled());
+    EXPECT_TRUE(window->GetCurrentDevice()->GetProfilePanel()->IsEnabled());
+    EXPECT_FALSE(ButtonsEnabled());
+}
+
+TEST_F(KeyAssignmentTest, NumberEditsAreStoredClampedWhenTheyLoseTheFocus)
+{
+    CZelvaronMouseDevice& mouse = Mouse();
+    ClickKey(3);
+    ChooseFunction(CKeySetControlUI::kFunctionFire);
+    CControlUI* interval = PanelControl(L"keyset_mousefire_interval_edit");
+    interval->SetText(L"256");
+    Notify(L"killfocus", interval);
+    EXPECT_EQ(std::wstring(interval->GetText().GetData()), L"255");
+    const KeyAssignCode stored = mouse.GetKeyList()[3].Current;
+    EXPECT_EQ(stored.FunctionType, 0x14);
+    EXPECT_EQ(stored.Param1, 255);
 }
 
 TEST_F(KeyAssignmentTest, TheOnScreenKeyboardStartsOnceFromAFixedArgumentVector)
