@@ -14,6 +14,7 @@
 #include "panels/KeyTables.h"
 #include "platform/dui/ButtonUI.h"
 #include "platform/dui/ComboUI.h"
+#include "platform/dui/OptionUI.h"
 #include "platform/input/Input.h"
 #include "platform/win/RegisteredMessage.h"
 #include "profile/JsonFile.h"
@@ -299,6 +300,15 @@ TEST_F(KeyAssignmentTest, NumberEditsAreStoredClampedWhenTheyLoseTheFocus)
     EXPECT_EQ(stored.Param1, 255);
 }
 
+TEST_F(KeyAssignmentTest, OnTheLightingPageAKeyClickSelectsNoKeyForAssignment)
+{
+    CZelvaronKeyboardDevice& keyboard = Keyboard();
+    window->SelectFunctionTab(1);
+    ClickKey(10);
+    EXPECT_EQ(keyboard.GetSelectedKey(), -1) << "no key is selected for assignment there";
+    EXPECT_TRUE(box.Calls().empty());
+}
+
 TEST_F(KeyAssignmentTest, TheOnScreenKeyboardStartsOnceFromAFixedArgumentVector)
 {
     testsupport::RecordingLauncher launcher;
@@ -393,6 +403,19 @@ TEST_F(KeyCaptureTest, AKeyWithoutAModifierGetsNoneAndTheTwoEntersDiffer)
     EXPECT_EQ(Panel().GetKeyboardKeyText(), KeyName(FindScanCodeRow(0x1C, true)));
 }
 
+TEST_F(KeyCaptureTest, AModifierOptionChosenAfterTheKeyIsStoredWithIt)
+{
+    CZelvaronKeyboardDevice& keyboard = Keyboard();
+    StartCapture(14);
+    Tap(KEY_A);
+    ASSERT_EQ(Panel().GetComboKeyCheck(), 0);
+    auto* shift = static_cast<COptionUI*>(PanelControl(L"key_ComBox_check_2"));
+    ASSERT_NE(shift, nullptr);
+    shift->Selected(true, false);
+    Notify(L"selectchanged", shift);
+    EXPECT_TRUE(Same(keyboard.GetKeyList()[14].Current, KeyAssignCode{0, 0x20, 0x02, 0x04, 0}));
+}
+
 TEST_F(KeyCaptureTest, HookEventsCountOnlyFromTheRunningCapture)
 {
     CZelvaronKeyboardDevice& keyboard = Keyboard();
@@ -414,6 +437,15 @@ TEST_F(KeyCaptureTest, HookEventsCountOnlyFromTheRunningCapture)
     Tap(KEY_D);
     Send(single, WM_KEYDOWN, reinterpret_cast<LPARAM>(&forged));
     EXPECT_TRUE(Same(keyboard.GetKeyList()[12].Current, captured));
+}
+
+TEST_F(KeyCaptureTest, ACaptureEndsWhenItsDeviceLeaves)
+{
+    Keyboard();
+    StartCapture(12);
+    keyboard->Unplug(sim::Link::Cable);
+    EXPECT_TRUE(PumpUntil([&] { return !injector.Running(); }));
+    EXPECT_TRUE(window->IsDeviceSelectionEnabled());
 }
 
 }  // namespace
