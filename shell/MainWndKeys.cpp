@@ -66,14 +66,13 @@ void CMainWnd::OnKeyButton(int index)
         if (CJsonFile::ReadJson(device->GetProfilePath()).isNull())
             return;
         if (auto* mouse = dynamic_cast<CZelvaronMouseDevice*>(device);
-            mouse != nullptr && device->GetDeviceKind() == kKindMouse && IsLastLeftButton(mouse->GetKeyList(), index)) {
+            mouse != nullptr && IsLastLeftButton(mouse->GetKeyList(), index)) {
             ShowMsgBox(m_hWnd, nullptr, L"message_text_6", dpi_, 1, MSGBOX_NOTICE);
             return;
         }
         device->SelectKey(index);
-    } else if (panel == kLightingPanel && device->GetDeviceKind() == kKindKeyboard) {
-        if (auto* keyboard = dynamic_cast<CZelvaronKeyboardDevice*>(device); keyboard != nullptr)
-            keyboard->SetKeyCustomColor(static_cast<unsigned>(index));
+    } else if (auto* keyboard = dynamic_cast<CZelvaronKeyboardDevice*>(device); keyboard != nullptr && panel == kLightingPanel) {
+        keyboard->SetKeyCustomColor(static_cast<unsigned>(index));
     }
 }
 

@@ -439,6 +439,19 @@ TEST_F(KeyCaptureTest, HookEventsCountOnlyFromTheRunningCapture)
     EXPECT_TRUE(Same(keyboard.GetKeyList()[12].Current, captured));
 }
 
+TEST_F(KeyCaptureTest, NoKeyIsTakenWhileTheSystemSleeps)
+{
+    CZelvaronKeyboardDevice& keyboard = Keyboard();
+    StartCapture(12);
+    const KeyAssignCode before = keyboard.GetKeyList()[12].Current;
+    Send(WM_POWERBROADCAST, PBT_APMSUSPEND);
+    Tap(KEY_E);
+    EXPECT_TRUE(Same(keyboard.GetKeyList()[12].Current, before));
+    Send(WM_POWERBROADCAST, PBT_APMRESUMEAUTOMATIC);
+    Tap(KEY_E);
+    EXPECT_EQ(keyboard.GetKeyList()[12].Current.Param2, DeviceKeyTable[12].Param2);
+}
+
 TEST_F(KeyCaptureTest, ACaptureEndsWhenItsDeviceLeaves)
 {
     Keyboard();
