@@ -141,7 +141,8 @@ private:
     void RaiseToFront();
     // The key-assignment panel of the current device when it is a keyboard or a mouse.
     CKeySetControlUI* CurrentKeySetPanel() const;
-    // The language text of an id with its "%d" replaced by the number, through "str_test".
+    // The language text of an id with its "%d" replaced by the number, through "str_test"; empty
+    // without that label.
     CDuiString NumberedText(LPCTSTR textId, int number);
 
     CMainPage mainPage_;

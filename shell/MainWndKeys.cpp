@@ -149,7 +149,8 @@ void CMainWnd::WriteKeysToDevice()
         ShowMsgBox(m_hWnd, nullptr, L"message_text_7", dpi_, 1, MSGBOX_NOTICE);
     } else if (result != 0) {
         // The macros do not fit: the key table would name macros the device lacks.
-        ShowMsgBox(m_hWnd, nullptr, NumberedText(L"message_text_16", result), dpi_, 0, MSGBOX_NOTICE);
+        if (const CDuiString text = NumberedText(L"message_text_16", result); !text.IsEmpty())
+            ShowMsgBox(m_hWnd, nullptr, text, dpi_, 0, MSGBOX_NOTICE);
         return;
     }
     device->WriteCurrentKeyTable(0);
