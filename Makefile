@@ -1,12 +1,13 @@
 # KARVO Sela V2: build, run and test.
 JOBS ?= $(shell nproc)
+FUZZ_SECONDS ?= 60
 CMAKE_GEN := $(shell command -v ninja >/dev/null 2>&1 && echo "-G Ninja")
 # The program's Font folder is filled from Debian's Noto fonts (fonts-noto-core, fonts-noto-cjk);
 # both Chinese files are the CJK collection, whose face the program picks by family name.
 NOTO := /usr/share/fonts/truetype/noto
 NOTO_CJK := /usr/share/fonts/opentype/noto
 
-.PHONY: run build test bench tsan clean
+.PHONY: run build test bench tsan fuzz clean
 
 build:
 	tools/bootstrap
@@ -51,5 +52,14 @@ tsan:
 	cmake --build build-tsan -j $(JOBS)
 	cd build-tsan && ctest --output-on-failure -j $(JOBS) -L threaded
 
+# The fuzz targets (clang with libFuzzer, ASan and UBSan), each run FUZZ_SECONDS, then a thousand
+# kills of saves in progress; a failing input is left under build-fuzz/artifacts/.
+fuzz:
+	tools/bootstrap --fuzz
+	CC=clang CXX=clang++ cmake -S . -B build-fuzz $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Debug \
+	    -DCMAKE_C_FLAGS=-O1 -DCMAKE_CXX_FLAGS=-O1 -DSELA_FUZZ=ON
+	cmake --build build-fuzz -j $(JOBS) --target fuzz_targets test_profile_saves
+	FUZZ_SECONDS=$(FUZZ_SECONDS) tools/run-fuzz
+
 clean:
-	rm -rf build build-test build-tsan build-bench
+	rm -rf build build-test build-tsan build-bench build-fuzz

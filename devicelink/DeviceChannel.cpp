@@ -7,6 +7,8 @@ namespace {
 
 constexpr std::uint8_t kReceiverNoAnswer = 0xAA;
 constexpr int kMaxReads = 2;
+// More than an interface queues, so that a device streaming reports cannot hold the drain.
+constexpr std::size_t kMaxDrainedReports = 64;
 
 }  // namespace
 
@@ -36,17 +38,25 @@ bool CDeviceChannel::SetBlockSize(std::uint16_t size)
 int CDeviceChannel::Transact(const std::uint8_t* request, std::size_t requestLength, std::uint8_t* reply,
                              std::size_t replyLength, std::uint32_t* bytesRead)
 {
-    return Exchange(request, requestLength, reply, replyLength, bytesRead, kReceiverTimeoutMs);
+    return Exchange(request, requestLength, reply, replyLength, bytesRead, kReceiverTimeoutMs, false);
 }
 
 int CDeviceChannel::TransactQuick(const std::uint8_t* request, std::size_t requestLength, std::uint8_t* reply,
                                   std::size_t replyLength, std::uint32_t* bytesRead)
 {
-    return Exchange(request, requestLength, reply, replyLength, bytesRead, kReceiverQuickTimeoutMs);
+    return Exchange(request, requestLength, reply, replyLength, bytesRead, kReceiverQuickTimeoutMs, false);
+}
+
+void CDeviceChannel::DrainQueuedReplies(CHidDevice& device)
+{
+    std::uint8_t stale[ChannelPacket::kSize];
+    for (std::size_t i = 0; i < kMaxDrainedReports && device.Read(stale, sizeof stale, nullptr, 0) != 0; ++i) {
+    }
 }
 
 int CDeviceChannel::Exchange(const std::uint8_t* request, std::size_t requestLength, std::uint8_t* reply,
-                             std::size_t replyLength, std::uint32_t* bytesRead, std::uint32_t receiverTimeoutMs)
+                             std::size_t replyLength, std::uint32_t* bytesRead, std::uint32_t receiverTimeoutMs,
+                             bool matchEcho)
 {
     busy_.store(true);
     if (bytesRead != nullptr)
@@ -66,12 +76,14 @@ int CDeviceChannel::Exchange(const std::uint8_t* request, std::size_t requestLen
             wireless = wireless_.load() != 0;
             device = wireless ? &receiver_ : &cable_;
             timeoutMs = wireless ? receiverTimeoutMs : kCableTimeoutMs;
+            DrainQueuedReplies(*device);
             written = device->Write(packet.bytes.data(), ChannelPacket::kSize, nullptr, timeoutMs) != 0;
         }
         if (!written) {
             result = kChannelWriteFailed;
         } else {
             std::lock_guard<Lock> guard(transportLock_);
+            bool echoed = false;
             for (int read = 0; read < kMaxReads; ++read) {
                 std::uint32_t got = 0;
                 const bool completed =
@@ -79,28 +91,36 @@ int CDeviceChannel::Exchange(const std::uint8_t* request, std::size_t requestLen
                 result = completed ? kChannelDone : kChannelNoReply;
                 if (completed && bytesRead != nullptr)
                     *bytesRead = got;
-                if (reply[3] == packet.Command())
-                    break;
+                if (reply[3] == packet.Command()) {
+                    // A late reply to an earlier chunk of the same command is no answer to this one.
+                    echoed = !matchEcho || (reply[4] == packet.DataLength() && reply[5] == packet.bytes[5] &&
+                                            reply[6] == packet.bytes[6]);
+                    if (echoed || !completed)
+                        break;
+                    continue;
+                }
+                echoed = false;
                 if (wireless && reply[3] == kReceiverNoAnswer) {
                     result = kChannelReceiverBusy;
                     break;
                 }
             }
+            if (matchEcho && result == kChannelDone && !echoed)
+                result = kChannelNoReply;
         }
     }
     busy_.store(false);
     return result;
 }
 
-int CDeviceChannel::ExchangePacket(Lock& lock, const ChannelPacket& request, ChannelPacket& reply, bool quick)
+int CDeviceChannel::ExchangePacket(Lock& lock, const ChannelPacket& request, ChannelPacket& reply, bool quick,
+                                   bool matchEcho)
 {
     int result = kChannelNoReply;
     {
         std::lock_guard<Lock> guard(lock);
-        result = quick ? TransactQuick(request.bytes.data(), ChannelPacket::kSize, reply.bytes.data(),
-                                       ChannelPacket::kSize, nullptr)
-                       : Transact(request.bytes.data(), ChannelPacket::kSize, reply.bytes.data(),
-                                  ChannelPacket::kSize, nullptr);
+        result = Exchange(request.bytes.data(), ChannelPacket::kSize, reply.bytes.data(), ChannelPacket::kSize, nullptr,
+                          quick ? kReceiverQuickTimeoutMs : kReceiverTimeoutMs, matchEcho);
     }
     if (result != kChannelDone)
         return result;
@@ -116,7 +136,7 @@ int CDeviceChannel::SingleCommand(std::uint8_t command, std::size_t length, std:
 {
     const ChannelPacket request = ChannelPacket::Request(command, length, offset, source);
     ChannelPacket reply;
-    const int result = ExchangePacket(commandLock_, request, reply, false);
+    const int result = ExchangePacket(commandLock_, request, reply, false, false);
     if (result == kChannelDone && destination != nullptr)
         std::memcpy(destination, reply.Data(), request.DataLength());
     return result;
@@ -134,7 +154,7 @@ int CDeviceChannel::Chunked(Lock& lock, const Transfer& transfer)
         const auto offset = static_cast<std::uint16_t>(transfer.baseOffset + done);
         const std::uint8_t* data = transfer.source != nullptr ? transfer.source + done : nullptr;
         const ChannelPacket request = ChannelPacket::Request(transfer.command, count, offset, data);
-        const int result = ExchangePacket(lock, request, reply, transfer.quick);
+        const int result = ExchangePacket(lock, request, reply, transfer.quick, true);
         if (result != kChannelDone)
             return result;
         if (transfer.destination != nullptr)

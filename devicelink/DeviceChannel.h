@@ -1,7 +1,8 @@
 #pragma once
 // A device's request/reply command channel over its cable and receiver command interfaces.
-// Every exchange writes one 64-byte request and reads the reply matched on the command byte;
-// larger transfers go as one packet per chunk.
+// Every exchange drops the replies still queued from earlier requests, writes one 64-byte request
+// and reads the reply matched on the command byte; larger transfers go as one packet per chunk,
+// whose reply must also repeat the chunk's data length and offset.
 //
 // Locks: the command lock (or, for the streaming operations, the stream lock) is taken before
 // the transport lock, never after it, and no operation holds the command and stream locks
@@ -106,10 +107,15 @@ private:
         bool dropWhileBusy = false;
     };
 
+    // Input reports queued on the interface before a request are answers to earlier ones that
+    // came too late: they are dropped.
+    static void DrainQueuedReplies(CHidDevice& device);
+    // matchEcho: the reply must repeat the request's data length and offset as well as its
+    // command; else it counts as no reply (chunks, where the command alone cannot tell them apart).
     int Exchange(const std::uint8_t* request, std::size_t requestLength, std::uint8_t* reply,
-                 std::size_t replyLength, std::uint32_t* bytesRead, std::uint32_t receiverTimeoutMs);
+                 std::size_t replyLength, std::uint32_t* bytesRead, std::uint32_t receiverTimeoutMs, bool matchEcho);
     // One packet under the given lock, with the status mapped to its code.
-    int ExchangePacket(Lock& lock, const ChannelPacket& request, ChannelPacket& reply, bool quick);
+    int ExchangePacket(Lock& lock, const ChannelPacket& request, ChannelPacket& reply, bool quick, bool matchEcho);
     int SingleCommand(std::uint8_t command, std::size_t length, std::uint16_t offset,
                       std::uint8_t* destination = nullptr, const std::uint8_t* source = nullptr);
     int Chunked(Lock& lock, const Transfer& transfer);

@@ -147,7 +147,7 @@ CDeviceChannel::LinkState CDeviceChannel::QueryLinkState()
         return kLinkUp;
     const ChannelPacket request = ChannelPacket::Request(kCmdQueryLink, 0, 0, nullptr);
     ChannelPacket reply;
-    const int result = ExchangePacket(commandLock_, request, reply, false);
+    const int result = ExchangePacket(commandLock_, request, reply, false, false);
     if (result == kChannelNoReply || result == kChannelWriteFailed)
         return kLinkUnknown;
     return result == kChannelDone && reply.Data()[0] == kLinkUpByte ? kLinkUp : kLinkDown;

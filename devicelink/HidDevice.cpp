@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <chrono>
 #include <cwchar>
+#include <map>
 
 #include "devicelink/DevicePath.h"
+#include "platform/win/Clock.h"
 #include "platform/win/Sync.h"
 
 namespace {
@@ -183,7 +185,11 @@ void CHidDevice::BuildReportBlock(HIDP_REPORT_TYPE type, USHORT length)
         entry.ReportID = caps.ReportID;
         entry.ButtonData.UsageMin = caps.IsRange ? caps.Range.UsageMin : caps.NotRange.Usage;
         entry.ButtonData.UsageMax = caps.IsRange ? caps.Range.UsageMax : caps.NotRange.Usage;
-        entry.ButtonData.MaxUsageLength = HidP_MaxUsageListLength(type, caps.UsagePage, preparsed_);
+        // No more usages than the page's fields can report, nor than the entry's own range holds:
+        // a page's total for every entry would let a hostile descriptor ask for gigabytes.
+        entry.ButtonData.MaxUsageLength =
+            std::min<ULONG>(HidP_MaxUsageListLength(type, caps.UsagePage, preparsed_),
+                            entry.ButtonData.UsageMax - entry.ButtonData.UsageMin + 1);
         entry.ButtonData.Usages.assign(entry.ButtonData.MaxUsageLength, 0);
         block.Data.push_back(std::move(entry));
     }
@@ -254,12 +260,28 @@ BOOL CHidDevice::Transfer(bool read, void* buffer, DWORD length, DWORD* bytes, D
         result = started;
     } else if (started || GetLastError() == ERROR_IO_PENDING) {
         const HANDLE waits[2] = {abortEvent_, event};
-        if (WaitForMultipleObjects(2, waits, FALSE, timeoutMs) == WAIT_OBJECT_0 + 1) {
-            result = GetOverlappedResult(handle, &state, &count, TRUE);
-        } else {
+        const auto deadline = win::Now() + std::chrono::milliseconds(timeoutMs);
+        for (;;) {
+            DWORD wait = timeoutMs;
+            if (timeoutMs != INFINITE) {
+                const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - win::Now());
+                wait = static_cast<DWORD>(std::max<std::chrono::milliseconds::rep>(left.count(), 0));
+            }
+            if (WaitForMultipleObjects(2, waits, FALSE, wait) == WAIT_OBJECT_0 + 1) {
+                if (GetOverlappedResult(handle, &state, &count, FALSE)) {
+                    result = TRUE;
+                    break;
+                }
+                // The completion signal of an earlier transfer, set after that one had given up:
+                // this one is still running, so wait on for what is left of its time.
+                if (GetLastError() == ERROR_IO_INCOMPLETE)
+                    continue;
+                break;
+            }
             // Aborted, timed out or failed: the transfer must let go of the buffer before we return.
             CancelIo(handle);
             GetOverlappedResult(handle, &state, &count, TRUE);
+            break;
         }
     }
     if (result && bytes != nullptr)
@@ -276,6 +298,24 @@ bool CHidDevice::UnpackReport(const BYTE* report, USHORT reportLength, HIDP_REPO
 {
     if (report == nullptr || reportLength == 0)
         return true;
+    // The usages set on each page, read once for all the page's button entries: an entry's own
+    // list holds no more than its range, so other entries' usages must not fill it first.
+    struct PageUsages {
+        NTSTATUS status = HIDP_STATUS_SUCCESS;
+        std::vector<USAGE> usages;
+    };
+    std::map<USAGE, PageUsages> pages;
+    const auto usagesOn = [&](USAGE page) -> const PageUsages& {
+        auto [found, fresh] = pages.try_emplace(page);
+        if (fresh) {
+            PageUsages& read = found->second;
+            read.usages.resize(HidP_MaxUsageListLength(type, page, preparsed));
+            ULONG count = static_cast<ULONG>(read.usages.size());
+            read.status = HidP_GetUsages(type, page, 0, read.usages.data(), &count, preparsed, report, reportLength);
+            read.usages.resize(std::min<std::size_t>(count, read.usages.size()));
+        }
+        return found->second;
+    };
     for (ULONG index = 0; index < dataCount; ++index) {
         HidData& entry = data[index];
         if (entry.ReportID != report[0])
@@ -283,14 +323,16 @@ bool CHidDevice::UnpackReport(const BYTE* report, USHORT reportLength, HIDP_REPO
         entry.IsDataSet = 1;
         if (entry.IsButtonData) {
             auto& button = entry.ButtonData;
-            ULONG count = static_cast<ULONG>(button.Usages.size());
-            entry.Status = HidP_GetUsages(type, entry.UsagePage, 0, button.Usages.data(), &count, preparsed, report,
-                                          reportLength);
-            count = std::min<ULONG>(count, static_cast<ULONG>(button.Usages.size()));
-            // Keep the entry's own range, in report order, at the front of the list.
-            const auto end = std::remove_if(button.Usages.begin(), button.Usages.begin() + count, [&](USAGE usage) {
-                return usage < button.UsageMin || usage > button.UsageMax;
-            });
+            const PageUsages& set = usagesOn(entry.UsagePage);
+            entry.Status = set.status;
+            // The entry's own range, in report order, at the front of the list.
+            auto end = button.Usages.begin();
+            for (const USAGE usage : set.usages) {
+                if (end == button.Usages.end())
+                    break;
+                if (usage >= button.UsageMin && usage <= button.UsageMax)
+                    *end++ = usage;
+            }
             if (end != button.Usages.end())
                 *end = 0;
             continue;

@@ -65,10 +65,7 @@ void CZelvaronKeyboardDevice::ValidateMacroAssignments() {
 
 std::vector<int> CZelvaronKeyboardDevice::CollectUsedMacros() {
     std::vector<int> used;
-    const Json::Value config = CJsonFile::ReadJson(GetUserDataDir() + L"macro.config");
-    if (config.isNull())
-        return used;
-    const int macros = config["MacroInfo"].isArray() ? static_cast<int>(config["MacroInfo"].size()) : 0;
+    const int macros = devicemacros::MacroCount(GetUserDataDir());
     for (int i = 0; i < kKeyboardMacroKeyCount && static_cast<std::size_t>(i) < keyList_.size(); ++i) {
         const KeyAssignCode& code = keyList_[i].Current;
         if (KeyPosition(i) == kNoPosition || !devicemacros::IsMacro(code) || code.Param1 >= macros)

@@ -15,6 +15,16 @@ namespace {
 
 // Includes nested deeper than this are a loop in the skin.
 constexpr int kMaxIncludeDepth = 8;
+// A skin that asks for more than this is not one: the largest page has a few hundred controls.
+constexpr int kMaxIncludeCount = 1000;
+constexpr int kMaxBuildSteps = 20000;   // controls built and includes loaded by one Create
+constexpr int kMaxNesting = 100;        // controls within controls; real pages nest a dozen deep
+
+// What one Create may still spend, shared by the builders of its includes.
+struct BuildBudget {
+    int stepsLeft = kMaxBuildSteps;
+    int nesting = 0;
+};
 
 CDuiString Attr(const pugi::xml_node& node, const char* name) { return dui::Wide(node.attribute(name).value()); }
 
@@ -69,17 +79,18 @@ void ApplyWindowResource(const pugi::xml_node& node, CPaintManagerUI& manager) {
 
 class TreeBuilder {
 public:
-    TreeBuilder(IDialogBuilderCallback* callback, CPaintManagerUI* manager, int includeDepth)
-        : callback_(callback), manager_(manager), includeDepth_(includeDepth) {}
+    TreeBuilder(IDialogBuilderCallback* callback, CPaintManagerUI* manager, int includeDepth, BuildBudget& budget)
+        : callback_(callback), manager_(manager), includeDepth_(includeDepth), budget_(budget) {}
 
-    // Builds the element's control children under parent (a container, or null at the top);
-    // returns the first control built.
+    // Builds the element's control children under parent (a container), or at the top (no
+    // parent) only the first control, which nothing else would own; returns the first control built.
     CControlUI* Children(const pugi::xml_node& node, CControlUI* parent) {
         CControlUI* first = nullptr;
         for (const pugi::xml_node& child : node.children()) {
             if (child.type() != pugi::node_element) continue;
             CControlUI* built = Element(child, parent);
             if (!first) first = built;
+            if (first && !parent) break;
         }
         return first;
     }
@@ -88,6 +99,7 @@ private:
     CControlUI* Element(const pugi::xml_node& node, CControlUI* parent) {
         const CDuiString tag = dui::Wide(node.name());
         if (tag == L"Include") return Include(node, parent);
+        if (budget_.nesting >= kMaxNesting || !TakeStep()) return nullptr;
         CControlUI* control = callback_ ? callback_->CreateControl(tag) : nullptr;
         if (!control) control = CControlFactory::GetInstance()->CreateControl(tag);
         if (!control) return nullptr;
@@ -103,12 +115,20 @@ private:
                 control->SetAttribute(name, value);
             }
         }
+        ++budget_.nesting;
         Children(node, control);
+        --budget_.nesting;
         if (parent && !Attach(control, parent)) {
             delete control;
             return nullptr;
         }
         return control;
+    }
+
+    bool TakeStep() {
+        if (budget_.stepsLeft <= 0) return false;
+        --budget_.stepsLeft;
+        return true;
     }
 
     static bool Attach(CControlUI* control, CControlUI* parent) {
@@ -119,12 +139,12 @@ private:
     CControlUI* Include(const pugi::xml_node& node, CControlUI* parent) {
         if (includeDepth_ >= kMaxIncludeDepth) return nullptr;
         const CDuiString source = Attr(node, "source");
-        const int count = std::max(1, node.attribute("count").as_int(1));
+        const int count = std::clamp(node.attribute("count").as_int(1), 1, kMaxIncludeCount);
         CControlUI* first = nullptr;
-        for (int i = 0; i < count; ++i) {
+        for (int i = 0; i < count && !(first && !parent); ++i) {
             pugi::xml_document doc;
-            if (!dui::LoadSkinXml(doc, source)) return first;
-            TreeBuilder nested(callback_, manager_, includeDepth_ + 1);
+            if (!TakeStep() || !dui::LoadSkinXml(doc, source)) return first;
+            TreeBuilder nested(callback_, manager_, includeDepth_ + 1, budget_);
             const pugi::xml_node root = doc.document_element();
             CControlUI* built = dui::Wide(root.name()) == L"Window" ? nested.Children(root, parent)
                                                                      : nested.Element(root, parent);
@@ -136,6 +156,7 @@ private:
     IDialogBuilderCallback* callback_;
     CPaintManagerUI* manager_;
     int includeDepth_;
+    BuildBudget& budget_;
 };
 
 }  // namespace
@@ -150,7 +171,8 @@ CControlUI* CDialogBuilder::Create(LPCTSTR xml, LPCTSTR, IDialogBuilderCallback*
     pugi::xml_document doc;
     if (!dui::LoadSkinXml(doc, file)) return nullptr;
     const pugi::xml_node root = doc.document_element();
-    TreeBuilder builder(pCallback, pManager, 0);
+    BuildBudget budget;
+    TreeBuilder builder(pCallback, pManager, 0, budget);
     CControlUI* built = nullptr;
     if (dui::Wide(root.name()) == L"Window") {
         if (pManager) ApplyWindowAttributes(root, *pManager);

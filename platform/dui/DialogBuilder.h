@@ -11,8 +11,10 @@ class CDialogBuilder {
 public:
     // xml: a layout resource name of res.xml, a file under the skin folder, or XML text. Tags are
     // created by the callback first, then by the control factory; unknown tags are left out with
-    // their children. With a parent container the built controls are added to it; otherwise they
-    // get the paint manager without being initialised. Null when nothing could be built.
+    // their children. With a parent container the built controls are added to it; otherwise only
+    // the first is built, and gets the paint manager without being initialised. Null when nothing
+    // could be built. A skin nesting controls or includes without end, or repeating an include
+    // beyond reason, is cut off there.
     CControlUI* Create(LPCTSTR xml, LPCTSTR type = nullptr, IDialogBuilderCallback* pCallback = nullptr,
                        CPaintManagerUI* pManager = nullptr, CControlUI* pParent = nullptr);
 };

@@ -1,9 +1,16 @@
 #include "platform/dui/SkinFile.h"
 
+#include <sys/stat.h>
+
 #include "platform/dui/PaintManagerUI.h"
 #include "platform/win/Utf8.h"
 
 namespace dui {
+namespace {
+
+constexpr off_t kMaxSkinFileBytes = 16 << 20;
+
+}  // namespace
 
 CDuiString SkinFilePath(LPCTSTR file) {
     CDuiString path(file);
@@ -18,7 +25,10 @@ bool LoadSkinXml(pugi::xml_document& doc, LPCTSTR fileOrText) {
         const std::string text = win::WideToUtf8(fileOrText);
         return doc.load_buffer(text.data(), text.size(), pugi::parse_default, pugi::encoding_utf8);
     }
+    // Skin files name other skin files: a device, a pipe or a huge file among them is no skin.
     const std::string path = win::WideToUtf8(SkinFilePath(fileOrText).str());
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_size > kMaxSkinFileBytes) return false;
     return doc.load_file(path.c_str(), pugi::parse_default, pugi::encoding_utf8);
 }
 

@@ -258,7 +258,9 @@ NTSTATUS HidP_GetScaledUsageValue(HIDP_REPORT_TYPE type, USAGE usagePage, USHORT
     const int64_t logical = logicalMin < 0 ? SignExtend(raw, control->bitSize) : int64_t{raw};
     if (logical < logicalMin || logical > logicalMax)
         return (control->bitField & 0x40) ? HIDP_STATUS_NULL : HIDP_STATUS_VALUE_OUT_OF_RANGE;
-    *value = static_cast<LONG>((logical - logicalMin) * (physicalMax - physicalMin) / (logicalMax - logicalMin) +
-                               physicalMin);
+    // Both factors lie below 2^32, so their product fits 64 unsigned bits (not signed ones).
+    const uint64_t scaled = static_cast<uint64_t>(logical - logicalMin) * static_cast<uint64_t>(physicalMax - physicalMin) /
+                            static_cast<uint64_t>(logicalMax - logicalMin);
+    *value = static_cast<LONG>(static_cast<int64_t>(scaled) + physicalMin);
     return HIDP_STATUS_SUCCESS;
 }

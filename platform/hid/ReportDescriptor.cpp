@@ -13,6 +13,10 @@ constexpr size_t kMaxUsageSpans = 1024;
 constexpr size_t kMaxControls = 4096;
 constexpr size_t kMaxDepth = 32;
 constexpr size_t kMaxPushes = 16;
+// Report fields all controls of a collection look at together: what decoding one report costs.
+constexpr uint32_t kMaxControlFields = 65536;
+// Data indices of one report type are 16-bit numbers, as are the platform's counts of them.
+constexpr uint32_t kMaxDataIndices = 0xFFFF;
 
 enum ItemType { kMain = 0, kGlobal = 1, kLocal = 2 };
 
@@ -195,6 +199,7 @@ private:
             collection.usage = node.usage;
             collection.nodes.push_back(node);
             result_.collections.push_back(std::move(collection));
+            controlFields_ = 0;
             stack_.push_back(0);
             return true;
         }
@@ -263,12 +268,13 @@ private:
         for (size_t i = 0; i < spans.size(); ++i) {
             const UsageSpan& span = spans[i];
             if (collection.controls.size() >= kMaxControls) return Error("too many report fields");
+            uint16_t& dataIndex = collection.dataIndices[k];
+            if (uint32_t{dataIndex} + span.Count() > kMaxDataIndices) return Error("too many usages for 16-bit data indices");
             Control control = base;
             control.usagePage = span.page;
             control.usageMin = span.min;
             control.usageMax = span.max;
             control.isRange = span.isRange;
-            uint16_t& dataIndex = collection.dataIndices[k];
             control.dataIndexMin = dataIndex;
             control.dataIndexMax = static_cast<uint16_t>(dataIndex + span.Count() - 1);
             dataIndex = static_cast<uint16_t>(dataIndex + span.Count());
@@ -287,6 +293,8 @@ private:
                 control.reportCount = static_cast<uint16_t>(covered);
                 fieldsLeft -= covered;
             }
+            controlFields_ += control.isArray ? control.arrayCount : control.reportCount;
+            if (controlFields_ > kMaxControlFields) return Error("too many report fields");
             collection.controls.push_back(control);
         }
         return true;
@@ -302,6 +310,7 @@ private:
     std::vector<uint16_t> stack_;   // open collections: node indices within the current top-level collection
     std::map<uint8_t, int> owners_[kReportKinds];
     std::map<uint8_t, uint32_t> bitPosition_[kReportKinds];
+    uint32_t controlFields_ = 0;   // of the current top-level collection
     bool unnumberedItems_ = false;
 };
 

@@ -2,12 +2,18 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace win {
 namespace {
+
+// "<target>.tmp-XXXXXX": a name no file of the program's own has, so that stale ones can be told.
+constexpr std::string_view kTempMarker = ".tmp-";
+constexpr size_t kTempRandomChars = 6;
 
 bool WriteAll(int fd, std::string_view contents) {
     size_t done = 0;
@@ -22,11 +28,62 @@ bool WriteAll(int fd, std::string_view contents) {
     return true;
 }
 
+bool IsTemporaryOf(std::string_view name, std::string_view base) {
+    if (name.size() != base.size() + kTempMarker.size() + kTempRandomChars) return false;
+    if (name.substr(0, base.size()) != base || name.substr(base.size(), kTempMarker.size()) != kTempMarker)
+        return false;
+    for (const char ch : name.substr(base.size() + kTempMarker.size())) {
+        const bool alnum = (ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z') || (ch >= '0' && ch <= '9');
+        if (!alnum) return false;
+    }
+    return true;
+}
+
+// A writer holds an exclusive lock on its temporary until it has renamed it: one that can be
+// locked was left by a writer that died.
+void RemoveStaleTemporaries(const std::string& path) {
+    const size_t slash = path.rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash + 1);
+    const std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
+    DIR* dir = ::opendir(folder.c_str());
+    if (!dir) return;
+    const int dirFd = ::dirfd(dir);
+    while (const dirent* entry = ::readdir(dir)) {
+        if (!IsTemporaryOf(entry->d_name, base)) continue;
+        const int fd = ::openat(dirFd, entry->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0) continue;
+        struct stat opened {};
+        struct stat named {};
+        if (::fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0 &&
+            ::fstatat(dirFd, entry->d_name, &named, AT_SYMLINK_NOFOLLOW) == 0 && named.st_ino == opened.st_ino &&
+            named.st_dev == opened.st_dev) {
+            ::unlinkat(dirFd, entry->d_name, 0);
+        }
+        ::close(fd);
+    }
+    ::closedir(dir);
+}
+
+// A locked temporary beside the target, or -1. A cleaner of another writer may take a new temporary
+// before its lock is held; then it is gone and another is made.
+int CreateLockedTemporary(const std::string& path, std::string& temp) {
+    for (int attempt = 0; attempt < 8; ++attempt) {
+        temp = path + std::string(kTempMarker) + std::string(kTempRandomChars, 'X');
+        const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
+        if (fd < 0) return -1;
+        struct stat info {};
+        if (::flock(fd, LOCK_EX) == 0 && ::fstat(fd, &info) == 0 && info.st_nlink > 0) return fd;
+        ::close(fd);
+    }
+    return -1;
+}
+
 }  // namespace
 
 bool WriteFileAtomically(const std::string& path, std::string_view contents) {
-    std::string temp = path + ".XXXXXX";
-    const int fd = ::mkstemp(temp.data());
+    RemoveStaleTemporaries(path);
+    std::string temp;
+    const int fd = CreateLockedTemporary(path, temp);
     if (fd < 0) return false;
     // Keep the permissions an ordinary new file gets, not mkstemp's 0600, unless the target exists.
     struct stat existing {};
@@ -37,13 +94,12 @@ bool WriteFileAtomically(const std::string& path, std::string_view contents) {
         ::umask(mask);
         ::fchmod(fd, 0666 & ~mask);
     }
+    // The lock is held until the rename is done, so no cleaner takes the temporary for a stale one.
     const bool written = WriteAll(fd, contents) && ::fsync(fd) == 0;
-    const bool closed = ::close(fd) == 0;
-    if (!written || !closed || ::rename(temp.c_str(), path.c_str()) != 0) {
-        ::unlink(temp.c_str());
-        return false;
-    }
-    return true;
+    const bool renamed = written && ::rename(temp.c_str(), path.c_str()) == 0;
+    if (!renamed) ::unlink(temp.c_str());
+    ::close(fd);
+    return renamed;
 }
 
 }  // namespace win

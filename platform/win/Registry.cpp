@@ -39,7 +39,9 @@ std::string RegistryFile() { return RegistryFolder() + "/registry.json"; }
 // The whole file: {"<key path>": {"<value name>": {"Type": "REG_SZ", "Data": ...}}}.
 class Store {
 public:
-    // A file that does not parse is kept aside (registry.json.broken) on the first write, not lost.
+    // A file that does not parse, nests deeper than the reader allows, or whose keys or values are
+    // no objects is unusable: the store starts empty and keeps it aside (registry.json.broken) on
+    // the first write, so that nothing is lost.
     Store() {
         std::ifstream in(RegistryFile(), std::ios::binary);
         if (!in) return;
@@ -48,16 +50,24 @@ public:
         Json::CharReaderBuilder builder;
         std::string errors;
         std::istringstream stream(text.str());
-        if (!Json::parseFromStream(builder, stream, &root_, &errors) || !root_.isObject()) {
+        bool parsed = false;
+        try {
+            parsed = Json::parseFromStream(builder, stream, &root_, &errors);
+        } catch (const Json::Exception& nested) {
+            errors = nested.what();
+        }
+        if (!parsed || !HasStoreShape(root_)) {
             std::fprintf(stderr, "registry: %s cannot be read, starting empty: %s\n", RegistryFile().c_str(),
-                         errors.c_str());
+                         parsed ? "a key or value is not an object" : errors.c_str());
             root_ = Json::Value(Json::objectValue);
             broken_ = true;
         }
     }
 
-    // The stored spelling of a member name matching `name` without regard to case.
+    // The stored spelling of a member name matching `name` without regard to case; nothing when
+    // `object` is no object.
     static std::optional<std::string> Find(const Json::Value& object, const std::string& name) {
+        if (!object.isObject()) return std::nullopt;
         const std::string folded = Folded(name);
         for (const auto& member : object.getMemberNames()) {
             if (Folded(member) == folded) return member;
@@ -81,8 +91,10 @@ public:
         return root_[path] = Json::Value(Json::objectValue);
     }
 
+    // False, writing nothing, when a name holds a zero byte or is no valid UTF-8: the writer would
+    // cut or change it, and the file would then read back other values than the ones written.
     bool Save() const {
-        if (!win::EnsureFolder(RegistryFolder())) return false;
+        if (!NamesWritable(root_) || !win::EnsureFolder(RegistryFolder())) return false;
         if (broken_) std::rename(RegistryFile().c_str(), (RegistryFile() + ".broken").c_str());
         Json::StyledWriter writer;
         return win::WriteFileAtomically(RegistryFile(), writer.write(root_));
@@ -90,6 +102,30 @@ public:
 
 private:
     static size_t RootLength(const std::string& path) { return path.find('\\'); }
+
+    static bool HasStoreShape(const Json::Value& root) {
+        if (!root.isObject()) return false;
+        for (const Json::Value& key : root) {
+            if (!key.isObject()) return false;
+            for (const Json::Value& value : key) {
+                if (!value.isObject()) return false;
+            }
+        }
+        return true;
+    }
+
+    static bool NamesWritable(const Json::Value& root) {
+        const auto plain = [](const std::string& name) {
+            return name.find('\0') == std::string::npos && win::WideToUtf8(win::Utf8ToWide(name)) == name;
+        };
+        for (auto key = root.begin(); key != root.end(); ++key) {
+            if (!plain(key.name())) return false;
+            for (auto value = key->begin(); value != key->end(); ++value) {
+                if (!plain(value.name())) return false;
+            }
+        }
+        return true;
+    }
 
     Json::Value root_{Json::objectValue};
     bool broken_ = false;
@@ -174,7 +210,8 @@ LSTATUS RegQueryValueEx(HKEY key, LPCWSTR valueName, LPDWORD, LPDWORD type, LPBY
     const auto stored = values ? Store::Find(*values, name) : std::nullopt;
     if (!stored) return ERROR_FILE_NOT_FOUND;
     const Json::Value& value = (*values)[*stored];
-    const std::string kind = value["Type"].asString();
+    const Json::Value& typeName = value["Type"];
+    const std::string kind = typeName.isString() ? typeName.asString() : std::string();
     std::wstring text;
     DWORD number = 0;
     DWORD valueType = REG_NONE;

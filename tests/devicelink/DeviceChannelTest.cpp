@@ -10,6 +10,7 @@
 #include "devicelink/DeviceInfoBlock.h"
 #include "platform/win/Sync.h"
 #include "platform/win/Thread.h"
+#include "platform/win/Tick.h"
 #include "tests/devicelink/VirtualMouse.h"
 
 namespace {
@@ -307,18 +308,52 @@ INSTANTIATE_TEST_SUITE_P(Links, SilentDeviceTest,
 TEST_F(DeviceChannelTest, StrayReplyIsSkippedAndSecondReplyTaken)
 {
     OpenChannel(channel_, Link::Cable);
-    sim::Packet stray = sim::Packet::Request(0x33);
-    ASSERT_TRUE(firmware_->SendInputReport(Link::Cable, sim::kVendorInterface,
-                                           std::vector<std::uint8_t>(stray.bytes.begin(), stray.bytes.end())));
+    // The host-lighting reply comes after both reads gave up, while the begin command waits for its own.
+    firmware_->SetReplyLatency(600ms);
+    firmware_->InjectFault({.kind = sim::FaultKind::Delay, .command = 0x1C, .delay = 1500ms});
+    EXPECT_EQ(channel_.CmdHostLighting(), kChannelNoReply);
     EXPECT_EQ(channel_.CmdBegin(), kChannelDone);
+    EXPECT_EQ(firmware_->BeginCount(), 1);
 
     // Two replies that both carry another command: the second, read completely, is the answer.
-    ASSERT_TRUE(firmware_->SendInputReport(Link::Cable, sim::kVendorInterface,
-                                           std::vector<std::uint8_t>(stray.bytes.begin(), stray.bytes.end())));
-    firmware_->InjectFault({.kind = sim::FaultKind::OtherCommand});
+    firmware_->InjectFault({.kind = sim::FaultKind::Delay, .command = 0x1C, .delay = 1500ms});
+    EXPECT_EQ(channel_.CmdHostLighting(), kChannelNoReply);
+    firmware_->InjectFault({.kind = sim::FaultKind::OtherCommand, .command = 0x01});
     const auto started = clock_.Monotonic();
     EXPECT_EQ(channel_.CmdBegin(), kChannelDone);
     EXPECT_LT(Elapsed(started), 1000ms);
+}
+
+// A reply that came after both reads of its request gave up waits in the interface's queue.
+TEST_F(DeviceChannelTest, ALateReplyIsNotTakenForTheNextTransfers)
+{
+    OpenChannel(channel_, Link::Cable);
+    firmware_->SetMemory(sim::Region::KeyTable, 0, Pattern(512, 3));
+    firmware_->InjectFault({.kind = sim::FaultKind::Delay, .command = 0x07, .delay = 2500ms});
+    std::vector<std::uint8_t> table(512, 0);
+    EXPECT_EQ(channel_.ReadKeyTable(table.data()), kChannelNoReply);
+    Sleep(1000);   // the late reply to the first chunk arrives
+    EXPECT_EQ(channel_.ReadKeyTable(table.data()), kChannelDone);
+    EXPECT_EQ(table, Pattern(512, 3));
+}
+
+// A late reply that arrives while a chunk waits for its own is told apart by its offset.
+TEST_F(DeviceChannelTest, AChunkReplyMustRepeatTheChunksLengthAndOffset)
+{
+    OpenChannel(channel_, Link::Cable);
+    firmware_->SetMemory(sim::Region::ProfileMemory, 0, Pattern(128, 1));
+    firmware_->SetReplyLatency(600ms);
+    std::vector<std::uint8_t> data(8, 0);
+    firmware_->InjectFault({.kind = sim::FaultKind::Delay, .command = 0x05, .delay = 1500ms});
+    EXPECT_EQ(channel_.ReadProfileMemory(data.data(), 8, 0x40), kChannelNoReply);
+    EXPECT_EQ(channel_.ReadProfileMemory(data.data(), 8, 0), kChannelDone);
+    EXPECT_EQ(data, Pattern(8, 1));
+
+    // When the late reply is all that comes, the chunk had no reply.
+    firmware_->InjectFault({.kind = sim::FaultKind::Delay, .command = 0x05, .delay = 1500ms});
+    EXPECT_EQ(channel_.ReadProfileMemory(data.data(), 8, 0x40), kChannelNoReply);
+    firmware_->InjectFault({.kind = sim::FaultKind::NoReply, .command = 0x05});
+    EXPECT_EQ(channel_.ReadProfileMemory(data.data(), 8, 0), kChannelNoReply);
 }
 
 TEST_F(DeviceChannelTest, PowerStatusCopyIsBoundedByThePacket)

@@ -3,12 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdio>
 #include <set>
 #include <thread>
 
 #include "platform/win/Sync.h"
 #include "platform/win/Thread.h"
 #include "tests/devicelink/VirtualMouse.h"
+#include "tests/platform/hid/Descriptors.h"
 
 namespace {
 
@@ -156,6 +158,80 @@ TEST_F(HidDeviceTest, ConsumerReportUnpacksToItsCode)
     if (button->ButtonData.Usages.size() > 1) {
         EXPECT_EQ(button->ButtonData.Usages[1], 0);
     }
+}
+
+// One interface of the given report descriptor on the bus, answering nothing.
+class DescribedInterface : public testing::Test {
+protected:
+    class Silent final : public hid::VirtualDevice {
+        void OnOutputReport(std::uint8_t, const std::uint8_t*, std::size_t, hid::OutputPipe) override {}
+    };
+
+    void SetUp() override
+    {
+        hid::UseVirtualBackend();
+        hid::TheVirtualBus().Reset();
+    }
+    void TearDown() override { hid::TheVirtualBus().Reset(); }
+
+    void Open(const std::vector<std::uint8_t>& descriptor)
+    {
+        std::string error;
+        ASSERT_NE(hid::TheVirtualBus().Plug({0x1234, 0x5678, 1, {{0, descriptor}}}, std::make_shared<Silent>(), &error), 0u)
+            << error;
+        ASSERT_EQ(device_.Open(FindPath(0x5678, L"hid#").c_str(), TRUE, FALSE, TRUE, FALSE), 1);
+    }
+
+    std::vector<HidData> Buttons()
+    {
+        std::vector<HidData> buttons;
+        for (ULONG i = 0; i < device_.GetInputDataCount(); ++i)
+            if (device_.GetInputData()[i].IsButtonData)
+                buttons.push_back(device_.GetInputData()[i]);
+        return buttons;
+    }
+
+    CHidDevice device_;
+};
+
+// Every button entry of an array item of 1000 single usages and 32 fields once asked for the
+// page's 32000 usages: 64 MB for this descriptor, gigabytes for a worse one.
+TEST_F(DescribedInterface, AButtonEntrysUsageListHoldsNoMoreThanItsRange)
+{
+    std::string hex = "05 01 09 06 A1 01 05 09";
+    for (int usage = 1; usage <= 1000; ++usage) {
+        char item[16];
+        std::snprintf(item, sizeof item, " 0A %02X %02X", usage & 0xFF, usage >> 8);
+        hex += item;
+    }
+    hex += " 15 00 26 E7 03 75 10 95 20 81 00 C0";
+    Open(hidtest::Hex(hex));
+    const std::vector<HidData> buttons = Buttons();
+    ASSERT_EQ(buttons.size(), 1000u);
+    for (const HidData& entry : buttons) {
+        EXPECT_EQ(entry.ButtonData.MaxUsageLength, 1u);
+        EXPECT_EQ(entry.ButtonData.Usages.size(), 1u);
+    }
+}
+
+// A key array (0 to 0xFF, six fields) before the modifiers (0xE0 to 0xE7) on the same page: with
+// six keys down, the modifiers' short list must still get all three modifiers set.
+TEST_F(DescribedInterface, EachButtonEntryGetsItsOwnUsagesFromAPageItShares)
+{
+    Open(hidtest::Hex("05 01 09 06 A1 01 05 07 19 00 29 FF 15 00 26 FF 00 75 08 95 06 81 00 "
+               "19 E0 29 E7 15 00 25 01 75 01 95 08 81 02 C0"));
+    const std::vector<std::uint8_t> report = hidtest::Hex("00 04 05 06 07 08 09 07");
+    ASSERT_TRUE(CHidDevice::UnpackReport(report.data(), static_cast<USHORT>(report.size()), HidP_Input,
+                                         device_.GetInputData(), device_.GetInputDataCount(),
+                                         device_.GetPreparsedData()));
+    const std::vector<HidData> buttons = Buttons();
+    ASSERT_EQ(buttons.size(), 2u);
+    EXPECT_EQ(buttons[1].ButtonData.Usages.size(), 8u);
+    EXPECT_EQ(std::vector<USAGE>(buttons[1].ButtonData.Usages.begin(), buttons[1].ButtonData.Usages.begin() + 4),
+              (std::vector<USAGE>{0xE0, 0xE1, 0xE2, 0}));
+    EXPECT_EQ(std::vector<USAGE>(buttons[0].ButtonData.Usages.begin(), buttons[0].ButtonData.Usages.begin() + 10),
+              (std::vector<USAGE>{4, 5, 6, 7, 8, 9, 0xE0, 0xE1, 0xE2, 0}));
+    EXPECT_EQ(buttons[1].Status, HIDP_STATUS_SUCCESS);
 }
 
 // Breaking off a blocked read from another thread, by closing or through the abort.

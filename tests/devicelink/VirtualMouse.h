@@ -36,6 +36,10 @@ protected:
     {
         clock_.SetAutoAdvance(true);
         win::InstallClock(&clock_);
+        // The test's thread counts among the clock's threads from its first wait: without one
+        // here, the bus thread of a delayed reply would be the only one and jump the clock to it
+        // before the test even reads.
+        win::WaitForCondition([] { return true; }, std::nullopt);
         hid::UseVirtualBackend();
         hid::TheVirtualBus().Reset();
         firmware_ = MakeMouseFirmware();

@@ -1,6 +1,9 @@
+#include <fstream>
+
 #include "panels/DeviceKeyButtonUI.h"
 #include "panels/KeySetControlUI.h"
 #include "panels/MacroControlUI.h"
+#include "platform/win/Utf8.h"
 #include "tests/devices/keyboard/KeyboardDeviceFixture.h"
 
 namespace keyboardtest {
@@ -133,6 +136,33 @@ TEST_F(KeyboardKeys, TooltipsNameTheKeyAndItsFunction) {
     EXPECT_FALSE(keyboard->GetKeyButton(1)->IsKeySetImageHidden());
     EXPECT_EQ(keyboard->GetKeyButton(2)->GetUserToolText().str(), L"F2: Open");
     EXPECT_EQ(keyboard->GetKeyButton(3)->GetUserToolText().str(), L"F3: 关闭");
+}
+
+// Hand-edited or damaged macro files: every reader of them counts no macros and nothing throws.
+TEST_F(KeyboardKeys, MacroFilesOfTheWrongTypeCountAsNoMacros) {
+    const std::string guid = "2026_01_02_03_04_05_100";
+    const std::vector<std::string> configs = {
+        "[1, 2]", "\"MacroInfo\"", "5", R"({"MacroInfo": 5})", R"({"MacroInfo": {"Guid": "x"}})",
+        R"({"MacroInfo": [5, [1], null, {"Guid": 7, "MacroName": [1]}]})",
+    };
+    std::vector<KeyAssignRecord> keys = keyboard->GetKeyList();
+    keys[4] = Macro(4, 0, keys[4]);
+    for (const std::string& text : configs) {
+        SCOPED_TRACE(text);
+        std::ofstream(win::WideToUtf8(UserFile(L"macro.config").str()), std::ios::trunc) << text;
+        keyboard->SetKeyList(keys);
+        EXPECT_EQ(keyboard->CollectUsedMacros().size(), text.find("MacroInfo\": [") != std::string::npos ? 1u : 0u);
+        EXPECT_EQ(keyboard->WriteMacros({0}), 0);
+        EXPECT_EQ(keyboard->WriteCurrentKeyTable(0), 1);
+        keyboard->ValidateMacroAssignments();
+    }
+    // A macro row whose file holds events of every wrong type still builds an image.
+    std::ofstream(win::WideToUtf8(UserFile(L"macro.config").str()), std::ios::trunc)
+        << R"({"MacroInfo": [{"Guid": ")" << guid << R"(", "MacroName": "m"}]})";
+    for (const std::string events : {R"({"Events": 5})", "[1]", R"({"Events": [1, "x", null, [2], {"Action": 5, "Delay": [1], "Button": "y"}]})"}) {
+        std::ofstream(win::WideToUtf8(UserFile(L"").str()) + guid + ".mac", std::ios::trunc) << events;
+        EXPECT_EQ(keyboard->WriteMacros({0}), 0) << events;
+    }
 }
 
 }  // namespace

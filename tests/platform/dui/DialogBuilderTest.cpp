@@ -6,6 +6,7 @@
 #include "platform/dui/LabelUI.h"
 #include "platform/dui/OptionUI.h"
 #include "platform/dui/TabLayoutUI.h"
+#include "platform/dui/VerticalLayoutUI.h"
 #include "tests/platform/dui/DuiFixture.h"
 
 namespace {
@@ -123,6 +124,67 @@ TEST_F(DialogBuilderTest, BrokenMissingAndSelfIncludingFilesBuildNothingOrStop) 
     CControlUI* loop = builder.Create(L"XML/loop.xml", nullptr, nullptr, &manager);
     ASSERT_NE(loop, nullptr);
     delete loop;
+}
+
+// Counts the widgets alive, so that a test sees every one that was built and not owned.
+class CCountedUI : public CLabelUI {
+public:
+    CCountedUI() { ++alive; }
+    ~CCountedUI() override { --alive; }
+    static inline int alive = 0;
+};
+
+class CountingCallback : public IDialogBuilderCallback {
+public:
+    CControlUI* CreateControl(LPCTSTR pstrClass) override {
+        return CDuiString(pstrClass) == L"Counted" ? new CCountedUI : nullptr;
+    }
+};
+
+TEST_F(DialogBuilderTest, WithoutAParentOnlyTheControlReturnedIsBuilt) {
+    CountingCallback counting;
+    for (const wchar_t* xml : {L"<Counted name='a'/><Counted name='b'/>", L"<Window><Counted name='a'/><Counted/></Window>",
+                               L"<Include source=\"&lt;Counted name='a'/&gt;\" count='5'/>"}) {
+        CControlUI* built = builder.Create(xml, nullptr, &counting, &manager);
+        ASSERT_NE(built, nullptr) << xml;
+        EXPECT_EQ(built->GetName(), L"a") << xml;
+        EXPECT_EQ(CCountedUI::alive, 1) << xml;
+        delete built;
+        EXPECT_EQ(CCountedUI::alive, 0) << xml;
+    }
+    // With a parent every one is built and added.
+    CVerticalLayoutUI parent;
+    EXPECT_NE(builder.Create(L"<Counted/><Counted/>", nullptr, &counting, &manager, &parent), nullptr);
+    EXPECT_EQ(parent.GetCount(), 2);
+}
+
+TEST_F(DialogBuilderTest, EndlessIncludesAndNestingAreCutOff) {
+    CountingCallback counting;
+    CControlUI* rows = builder.Create(L"<VerticalLayout><Include source='XML/row.xml' count='200000000'/></VerticalLayout>",
+                                      nullptr, &counting, &manager);
+    ASSERT_NE(rows, nullptr);
+    EXPECT_EQ(static_cast<CContainerUI*>(rows)->GetCount(), 1000);
+    delete rows;
+
+    std::wstring deep;
+    for (int i = 0; i < 150; ++i) deep += L"<VerticalLayout>";
+    for (int i = 0; i < 150; ++i) deep += L"</VerticalLayout>";
+    CControlUI* outer = builder.Create(deep.c_str(), nullptr, nullptr, &manager);
+    ASSERT_NE(outer, nullptr);
+    int depth = 1;
+    for (auto* at = static_cast<CContainerUI*>(outer); at->GetCount() > 0; ++depth)
+        at = static_cast<CContainerUI*>(at->GetItemAt(0));
+    EXPECT_EQ(depth, 100);
+    delete outer;
+
+    // Includes of what no skin file is: a device, a folder.
+    for (const wchar_t* xml : {L"<VerticalLayout><Include source='/dev/zero'/></VerticalLayout>",
+                               L"<VerticalLayout><Include source='/'/></VerticalLayout>"}) {
+        CControlUI* built = builder.Create(xml, nullptr, nullptr, &manager);
+        ASSERT_NE(built, nullptr);
+        EXPECT_EQ(static_cast<CContainerUI*>(built)->GetCount(), 0);
+        delete built;
+    }
 }
 
 TEST_F(DialogBuilderTest, PathsWithBackslashesAreSkinPaths) {

@@ -122,6 +122,11 @@ INSTANTIATE_TEST_SUITE_P(
                                   "05 01 09 06 A1 01 85 01 75 08 95 01 81 02 C0"},
                     MalformedCase{"two_collections_without_ids",
                                   "05 01 09 02 A1 01 75 08 95 01 81 02 C0 05 01 09 06 A1 01 75 08 95 01 81 02 C0"},
+                    MalformedCase{"usages_beyond_16_bit_data_indices",
+                                  "05 01 09 02 A1 01 05 09 19 00 2A FF 7F 19 00 2A FF 7F 19 00 2A 01 00 "
+                                  "15 00 27 FF FF 00 00 75 10 95 01 81 00 C0"},
+                    MalformedCase{"too_many_fields_to_decode",
+                                  "05 01 09 02 A1 01 05 09 09 01 09 02 09 03 15 00 25 01 75 01 96 30 75 81 00 C0"},
                     MalformedCase{"unnumbered_field_in_numbered_descriptor",
                                   "05 01 09 02 A1 01 75 08 95 01 81 02 85 01 81 02 C0"}),
     [](const testing::TestParamInfo<MalformedCase>& info) { return std::string(info.param.name); });

@@ -185,6 +185,27 @@ TEST(GetUsageValue, TellsNullOutOfRangeAndMissingUsages) {
     EXPECT_EQ(scaled, 5);
 }
 
+TEST(GetUsageValue, ScalesTheWidestLogicalAndPhysicalRangesExactly) {
+    // X over logical and physical -2^31 .. 2^31 - 1: the scaling product needs 64 unsigned bits.
+    const auto bytes = hidtest::Hex("05 01 09 04 A1 01 09 30 17 00 00 00 80 27 FF FF FF 7F 37 00 00 00 80 "
+                                    "47 FF FF FF 7F 75 20 95 01 81 02 C0");
+    const auto parsed = hid::ParseReportDescriptor(bytes.data(), bytes.size());
+    ASSERT_TRUE(parsed);
+    HidpPreparsedData data{parsed->collections[0]};
+    const struct {
+        const char* report;
+        LONG scaled;
+    } cases[] = {{"00 FF FF FF 7F", 2147483647}, {"00 00 00 00 80", -2147483647 - 1}, {"00 00 00 00 00", 0},
+                 {"00 FF FF FF FF", -1}};
+    for (const auto& c : cases) {
+        const auto report = hidtest::Hex(c.report);
+        LONG scaled = 7;
+        ASSERT_EQ(HidP_GetScaledUsageValue(HidP_Input, 0x01, 0, 0x30, &scaled, &data, report.data(), 5),
+                  HIDP_STATUS_SUCCESS) << c.report;
+        EXPECT_EQ(scaled, c.scaled) << c.report;
+    }
+}
+
 TEST(GetUsageValue, ReadsTheFirstFieldOfAVendorValueArray) {
     auto vendor = Preparsed("vendor-interface.rdesc", 3);
     std::vector<uint8_t> report(64, 0);

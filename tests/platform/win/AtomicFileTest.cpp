@@ -1,9 +1,13 @@
 #include "platform/win/AtomicFile.h"
 
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <sstream>
+#include <sys/file.h>
+#include <unistd.h>
+#include <vector>
 
 #include "tests/support/TestEnvironment.h"
 
@@ -35,6 +39,31 @@ TEST_F(AtomicFileTest, MissingFolderFailsAndCreatesNothing) {
     const std::string path = folders.Root() + "/missing/a.json";
     EXPECT_FALSE(win::WriteFileAtomically(path, "x"));
     EXPECT_FALSE(std::filesystem::exists(folders.Root() + "/missing"));
+}
+
+TEST_F(AtomicFileTest, TheNextWriteRemovesTemporariesThatADeadWriterLeftAndNoOthers) {
+    const std::string path = folders.Root() + "/a.json";
+    const std::string stale = path + ".tmp-Ab12cD";
+    const std::string live = path + ".tmp-liVe42";
+    const std::vector<std::string> others = {path + ".broken", path + ".tmp-short", folders.Root() + "/b.json.tmp-Ab12cD",
+                                             path + ".bak"};
+    for (const std::string& file : others) std::ofstream(file) << "keep";
+    std::ofstream(stale) << "half a fi";
+    std::ofstream(live) << "being written";
+    // A writer still at work holds the lock on its temporary.
+    const int held = ::open(live.c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(::flock(held, LOCK_EX), 0);
+
+    ASSERT_TRUE(win::WriteFileAtomically(path, "new\n"));
+    EXPECT_EQ(ReadAll(path), "new\n");
+    EXPECT_FALSE(std::filesystem::exists(stale));
+    EXPECT_TRUE(std::filesystem::exists(live));
+    for (const std::string& file : others) EXPECT_EQ(ReadAll(file), "keep") << file;
+
+    ::close(held);
+    ASSERT_TRUE(win::WriteFileAtomically(path, "newer\n"));
+    EXPECT_FALSE(std::filesystem::exists(live));
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <string>
+#include <vector>
 
 #include "tests/support/TestEnvironment.h"
 
@@ -120,6 +121,62 @@ TEST_F(RegistryTest, UnreadableFileIsKeptAsideNotLost) {
     std::ifstream broken(File() + ".broken");
     std::string kept((std::istreambuf_iterator<char>(broken)), std::istreambuf_iterator<char>());
     EXPECT_EQ(kept, "{ not json");
+}
+
+// Files of the wrong shape: the registry starts empty, the file is kept aside on the first write.
+TEST_F(RegistryTest, FilesWhoseKeysOrValuesAreNoObjectsOrNestTooDeepAreKeptAsideNotFatal) {
+    const std::string deep = std::string(1200, '[') + std::string(1200, ']');
+    const std::vector<std::string> files = {
+        R"({"HKEY_CURRENT_USER\\Software": 5})",
+        R"({"HKEY_CURRENT_USER\\Software": {"LANGUAGE": "en"}})",
+        R"({"HKEY_CURRENT_USER\\Software": {"LANGUAGE": [1, 2]}})",
+        R"(["HKEY_CURRENT_USER\\Software"])",
+        R"({"HKEY_CURRENT_USER\\Software": {"LANGUAGE": {"Type": "REG_SZ", "Data": )" + deep + "}}}",
+    };
+    for (const std::string& text : files) {
+        std::filesystem::remove(File() + ".broken");
+        std::filesystem::create_directories(folders.ConfigHome() + "/KARVO Sela V2");
+        std::ofstream(File(), std::ios::trunc) << text;
+        HKEY key = nullptr;
+        EXPECT_EQ(RegOpenKeyEx(HKEY_CURRENT_USER, L"Software", 0, KEY_READ, &key), ERROR_FILE_NOT_FOUND) << text;
+        key = Create(L"Software");
+        DWORD size = 0;
+        EXPECT_EQ(RegQueryValueEx(key, L"LANGUAGE", nullptr, nullptr, nullptr, &size), ERROR_FILE_NOT_FOUND) << text;
+        EXPECT_EQ(SetString(key, L"LANGUAGE", L"de"), ERROR_SUCCESS) << text;
+        EXPECT_EQ(GetString(key, L"LANGUAGE"), L"de") << text;
+        RegCloseKey(key);
+        std::ifstream broken(File() + ".broken");
+        const std::string kept((std::istreambuf_iterator<char>(broken)), std::istreambuf_iterator<char>());
+        EXPECT_EQ(kept, text);
+    }
+}
+
+TEST_F(RegistryTest, AValueOfAnotherShapeReadsAsMissing) {
+    std::filesystem::create_directories(folders.ConfigHome() + "/KARVO Sela V2");
+    std::ofstream(File()) << R"({"HKEY_CURRENT_USER\\Software": {"A": {"Type": [1], "Data": "x"}, "B": {"Data": 1}}})";
+    HKEY key = Create(L"Software");
+    for (const wchar_t* name : {L"A", L"B"}) {
+        DWORD size = 0;
+        EXPECT_EQ(RegQueryValueEx(key, name, nullptr, nullptr, nullptr, &size), ERROR_FILE_NOT_FOUND);
+    }
+    RegCloseKey(key);
+}
+
+// The writer would cut "LANGUAGE\u0000x" to "LANGUAGE" and the old value would win on reading.
+TEST_F(RegistryTest, AFileWithANameTheWriterCannotKeepRefusesWritesAndStaysAsItWas) {
+    std::filesystem::create_directories(folders.ConfigHome() + "/KARVO Sela V2");
+    for (const std::string name : {R"(LANGUAGE\u0000x)", "LANGUAGE\xff"}) {
+        const std::string text = R"({"HKEY_CURRENT_USER\\Software": {")" + name + R"(": {"Type": "REG_SZ", "Data": "old"}}})";
+        std::ofstream(File(), std::ios::trunc) << text;
+        HKEY key = nullptr;
+        ASSERT_EQ(RegOpenKeyEx(HKEY_CURRENT_USER, L"Software", 0, KEY_ALL_ACCESS, &key), ERROR_SUCCESS);
+        EXPECT_EQ(SetString(key, L"LANGUAGE", L"new"), ERROR_CANTWRITE) << name;
+        DWORD size = 0;
+        EXPECT_EQ(RegQueryValueEx(key, L"LANGUAGE", nullptr, nullptr, nullptr, &size), ERROR_FILE_NOT_FOUND);
+        RegCloseKey(key);
+        std::ifstream file(File());
+        EXPECT_EQ(std::string((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>()), text);
+    }
 }
 
 }  // namespace

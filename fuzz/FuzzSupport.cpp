@@ -1,0 +1,76 @@
+#include "fuzz/FuzzSupport.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <stdexcept>
+#include <sys/stat.h>
+
+namespace fuzz {
+namespace {
+
+class Root {
+public:
+    Root() {
+        const char* temp = std::getenv("TMPDIR");
+        std::string pattern = std::string(temp && *temp ? temp : "/tmp") + "/sela-fuzz-XXXXXX";
+        if (!::mkdtemp(pattern.data())) throw std::runtime_error("cannot create a folder under " + pattern);
+        path_ = pattern;
+        for (const char* name : {"XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_RUNTIME_DIR"}) {
+            const std::string folder = path_ + "/" + name;
+            ::mkdir(folder.c_str(), 0700);
+            ::setenv(name, folder.c_str(), 1);
+        }
+    }
+    ~Root() {
+        std::error_code ignored;
+        std::filesystem::remove_all(path_, ignored);
+    }
+    const std::string& Path() const { return path_; }
+
+private:
+    std::string path_;
+};
+
+}  // namespace
+
+std::vector<std::string> SplitParts(const uint8_t* data, size_t size, size_t count) {
+    const std::string_view input(reinterpret_cast<const char*>(data), size);
+    std::vector<std::string> parts;
+    size_t at = 0;
+    while (parts.size() + 1 < count) {
+        const size_t next = input.find(kPartSeparator, at);
+        if (next == std::string_view::npos) break;
+        parts.emplace_back(input.substr(at, next - at));
+        at = next + kPartSeparator.size();
+    }
+    parts.emplace_back(input.substr(std::min(at, input.size())));
+    parts.resize(count);
+    return parts;
+}
+
+const std::string& PrivateRoot() {
+    static const Root root;
+    return root.Path();
+}
+
+void MakeFolder(const std::string& path) {
+    std::error_code ignored;
+    std::filesystem::create_directories(path, ignored);
+}
+
+void WriteFile(const std::string& path, std::string_view bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+void RemoveFile(const std::string& path) { std::remove(path.c_str()); }
+
+void Check(bool holds, const char* what) {
+    if (holds) return;
+    std::fprintf(stderr, "fuzz invariant does not hold: %s\n", what);
+    std::abort();
+}
+
+}  // namespace fuzz
