@@ -16,6 +16,9 @@
 
 class CKeySetControlUI;
 class CMainWnd;
+class CShootControlUI;
+class CZelvaronHS6533Device;
+class CZelvaronMouseDevice;
 
 // The scale policy's DPI for a monitor: 144 where both sides exceed 1500 x 960, else 96.
 int ChooseDpiForMonitor(const RECT& monitor);
@@ -104,6 +107,33 @@ public:
     // Starts the desktop's on-screen keyboard, once.
     void StartOnScreenKeyboard();
 
+    // The shoot editor of a mouse page; with another page current nothing happens.
+    void SelectShootGun(int gun);
+    void SelectShootBullet(int bullet);
+    // next 0: the previous bullet, else the next.
+    void StepShootBullet(int next);
+    void SaveShootBullet();
+    void WriteShootData();
+    void ResetShootGun();
+    void ImportShootData();
+    void ExportShootData();
+    void UpdateBulletXDirection();
+    void UpdateBulletYDirection();
+
+    // The headset page's audio controls; with another page current nothing happens.
+    void OnMagicVoiceEnable();
+    void OnMagicVoiceSelect(int voice);
+    void OnHeadsetMicInMute();
+    void OnHeadsetMicInVolume();
+    void OnHeadsetMicMonitorMute();
+    void OnHeadsetMicMonitorVolume();
+    void OnHeadsetEqBand(int band);
+    void OnHeadsetEqPreset(int preset);
+    void OnHeadsetCustomEqSelect();
+    // A name the headset refuses (in use, none given, or a twenty-first) is told in a notice.
+    void SaveHeadsetCustomEq();
+    void DeleteHeadsetCustomEq();
+
     int GetLanguageIndex() const { return languageIndex_; }
     int GetDpi() const { return dpi_; }
     bool IsDisplayChanged() const { return displayChanged_ != 0; }
@@ -138,6 +168,10 @@ private:
     void HandleOwnMessage(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled);
     void OnMenuClick(MenuCmd* command);
     void CreateWorkerSlots();
+    // The current device as a mouse or a headset, or null when it is none or of another kind.
+    CZelvaronMouseDevice* CurrentMouse() const;
+    CShootControlUI* CurrentShootPanel() const;
+    CZelvaronHS6533Device* CurrentHeadset() const;
     void RaiseToFront();
     // The key-assignment panel of the current device when it is a keyboard or a mouse.
     CKeySetControlUI* CurrentKeySetPanel() const;
