@@ -74,6 +74,10 @@ void CMainWnd::OnWindowInit()
         ::ChangeWindowMessageFilterEx(m_hWnd, RegisterWindowMessage(name), MSGFLT_ALLOW, nullptr);
         win::AllowCrossProcess(name);
     }
+    // Outside light control and the game events come from other programs: let them cross to us.
+    for (const wchar_t* name : {msgname::WM_LIGHT_CONTROL_MSG, msgname::Game_Start, msgname::Game_End,
+                                msgname::Game_Kill, msgname::Game_Death})
+        win::AllowCrossProcess(name);
     // The hook messages point into this process's memory: admitted, they still never cross.
     for (int i = 0; i < msgname::kSharedListHookAndMouseCount; ++i)
         ::ChangeWindowMessageFilterEx(m_hWnd, RegisterWindowMessage(msgname::kSharedList[i]), MSGFLT_ALLOW, nullptr);
@@ -87,6 +91,7 @@ void CMainWnd::OnWindowInit()
     ShowWindow(false);
     CreateWorkerSlots();
     StartDeviceScan(stopEvents_[kDiscoverySlot]);
+    StartLightSync();
     ::SetTimer(m_hWnd, kStartupTimer, 100, nullptr);
 }
 

@@ -12,6 +12,8 @@
 #include "platform/dui/TrayIcon.h"
 #include "platform/dui/WindowImplBase.h"
 #include "platform/win/Types.h"
+#include "profile/ProfileRecords.h"
+#include "shell/LightSync.h"
 
 class CMainWnd;
 
@@ -40,6 +42,7 @@ class CMainWnd : public WindowImplBase, public CDeviceManager {
 public:
     static constexpr int kWorkerSlots = 20;
     static constexpr int kDiscoverySlot = 0;
+    static constexpr int kLightSyncSlot = 8;
     // The main window's own timers; each is a one-shot.
     static constexpr UINT_PTR kStartupTimer = 1011;
     static constexpr UINT_PTR kTrayMenuTimer = 1032;
@@ -86,6 +89,36 @@ public:
     // Page commands.
     void SelectFunctionTab(int tab);
 
+    // Lighting forwarders: each reads the changed control of the current device's lighting panel
+    // into the device's light record, stores it and writes it to the device.
+    void OnLightModeSelect();
+    void OnLightCustomModeSelect();
+    void OnLightBrightnessChanged();
+    void OnLightSpeedChanged();
+    void OnZZCCModeSelect();
+    void OnLightPaletteColor();
+    void OnLightRedEdit();
+    void OnLightGreenEdit();
+    void OnLightBlueEdit();
+    void OnLight7ColorCheck();
+    void OnLightColorOption(int number);
+    void OnLightDirectionCheck(int direction);
+    void ApplySameModeToAllDevices();
+    void FillCustomKeyColors(int on);
+    void SelectMouseSettingsTab(int page);
+    // The caption's light-control button, and the same switch asked for by another program.
+    void ToggleLightControl();
+    void OnLightControlMessage(WPARAM wParam, LPARAM lParam);
+
+    // The common light of the devices that follow it.
+    void SyncStepBreathing();
+    void SyncStepStatic();
+    void SyncStepBlink();
+    void SyncStepColorCycle();
+    void SyncStepOff();
+    void BroadcastSyncColor(uint8_t red, uint8_t green, uint8_t blue, uint8_t brightness);
+    LightSyncState GetLightSyncState() const { return lightSync_.GetState(); }
+
     int GetLanguageIndex() const { return languageIndex_; }
     int GetDpi() const { return dpi_; }
     bool IsDisplayChanged() const { return displayChanged_ != 0; }
@@ -121,6 +154,21 @@ private:
     void OnMenuClick(MenuCmd* command);
     void CreateWorkerSlots();
     void RaiseToFront();
+    // Sets the light-control flag, shows it on "control_light_status" and tells the devices.
+    void ApplyLightControl(int flag);
+    // The lighting forwarders' common tail: store the record, save it, let the light engine take
+    // it over (unless told not to) and write the device's record.
+    void StoreLightRecord(CZelvaronUSBDevice& device, const LightInfoRecord& record, bool applyLight = true);
+    // A colour edit's value into byte 5, 6 or 7 of the record.
+    void OnLightRgbEdit(int channel);
+    // A colour (0xAARRGGBB) into the record, then the panel's edits and seven-colour option.
+    void ApplyLightColour(DWORD colour, bool clearSync, bool setPalette);
+    static unsigned LightSyncThreadProc(void* block);
+    // One pass of the light-sync thread once a device follows the common light.
+    void RunLightSyncTurn();
+    bool AnyDeviceFollowsCommonLight();
+    void StartLightSync();
+    void StopLightSync();
 
     CMainPage mainPage_;
     CTrayIcon trayIcon_;
@@ -138,4 +186,6 @@ private:
     RECT windowRect_{0, 0, 0, 0};
     int screenWidth_ = 0;
     int screenHeight_ = 0;
+    CLightSync lightSync_;
+    HANDLE lightSyncThread_ = nullptr;
 };

@@ -20,6 +20,7 @@ void CMainWnd::StopWorkerThreads()
             SetEvent(event);
     // Workers are joined, never cut off in the middle of their work, before their arguments go.
     StopDeviceScan();
+    StopLightSync();
     for (int slot = 0; slot < kWorkerSlots; ++slot) {
         if (stopEvents_[slot] != nullptr)
             CloseHandle(stopEvents_[slot]);

@@ -15,6 +15,7 @@ namespace {
 struct HubMessages {
     UINT productActivate = RegisterWindowMessage(msgname::WM_PRODUCT_ACTIVATE_MSG);
     UINT updateProgress = RegisterWindowMessage(msgname::WM_UPDATE_PROGRESS_MSG);
+    UINT lightControl = RegisterWindowMessage(msgname::WM_LIGHT_CONTROL_MSG);
 };
 
 const HubMessages& Registered()
@@ -62,6 +63,8 @@ LRESULT CMainWnd::HandleCustomMessage(UINT uMsg, WPARAM wParam, LPARAM lParam, B
     if (uMsg == Registered().updateProgress)
         if (HWND settings = GetSettingsWindow(); settings != nullptr)
             ::PostMessage(settings, uMsg, wParam, lParam);
+    if (uMsg == Registered().lightControl)
+        OnLightControlMessage(wParam, lParam);
     if (uMsg == WM_DESTROY) {
         StopWorkerThreads();
         PostQuitMessage(0);

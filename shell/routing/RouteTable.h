@@ -65,6 +65,7 @@ struct RouteRow {
 // The features' tables, one file each.
 std::span<const RouteRow> CaptionRoutes();
 std::span<const RouteRow> SelectorRoutes();
+std::span<const RouteRow> LightingRoutes();
 
 // Runs the stages in order over every feature's rows, until a row ends the routing.
 void RouteNotification(CMainWnd& window, TNotifyUI& msg, std::span<const RouteStage> stages);

@@ -8,9 +8,9 @@
 namespace {
 
 // Every feature's table, in the order their rows are tried within a stage.
-const std::array<std::span<const RouteRow>, 2>& Tables()
+const std::array<std::span<const RouteRow>, 3>& Tables()
 {
-    static const std::array<std::span<const RouteRow>, 2> tables = {CaptionRoutes(), SelectorRoutes()};
+    static const std::array<std::span<const RouteRow>, 3> tables = {CaptionRoutes(), SelectorRoutes(), LightingRoutes()};
     return tables;
 }
 
