@@ -5,6 +5,7 @@
 // routing (Notify).
 #include <array>
 #include <memory>
+#include <optional>
 
 #include "manager/DeviceManager.h"
 #include "platform/dui/MenuWnd.h"
@@ -46,6 +47,7 @@ public:
     // The main window's own timers; each is a one-shot.
     static constexpr UINT_PTR kStartupTimer = 1011;
     static constexpr UINT_PTR kTrayMenuTimer = 1032;
+    static constexpr UINT_PTR kGameLightTimer = 1066;
 
     CMainWnd();
     ~CMainWnd() override;
@@ -109,6 +111,10 @@ public:
     // The caption's light-control button, and the same switch asked for by another program.
     void ToggleLightControl();
     void OnLightControlMessage(WPARAM wParam, LPARAM lParam);
+
+    // A game's event shows a light mode on the current device for a while.
+    void OnGameEvent(WPARAM wParam, LPARAM lParam);
+    void RestoreDeviceLight();
 
     // The common light of the devices that follow it.
     void SyncStepBreathing();
@@ -187,5 +193,12 @@ private:
     int screenWidth_ = 0;
     int screenHeight_ = 0;
     CLightSync lightSync_;
+    // The device a game event changed and the mode the restore gives it back. Kept here: the
+    // temporary mode is not saved, so a reload of the device's record may drop the remembered one.
+    struct GameLight {
+        DeviceIdInfo device;
+        uint8_t mode = 0;
+    };
+    std::optional<GameLight> gameLight_;
     HANDLE lightSyncThread_ = nullptr;
 };

@@ -37,6 +37,10 @@ LRESULT CMainWnd::OnTimer(UINT, WPARAM wParam, LPARAM, BOOL&)
         ApplyDpiPolicy();
         ::InvalidateRect(m_hWnd, nullptr, TRUE);
         break;
+    case kGameLightTimer:
+        ::KillTimer(m_hWnd, wParam);
+        RestoreDeviceLight();
+        break;
     case kTrayMenuTimer:
         ::KillTimer(m_hWnd, wParam);
         ShowTrayMenu();

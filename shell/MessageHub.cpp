@@ -1,4 +1,6 @@
 // The message hub: every window message the window base leaves to the main window.
+#include <array>
+
 #include "devicelink/WindowMessages.h"
 #include "devices/keyboard/ZelvaronKeyboardDevice.h"
 #include "devices/mouse/ZelvaronMouseDevice.h"
@@ -16,6 +18,8 @@ struct HubMessages {
     UINT productActivate = RegisterWindowMessage(msgname::WM_PRODUCT_ACTIVATE_MSG);
     UINT updateProgress = RegisterWindowMessage(msgname::WM_UPDATE_PROGRESS_MSG);
     UINT lightControl = RegisterWindowMessage(msgname::WM_LIGHT_CONTROL_MSG);
+    std::array<UINT, 4> gameEvents = {RegisterWindowMessage(msgname::Game_Start), RegisterWindowMessage(msgname::Game_End),
+                                      RegisterWindowMessage(msgname::Game_Kill), RegisterWindowMessage(msgname::Game_Death)};
 };
 
 const HubMessages& Registered()
@@ -84,6 +88,11 @@ LRESULT CMainWnd::HandleCustomMessage(UINT uMsg, WPARAM wParam, LPARAM lParam, B
     // While the system sleeps, devices, hooks, games, timers and data are left alone.
     if (!powerGate_)
         return 0;
+    for (UINT gameEvent : Registered().gameEvents)
+        if (uMsg == gameEvent) {
+            OnGameEvent(wParam, lParam);
+            return 0;
+        }
     HandleOwnMessage(uMsg, wParam, lParam, bHandled);
     return 0;
 }
