@@ -112,6 +112,10 @@ public:
     void ToggleLightControl();
     void OnLightControlMessage(WPARAM wParam, LPARAM lParam);
 
+    // The end of a rubber-band selection on the keyboard's and the mouse's key panels.
+    void ApplyKeyAreaLight(CControlUI* panel);
+    void ApplyMouseKeyAreaLight(CControlUI* panel);
+
     // A game's event shows a light mode on the current device for a while.
     void OnGameEvent(WPARAM wParam, LPARAM lParam);
     void RestoreDeviceLight();

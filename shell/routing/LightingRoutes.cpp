@@ -46,6 +46,10 @@ constexpr RouteRow kRows[] = {
     {RouteStage::KillFocusFirst, RouteMatch::Name, L"deng_edit_G", Run<&CMainWnd::OnLightGreenEdit>},
     {RouteStage::KillFocusFirst, RouteMatch::Name, L"deng_edit_B", Run<&CMainWnd::OnLightBlueEdit>},
     {RouteStage::ColorChanged, RouteMatch::Name, L"deng_Color_Pallet", Run<&CMainWnd::OnLightPaletteColor>},
+    {RouteStage::ClickSelectEnd, RouteMatch::Name, L"device_key_light",
+     [](CMainWnd& window, const RouteArgs& args) { window.ApplyKeyAreaLight(args.sender); return RouteFlow::Next; }},
+    {RouteStage::ClickSelectEnd, RouteMatch::Name, L"mouse_device_key_light",
+     [](CMainWnd& window, const RouteArgs& args) { window.ApplyMouseKeyAreaLight(args.sender); return RouteFlow::Next; }},
 };
 
 }  // namespace
