@@ -24,7 +24,13 @@ run: build
 	    echo "No supported device can be opened: running on the virtual devices (SELA_HID=virtual)."; \
 	    export SELA_HID=virtual; \
 	fi; \
-	cd build/bin && ./sela
+	if [ -n "$$DISPLAY" ]; then \
+	    cd build/bin && ./sela; \
+	else \
+	    echo "No display: running under Xvfb and saving the window as build/screenshot.png."; \
+	    cd build/bin && SELA_SCREENSHOT=$(CURDIR)/build/screenshot.png \
+	        xvfb-run -a -s "-screen 0 1920x1080x24" ./sela; \
+	fi
 
 test:
 	tools/bootstrap --test

@@ -40,14 +40,13 @@ CDuiString IconPath(const wchar_t* prefix, const wchar_t* suffix) {
 
 }  // namespace
 
-CControlUI* CDeviceOptionUI::CreateControl() {
-    auto* item = new CDeviceOptionUI();
-    item->m_sNormalIcon = IconPath(L"unknow", L"_device_normal.png");
-    item->m_sSelectedIcon = IconPath(L"unknow", L"_device_selected.png");
-    item->m_sSynchroNormalIcon = IconPath(L"unknow", L"_device_synchro_normal.png");
-    item->m_sSynchroSelectedIcon = IconPath(L"unknow", L"_device_synchro_selected.png");
-    return item;
-}
+CControlUI* CDeviceOptionUI::CreateControl() { return new CDeviceOptionUI(); }
+
+CDeviceOptionUI::CDeviceOptionUI()
+    : m_sSynchroSelectedIcon(IconPath(L"unknow", L"_device_synchro_selected.png")),
+      m_sSynchroNormalIcon(IconPath(L"unknow", L"_device_synchro_normal.png")),
+      m_sSelectedIcon(IconPath(L"unknow", L"_device_selected.png")),
+      m_sNormalIcon(IconPath(L"unknow", L"_device_normal.png")) {}
 
 CDeviceOptionUI::~CDeviceOptionUI() = default;
 

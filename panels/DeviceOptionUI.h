@@ -19,6 +19,8 @@ inline constexpr UINT kTimerKeepAlive = 1008;
 class CDeviceOptionUI : public CHorizontalLayoutUI {
 public:
     static CControlUI* CreateControl();
+    // Starts with the icons of an unknown device until its kind is set.
+    CDeviceOptionUI();
     ~CDeviceOptionUI() override;
 
     LPCTSTR GetClass() const override;

@@ -8,6 +8,7 @@
 #include "platform/dui/OptionUI.h"
 #include "platform/dui/PaintManagerUI.h"
 #include "profile/FileNames.h"
+#include "profile/JsonAccess.h"
 #include "profile/TextHelpers.h"
 
 namespace {
@@ -16,6 +17,10 @@ constexpr const wchar_t* kFunctionTabs[] = {L"deng_Op_tab",      L"key_Op_tab", 
                                             L"system_Op_tab",    L"cursor_Op_tab",     L"6533_voice_Op_tab",
                                             L"magic_Op_tab",     L"Virtual7.1_Op_tab"};
 constexpr int kHeadsetKind = 7;
+
+// A text member of a list entry; a member of another type, or an entry that is no object,
+// reads as empty.
+std::string TextOf(Json::Value* entry, const char* key) { return jsonx::ToText(jsonx::Find(entry, key)); }
 
 Json::Value NewEntry(const std::string& name, const std::string& uuid) {
     Json::Value entry(Json::objectValue);
@@ -49,9 +54,9 @@ CComboUI* CDeviceProfileUI::Combo() {
     return m_pCombo;
 }
 
-CDuiString CDeviceProfileUI::ProfileFile(const Json::Value& entry) const {
+CDuiString CDeviceProfileUI::ProfileFile(Json::Value* entry) const {
     // An id read from the list names a file only in the time-stamp form.
-    const CDuiString uuid = Utf8ToDuiString(entry.get("profileUUID", "").asString());
+    const CDuiString uuid = Utf8ToDuiString(TextOf(entry, "profileUUID"));
     return IsTimeStampName(uuid) ? m_sDataFolder + uuid + L".Json" : CDuiString();
 }
 
@@ -73,10 +78,12 @@ void CDeviceProfileUI::LoadProfileList() {
             profile = Json::Value(Json::objectValue);
         profile["profilename"] = "profile1";
         profile["profileUUID"] = uuid;
-        CJsonFile::WriteJson(ProfileFile(m_list["profilelist"][0]), profile);
+        CJsonFile::WriteJson(ProfileFile(&m_list["profilelist"][0]), profile);
     }
-    for (const Json::Value& entry : m_list["profilelist"]) {
-        const CDuiString name = Utf8ToDuiString(entry.get("profilename", "").asString());
+    Json::Value* entries = &m_list["profilelist"];
+    const int count = jsonx::Size(entries);
+    for (int i = 0; i < count; ++i) {
+        const CDuiString name = Utf8ToDuiString(TextOf(jsonx::Find(entries, i), "profilename"));
         auto* row = new CListLabelElementUI();
         row->SetFixedHeight(30);
         row->SetText(name);
@@ -84,9 +91,9 @@ void CDeviceProfileUI::LoadProfileList() {
         row->SetUserData(name);
         combo->Add(row);
     }
-    // A selection outside the list (an edited file) falls back to the first profile.
-    int selected = m_list.get("profileselect", 0).asInt();
-    if (selected < 0 || selected >= static_cast<int>(m_list["profilelist"].size()))
+    // A selection outside the list, or not a number (an edited file), falls back to the first profile.
+    int selected = jsonx::ToInt(jsonx::Find(&m_list, "profileselect"));
+    if (selected < 0 || selected >= count)
         selected = 0;
     SelectProfile(selected, false);
     HideTabsForKind();
@@ -128,10 +135,9 @@ void CDeviceProfileUI::SelectProfile(int row, bool raiseEvent) {
     if (!m_list.isObject())
         return;
     m_list["profileselect"] = row;
-    const Json::Value& entries = m_list["profilelist"];
-    if (entries.isArray() && row >= 0 && static_cast<Json::ArrayIndex>(row) < entries.size()) {
-        const CDuiString uuid =
-            Utf8ToDuiString(entries[static_cast<Json::ArrayIndex>(row)].get("profileUUID", "").asString());
+    Json::Value* entries = jsonx::Find(&m_list, "profilelist");
+    if (row >= 0 && row < jsonx::Size(entries)) {
+        const CDuiString uuid = Utf8ToDuiString(TextOf(jsonx::Find(entries, row), "profileUUID"));
         m_sSelectedUUID = IsTimeStampName(uuid) ? uuid : CDuiString();
     }
     CJsonFile::WriteJson(ListPath(), m_list);
@@ -153,23 +159,24 @@ void CDeviceProfileUI::ResetProfile() {
         return;
     const int selected = GetSelectedIndex();
     m_list = CJsonFile::ReadJson(ListPath());
-    if (selected < 0 || !m_list.isObject() || !m_list["profilelist"].isArray() ||
-        static_cast<Json::ArrayIndex>(selected) >= m_list["profilelist"].size())
+    Json::Value* entries = jsonx::Find(jsonx::IfPresent(m_list), "profilelist");
+    if (selected < 0 || selected >= jsonx::Size(entries))
         return;
-    const Json::Value entry = m_list["profilelist"][static_cast<Json::ArrayIndex>(selected)];
+    Json::Value* entry = jsonx::Find(entries, selected);
     Json::Value profile = CJsonFile::ReadJson(m_sDefaultProfilePath);
     if (!profile.isObject())
         profile = Json::Value(Json::objectValue);
-    profile["profilename"] = entry.get("profilename", "");
-    profile["profileUUID"] = entry.get("profileUUID", "");
+    profile["profilename"] = TextOf(entry, "profilename");
+    profile["profileUUID"] = TextOf(entry, "profileUUID");
     const CDuiString path = ProfileFile(entry);
     if (path.IsEmpty())
         return;
     if (m_nKind == kHeadsetKind) {
-        const Json::Value current = CJsonFile::ReadJson(path);
-        if (current.isObject() && current["Device"].isArray() && current["Device"][0].isObject()) {
+        Json::Value current = CJsonFile::ReadJson(path);
+        Json::Value* device = jsonx::Find(jsonx::Find(jsonx::IfPresent(current), "Device"), 0);
+        if (device != nullptr && device->isObject()) {
             for (const char* key : {"CustomEQNameInfo", "CustomEQHzValueInfo"})
-                profile["Device"][0][key] = current["Device"][0][key];
+                jsonx::Store(jsonx::Slot(jsonx::Slot(jsonx::Slot(&profile, "Device"), 0), key), (*device)[key]);
         }
     }
     CJsonFile::WriteJson(path, profile);

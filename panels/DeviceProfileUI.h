@@ -30,7 +30,8 @@ private:
     CComboUI* Combo();
     CControlUI* Find(const wchar_t* name);
     CDuiString ListPath() const { return m_sDataFolder + L"ProfileList.ini"; }
-    CDuiString ProfileFile(const Json::Value& entry) const;
+    // The file of a list entry; empty when the entry holds no id of the time-stamp form.
+    CDuiString ProfileFile(Json::Value* entry) const;
     void HideTabsForKind();
 
     HWND m_hOwner = nullptr;

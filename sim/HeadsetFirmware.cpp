@@ -1,5 +1,7 @@
 #include "sim/HeadsetFirmware.h"
 
+#include "sim/HeadsetSoundCard.h"
+
 namespace sim {
 namespace {
 
@@ -44,6 +46,7 @@ std::vector<std::vector<uint8_t>> HeadsetFirmware::LedReports() const {
 void RegisterHeadsetModel(hid::VirtualBus& bus) {
     bus.RegisterModel("headset", [](hid::VirtualBus& target) {
         std::make_shared<HeadsetFirmware>(target)->Plug(Link::Cable);
+        InstallHeadsetSoundCard();
     });
 }
 

@@ -2,6 +2,7 @@
 #include <algorithm>
 
 #include "devices/base/ZelvaronUSBDevice.h"
+#include "profile/JsonAccess.h"
 #include "profile/TextHelpers.h"
 
 namespace {
@@ -12,8 +13,7 @@ CDuiString NameOf(const Json::Value& entry, const char* key) {
     return Utf8ToDuiString(text.isString() ? text.asString() : "");
 }
 
-// A member of a list entry, null when the entry is no object; members of another type than
-// expected count as absent rather than throwing.
+// A member of a list entry, null when the entry is no object.
 Json::Value MemberOf(const Json::Value& entry, const char* key) {
     return entry.isObject() ? entry.get(key, Json::Value()) : Json::Value();
 }
@@ -44,8 +44,10 @@ void CZelvaronUSBDevice::ReadNameListFiles(const wchar_t* macroIndexFile) {
             lightModeCodes_.clear();
             for (const Json::Value& entry : modes) {
                 lightModeNames_.push_back(NameOf(entry, "LightName"));
-                lightModeVisible_.push_back(MemberOf(entry, "visible").isBool() && entry["visible"].asBool() ? 1 : 0);
-                lightModeCodes_.push_back(MemberOf(entry, "value").isInt() ? entry["value"].asInt() : 0);
+                const Json::Value visible = MemberOf(entry, "visible");
+                const Json::Value code = MemberOf(entry, "value");
+                lightModeVisible_.push_back(jsonx::ToFlag(&visible) ? 1 : 0);
+                lightModeCodes_.push_back(jsonx::ToInt(&code));
             }
         }
         const Json::Value areas = NameListRow(lights, "AreaLightName", k);

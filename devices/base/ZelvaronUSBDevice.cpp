@@ -18,6 +18,7 @@
 #include "platform/win/Window.h"
 #include "platform/win/Tick.h"
 #include "platform/win/Utf8.h"
+#include "profile/BasicProfiledata.h"
 #include "profile/TextHelpers.h"
 
 namespace {
@@ -146,6 +147,12 @@ void CZelvaronUSBDevice::SetAudioSpectrum(const int32_t*, int) {}
 void CZelvaronUSBDevice::SetScreenColor(const int32_t*, int) {}
 int CZelvaronUSBDevice::GetFunctionPanel() { return functionPanel_; }
 
+void CZelvaronUSBDevice::SetProfileRows(CBasicProfiledata& profile, int builtInLightModes) const {
+    profile.SetDeviceIndex(0);
+    profile.SetLightConfigRow(nameListIndex_);
+    profile.SetBuiltInLightModeCount(builtInLightModes);
+}
+
 void CZelvaronUSBDevice::SetLightInfo(uint32_t word0, uint32_t word1, uint32_t word2, uint32_t word3) {
     uint8_t bytes[sizeof(LightInfoRecord)];
     for (int i = 0; i < 4; ++i) {
@@ -189,10 +196,7 @@ uint8_t CZelvaronUSBDevice::StepCyclic(uint8_t forward, uint8_t period, uint8_t 
 
 // The base effects run on a light thread while the UI thread sets the light info and restarts
 // the steps: those fields go as relaxed atomics.
-uint8_t CZelvaronUSBDevice::LevelBrightness() const {
-    const uint8_t level = light::Load(lightInfo_.Light);
-    return level < BrightnessTable.size() ? BrightnessTable[level] : 0;
-}
+uint8_t CZelvaronUSBDevice::LevelBrightness() const { return light::LevelBrightness(light::Load(lightInfo_.Light)); }
 
 int CZelvaronUSBDevice::FillLeds(const LightRgb& colour, uint8_t brightness) {
     const uint32_t entry = light::PackLed(colour, brightness);
@@ -393,7 +397,7 @@ void CZelvaronUSBDevice::SetKeyCount(int count) {
     if (count == keyCount_)
         return;
     keyCount_ = count;
-    keyButtons_.assign(static_cast<std::size_t>(std::max(count, 0)), nullptr);
+    keyButtons_.resize(static_cast<std::size_t>(std::max(count, 0)), nullptr);
 }
 
 void CZelvaronUSBDevice::SetLedCount(int count) {

@@ -20,6 +20,7 @@
 #include "profile/JsonFile.h"
 #include "profile/ProfileRecords.h"
 
+class CBasicProfiledata;
 class CConsumerListener;
 class CDeviceKeyButtonUI;
 class CDeviceOptionUI;
@@ -196,6 +197,10 @@ protected:
         SaveProfile();
         RefreshUI();
     }
+    // Points a profile at this device: its element of the profile file, and its custom light
+    // effects, which lie in the row of its name-list index of the light configuration and are
+    // numbered after the device's built-in light modes.
+    void SetProfileRows(CBasicProfiledata& profile, int builtInLightModes) const;
     // Arms the option item's sync timer, which asks for a sync request delayMs later on the UI
     // thread.
     void ArmSyncTimer(UINT delayMs);

@@ -77,7 +77,7 @@ void CHeadsetPadDevice::LoadDefaultProfile() {
 
 void CHeadsetPadDevice::SetNameListIndex(int index) {
     CZelvaronUSBDevice::SetNameListIndex(index);
-    Profile().SetDeviceIndex(0);
+    SetProfileRows(Profile(), kLightModeCount);
 }
 
 void CHeadsetPadDevice::SetLightInfo(uint32_t word0, uint32_t word1, uint32_t word2, uint32_t word3) {
@@ -180,7 +180,8 @@ private:
 }  // namespace
 
 void CHeadsetPadDevice::StartLightThread() {
-    lightThread_.Start([this] { return LightGate(); }, [this](unsigned& count) { RunLightTurn(count); });
+    lightThread_.Start([this] { return LightGate(); }, [this](unsigned& count) { RunLightTurn(count); },
+                       CLightThread::Pace::SleepPerTurn);
 }
 
 void CHeadsetPadDevice::RunLightTurn(unsigned& count) {

@@ -24,6 +24,9 @@ struct HeadsetPadLightState {
 
 class CHeadsetPadDevice : public CZelvaronUSBDevice {
 public:
+    // The light modes 0-8 of the mode list; custom effects are numbered after them.
+    static constexpr int kLightModeCount = 9;
+
     // The record is read 34 bytes at index x 33 and written 21 bytes at index x 64.
     static constexpr int kRecordReadSize = 34;
     static constexpr int kRecordReadSpacing = 33;

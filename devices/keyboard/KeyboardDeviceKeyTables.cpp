@@ -31,23 +31,27 @@ void CZelvaronKeyboardDevice::ReadDeviceTables(int) {
 
 void CZelvaronKeyboardDevice::BuildLedKeyMap() {
     const int n = infoBlock_.PositionCount();
-    for (int i = 0; i < kKeyboardPositionCount; ++i) {
-        keyPositionMap_[i] = kNoPosition;
-        framePositionMap_[i] = kNoPosition;
-    }
+    std::map<int, int> keyPositions;
     for (int key = 0; key < kKeyboardPositionCount; ++key) {
+        keyPositions[key] = kNoPosition;
+        framePositionMap_[key] = kNoPosition;
         const KeyFactoryCode& code = KeyboardPositionCodeTable[key];
         for (int k = 0; k < n && 3 * k + 2 < static_cast<int>(keyTableImage_.size()); ++k) {
             if (keyTableImage_[3 * k] == code.FunctionType && keyTableImage_[3 * k + 1] == code.Param1 &&
                 keyTableImage_[3 * k + 2] == code.Param2) {
-                keyPositionMap_[key] = k;
+                keyPositions[key] = k;
+                framePositionMap_[key] = keyPositionTable_[static_cast<std::size_t>(k)];
                 break;
             }
         }
     }
-    for (int i = 0; i < kKeyboardPositionCount; ++i)
-        if (keyPositionMap_[i] != kNoPosition)
-            framePositionMap_[i] = keyPositionTable_[keyPositionMap_[i]];
+    std::lock_guard<std::mutex> lock(keyPositionLock_);
+    keyPositionMap_.swap(keyPositions);
+}
+
+int CZelvaronKeyboardDevice::KeyPosition(int key) const {
+    const auto found = keyPositionMap_.find(key);
+    return found != keyPositionMap_.end() ? found->second : kNoPosition;
 }
 
 void CZelvaronKeyboardDevice::ValidateMacroAssignments() {
@@ -67,7 +71,7 @@ std::vector<int> CZelvaronKeyboardDevice::CollectUsedMacros() {
     const int macros = config["MacroInfo"].isArray() ? static_cast<int>(config["MacroInfo"].size()) : 0;
     for (int i = 0; i < kKeyboardMacroKeyCount && static_cast<std::size_t>(i) < keyList_.size(); ++i) {
         const KeyAssignCode& code = keyList_[i].Current;
-        if (keyPositionMap_[i] == kNoPosition || !devicemacros::IsMacro(code) || code.Param1 >= macros)
+        if (KeyPosition(i) == kNoPosition || !devicemacros::IsMacro(code) || code.Param1 >= macros)
             continue;
         if (std::find(used.begin(), used.end(), code.Param1) == used.end())
             used.push_back(code.Param1);
@@ -85,7 +89,7 @@ int CZelvaronKeyboardDevice::WriteKeyTable(int bank, std::vector<KeyAssignRecord
     const int macros = devicemacros::MacroCount(GetUserDataDir());
     std::vector<int> used;
     for (int i = 0; i < kKeyboardMacroKeyCount && static_cast<std::size_t>(i) < keys.size(); ++i) {
-        const int p = keyPositionMap_[i];
+        const int p = KeyPosition(i);
         if (p == kNoPosition || static_cast<std::size_t>(3 * p + 2) >= length)
             continue;
         KeyAssignRecord& entry = keys[i];
@@ -112,7 +116,7 @@ int CZelvaronKeyboardDevice::WriteFnKeyTable(int bank, std::vector<KeyAssignReco
     const std::size_t length = std::min<std::size_t>(3u * infoBlock_.PositionCount(), image.size());
     std::copy_n(fnBaseImage_.begin(), length, image.begin());
     for (int i = 0; i < kKeyboardPositionCount && static_cast<std::size_t>(i) < keys.size(); ++i) {
-        const int p = keyPositionMap_[i];
+        const int p = KeyPosition(i);
         if (p == kNoPosition || static_cast<std::size_t>(3 * p + 2) >= length)
             continue;
         image[3 * p] = keys[i].Current.FunctionType;

@@ -62,14 +62,20 @@ int CZelvaronKeyboardDevice::EffectStatic() { return lightEngine_.EffectStatic()
 void CZelvaronKeyboardDevice::OnKeyEvent(int position, int state) {
     if (state != 1 && state != 2)
         return;
-    for (const auto& [led, devicePosition] : keyPositionMap_) {
-        if (led >= kKeyboardLedCount)
-            break;
-        if (led >= 0 && devicePosition == position) {
-            lightEngine_.DispatchKeyEffect(led, state);
-            return;
+    int key = -1;
+    {
+        std::lock_guard<std::mutex> lock(keyPositionLock_);
+        for (const auto& [led, devicePosition] : keyPositionMap_) {
+            if (led >= kKeyboardLedCount)
+                break;
+            if (led >= 0 && devicePosition == position) {
+                key = led;
+                break;
+            }
         }
     }
+    if (key >= 0)
+        lightEngine_.DispatchKeyEffect(key, state);
 }
 
 // ---- Custom effect player and per-key passes ----

@@ -64,7 +64,7 @@ void CZelvaronKeyboardDevice::SaveProfile() { profile_.SaveProfile(); }
 
 void CZelvaronKeyboardDevice::SetNameListIndex(int index) {
     CZelvaronUSBDevice::SetNameListIndex(index);
-    profile_.SetDeviceIndex(0);
+    SetProfileRows(profile_, kLightModeCount);
 }
 
 void CZelvaronKeyboardDevice::SetLightInfo(uint32_t word0, uint32_t word1, uint32_t word2, uint32_t word3) {

@@ -5,6 +5,8 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <map>
+#include <mutex>
 #include <vector>
 
 #include "devices/base/ConsumerListener.h"
@@ -33,6 +35,9 @@ inline constexpr int kKeyboardMacroKeyCount = 126;
 
 class CZelvaronKeyboardDevice : public CZelvaronUSBDevice {
 public:
+    // The light modes of the keyboard's mode list; its custom effects are numbered after them.
+    static constexpr int kLightModeCount = 31;
+
     CZelvaronKeyboardDevice();
     ~CZelvaronKeyboardDevice() override;
 
@@ -161,6 +166,8 @@ private:
     std::array<uint8_t, 512> BankImage(bool scaleByAlpha) const;
     int WriteBank(const std::array<uint8_t, 512>& image);
     void ApplyLightMode(uint8_t mode, bool fromDevice);
+    // The device key-table position of a key; 255 when it has none.
+    int KeyPosition(int key) const;
 
     std::array<uint8_t, 512> keyTableImage_{};
     std::array<uint8_t, 512> fnBaseImage_{};
@@ -183,6 +190,9 @@ private:
     CConsumerListener receiverListener_{listenChannel_, CConsumerListener::Side::Receiver,
                                         [this](uint16_t code) { HandleReportCode(code); }};
     std::atomic<bool> profileResetPending_{false};
+    // The listener threads look keys up in the key-position map while the UI thread replaces it
+    // on connection; only the UI thread changes it, and it does so under this lock.
+    mutable std::mutex keyPositionLock_;
     // The info block was read in the current connection, so it may be written back.
     bool infoBlockRead_ = false;
     COptionUI* pollingRateOption_ = nullptr;

@@ -4,11 +4,12 @@
 #include "platform/win/Thread.h"
 #include "platform/win/Tick.h"
 
-void CLightThread::Start(GateFn gate, TurnFn turn) {
+void CLightThread::Start(GateFn gate, TurnFn turn, Pace pace) {
     Stop();
     stopEvent_ = CreateEvent(nullptr, TRUE, FALSE, nullptr);
     HANDLE stopEvent = stopEvent_;
-    thread_ = win::StartThread([stopEvent, gate = std::move(gate), turn = std::move(turn)] { Loop(stopEvent, gate, turn); });
+    thread_ = win::StartThread(
+        [stopEvent, gate = std::move(gate), turn = std::move(turn), pace] { Loop(stopEvent, gate, turn, pace); });
 }
 
 void CLightThread::Stop() {
@@ -24,7 +25,7 @@ void CLightThread::Stop() {
     stopEvent_ = nullptr;
 }
 
-void CLightThread::Loop(HANDLE stopEvent, const GateFn& gate, const TurnFn& turn) {
+void CLightThread::Loop(HANDLE stopEvent, const GateFn& gate, const TurnFn& turn, Pace pace) {
     DWORD last = GetTickCount();
     unsigned count = 0;
     while (WaitForSingleObject(stopEvent, 1) == WAIT_TIMEOUT) {
@@ -37,10 +38,15 @@ void CLightThread::Loop(HANDLE stopEvent, const GateFn& gate, const TurnFn& turn
         case Gate::Synced: continue;
         case Gate::Open: break;
         }
-        const DWORD now = GetTickCount();
-        if (now - last > 1) {
-            last = now;
+        if (pace == Pace::SleepPerTurn) {
+            Sleep(1);
             ++count;
+        } else {
+            const DWORD now = GetTickCount();
+            if (now - last > 1) {
+                last = now;
+                ++count;
+            }
         }
         turn(count);
     }

@@ -42,9 +42,7 @@ void CZelvaronMouseDevice::SaveProfile() { profile_.SaveProfile(); }
 
 void CZelvaronMouseDevice::SetNameListIndex(int index) {
     CZelvaronUSBDevice::SetNameListIndex(index);
-    profile_.SetDeviceIndex(0);
-    // The mouse's custom effects are its row of the light configuration.
-    profile_.SetLightConfigRow(index);
+    SetProfileRows(profile_, kLightModeCount);
 }
 
 void CZelvaronMouseDevice::SetLightInfo(uint32_t word0, uint32_t word1, uint32_t word2, uint32_t word3) {

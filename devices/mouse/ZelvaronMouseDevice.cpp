@@ -48,8 +48,6 @@ CZelvaronMouseDevice::~CZelvaronMouseDevice() {
 
 CControlUI* CZelvaronMouseDevice::CreateControl() { return new CZelvaronMouseDevice(); }
 
-LPCTSTR CZelvaronMouseDevice::GetClass() const { return L"ZelvaronMouseDevice"; }
-
 CControlUI* CZelvaronMouseDevice::FindIndexed(const wchar_t* prefix, int index) {
     CDuiString name;
     name.Format(L"%s%d", prefix, index);

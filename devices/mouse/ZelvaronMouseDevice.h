@@ -41,8 +41,8 @@ public:
     CZelvaronMouseDevice();
     ~CZelvaronMouseDevice() override;
 
+    // Made for the skin tag "ZelvaronMouseDevice"; the class name stays the base's.
     static CControlUI* CreateControl();
-    LPCTSTR GetClass() const override;
 
     // Overrides of the device interface, in its order.
     void InitDevice() override;

@@ -22,7 +22,28 @@ void CopyText(wchar_t* out, size_t size, const CDuiString& text) {
 
 }  // namespace
 
-CMenuWnd::~CMenuWnd() { std::erase(OpenMenus(), this); }
+CMenuWnd::~CMenuWnd() {
+    StopWatchingOutside();
+    std::erase(OpenMenus(), this);
+}
+
+LRESULT CMenuWnd::OutsideClick::MessageHandler(UINT uMsg, WPARAM, LPARAM, bool&) {
+    const bool click = uMsg == WM_LBUTTONDOWN || uMsg == WM_RBUTTONDOWN || uMsg == WM_MBUTTONDOWN ||
+                       uMsg == WM_NCLBUTTONDOWN;
+    if (click && m_menu.GetHWND()) m_menu.Close(0);
+    return 0;
+}
+
+LRESULT CMenuWnd::MessageHandler(UINT uMsg, WPARAM wParam, LPARAM lParam, bool& bHandled) {
+    // The focus going elsewhere is a click outside the menu too.
+    if (uMsg == WM_KILLFOCUS && m_hWnd) Close(0);
+    return WindowImplBase::MessageHandler(uMsg, wParam, lParam, bHandled);
+}
+
+void CMenuWnd::StopWatchingOutside() {
+    if (m_bWatchingOutside && m_pMainPaintManager) m_pMainPaintManager->RemoveMessageFilter(&m_outsideClick);
+    m_bWatchingOutside = false;
+}
 
 void CMenuWnd::Init(CMenuElementUI* pOwner, LPCTSTR pszXml, POINT point, CPaintManagerUI* pMainPaintManager,
                     MenuCheckInfo* pMenuCheckInfo, DWORD dwAlignment) {
@@ -35,6 +56,7 @@ void CMenuWnd::Init(CMenuElementUI* pOwner, LPCTSTR pszXml, POINT point, CPaintM
     const HWND owner = pMainPaintManager ? pMainPaintManager->GetPaintWindow() : nullptr;
     if (!Create(owner, L"", WS_POPUP | WS_CLIPSIBLINGS | WS_CLIPCHILDREN, WS_EX_TOOLWINDOW | WS_EX_TOPMOST)) return;
     OpenMenus().push_back(this);
+    if (pMainPaintManager) m_bWatchingOutside = pMainPaintManager->AddMessageFilter(&m_outsideClick);
     ::ShowWindow(m_hWnd, SW_SHOWNOACTIVATE);
 }
 
@@ -89,6 +111,7 @@ void CMenuWnd::Choose(CMenuElementUI* item) {
 }
 
 void CMenuWnd::OnFinalMessage(HWND hWnd) {
+    StopWatchingOutside();
     std::erase(OpenMenus(), this);
     WindowImplBase::OnFinalMessage(hWnd);
 }

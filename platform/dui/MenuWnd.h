@@ -1,6 +1,7 @@
 #pragma once
 // A pop-up menu built from a menu file. Choosing an item posts WM_MENUCLICK with a MenuCmd to the
-// window of the paint manager it was opened for, then the menu closes.
+// window of the paint manager it was opened for, then the menu closes; so does a click outside it
+// (on that window, or anywhere that takes the focus away from the menu).
 #include <map>
 
 #include "platform/dui/DuiMessages.h"
@@ -40,6 +41,7 @@ public:
 
     void Notify(TNotifyUI& msg) override;
     void OnFinalMessage(HWND hWnd) override;
+    LRESULT MessageHandler(UINT uMsg, WPARAM wParam, LPARAM lParam, bool& bHandled) override;
 
 protected:
     CDuiString GetSkinFile() override { return m_sXml; }
@@ -47,7 +49,18 @@ protected:
     LRESULT OnCreate(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) override;
 
 private:
+    // Closes the menu when the window it was opened for is clicked.
+    class OutsideClick final : public IMessageFilterUI {
+    public:
+        explicit OutsideClick(CMenuWnd& menu) : m_menu(menu) {}
+        LRESULT MessageHandler(UINT uMsg, WPARAM wParam, LPARAM lParam, bool& bHandled) override;
+
+    private:
+        CMenuWnd& m_menu;
+    };
+
     void Choose(CMenuElementUI* item);
+    void StopWatchingOutside();
 
     CDuiString m_sXml;
     POINT m_ptBase{0, 0};
@@ -55,4 +68,6 @@ private:
     CPaintManagerUI* m_pMainPaintManager = nullptr;
     MenuCheckInfo* m_pMenuCheckInfo = nullptr;
     CMenuElementUI* m_pOwner = nullptr;
+    OutsideClick m_outsideClick{*this};
+    bool m_bWatchingOutside = false;
 };

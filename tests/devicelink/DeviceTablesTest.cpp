@@ -94,17 +94,101 @@ TEST(HidInterfaceTable, HeadsetRowHasNoCollection)
     EXPECT_EQ(headset.UsagePage, 0x0C);
 }
 
-TEST(DeviceTables, PageRowsAgree)
+TEST(HidInterfaceTable, EveryRowHoldsItsInterface)
 {
-    const wchar_t* folders[] = {L"mouse", L"keyboard", L"MousePad", L"HD"};
-    for (int row = 0; row < DeviceTabTableCount; ++row) {
-        EXPECT_EQ(DeviceTabTable[row].FolderName, CDuiString(folders[row]));
-        EXPECT_EQ(DeviceTabTable[row].OptionXml, CDuiString(L"XML/CustomControlXML/DeviceOption.xml"));
-        EXPECT_EQ(DeviceXmlTable[row].LightConfigName, CDuiString(L"tavix_light"));
+    struct Row {
+        std::uint16_t vendor, product, interfaceNumber, collection, kind, subKind, usagePage, usage, hasPartner,
+            partnerRow;
+    };
+    const Row rows[HidInterfaceTableCount] = {
+        {0x320F, 0x505B, 1, 4, 1, 0, 0xFF1C, 0x92, 1, 2},    {0x320F, 0x505B, 1, 3, 1, 0xFF, 0x0C, 0x01, 1, 3},
+        {0x320F, 0x0000, 1, 4, 9, 0, 0xFF1C, 0x92, 1, 0},    {0x320F, 0x0000, 1, 3, 9, 0xFF, 0x0C, 0x01, 1, 1},
+        {0x320F, 0x50EF, 1, 4, 2, 0, 0xFF1C, 0x92, 1, 6},    {0x320F, 0x50EF, 1, 3, 2, 0xFF, 0x0C, 0x01, 1, 7},
+        {0x320F, 0x221D, 1, 4, 6, 0, 0xFF1C, 0x92, 1, 4},    {0x320F, 0x221D, 1, 3, 6, 0xFF, 0x0C, 0x01, 1, 5},
+        {0x320F, 0x1004, 1, 4, 3, 0, 0xFF1C, 0x92, 0, 0},    {0x320F, 0x1004, 1, 3, 3, 0xFF, 0x0C, 0x01, 0, 0},
+        {0x0C76, 0x1630, 3, 0, 7, 0, 0x0C, 0x01, 0, 0}};
+    for (int i = 0; i < HidInterfaceTableCount; ++i) {
+        const DeviceIdInfo& info = HidInterfaceTable[i];
+        const Row& row = rows[i];
+        EXPECT_EQ(info.VendorId, row.vendor) << i;
+        EXPECT_EQ(info.ProductId, row.product) << i;
+        EXPECT_EQ(info.InterfaceNumber, row.interfaceNumber) << i;
+        EXPECT_EQ(info.CollectionNumber, row.collection) << i;
+        EXPECT_EQ(info.Kind, row.kind) << i;
+        EXPECT_EQ(info.SubKind, row.subKind) << i;
+        EXPECT_EQ(info.UsagePage, row.usagePage) << i;
+        EXPECT_EQ(info.Usage, row.usage) << i;
+        EXPECT_EQ(info.HasPartner, row.hasPartner) << i;
+        EXPECT_EQ(info.PartnerRow, row.partnerRow) << i;
     }
-    EXPECT_EQ(DeviceXmlTable[kTabRowKeyboard].KeyCount, 170);
-    EXPECT_EQ(DeviceXmlTable[kTabRowMouse].PowerReporting, 1);
-    EXPECT_EQ(DeviceModelTable[DeviceModelTableCount - 1].VersionText, CDuiString(L"V0100"));
+}
+
+TEST(DeviceTables, EveryTabRowNamesItsPage)
+{
+    struct Row {
+        const wchar_t* folder;
+        int nameListIndex, vendor, product, kind;
+    };
+    const Row rows[DeviceTabTableCount] = {{L"mouse", 1, 0x320F, 0x50EF, 2},
+                                           {L"keyboard", 0, 0x320F, 0x505B, 1},
+                                           {L"MousePad", 2, 0x320F, 0x1004, 3},
+                                           {L"HD", 3, 0x0C76, 0x1630, 7}};
+    for (int i = 0; i < DeviceTabTableCount; ++i) {
+        const DeviceTabInfo& tab = DeviceTabTable[i];
+        EXPECT_EQ(tab.OptionXml, CDuiString(L"XML/CustomControlXML/DeviceOption.xml")) << i;
+        EXPECT_EQ(tab.OptionGroup, CDuiString(L"tab_header_device")) << i;
+        EXPECT_EQ(tab.PowerTabName, CDuiString(L"device_power_switch")) << i;
+        EXPECT_EQ(tab.FolderName, CDuiString(rows[i].folder)) << i;
+        EXPECT_EQ(tab.NameListIndex, rows[i].nameListIndex) << i;
+        EXPECT_EQ(tab.VendorId, rows[i].vendor) << i;
+        EXPECT_EQ(tab.ProductId, rows[i].product) << i;
+        EXPECT_EQ(tab.Kind, rows[i].kind) << i;
+        EXPECT_EQ(tab.SubKind, 0) << i;
+    }
+}
+
+TEST(DeviceTables, EveryXmlRowHoldsItsCountsAndFiles)
+{
+    struct Row {
+        int leds, keys, powerReporting, logoLed;
+        const wchar_t* pageXml;
+    };
+    const Row rows[DeviceTabTableCount] = {{15, 11, 1, -1, L"XML/DeviceXml/mousedevice.xml"},
+                                           {170, 170, 0, -1, L"XML/DeviceXml/keyboarddevice.xml"},
+                                           {15, 0, 0, -1, L"XML/DeviceXml/mousepaddevice.xml"},
+                                           {13, 0, 0, -1, L"XML/DeviceXml/hs6533device.xml"}};
+    for (int i = 0; i < DeviceTabTableCount; ++i) {
+        const DeviceXmlInfo& xml = DeviceXmlTable[i];
+        EXPECT_EQ(xml.LedCount, rows[i].leds) << i;
+        EXPECT_EQ(xml.KeyCount, rows[i].keys) << i;
+        EXPECT_EQ(xml.PowerReporting, rows[i].powerReporting) << i;
+        EXPECT_EQ(xml.LogoLedIndex, rows[i].logoLed) << i;
+        EXPECT_EQ(xml.PageXml, CDuiString(rows[i].pageXml)) << i;
+        EXPECT_EQ(xml.LightConfigName, CDuiString(L"tavix_light")) << i;
+    }
+}
+
+TEST(DeviceTables, EveryModelRowHoldsItsNamesAndVersion)
+{
+    struct Row {
+        int type;
+        const wchar_t *modelCode, *name, *displayName, *versionText;
+    };
+    const Row rows[DeviceModelTableCount] = {{1, L"QM2071", L"MS", L"MS", L""},
+                                             {1, L"QM2072", L"Gaming device", L"Gaming device", L""},
+                                             {2, L"QM2073_1", L"R40", L"R40", L""},
+                                             {0, L"ALL", L"KARVO Sela V2", L"AP", L"V0100"}};
+    for (int i = 0; i < DeviceModelTableCount; ++i) {
+        const DeviceModelInfo& model = DeviceModelTable[i];
+        EXPECT_EQ(model.Type, rows[i].type) << i;
+        EXPECT_EQ(model.LinkState, 1) << i;
+        EXPECT_EQ(model.Version, 0) << i;
+        EXPECT_EQ(model.Vendor, CDuiString(L"TAVIX")) << i;
+        EXPECT_EQ(model.ModelCode, CDuiString(rows[i].modelCode)) << i;
+        EXPECT_EQ(model.Name, CDuiString(rows[i].name)) << i;
+        EXPECT_EQ(model.DisplayName, CDuiString(rows[i].displayName)) << i;
+        EXPECT_EQ(model.VersionText, CDuiString(rows[i].versionText)) << i;
+    }
 }
 
 }  // namespace

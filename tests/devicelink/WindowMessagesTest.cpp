@@ -3,26 +3,40 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <string>
+#include <utility>
 
 #include "platform/win/RegisteredMessage.h"
 
 namespace {
 
-TEST(WindowMessages, SharedListYieldsOneIdPerNameWithTheRepeatedEntryShared)
+TEST(WindowMessages, SharedListHoldsTheTwentyFourNamesInOrder)
 {
+    const wchar_t* names[] = {L"WM_HOOK_KEY_SINGLEKEY_MSG",       L"WM_HOOK_KEY_HITKEY_MSG",
+                              L"WM_HOOK_KEY_KBMACRO_MSG",         L"WM_HOOK_KEY_MSMACRO_MSG",
+                              L"WM_HOOK_KEY_KBMACROSINGLE_MSG",   L"WM_HOOK_KEY_KBMACROPREVIOUS_MSG",
+                              L"WM_HOOK_KEY_KBMACROLATER_MSG",    L"WM_HOOK_MOU_SINGLEKEY_MSG",
+                              L"WM_HOOK_MOU_HITKEY_MSG",          L"WM_HOOK_MOU_KBMACRO_MSG",
+                              L"WM_HOOK_MOU_MSMACRO_MSG",         L"WM_HOOK_KEY_MSMACROSINGLE_MSG",
+                              L"WM_HOOK_KEY_MSMACROPREVIOUS_MSG", L"WM_HOOK_KEY_MSMACROLATER_MSG",
+                              L"UWM_MOUSERBUTTONDOWN_USER_MSG",   L"UWM_MOUSELBUTTONUP_USER_MSG",
+                              L"UWM_MOUSELBUTTONDOWN_USER_MSG",   L"UWM_MOUSERBUTTONUP_USER_MSG",
+                              L"UWM_MOUSERBUTTONDOWN_USER_MSG",   L"UWM_MOUSEMOVE_USER_MSG",
+                              L"Game_Start",                      L"Game_End",
+                              L"Game_Kill",                       L"Game_Death"};
+    ASSERT_EQ(msgname::kSharedListCount, 24);
     std::set<UINT> ids;
-    UINT entry15 = 0;
-    UINT entry19 = 0;
-    for (int entry = 1; entry <= msgname::kSharedListCount; ++entry) {
-        const UINT id = RegisterWindowMessage(msgname::kSharedList[entry - 1]);
+    for (int i = 0; i < msgname::kSharedListCount; ++i) {
+        EXPECT_EQ(std::wstring(msgname::kSharedList[i]), std::wstring(names[i])) << "entry " << i + 1;
+        const UINT id = RegisterWindowMessage(msgname::kSharedList[i]);
         EXPECT_GE(id, 0xC000u);
+        EXPECT_EQ(id, RegisterWindowMessage(names[i])) << "entry " << i + 1;
         ids.insert(id);
-        entry15 = entry == 15 ? id : entry15;
-        entry19 = entry == 19 ? id : entry19;
     }
-    EXPECT_EQ(entry15, entry19);
-    EXPECT_EQ(ids.size(), static_cast<std::size_t>(msgname::kSharedListCount - 1));
-    EXPECT_EQ(RegisterWindowMessage(msgname::Game_Death), RegisterWindowMessage(msgname::kSharedList[23]));
+    // Entries 15 and 19 are one name: 23 ids.
+    EXPECT_EQ(RegisterWindowMessage(msgname::kSharedList[14]), RegisterWindowMessage(msgname::kSharedList[18]));
+    EXPECT_EQ(ids.size(), 23u);
+    EXPECT_EQ(msgname::kSharedListHookAndMouseCount, 20);
 }
 
 TEST(WindowMessages, FixedNumbersStayBelowTheRegisteredRange)
@@ -37,12 +51,20 @@ TEST(WindowMessages, FixedNumbersStayBelowTheRegisteredRange)
     EXPECT_EQ(WM_CAPTURE_STATUS, 0x464u);
 }
 
-TEST(WindowMessages, GuidNamesAreDistinct)
+TEST(WindowMessages, OtherRegisteredNamesAreTheProductAndItsGuids)
 {
-    const std::set<UINT> ids = {
-        RegisterWindowMessage(msgname::WM_PRODUCT_ACTIVATE_MSG), RegisterWindowMessage(msgname::WM_UPDATE_PROGRESS_MSG),
-        RegisterWindowMessage(msgname::WM_LIGHT_OWNER_MSG), RegisterWindowMessage(msgname::WM_LIGHT_CONTROL_MSG),
-        RegisterWindowMessage(msgname::WM_TOOLWND_QUERY_MSG), RegisterWindowMessage(msgname::WM_RGB_SLIDER_MSG)};
+    const std::pair<const wchar_t*, const wchar_t*> names[] = {
+        {msgname::WM_PRODUCT_ACTIVATE_MSG, L"KARVO Sela V2"},
+        {msgname::WM_UPDATE_PROGRESS_MSG, L"{4695579F-999A-41d4-9FAF-EFFCE93EBF15}"},
+        {msgname::WM_LIGHT_OWNER_MSG, L"{4695579F-999A-41d4-9FAF-EFFCE93EBF16}"},
+        {msgname::WM_LIGHT_CONTROL_MSG, L"{4695579F-999A-41d4-9FAF-EFFCE93EBF17}"},
+        {msgname::WM_TOOLWND_QUERY_MSG, L"{4695579F-999A-41d4-9FAF-EFFCE93EBF18}"},
+        {msgname::WM_RGB_SLIDER_MSG, L"{4695579F-999A-41d4-9FAF-EFFCE93EBE19}"}};
+    std::set<UINT> ids;
+    for (const auto& [name, text] : names) {
+        EXPECT_EQ(std::wstring(name), std::wstring(text));
+        ids.insert(RegisterWindowMessage(name));
+    }
     EXPECT_EQ(ids.size(), 6u);
 }
 

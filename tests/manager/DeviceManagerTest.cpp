@@ -18,6 +18,7 @@
 #include "panels/MpDevicePowerUI.h"
 #include "platform/dui/ContainerUI.h"
 #include "platform/dui/DialogBuilder.h"
+#include "platform/dui/OptionUI.h"
 #include "platform/dui/PaintManagerUI.h"
 #include "platform/dui/ResourceManager.h"
 #include "platform/dui/TabLayoutUI.h"
@@ -263,6 +264,24 @@ TEST_F(DeviceManagerTest, StartBuildsHiddenPagesInTableOrder)
     EXPECT_TRUE(manager_.HasOptionForSlot(kMouseReceiver));
     EXPECT_TRUE(manager_.HasOptionForSlot(kMouseReceiverConsumer));
     EXPECT_FALSE(manager_.HasOptionForSlot(kHeadset));
+}
+
+TEST_F(DeviceManagerTest, EntriesItBuildsStartWithTheUnknownDeviceIcons)
+{
+    std::unique_ptr<CControlUI> built(
+        CDialogBuilder().Create(DeviceTabTable[kTabRowMouse].OptionXml, nullptr, &manager_, &paint_, nullptr));
+    auto* entry = dynamic_cast<CDeviceOptionUI*>(built.get());
+    ASSERT_NE(entry, nullptr);
+    // A mouse pad of an unknown sub-kind has no icons of its own: the entry keeps its first ones.
+    entry->SetDeviceType(kKindMousePad, 2);
+    auto* icon = static_cast<COptionUI*>(paint_.FindSubControlByName(entry, L"device_select"));
+    ASSERT_NE(icon, nullptr);
+    entry->ShowSynchroOption(false);
+    EXPECT_EQ(icon->GetNormalImage(), CDuiString(L"common/device_ico/unknow_device_normal.png"));
+    EXPECT_EQ(icon->GetSelectedImage(), CDuiString(L"common/device_ico/unknow_device_selected.png"));
+    entry->SetSynchroSelected(true);
+    EXPECT_EQ(icon->GetNormalImage(), CDuiString(L"common/device_ico/unknow_device_synchro_normal.png"));
+    EXPECT_EQ(icon->GetSelectedImage(), CDuiString(L"common/device_ico/unknow_device_synchro_selected.png"));
 }
 
 TEST_F(DeviceManagerTest, CablePlugAttachesAndUnplugDetaches)

@@ -97,6 +97,70 @@ TEST_F(ProfileBar, AnIdThatIsNoTimeStampNamesNoFile) {
     EXPECT_FALSE(std::filesystem::exists(folders.Root() + "/outside.Json"));
 }
 
+TEST_F(ProfileBar, ValuesOfTheWrongTypeReadAsMissing) {
+    const std::string id = "2026_01_02_03_04_05_006";
+    Json::Value list;
+    list["profilelist"][0] = "not an entry";
+    list["profilelist"][1]["profilename"]["nested"] = "name";
+    list["profilelist"][1]["profileUUID"] = id;
+    list["profilelist"][2]["profilename"] = "third";
+    list["profilelist"][2]["profileUUID"] = Json::Value(Json::arrayValue);
+    list["profileselect"] = "1";
+    CJsonFile::WriteJson(folder + L"ProfileList.ini", list);
+    Load(1);
+    auto* combo = static_cast<CComboUI*>(manager.FindSubControlByName(bar, L"device_profile_combo"));
+    ASSERT_EQ(combo->GetCount(), 3);
+    EXPECT_EQ(combo->GetItemAt(0)->GetText(), CDuiString(L""));
+    EXPECT_EQ(combo->GetItemAt(1)->GetText(), CDuiString(L""));
+    EXPECT_EQ(combo->GetItemAt(2)->GetText(), CDuiString(L"third"));
+    // A selection that is no number falls back to the first row, which names no profile.
+    EXPECT_EQ(bar->GetSelectedIndex(), 0);
+    EXPECT_TRUE(bar->GetSelectedProfileUUID().IsEmpty());
+    bar->ResetProfile();
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folders.Root() + "/device"),
+                            std::filesystem::directory_iterator()),
+              1);
+    bar->SelectProfile(1, false);
+    EXPECT_EQ(win::WideToUtf8(bar->GetSelectedProfileUUID().str()), id);
+    bar->ResetProfile();
+    const Json::Value reset = CJsonFile::ReadJson(SelectedFile());
+    EXPECT_EQ(reset["profilename"].asString(), "");
+    EXPECT_EQ(reset["profileUUID"].asString(), id);
+    EXPECT_EQ(List()["profileselect"].asInt(), 1);
+}
+
+TEST_F(ProfileBar, SelectionOfAnyOtherTypeFallsBackToTheFirstProfile) {
+    const Json::Value selections[] = {Json::Value(Json::objectValue), Json::Value(Json::arrayValue), "2", 2.0, true};
+    const int expected[] = {0, 0, 0, 2, 1};
+    for (int i = 0; i < 5; ++i) {
+        Json::Value list;
+        for (int row = 0; row < 3; ++row) {
+            list["profilelist"][row]["profilename"] = "p" + std::to_string(row);
+            list["profilelist"][row]["profileUUID"] = "2026_01_02_03_04_05_00" + std::to_string(row);
+        }
+        list["profileselect"] = selections[i];
+        CJsonFile::WriteJson(folder + L"ProfileList.ini", list);
+        static_cast<CComboUI*>(manager.FindSubControlByName(bar, L"device_profile_combo"))->RemoveAll();
+        Load(1);
+        EXPECT_EQ(bar->GetSelectedIndex(), expected[i]) << i;
+    }
+}
+
+TEST_F(ProfileBar, HeadsetResetOverADefaultWhoseDeviceIsNoList) {
+    Load(7);
+    Json::Value profile = CJsonFile::ReadJson(SelectedFile());
+    profile["Device"][0]["CustomEQNameInfo"][0] = "mine";
+    CJsonFile::WriteJson(SelectedFile(), profile);
+    Json::Value damaged;
+    damaged["Device"]["not"] = "a list";
+    defaultProfile = CDuiString(win::Utf8ToWide(folders.Root() + "/damaged.Json"));
+    CJsonFile::WriteJson(defaultProfile, damaged);
+    bar->SetPaths(folder, defaultProfile);
+    bar->ResetProfile();
+    const Json::Value reset = CJsonFile::ReadJson(SelectedFile());
+    EXPECT_EQ(reset["Device"][0]["CustomEQNameInfo"][0].asString(), "mine");
+}
+
 TEST_F(ProfileBar, SelectFunctionTabSelectsOneAndClearsTheOthers) {
     Load(1);
     bar->SelectFunctionTab(3);

@@ -41,4 +41,40 @@ TEST(MacroPanel, LoadsNamesAndRowsFromTheMacroIndex) {
     EXPECT_EQ(list->GetCurSel(), -1);
 }
 
+TEST(MacroPanel, EntriesOfTheWrongTypeKeepTheirRowsWithEmptyTexts) {
+    testsupport::UseSourceSkin();
+    testsupport::ScopedUserFolders folders;
+    const CDuiString folder(win::Utf8ToWide(folders.Root() + "/"));
+    Json::Value config;
+    config["MacroInfo"][0] = 7;
+    config["MacroInfo"][1]["MacroName"]["nested"] = "name";
+    config["MacroInfo"][1]["Guid"] = 2026;
+    config["MacroInfo"][2]["MacroName"] = "third";
+    config["MacroInfo"][2]["Guid"] = Json::Value(Json::objectValue);
+    ASSERT_EQ(CJsonFile::WriteJson(folder + L"macro.config", config), 0);
+
+    CPaintManagerUI manager;
+    auto* panel = static_cast<CMacroControlUI*>(
+        CDialogBuilder().Create(L"XML/CustomControlXML/MacroControl.xml", nullptr, nullptr, &manager, nullptr));
+    ASSERT_NE(panel, nullptr);
+    manager.AttachDialog(panel);
+    panel->SetMacroFolder(folder);
+    panel->LoadMacroList();
+    EXPECT_EQ(panel->GetMacroNames(), (std::vector<CDuiString>{L"", L"", L"third"}));
+    auto* list = static_cast<CListUI*>(manager.FindSubControlByName(panel, L"macro_name_list"));
+    ASSERT_EQ(list->GetCount(), 3);
+    EXPECT_EQ(list->GetItemAt(0)->GetUserData(), L"");
+    EXPECT_EQ(list->GetItemAt(1)->GetUserData(), L"2026");
+    EXPECT_EQ(list->GetItemAt(2)->GetUserData(), L"");
+
+    // A list that is no list gives no macros.
+    config["MacroInfo"] = Json::Value(Json::objectValue);
+    config["MacroInfo"]["MacroName"] = "x";
+    ASSERT_EQ(CJsonFile::WriteJson(folder + L"macro.config", config), 0);
+    CMacroControlUI bare;
+    bare.SetMacroFolder(folder);
+    bare.LoadMacroList();
+    EXPECT_TRUE(bare.GetMacroNames().empty());
+}
+
 }  // namespace

@@ -253,11 +253,16 @@ std::vector<WindowMessage> InputTranslator::Translate(const SDL_Event& event, SD
             break;
         case SDL_WINDOWEVENT:
             switch (event.window.event) {
+                case SDL_WINDOWEVENT_ENTER: out.push_back({WM_MOUSEHOVER, 0, 0}); break;
                 case SDL_WINDOWEVENT_LEAVE: out.push_back({WM_MOUSELEAVE, 0, 0}); break;
-                case SDL_WINDOWEVENT_FOCUS_GAINED: out.push_back({WM_SETFOCUS, 0, 0}); break;
+                case SDL_WINDOWEVENT_FOCUS_GAINED:
+                    out.push_back({WM_ACTIVATE, WA_ACTIVE, 0});
+                    out.push_back({WM_SETFOCUS, 0, 0});
+                    break;
                 case SDL_WINDOWEVENT_FOCUS_LOST:
                     buttons_ = 0;
                     out.push_back({WM_KILLFOCUS, 0, 0});
+                    out.push_back({WM_ACTIVATE, WA_INACTIVE, 0});
                     break;
                 case SDL_WINDOWEVENT_SIZE_CHANGED:
                     out.push_back({WM_SIZE, place.maximized ? SIZE_MAXIMIZED : SIZE_RESTORED,

@@ -5,7 +5,6 @@
 #include <chrono>
 #include <filesystem>
 
-#include "devices/light/LightOps.h"
 #include "platform/win/Clock.h"
 #include "platform/win/Utf8.h"
 #include "tests/support/TestEnvironment.h"
@@ -50,15 +49,27 @@ TEST(DecayReactiveLevel, StepsByLevelAndType) {
     EXPECT_EQ(device.Level(4), 0);
 }
 
-TEST(DecayReactiveLevel, FadesAsTheSharedLightFadeForEveryLevelAndType) {
+TEST(DecayReactiveLevel, TakesTheAmountOfTheLevelsBandAndTheType) {
+    // The edges of every band of levels, by fade type (0, 11, 29 and any other).
+    struct Case {
+        int level, type0, type11, type29, other;
+    };
+    const Case cases[] = {{255, 215, 215, 220, 215}, {128, 88, 88, 93, 88}, {127, 97, 107, 117, 97},
+                          {64, 34, 44, 54, 34},      {63, 48, 53, 58, 53},  {32, 17, 22, 27, 22},
+                          {31, 23, 26, 29, 23},      {17, 9, 12, 15, 9},    {16, 15, 15, 15, 15},
+                          {1, 0, 0, 0, 0},           {0, 0, 0, 0, 0}};
     Device device;
-    for (int type : {0, 11, 29, 5, -1}) {
-        for (int level = 0; level < 256; ++level) {
-            device.Level(7) = static_cast<uint8_t>(level);
-            device.DecayReactiveLevel(7, type);
-            EXPECT_EQ(device.Level(7), light::DecayedLevel(static_cast<uint8_t>(level), type))
-                << "level " << level << " type " << type;
-        }
+    const auto decayed = [&](int level, int type) {
+        device.Level(7) = static_cast<uint8_t>(level);
+        device.DecayReactiveLevel(7, type);
+        return device.Level(7);
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(decayed(c.level, 0), c.type0) << c.level;
+        EXPECT_EQ(decayed(c.level, 11), c.type11) << c.level;
+        EXPECT_EQ(decayed(c.level, 29), c.type29) << c.level;
+        for (int type : {5, -1})
+            EXPECT_EQ(decayed(c.level, type), c.other) << c.level << " type " << type;
     }
     device.Level(0) = 90;
     device.DecayReactiveLevel(-1, 0);
@@ -107,6 +118,18 @@ TEST(BaseEffects, BreathingStepsAndChangesColourAtZero) {
     const LightRgb wheel = ColorWheelTable[16];
     EXPECT_EQ(device.GetLedColor(1) & 0xFFFFFF, wheel.Red | wheel.Green << 8 | wheel.Blue << 16);
     EXPECT_EQ(device.EffectStatic(), 2);
+}
+
+TEST(BaseEffects, BrightnessLevelsAboveFourAreTheBrightest) {
+    Device device;
+    device.SetLedCount(1);
+    const std::pair<uint32_t, uint32_t> levels[] = {{0, 0},   {1, 80},  {2, 135},  {3, 195},
+                                                    {4, 255}, {5, 255}, {200, 255}};
+    for (auto [level, brightness] : levels) {
+        device.SetLightInfo(6 | level << 8, 0xFF << 8, 0, 0);
+        device.EffectStatic();
+        EXPECT_EQ(device.GetLedColor(0), 0xFFu | brightness << 24) << level;
+    }
 }
 
 TEST(BaseEffects, BlinkHalfPeriodFollowsTheSpeedLevel) {

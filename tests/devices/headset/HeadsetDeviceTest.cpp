@@ -126,5 +126,12 @@ TEST_F(HeadsetPage, TabTimersRenderAndSendFrames) {
     EXPECT_FALSE(device->IsLightThreadRunning());
 }
 
+// A turn is the 1 ms wait and a 1 ms sleep, each a tick step of 15.625 ms: 32 turns a second.
+TEST_F(HeadsetPage, LightThreadTurnsLastTwoTickSteps) {
+    const int frames = SpectrumFramesPerSecond();
+    EXPECT_GE(frames, 31);
+    EXPECT_LE(frames, 33);
+}
+
 }  // namespace
 }  // namespace headsetpadtest

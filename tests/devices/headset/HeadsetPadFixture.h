@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "devicelink/DeviceTables.h"
+#include "devices/light/LightOps.h"
 #include "platform/dui/PaintManagerUI.h"
 #include "platform/win/Folders.h"
 #include "platform/win/Utf8.h"
@@ -46,6 +47,32 @@ protected:
     using Base::device;
     using Base::folders;
 
+    // Spectrum frames the device's light thread renders in one second of clock time at speed
+    // level 4, a frame every turn: each frame moves the first LED on by one colour-wheel entry.
+    int SpectrumFramesPerSecond() {
+        this->PlugCable();
+        device->ReloadProfile();
+        device->SetLightInfo(1 | 4 << 8 | 4 << 16 | 1 << 24, 0, 0, 0);
+        device->SaveProfile();
+        device->OnDeviceConnected();
+        const auto wheelEntry = [&] {
+            const uint32_t led = device->GetLedColor(0);
+            for (int i = 0; i < 192; ++i)
+                if (light::PackLed(ColorWheelTable[static_cast<std::size_t>(i)], 0) == (led & 0xFFFFFFu))
+                    return i;
+            return -1;
+        };
+        const auto ready = [] { return false; };
+        win::WaitForCondition(ready, win::Now() + 100ms);
+        const int first = wheelEntry();
+        win::WaitForCondition(ready, win::Now() + 1s);
+        const int last = wheelEntry();
+        device->StopLightThread();
+        EXPECT_GE(first, 0);
+        EXPECT_GE(last, 0);
+        return (last - first + 192) % 192;
+    }
+
     void OpenSync() {
         device->OpenSyncChannel(testsupport::DevicePage::FindPath(HidInterfaceTable[ConsumerRow]).c_str());
     }
@@ -53,6 +80,18 @@ protected:
     // "default_light.json" lists these mode codes for the device's name-list row, beside the
     // device's default profile.
     void UseModeCodes(const std::vector<int>& codes) {
+        Json::Value entries(Json::arrayValue);
+        for (std::size_t i = 0; i < codes.size(); ++i) {
+            Json::Value entry;
+            entry["LightName"] = "mode_" + std::to_string(i);
+            entry["visible"] = true;
+            entry["value"] = codes[i];
+            entries.append(entry);
+        }
+        UseModeList(entries);
+    }
+    // The same with the mode entries as given.
+    void UseModeList(const Json::Value& entries) {
         const std::string program = folders.Root() + "/program/";
         const std::string data = program + "DefaultData/";
         win::EnsureFolder(program);
@@ -63,13 +102,7 @@ protected:
             table["DefaultLightName"][k] = Json::Value(Json::arrayValue);
             table["AreaLightName"][k] = Json::Value(Json::arrayValue);
         }
-        for (std::size_t i = 0; i < codes.size(); ++i) {
-            Json::Value entry;
-            entry["LightName"] = "mode_" + std::to_string(i);
-            entry["visible"] = true;
-            entry["value"] = codes[i];
-            table["DefaultLightName"][row].append(entry);
-        }
+        table["DefaultLightName"][row] = entries;
         CJsonFile::WriteJson(CDuiString(win::Utf8ToWide(data + "default_light.json")), table);
         const CDuiString profile = device->GetDeviceFolderName() + L".Json";
         CJsonFile::WriteJson(CDuiString(win::Utf8ToWide(data)) + profile,

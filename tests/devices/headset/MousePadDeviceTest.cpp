@@ -4,6 +4,7 @@
 #include "devicelink/WindowMessages.h"
 #include "devices/headset/ZelvaronMousePadDevice.h"
 #include "panels/DeviceKeyButtonUI.h"
+#include "platform/dui/ComboUI.h"
 #include "sim/MousePadFirmware.h"
 #include "tests/devices/headset/HeadsetPadFixture.h"
 
@@ -56,6 +57,37 @@ TEST_F(MousePadPage, RecordCarriesTheModeCodeAndTheInvertedSpeed) {
     // The light thread keeps rendering the row at its speed level.
     EXPECT_EQ(device->GetLightState().bytes[1], 2);
     EXPECT_EQ(device->GetLightState().bytes[3], 1);
+}
+
+TEST_F(MousePadPage, ModeListReadsFlagsAndCodesWithTheLibrarysConversions) {
+    Json::Value entries;
+    const struct {
+        Json::Value visible, value;
+    } modes[] = {{1, 29.0}, {0, 7.9}, {true, 12}, {"yes", "3"}};
+    for (const auto& mode : modes) {
+        Json::Value entry;
+        entry["LightName"] = "mode";
+        entry["visible"] = mode.visible;
+        entry["value"] = mode.value;
+        entries.append(entry);
+    }
+    UseModeList(entries);
+    // Binding the page again hands the new list to the lighting panel.
+    device->InitDevice();
+    auto* combo = static_cast<CComboUI*>(page->Manager().FindSubControlByName(device, L"light_combo_modeSelect"));
+    ASSERT_NE(combo, nullptr);
+    ASSERT_EQ(combo->GetCount(), 4);
+    const bool offered[] = {true, false, true, false};
+    for (int row = 0; row < 4; ++row)
+        EXPECT_EQ(combo->GetItemAt(row)->IsVisible(), offered[row]) << row;
+    PlugCable();
+    const uint8_t codes[] = {29, 7, 12, 0};
+    for (int row = 0; row < 4; ++row) {
+        SetLight(device, {static_cast<uint32_t>(row), 4, 4, 0, 0, 0, 0, 0});
+        device->ApplyProfileLight();
+        device->WriteDeviceRecord(0, 0, 1, 1920, 1080);
+        EXPECT_EQ(firmware->LightRecord(0)[1], codes[row]) << row;
+    }
 }
 
 TEST_F(MousePadPage, ChangeOnThePadReachesThePageThroughTheSyncTimer) {
@@ -187,6 +219,13 @@ TEST_F(MousePadPage, LightThreadRendersTheProfileLight) {
     EXPECT_EQ(device->CommandChannel().GetLightSync(), 0);
     device->StopLightThread();
     EXPECT_FALSE(device->IsLightThreadRunning());
+}
+
+// A turn is the 1 ms wait and a 1 ms sleep, each a tick step of 15.625 ms: 32 turns a second.
+TEST_F(MousePadPage, LightThreadTurnsLastTwoTickSteps) {
+    const int frames = SpectrumFramesPerSecond();
+    EXPECT_GE(frames, 31);
+    EXPECT_LE(frames, 33);
 }
 
 }  // namespace

@@ -1,4 +1,8 @@
+#include <atomic>
+#include <thread>
+
 #include "devicelink/WindowMessages.h"
+#include "devices/keyboard/KeyboardPositionCodeTable.h"
 #include "panels/DeviceKeyButtonUI.h"
 #include "tests/devices/keyboard/KeyboardDeviceFixture.h"
 
@@ -49,6 +53,31 @@ TEST_F(KeyboardPage, ConnectionReadsTablesThenTheRecordAndSetsTheLinkByte) {
     // Keys without a key of their own map to the first position holding the empty code.
     EXPECT_EQ(keyboard->GetKeyPositionMap().at(104), PositionOfKey(18));
     EXPECT_EQ(keyboard->GetKeyPositionMap().at(130), PositionOfKey(18));
+}
+
+// The listener threads look keys up in the key-position map while the UI thread reads the
+// device's tables on a connection; looking a key up never adds one.
+TEST_F(KeyboardPage, KeyEventsMeetTheKeyMapBeingRebuilt) {
+    WriteMacros({1});
+    keyboard->ReloadProfile();
+    keyboard->CollectUsedMacros();
+    EXPECT_TRUE(keyboard->GetKeyPositionMap().empty());
+    PlugCable();
+    std::atomic<bool> stop{false};
+    std::thread listener([&] {
+        while (!stop.load()) {
+            keyboard->HandleReportCode(static_cast<uint16_t>(0x500 + PositionOfKey(51)));
+            keyboard->HandleReportCode(static_cast<uint16_t>(0x600 + PositionOfKey(51)));
+        }
+    });
+    for (int round = 0; round < 20; ++round) {
+        keyboard->ReadDeviceTables();
+        keyboard->CollectUsedMacros();
+    }
+    stop.store(true);
+    listener.join();
+    EXPECT_EQ(keyboard->GetKeyPositionMap().size(), static_cast<std::size_t>(kKeyboardPositionCount));
+    EXPECT_EQ(keyboard->GetKeyPositionMap().at(51), PositionOfKey(51));
 }
 
 TEST_F(KeyboardPage, LinkedBlockIsNotWrittenBack) {

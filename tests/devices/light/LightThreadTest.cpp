@@ -1,5 +1,5 @@
-// The light thread's loop on the fake clock: turns, pacing by the tick, the closed and synced
-// gates, and the stop.
+// The light thread's loop on the fake clock: turns, pacing by the tick or by a sleep per turn,
+// the closed and synced gates, and the stop.
 #include "devices/light/LightThread.h"
 
 #include <gtest/gtest.h>
@@ -54,6 +54,30 @@ TEST(LightThread, CountsOneTurnPerTickAndRendersAtTheModesPace) {
     // Speed level 0 of mode 1: one frame every 10 counts.
     EXPECT_GE(frames.load(), turnsWhenSynced / 10 - 1);
     EXPECT_LE(frames.load(), turnsWhenSynced / 10 + 1);
+}
+
+TEST(LightThread, SleepPerTurnCountsEveryTurnOfTwoTickSteps) {
+    wintest::InstalledFakeClock fake(wintest::Mode::AutoAdvance);
+    std::atomic<int> turns{0};
+    std::atomic<unsigned> lastCount{0};
+    CLightThread thread;
+    thread.Start([] { return CLightThread::Gate::Open; },
+                 [&](unsigned& count) {
+                     lastCount = count;
+                     ++turns;
+                     win::WakeWaiters();
+                 },
+                 CLightThread::Pace::SleepPerTurn);
+    ASSERT_TRUE(WaitFor([&] { return turns.load() > 0; }));
+    const int first = turns.load();
+    const auto start = win::Now();
+    ASSERT_TRUE(WaitFor([&] { return win::Now() - start >= 1s; }));
+    const int second = turns.load();
+    thread.Stop();
+    // The device's turn never restarts the count here: it is the number of turns.
+    EXPECT_EQ(lastCount.load(), static_cast<unsigned>(turns.load()));
+    EXPECT_GE(second - first, 31);
+    EXPECT_LE(second - first, 33);
 }
 
 TEST(LightThread, ClosedChannelRunsNoTurnAndStopsAtOnce) {

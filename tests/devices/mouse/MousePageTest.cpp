@@ -13,7 +13,8 @@ namespace mousetest {
 namespace {
 
 TEST_F(MousePage, PageBindsKeysLedsSecondRowLogoAndPanels) {
-    EXPECT_STREQ(mouse->GetClass(), L"ZelvaronMouseDevice");
+    // The mouse answers the class-name query as its base does.
+    EXPECT_STREQ(mouse->GetClass(), L"ZelvaronUSBDevice");
     EXPECT_EQ(mouse->GetDeviceKind(), kKindMouse);
     for (int k = 0; k < kMouseKeyCount; ++k) {
         ASSERT_NE(mouse->GetKeyButton(k), nullptr) << k;
@@ -41,6 +42,21 @@ TEST_F(MousePage, PageBindsKeysLedsSecondRowLogoAndPanels) {
     EXPECT_EQ(mouse->GetKeyLayoutContainer()->GetClass(), CDuiString(L"SelectPanel"));
     EXPECT_TRUE(static_cast<COptionUI*>(Find(L"mouse_device_seting_option_0"))->IsSelected());
     EXPECT_EQ(static_cast<CTabLayoutUI*>(Find(L"mouse_device_seting_layout"))->GetCurSel(), 0);
+}
+
+TEST_F(MousePage, KeyCountChangeKeepsTheBoundButtons) {
+    CDeviceKeyButtonUI* first = mouse->GetKeyButton(0);
+    CDeviceKeyButtonUI* last = mouse->GetKeyButton(kMouseKeyCount - 1);
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(last, nullptr);
+    mouse->SetKeyCount(kMouseKeyCount + 1);
+    EXPECT_EQ(mouse->GetKeyButton(0), first);
+    EXPECT_EQ(mouse->GetKeyButton(kMouseKeyCount - 1), last);
+    EXPECT_EQ(mouse->GetKeyButton(kMouseKeyCount), nullptr);
+    mouse->SetKeyCount(5);
+    EXPECT_EQ(mouse->GetKeyCount(), 5);
+    EXPECT_EQ(mouse->GetKeyButton(0), first);
+    EXPECT_EQ(mouse->GetKeyButton(5), nullptr);
 }
 
 TEST_F(MousePage, SettingsTabsFallBackToTheFirstPage) {

@@ -312,6 +312,21 @@ TEST_F(WindowTest, ChoosingAMenuItemPostsItsNameAndClosesTheMenu) {
     EXPECT_EQ(menu.GetHWND(), nullptr);
 }
 
+TEST_F(WindowTest, AClickOutsideTheMenuOrTheFocusLeavingItClosesIt) {
+    for (const bool byFocus : {false, true}) {
+        CMenuWnd menu;
+        menu.Init(nullptr, L"<Menu><MenuElement name='a' text='A'/></Menu>", POINT{300, 300}, window.GetPaintManager());
+        ASSERT_NE(menu.GetHWND(), nullptr);
+        if (byFocus)
+            ::SendMessage(menu.GetHWND(), WM_KILLFOCUS, 0, 0);
+        else
+            Click(POINT{10, 10}, window.GetHWND());
+        win::PumpPendingMessages();
+        EXPECT_EQ(menu.GetHWND(), nullptr) << (byFocus ? "focus" : "click");
+        EXPECT_TRUE(window.menuChoice.empty()) << "nothing chosen";
+    }
+}
+
 TEST_F(WindowTest, DestroyMenuClosesOpenMenus) {
     CMenuWnd menu;
     menu.Init(nullptr, L"<Menu><MenuElement name='a' text='A'/></Menu>", POINT{0, 0}, window.GetPaintManager());

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace {
 
 using sdl::InputTranslator;
@@ -175,26 +177,27 @@ TEST(InputTranslatorTest, TypedTextArrivesAsOneCharacterMessageEach) {
     for (const auto& m : messages) EXPECT_EQ(m.message, WM_CHAR);
 }
 
-TEST(InputTranslatorTest, WindowEventsBecomeFocusSizeMoveLeaveAndClose) {
+TEST(InputTranslatorTest, WindowEventsBecomeActivationFocusHoverSizeMoveLeaveAndClose) {
     InputTranslator t;
     struct Case {
         SDL_Event event;
         WindowPlace place;
-        WindowMessage expected;
+        std::vector<WindowMessage> expected;
     } cases[] = {
-        {Window(SDL_WINDOWEVENT_LEAVE), kPlace, {WM_MOUSELEAVE, 0, 0}},
-        {Window(SDL_WINDOWEVENT_FOCUS_GAINED), kPlace, {WM_SETFOCUS, 0, 0}},
-        {Window(SDL_WINDOWEVENT_FOCUS_LOST), kPlace, {WM_KILLFOCUS, 0, 0}},
-        {Window(SDL_WINDOWEVENT_SIZE_CHANGED, 800, 572), kPlace, {WM_SIZE, SIZE_RESTORED, MAKELPARAM(800, 572)}},
-        {Window(SDL_WINDOWEVENT_SIZE_CHANGED, 1024, 768), WindowPlace{{0, 0}, true}, {WM_SIZE, SIZE_MAXIMIZED, MAKELPARAM(1024, 768)}},
-        {Window(SDL_WINDOWEVENT_MINIMIZED), kPlace, {WM_SIZE, SIZE_MINIMIZED, 0}},
-        {Window(SDL_WINDOWEVENT_MOVED, 30, 40), kPlace, {WM_MOVE, 0, MAKELPARAM(30, 40)}},
-        {Window(SDL_WINDOWEVENT_CLOSE), kPlace, {WM_CLOSE, 0, 0}},
+        {Window(SDL_WINDOWEVENT_ENTER), kPlace, {{WM_MOUSEHOVER, 0, 0}}},
+        {Window(SDL_WINDOWEVENT_LEAVE), kPlace, {{WM_MOUSELEAVE, 0, 0}}},
+        {Window(SDL_WINDOWEVENT_FOCUS_GAINED), kPlace, {{WM_ACTIVATE, WA_ACTIVE, 0}, {WM_SETFOCUS, 0, 0}}},
+        {Window(SDL_WINDOWEVENT_FOCUS_LOST), kPlace, {{WM_KILLFOCUS, 0, 0}, {WM_ACTIVATE, WA_INACTIVE, 0}}},
+        {Window(SDL_WINDOWEVENT_SIZE_CHANGED, 800, 572), kPlace, {{WM_SIZE, SIZE_RESTORED, MAKELPARAM(800, 572)}}},
+        {Window(SDL_WINDOWEVENT_SIZE_CHANGED, 1024, 768), WindowPlace{{0, 0}, true}, {{WM_SIZE, SIZE_MAXIMIZED, MAKELPARAM(1024, 768)}}},
+        {Window(SDL_WINDOWEVENT_MINIMIZED), kPlace, {{WM_SIZE, SIZE_MINIMIZED, 0}}},
+        {Window(SDL_WINDOWEVENT_MOVED, 30, 40), kPlace, {{WM_MOVE, 0, MAKELPARAM(30, 40)}}},
+        {Window(SDL_WINDOWEVENT_CLOSE), kPlace, {{WM_CLOSE, 0, 0}}},
     };
     for (const auto& c : cases) {
-        auto messages = t.Translate(c.event, KMOD_NONE, c.place);
-        ASSERT_EQ(messages.size(), 1u) << int(c.event.window.event);
-        EXPECT_EQ(messages[0], c.expected) << int(c.event.window.event);
+        const auto messages = t.Translate(c.event, KMOD_NONE, c.place);
+        ASSERT_EQ(messages.size(), c.expected.size()) << int(c.event.window.event);
+        for (size_t i = 0; i < messages.size(); ++i) EXPECT_EQ(messages[i], c.expected[i]) << int(c.event.window.event);
     }
 }
 

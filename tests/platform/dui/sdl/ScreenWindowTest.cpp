@@ -23,6 +23,7 @@
 #include "platform/win/Utf8.h"
 #include "platform/win/Window.h"
 #include "tests/platform/dui/sdl/FontFixtures.h"
+#include "tests/platform/dui/sdl/ScreenPump.h"
 #include "tests/platform/dui/sdl/XvfbServer.h"
 #include "tests/support/TestEnvironment.h"
 
@@ -43,21 +44,7 @@ protected:
     LPCTSTR GetWindowClassName() const override { return L"ScreenTestWindow"; }
 };
 
-// Handles messages until done() holds. The X server is another process and a loaded machine
-// may take long to answer: the deadline is generous, and a timer wakes the loop to look again.
-bool PumpUntil(const std::function<bool()>& done) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    HWND ticker = CreateMessageWindow([](HWND, UINT, WPARAM, LPARAM) -> LRESULT { return 0; });
-    SetTimer(ticker, 1, 20, nullptr);
-    bool met = done();
-    MSG msg;
-    while (!met && std::chrono::steady_clock::now() < deadline && GetMessage(&msg, nullptr, 0, 0) > 0) {
-        DispatchMessage(&msg);
-        met = done();
-    }
-    DestroyWindow(ticker);
-    return met;
-}
+using sdltest::PumpUntil;
 
 class ScreenWindowTest : public ::testing::Test {
 protected:
