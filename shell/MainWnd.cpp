@@ -74,10 +74,13 @@ void CMainWnd::OnWindowInit()
         ::ChangeWindowMessageFilterEx(m_hWnd, RegisterWindowMessage(name), MSGFLT_ALLOW, nullptr);
         win::AllowCrossProcess(name);
     }
-    // Outside light control and the game events come from other programs: let them cross to us.
+    // Outside light control and the game events come from other programs: the port delivers a
+    // message only to the windows that let it through.
     for (const wchar_t* name : {msgname::WM_LIGHT_CONTROL_MSG, msgname::Game_Start, msgname::Game_End,
-                                msgname::Game_Kill, msgname::Game_Death})
+                                msgname::Game_Kill, msgname::Game_Death}) {
+        ::ChangeWindowMessageFilterEx(m_hWnd, RegisterWindowMessage(name), MSGFLT_ALLOW, nullptr);
         win::AllowCrossProcess(name);
+    }
     // The hook messages point into this process's memory: admitted, they still never cross.
     for (int i = 0; i < msgname::kSharedListHookAndMouseCount; ++i)
         ::ChangeWindowMessageFilterEx(m_hWnd, RegisterWindowMessage(msgname::kSharedList[i]), MSGFLT_ALLOW, nullptr);

@@ -172,12 +172,15 @@ TEST_F(ProgramEndToEndTest, AGameEventFromAnotherProgramShowsItsModeForFiveSecon
     ASSERT_TRUE(PumpUntil([&] { return window->GetCurrentDevice() == device; }));
     const uint8_t own = device->GetLightInfo().SelectItem;
     ASSERT_NE(own, 9);
+    // A mode of 0 or past 20 is not one to return to: mode 1 comes back instead.
+    const uint8_t back = own == 0 || own > 20 ? 1 : own;
 
     const std::string send = std::string(SELA_SEND_PATH) + " Game_Start 0 9";
     ASSERT_EQ(std::system(send.c_str()), 0) << send;
     ASSERT_TRUE(PumpUntil([&] { return device->GetLightInfo().SelectItem == 9; })) << "the event's mode is shown";
     const auto shown = std::chrono::steady_clock::now();
-    EXPECT_TRUE(PumpUntil([&] { return device->GetLightInfo().SelectItem == own; })) << "the own mode returns";
+    EXPECT_TRUE(PumpUntil([&] { return device->GetLightInfo().SelectItem == back; }))
+        << "the own mode " << int(own) << " returns, not " << int(device->GetLightInfo().SelectItem);
     EXPECT_GE(std::chrono::steady_clock::now() - shown, std::chrono::milliseconds(4500));
 }
 
