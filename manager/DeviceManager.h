@@ -94,6 +94,10 @@ public:
     int GetSelectedKind() const { return selectedKind_; }
     int GetSelectedSubKind() const { return selectedSubKind_; }
 
+protected:
+    // The selection-enabled flag; while it is clear the current device is the one capturing.
+    void StoreSelectionFlag(bool enable);
+
 private:
     // What differs between the four kinds of page.
     struct PageKind {

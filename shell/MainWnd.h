@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 
+#include "capture/DeviceHook.h"
 #include "manager/DeviceManager.h"
 #include "platform/dui/MenuWnd.h"
 #include "platform/dui/NotifyPump.h"
@@ -16,6 +17,7 @@
 #include "profile/ProfileRecords.h"
 #include "shell/LightSync.h"
 
+class CKeySetControlUI;
 class CMainWnd;
 
 // The scale policy's DPI for a monitor: 144 where both sides exceed 1500 x 960, else 96.
@@ -90,6 +92,22 @@ public:
 
     // Page commands.
     void SelectFunctionTab(int tab);
+    void OnKeyButton(int index);
+
+    // Key assignment of the current keyboard or mouse.
+    void OnKeyFunctionSelect();
+    void OnKeyMacroModeSelect();
+    void SaveKeyAssignment();
+    void RestoreDefaultKey();
+    void CancelKeyAssignment();
+    void WriteKeysToDevice();
+    void EnableDeviceSelection(bool alsoSelector, bool enable) override;
+    void OnComboKeyCheck(int choice);
+    void OnHookSingleKey(WPARAM wParam, const KBDLLHOOKSTRUCT& key);
+    // wParam 1 starts single-key capture, 0 ends any capture.
+    void OnHookControl(WPARAM action);
+    // Starts the desktop's on-screen keyboard, once.
+    void StartOnScreenKeyboard();
 
     // Lighting forwarders: each reads the changed control of the current device's lighting panel
     // into the device's light record, stores it and writes it to the device.
@@ -179,8 +197,15 @@ private:
     bool AnyDeviceFollowsCommonLight();
     void StartLightSync();
     void StopLightSync();
+    // The key-assignment panel of the current device when it is a keyboard or a mouse.
+    CKeySetControlUI* CurrentKeySetPanel() const;
+    // The language text of an id with its "%d" replaced by the number, through "str_test"; empty
+    // without that label.
+    CDuiString NumberedText(LPCTSTR textId, int number);
 
     CMainPage mainPage_;
+    CDeviceHook deviceHook_;
+    bool onScreenKeyboardStarted_ = false;
     CTrayIcon trayIcon_;
     std::unique_ptr<CMenuWnd> trayMenu_;
     std::array<CControlUI*, static_cast<int>(Caption::Count)> captionControls_{};

@@ -20,6 +20,7 @@ struct HubMessages {
     UINT lightControl = RegisterWindowMessage(msgname::WM_LIGHT_CONTROL_MSG);
     std::array<UINT, 4> gameEvents = {RegisterWindowMessage(msgname::Game_Start), RegisterWindowMessage(msgname::Game_End),
                                       RegisterWindowMessage(msgname::Game_Kill), RegisterWindowMessage(msgname::Game_Death)};
+    UINT hookSingleKey = RegisterWindowMessage(msgname::WM_HOOK_KEY_SINGLEKEY_MSG);
 };
 
 const HubMessages& Registered()
@@ -88,6 +89,12 @@ LRESULT CMainWnd::HandleCustomMessage(UINT uMsg, WPARAM wParam, LPARAM lParam, B
     // While the system sleeps, devices, hooks, games, timers and data are left alone.
     if (!powerGate_)
         return 0;
+    // Hook events count only as this program's own hook delivers them in the running capture.
+    if (uMsg == Registered().hookSingleKey) {
+        if (const auto key = CDeviceHook::TakeKeyEvent(uMsg, lParam))
+            OnHookSingleKey(wParam, *key);
+        return 0;
+    }
     for (UINT gameEvent : Registered().gameEvents)
         if (uMsg == gameEvent) {
             OnGameEvent(wParam, lParam);
@@ -123,6 +130,9 @@ void CMainWnd::HandleOwnMessage(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& b
             OnTrayClick();
         else if (lParam == WM_RBUTTONUP)
             ::SetTimer(m_hWnd, kTrayMenuTimer, 10, nullptr);
+        break;
+    case WM_HOOK_CONTROL:
+        OnHookControl(wParam);
         break;
     case WM_MENUCLICK:
         OnMenuClick(reinterpret_cast<MenuCmd*>(wParam));

@@ -66,6 +66,7 @@ struct RouteRow {
 std::span<const RouteRow> CaptionRoutes();
 std::span<const RouteRow> SelectorRoutes();
 std::span<const RouteRow> LightingRoutes();
+std::span<const RouteRow> KeysRoutes();
 
 // Runs the stages in order over every feature's rows, until a row ends the routing.
 void RouteNotification(CMainWnd& window, TNotifyUI& msg, std::span<const RouteStage> stages);

@@ -8,9 +8,10 @@
 namespace {
 
 // Every feature's table, in the order their rows are tried within a stage.
-const std::array<std::span<const RouteRow>, 3>& Tables()
+const std::array<std::span<const RouteRow>, 4>& Tables()
 {
-    static const std::array<std::span<const RouteRow>, 3> tables = {CaptionRoutes(), SelectorRoutes(), LightingRoutes()};
+    static const std::array<std::span<const RouteRow>, 4> tables = {CaptionRoutes(), SelectorRoutes(), LightingRoutes(),
+                                                                    KeysRoutes()};
     return tables;
 }
 
