@@ -5,6 +5,7 @@
 // routing (Notify).
 #include <array>
 #include <memory>
+#include <optional>
 
 #include "capture/DeviceHook.h"
 #include "manager/DeviceManager.h"
@@ -13,6 +14,8 @@
 #include "platform/dui/TrayIcon.h"
 #include "platform/dui/WindowImplBase.h"
 #include "platform/win/Types.h"
+#include "profile/ProfileRecords.h"
+#include "shell/LightSync.h"
 
 class CKeySetControlUI;
 class CMainWnd;
@@ -45,9 +48,11 @@ class CMainWnd : public WindowImplBase, public CDeviceManager {
 public:
     static constexpr int kWorkerSlots = 20;
     static constexpr int kDiscoverySlot = 0;
+    static constexpr int kLightSyncSlot = 8;
     // The main window's own timers; each is a one-shot.
     static constexpr UINT_PTR kStartupTimer = 1011;
     static constexpr UINT_PTR kTrayMenuTimer = 1032;
+    static constexpr UINT_PTR kGameLightTimer = 1066;
 
     CMainWnd();
     ~CMainWnd() override;
@@ -134,6 +139,44 @@ public:
     void SaveHeadsetCustomEq();
     void DeleteHeadsetCustomEq();
 
+    // Lighting forwarders: each reads the changed control of the current device's lighting panel
+    // into the device's light record, stores it and writes it to the device.
+    void OnLightModeSelect();
+    void OnLightCustomModeSelect();
+    void OnLightBrightnessChanged();
+    void OnLightSpeedChanged();
+    void OnZZCCModeSelect();
+    void OnLightPaletteColor();
+    void OnLightRedEdit();
+    void OnLightGreenEdit();
+    void OnLightBlueEdit();
+    void OnLight7ColorCheck();
+    void OnLightColorOption(int number);
+    void OnLightDirectionCheck(int direction);
+    void ApplySameModeToAllDevices();
+    void FillCustomKeyColors(int on);
+    void SelectMouseSettingsTab(int page);
+    // The caption's light-control button, and the same switch asked for by another program.
+    void ToggleLightControl();
+    void OnLightControlMessage(WPARAM wParam, LPARAM lParam);
+
+    // The end of a rubber-band selection on the keyboard's and the mouse's key panels.
+    void ApplyKeyAreaLight(CControlUI* panel);
+    void ApplyMouseKeyAreaLight(CControlUI* panel);
+
+    // A game's event shows a light mode on the current device for a while.
+    void OnGameEvent(WPARAM wParam, LPARAM lParam);
+    void RestoreDeviceLight();
+
+    // The common light of the devices that follow it.
+    void SyncStepBreathing();
+    void SyncStepStatic();
+    void SyncStepBlink();
+    void SyncStepColorCycle();
+    void SyncStepOff();
+    void BroadcastSyncColor(uint8_t red, uint8_t green, uint8_t blue, uint8_t brightness);
+    LightSyncState GetLightSyncState() const { return lightSync_.GetState(); }
+
     int GetLanguageIndex() const { return languageIndex_; }
     int GetDpi() const { return dpi_; }
     bool IsDisplayChanged() const { return displayChanged_ != 0; }
@@ -173,6 +216,21 @@ private:
     CShootControlUI* CurrentShootPanel() const;
     CZelvaronHS6533Device* CurrentHeadset() const;
     void RaiseToFront();
+    // Sets the light-control flag, shows it on "control_light_status" and tells the devices.
+    void ApplyLightControl(int flag);
+    // The lighting forwarders' common tail: store the record, save it, let the light engine take
+    // it over (unless told not to) and write the device's record.
+    void StoreLightRecord(CZelvaronUSBDevice& device, const LightInfoRecord& record, bool applyLight = true);
+    // A colour edit's value into byte 5, 6 or 7 of the record.
+    void OnLightRgbEdit(int channel);
+    // A colour (0xAARRGGBB) into the record, then the panel's edits and seven-colour option.
+    void ApplyLightColour(DWORD colour, bool clearSync, bool setPalette);
+    static unsigned LightSyncThreadProc(void* block);
+    // One pass of the light-sync thread once a device follows the common light.
+    void RunLightSyncTurn();
+    bool AnyDeviceFollowsCommonLight();
+    void StartLightSync();
+    void StopLightSync();
     // The key-assignment panel of the current device when it is a keyboard or a mouse.
     CKeySetControlUI* CurrentKeySetPanel() const;
     // The language text of an id with its "%d" replaced by the number, through "str_test"; empty
@@ -197,4 +255,13 @@ private:
     RECT windowRect_{0, 0, 0, 0};
     int screenWidth_ = 0;
     int screenHeight_ = 0;
+    CLightSync lightSync_;
+    // The device a game event changed and the mode the restore gives it back. Kept here: the
+    // temporary mode is not saved, so a reload of the device's record may drop the remembered one.
+    struct GameLight {
+        DeviceIdInfo device;
+        uint8_t mode = 0;
+    };
+    std::optional<GameLight> gameLight_;
+    HANDLE lightSyncThread_ = nullptr;
 };

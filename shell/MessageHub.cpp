@@ -1,4 +1,6 @@
 // The message hub: every window message the window base leaves to the main window.
+#include <array>
+
 #include "devicelink/WindowMessages.h"
 #include "devices/keyboard/ZelvaronKeyboardDevice.h"
 #include "devices/mouse/ZelvaronMouseDevice.h"
@@ -15,6 +17,9 @@ namespace {
 struct HubMessages {
     UINT productActivate = RegisterWindowMessage(msgname::WM_PRODUCT_ACTIVATE_MSG);
     UINT updateProgress = RegisterWindowMessage(msgname::WM_UPDATE_PROGRESS_MSG);
+    UINT lightControl = RegisterWindowMessage(msgname::WM_LIGHT_CONTROL_MSG);
+    std::array<UINT, 4> gameEvents = {RegisterWindowMessage(msgname::Game_Start), RegisterWindowMessage(msgname::Game_End),
+                                      RegisterWindowMessage(msgname::Game_Kill), RegisterWindowMessage(msgname::Game_Death)};
     UINT hookSingleKey = RegisterWindowMessage(msgname::WM_HOOK_KEY_SINGLEKEY_MSG);
 };
 
@@ -63,6 +68,8 @@ LRESULT CMainWnd::HandleCustomMessage(UINT uMsg, WPARAM wParam, LPARAM lParam, B
     if (uMsg == Registered().updateProgress)
         if (HWND settings = GetSettingsWindow(); settings != nullptr)
             ::PostMessage(settings, uMsg, wParam, lParam);
+    if (uMsg == Registered().lightControl)
+        OnLightControlMessage(wParam, lParam);
     if (uMsg == WM_DESTROY) {
         StopWorkerThreads();
         PostQuitMessage(0);
@@ -88,6 +95,11 @@ LRESULT CMainWnd::HandleCustomMessage(UINT uMsg, WPARAM wParam, LPARAM lParam, B
             OnHookSingleKey(wParam, *key);
         return 0;
     }
+    for (UINT gameEvent : Registered().gameEvents)
+        if (uMsg == gameEvent) {
+            OnGameEvent(wParam, lParam);
+            return 0;
+        }
     HandleOwnMessage(uMsg, wParam, lParam, bHandled);
     return 0;
 }

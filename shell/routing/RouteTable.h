@@ -79,6 +79,7 @@ RouteFlow RunNumberedCommand(CMainWnd& window, const RouteArgs& args)
 // The features' tables, one file each.
 std::span<const RouteRow> CaptionRoutes();
 std::span<const RouteRow> SelectorRoutes();
+std::span<const RouteRow> LightingRoutes();
 std::span<const RouteRow> KeysRoutes();
 std::span<const RouteRow> ShootRoutes();
 std::span<const RouteRow> HeadsetRoutes();

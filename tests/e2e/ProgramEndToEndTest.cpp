@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -159,6 +161,32 @@ TEST_F(ProgramEndToEndTest, TheSelectorAndTheFunctionTabsShowEachDevicesPages)
                 << "shows " << device->GetFunctionPanel() << " at " << control->GetPos().left << "," << control->GetPos().top;
         }
     }
+}
+
+TEST_F(ProgramEndToEndTest, AGameEventFromAnotherProgramShowsItsModeForFiveSeconds)
+{
+    ASSERT_TRUE(PumpUntil([&] {
+        const std::vector<CDeviceOptionUI*> shown = ShownOptions();
+        return ::IsWindowVisible(window->GetHWND()) && shown.size() == 4 &&
+               std::all_of(shown.begin(), shown.end(), Attached);
+    }));
+    CZelvaronUSBDevice* device = window->Keyboards().at(0);
+    CControlUI* select = window->GetPaintManager()->FindSubControlByName(device->GetOptionItem(), L"device_select");
+    ASSERT_NE(select, nullptr);
+    Click(select);
+    ASSERT_TRUE(PumpUntil([&] { return window->GetCurrentDevice() == device; }));
+    const uint8_t own = device->GetLightInfo().SelectItem;
+    ASSERT_NE(own, 9);
+    // A mode of 0 or past 20 is not one to return to: mode 1 comes back instead.
+    const uint8_t back = own == 0 || own > 20 ? 1 : own;
+
+    const std::string send = std::string(SELA_SEND_PATH) + " Game_Start 0 9";
+    ASSERT_EQ(std::system(send.c_str()), 0) << send;
+    ASSERT_TRUE(PumpUntil([&] { return device->GetLightInfo().SelectItem == 9; })) << "the event's mode is shown";
+    const auto shown = std::chrono::steady_clock::now();
+    EXPECT_TRUE(PumpUntil([&] { return device->GetLightInfo().SelectItem == back; }))
+        << "the own mode " << int(own) << " returns, not " << int(device->GetLightInfo().SelectItem);
+    EXPECT_GE(std::chrono::steady_clock::now() - shown, std::chrono::milliseconds(4500));
 }
 
 // Key assignment with the real pointer and a key typed through the X server: the key is clicked
