@@ -12,6 +12,9 @@ HHOOK keyboardHook = nullptr;
 bool dllHookStarted = false;
 HWND hookTarget = nullptr;
 uint32_t hookMode = 0;
+// The event the keyboard hook is sending right now, and as which message.
+const KBDLLHOOKSTRUCT* deliveringEvent = nullptr;
+UINT deliveringMessage = 0;
 
 }  // namespace
 
@@ -76,8 +79,23 @@ LRESULT CDeviceHook::KeyboardHookProc(int code, WPARAM wParam, LPARAM lParam) {
     // the hook of the current capture is installed.
     if (code == HC_ACTION && keyboardHook) {
         if (const UINT message = HookMessageForMode(hookMode)) {
+            const KBDLLHOOKSTRUCT* outer = deliveringEvent;
+            const UINT outerMessage = deliveringMessage;
+            deliveringEvent = reinterpret_cast<const KBDLLHOOKSTRUCT*>(lParam);
+            deliveringMessage = message;
             SendMessage(hookTarget, message, wParam, lParam);
+            deliveringEvent = outer;
+            deliveringMessage = outerMessage;
         }
     }
     return CallNextHookEx(keyboardHook, code, wParam, lParam);
+}
+
+std::optional<KBDLLHOOKSTRUCT> CDeviceHook::TakeKeyEvent(UINT message, LPARAM lParam) {
+    const auto* event = reinterpret_cast<const KBDLLHOOKSTRUCT*>(lParam);
+    if (event == nullptr || event != deliveringEvent || message != deliveringMessage || !keyboardHook ||
+        message != HookMessageForMode(hookMode)) {
+        return std::nullopt;
+    }
+    return *event;
 }

@@ -3,7 +3,9 @@
 // target window as the hook message of the capture mode, and the mouse hook library is started
 // with the same mode and window. The hook state is process-wide: one capture at a time.
 #include <cstdint>
+#include <optional>
 
+#include "platform/input/Input.h"
 #include "platform/win/Types.h"
 
 // Capture modes.
@@ -30,6 +32,11 @@ public:
     int StopHook();
 
     static LRESULT KeyboardHookProc(int code, WPARAM wParam, LPARAM lParam);
+
+    // A copy of the key event that message carries, only while this program's keyboard hook is
+    // delivering it as the message of the running capture mode; a message sent by anyone else,
+    // or after the capture ended, yields nothing.
+    static std::optional<KBDLLHOOKSTRUCT> TakeKeyEvent(UINT message, LPARAM lParam);
 };
 
 // The message the keyboard hook sends in a capture mode; 0 when the mode sends nothing.

@@ -1,4 +1,4 @@
-// A profile file and the default profile it is seeded from (the two parts), read into each kind
+// A profile file and the default profile it starts from (the two parts), read into each kind
 // of profile with the records parsed from it, changed, and saved. What is saved reads back.
 #include <vector>
 

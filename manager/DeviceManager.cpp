@@ -221,7 +221,10 @@ int CDeviceManager::CreatePage(int slot, int subKind, const PageKind& kind)
     device->InitDevice();
 
     deviceSwitch->Add(device);
-    kind.list->push_back(device);
+    {
+        const std::lock_guard<std::mutex> lists(deviceListLock_);
+        kind.list->push_back(device);
+    }
 
     selector->Add(option);
     option->ShowSynchroOption(false);
@@ -284,7 +287,10 @@ void CDeviceManager::DestroyPage(std::vector<CZelvaronUSBDevice*>& list, int slo
     // not be told of anything once its page is gone.
     if (paintManager_ != nullptr)
         paintManager_->RemoveNotifier(device);
-    list.erase(it);
+    {
+        const std::lock_guard<std::mutex> lists(deviceListLock_);
+        list.erase(it);
+    }
     RemovePageControls(powerIndex, pageIndex);
 }
 

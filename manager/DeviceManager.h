@@ -3,6 +3,7 @@
 // attach and detach of the interfaces the discovery side reports, the move between cable and
 // receiver, and the selector. The main window derives from this class; the shell members it
 // calls are virtual here with their least behaviour, and the shell overrides them.
+#include <mutex>
 #include <vector>
 
 #include "devicelink/DeviceDiscovery.h"
@@ -84,12 +85,18 @@ public:
     const std::vector<CZelvaronUSBDevice*>& Keyboards() const { return keyboards_; }
     const std::vector<CZelvaronUSBDevice*>& MousePads() const { return mousePads_; }
     const std::vector<CZelvaronUSBDevice*>& Headsets() const { return headsets_; }
+    // Held by every change of the four device lists and by walks of them off the UI thread.
+    std::mutex& DeviceListLock() const { return deviceListLock_; }
     const std::vector<CMpDevicePowerUI*>& PowerPanels() const { return powerPanels_; }
     int GetSelectedOptionIndex() const { return selectedOption_; }
     int GetSelectedKeyboardIndex() const { return selectedKeyboard_; }
     int GetSelectedMouseIndex() const { return selectedMouse_; }
     int GetSelectedKind() const { return selectedKind_; }
     int GetSelectedSubKind() const { return selectedSubKind_; }
+
+protected:
+    // The selection-enabled flag; while it is clear the current device is the one capturing.
+    void StoreSelectionFlag(bool enable);
 
 private:
     // What differs between the four kinds of page.
@@ -131,6 +138,7 @@ private:
     std::vector<CZelvaronUSBDevice*> keyboards_;
     std::vector<CZelvaronUSBDevice*> mousePads_;
     std::vector<CZelvaronUSBDevice*> headsets_;
+    mutable std::mutex deviceListLock_;
     std::vector<CMpDevicePowerUI*> powerPanels_;
     CDuiString profileFileName_;
     HWND settingsWindow_ = nullptr;

@@ -267,7 +267,12 @@ void CDeviceManager::EnableDeviceSelection(bool alsoSelector, bool enable)
     CZelvaronUSBDevice* current = GetCurrentDevice();
     if (current != nullptr && current->GetProfilePanel() != nullptr)
         current->GetProfilePanel()->SetEnabled(enable);
-    capturingDevice_ = enable ? nullptr : current;
+    StoreSelectionFlag(enable);
+}
+
+void CDeviceManager::StoreSelectionFlag(bool enable)
+{
+    capturingDevice_ = enable ? nullptr : GetCurrentDevice();
     selectionEnabled_ = enable;
 }
 

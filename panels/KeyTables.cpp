@@ -404,3 +404,10 @@ const std::array<ScanCodeEntry, 113> ScanCodeTable = {{
     {0x0E9, 0x71, 0},  // K150
     {0x0FF, 0x72, 0},  // K151
 }};
+
+int FindScanCodeRow(unsigned scanCode, bool extended) {
+    for (std::size_t row = 0; row < ScanCodeTable.size(); ++row)
+        if (ScanCodeTable[row].ScanCode == scanCode && (ScanCodeTable[row].Extended != 0) == extended)
+            return static_cast<int>(row);
+    return -1;
+}

@@ -27,3 +27,5 @@ struct ScanCodeEntry {
     uint8_t Extended;
 };
 extern const std::array<ScanCodeEntry, 113> ScanCodeTable;
+// The first row with the hooked key's scan code and extended flag, -1 when none has them.
+int FindScanCodeRow(unsigned scanCode, bool extended);

@@ -122,6 +122,12 @@ void CLightControlUI::SelectLightMode(int row) {
 
 int CLightControlUI::GetLightMode() { return CurrentRow(L"light_combo_modeSelect"); }
 
+bool CLightControlUI::IsLightModeVisible(int row) {
+    CComboUI* combo = FindCombo(L"light_combo_modeSelect");
+    CControlUI* item = combo != nullptr && row >= 0 && row < combo->GetCount() ? combo->GetItemAt(row) : nullptr;
+    return item != nullptr && item->IsVisible();
+}
+
 void CLightControlUI::SelectZZCCMode(int row) { SelectRow(L"light_combo_ZZCCmodeSelect", row); }
 
 int CLightControlUI::GetZZCCMode() { return CurrentRow(L"light_combo_ZZCCmodeSelect"); }

@@ -34,6 +34,8 @@ public:
     void SelectCustomMode(int row);
     void SelectLightMode(int row);
     int GetLightMode();
+    // True when the mode list has that row and shows it.
+    bool IsLightModeVisible(int row);
     void SelectZZCCMode(int row);
     int GetZZCCMode();
     void SetSameModeAvailable(bool several);

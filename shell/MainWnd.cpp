@@ -74,6 +74,13 @@ void CMainWnd::OnWindowInit()
         ::ChangeWindowMessageFilterEx(m_hWnd, RegisterWindowMessage(name), MSGFLT_ALLOW, nullptr);
         win::AllowCrossProcess(name);
     }
+    // Outside light control and the game events come from other programs: the port delivers a
+    // message only to the windows that let it through.
+    for (const wchar_t* name : {msgname::WM_LIGHT_CONTROL_MSG, msgname::Game_Start, msgname::Game_End,
+                                msgname::Game_Kill, msgname::Game_Death}) {
+        ::ChangeWindowMessageFilterEx(m_hWnd, RegisterWindowMessage(name), MSGFLT_ALLOW, nullptr);
+        win::AllowCrossProcess(name);
+    }
     // The hook messages point into this process's memory: admitted, they still never cross.
     for (int i = 0; i < msgname::kSharedListHookAndMouseCount; ++i)
         ::ChangeWindowMessageFilterEx(m_hWnd, RegisterWindowMessage(msgname::kSharedList[i]), MSGFLT_ALLOW, nullptr);
@@ -87,6 +94,7 @@ void CMainWnd::OnWindowInit()
     ShowWindow(false);
     CreateWorkerSlots();
     StartDeviceScan(stopEvents_[kDiscoverySlot]);
+    StartLightSync();
     ::SetTimer(m_hWnd, kStartupTimer, 100, nullptr);
 }
 

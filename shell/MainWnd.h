@@ -5,15 +5,23 @@
 // routing (Notify).
 #include <array>
 #include <memory>
+#include <optional>
 
+#include "capture/DeviceHook.h"
 #include "manager/DeviceManager.h"
 #include "platform/dui/MenuWnd.h"
 #include "platform/dui/NotifyPump.h"
 #include "platform/dui/TrayIcon.h"
 #include "platform/dui/WindowImplBase.h"
 #include "platform/win/Types.h"
+#include "profile/ProfileRecords.h"
+#include "shell/LightSync.h"
 
+class CKeySetControlUI;
 class CMainWnd;
+class CShootControlUI;
+class CZelvaronHS6533Device;
+class CZelvaronMouseDevice;
 
 // The scale policy's DPI for a monitor: 144 where both sides exceed 1500 x 960, else 96.
 int ChooseDpiForMonitor(const RECT& monitor);
@@ -40,9 +48,11 @@ class CMainWnd : public WindowImplBase, public CDeviceManager {
 public:
     static constexpr int kWorkerSlots = 20;
     static constexpr int kDiscoverySlot = 0;
+    static constexpr int kLightSyncSlot = 8;
     // The main window's own timers; each is a one-shot.
     static constexpr UINT_PTR kStartupTimer = 1011;
     static constexpr UINT_PTR kTrayMenuTimer = 1032;
+    static constexpr UINT_PTR kGameLightTimer = 1066;
 
     CMainWnd();
     ~CMainWnd() override;
@@ -85,6 +95,87 @@ public:
 
     // Page commands.
     void SelectFunctionTab(int tab);
+    void OnKeyButton(int index);
+
+    // Key assignment of the current keyboard or mouse.
+    void OnKeyFunctionSelect();
+    void OnKeyMacroModeSelect();
+    void SaveKeyAssignment();
+    void RestoreDefaultKey();
+    void CancelKeyAssignment();
+    void WriteKeysToDevice();
+    void EnableDeviceSelection(bool alsoSelector, bool enable) override;
+    void OnComboKeyCheck(int choice);
+    void OnHookSingleKey(WPARAM wParam, const KBDLLHOOKSTRUCT& key);
+    // wParam 1 starts single-key capture, 0 ends any capture.
+    void OnHookControl(WPARAM action);
+    // Starts the desktop's on-screen keyboard, once.
+    void StartOnScreenKeyboard();
+
+    // The shoot editor of a mouse page; with another page current nothing happens.
+    void SelectShootGun(int gun);
+    void SelectShootBullet(int bullet);
+    // next 0: the previous bullet, else the next.
+    void StepShootBullet(int next);
+    void SaveShootBullet();
+    void WriteShootData();
+    void ResetShootGun();
+    void ImportShootData();
+    void ExportShootData();
+    void UpdateBulletXDirection();
+    void UpdateBulletYDirection();
+
+    // The headset page's audio controls; with another page current nothing happens.
+    void OnMagicVoiceEnable();
+    void OnMagicVoiceSelect(int voice);
+    void OnHeadsetMicInMute();
+    void OnHeadsetMicInVolume();
+    void OnHeadsetMicMonitorMute();
+    void OnHeadsetMicMonitorVolume();
+    void OnHeadsetEqBand(int band);
+    void OnHeadsetEqPreset(int preset);
+    void OnHeadsetCustomEqSelect();
+    // A name the headset refuses (in use, none given, or a twenty-first) is told in a notice.
+    void SaveHeadsetCustomEq();
+    void DeleteHeadsetCustomEq();
+
+    // Lighting forwarders: each reads the changed control of the current device's lighting panel
+    // into the device's light record, stores it and writes it to the device.
+    void OnLightModeSelect();
+    void OnLightCustomModeSelect();
+    void OnLightBrightnessChanged();
+    void OnLightSpeedChanged();
+    void OnZZCCModeSelect();
+    void OnLightPaletteColor();
+    void OnLightRedEdit();
+    void OnLightGreenEdit();
+    void OnLightBlueEdit();
+    void OnLight7ColorCheck();
+    void OnLightColorOption(int number);
+    void OnLightDirectionCheck(int direction);
+    void ApplySameModeToAllDevices();
+    void FillCustomKeyColors(int on);
+    void SelectMouseSettingsTab(int page);
+    // The caption's light-control button, and the same switch asked for by another program.
+    void ToggleLightControl();
+    void OnLightControlMessage(WPARAM wParam, LPARAM lParam);
+
+    // The end of a rubber-band selection on the keyboard's and the mouse's key panels.
+    void ApplyKeyAreaLight(CControlUI* panel);
+    void ApplyMouseKeyAreaLight(CControlUI* panel);
+
+    // A game's event shows a light mode on the current device for a while.
+    void OnGameEvent(WPARAM wParam, LPARAM lParam);
+    void RestoreDeviceLight();
+
+    // The common light of the devices that follow it.
+    void SyncStepBreathing();
+    void SyncStepStatic();
+    void SyncStepBlink();
+    void SyncStepColorCycle();
+    void SyncStepOff();
+    void BroadcastSyncColor(uint8_t red, uint8_t green, uint8_t blue, uint8_t brightness);
+    LightSyncState GetLightSyncState() const { return lightSync_.GetState(); }
 
     int GetLanguageIndex() const { return languageIndex_; }
     int GetDpi() const { return dpi_; }
@@ -120,9 +211,35 @@ private:
     void HandleOwnMessage(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled);
     void OnMenuClick(MenuCmd* command);
     void CreateWorkerSlots();
+    // The current device as a mouse or a headset, or null when it is none or of another kind.
+    CZelvaronMouseDevice* CurrentMouse() const;
+    CShootControlUI* CurrentShootPanel() const;
+    CZelvaronHS6533Device* CurrentHeadset() const;
     void RaiseToFront();
+    // Sets the light-control flag, shows it on "control_light_status" and tells the devices.
+    void ApplyLightControl(int flag);
+    // The lighting forwarders' common tail: store the record, save it, let the light engine take
+    // it over (unless told not to) and write the device's record.
+    void StoreLightRecord(CZelvaronUSBDevice& device, const LightInfoRecord& record, bool applyLight = true);
+    // A colour edit's value into byte 5, 6 or 7 of the record.
+    void OnLightRgbEdit(int channel);
+    // A colour (0xAARRGGBB) into the record, then the panel's edits and seven-colour option.
+    void ApplyLightColour(DWORD colour, bool clearSync, bool setPalette);
+    static unsigned LightSyncThreadProc(void* block);
+    // One pass of the light-sync thread once a device follows the common light.
+    void RunLightSyncTurn();
+    bool AnyDeviceFollowsCommonLight();
+    void StartLightSync();
+    void StopLightSync();
+    // The key-assignment panel of the current device when it is a keyboard or a mouse.
+    CKeySetControlUI* CurrentKeySetPanel() const;
+    // The language text of an id with its "%d" replaced by the number, through "str_test"; empty
+    // without that label.
+    CDuiString NumberedText(LPCTSTR textId, int number);
 
     CMainPage mainPage_;
+    CDeviceHook deviceHook_;
+    bool onScreenKeyboardStarted_ = false;
     CTrayIcon trayIcon_;
     std::unique_ptr<CMenuWnd> trayMenu_;
     std::array<CControlUI*, static_cast<int>(Caption::Count)> captionControls_{};
@@ -138,4 +255,13 @@ private:
     RECT windowRect_{0, 0, 0, 0};
     int screenWidth_ = 0;
     int screenHeight_ = 0;
+    CLightSync lightSync_;
+    // The device a game event changed and the mode the restore gives it back. Kept here: the
+    // temporary mode is not saved, so a reload of the device's record may drop the remembered one.
+    struct GameLight {
+        DeviceIdInfo device;
+        uint8_t mode = 0;
+    };
+    std::optional<GameLight> gameLight_;
+    HANDLE lightSyncThread_ = nullptr;
 };

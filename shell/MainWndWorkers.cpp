@@ -20,6 +20,7 @@ void CMainWnd::StopWorkerThreads()
             SetEvent(event);
     // Workers are joined, never cut off in the middle of their work, before their arguments go.
     StopDeviceScan();
+    StopLightSync();
     for (int slot = 0; slot < kWorkerSlots; ++slot) {
         if (stopEvents_[slot] != nullptr)
             CloseHandle(stopEvents_[slot]);
@@ -35,6 +36,10 @@ LRESULT CMainWnd::OnTimer(UINT, WPARAM wParam, LPARAM, BOOL&)
         ::KillTimer(m_hWnd, wParam);
         ApplyDpiPolicy();
         ::InvalidateRect(m_hWnd, nullptr, TRUE);
+        break;
+    case kGameLightTimer:
+        ::KillTimer(m_hWnd, wParam);
+        RestoreDeviceLight();
         break;
     case kTrayMenuTimer:
         ::KillTimer(m_hWnd, wParam);

@@ -1,4 +1,6 @@
 // The message hub: every window message the window base leaves to the main window.
+#include <array>
+
 #include "devicelink/WindowMessages.h"
 #include "devices/keyboard/ZelvaronKeyboardDevice.h"
 #include "devices/mouse/ZelvaronMouseDevice.h"
@@ -15,6 +17,10 @@ namespace {
 struct HubMessages {
     UINT productActivate = RegisterWindowMessage(msgname::WM_PRODUCT_ACTIVATE_MSG);
     UINT updateProgress = RegisterWindowMessage(msgname::WM_UPDATE_PROGRESS_MSG);
+    UINT lightControl = RegisterWindowMessage(msgname::WM_LIGHT_CONTROL_MSG);
+    std::array<UINT, 4> gameEvents = {RegisterWindowMessage(msgname::Game_Start), RegisterWindowMessage(msgname::Game_End),
+                                      RegisterWindowMessage(msgname::Game_Kill), RegisterWindowMessage(msgname::Game_Death)};
+    UINT hookSingleKey = RegisterWindowMessage(msgname::WM_HOOK_KEY_SINGLEKEY_MSG);
 };
 
 const HubMessages& Registered()
@@ -62,6 +68,8 @@ LRESULT CMainWnd::HandleCustomMessage(UINT uMsg, WPARAM wParam, LPARAM lParam, B
     if (uMsg == Registered().updateProgress)
         if (HWND settings = GetSettingsWindow(); settings != nullptr)
             ::PostMessage(settings, uMsg, wParam, lParam);
+    if (uMsg == Registered().lightControl)
+        OnLightControlMessage(wParam, lParam);
     if (uMsg == WM_DESTROY) {
         StopWorkerThreads();
         PostQuitMessage(0);
@@ -81,6 +89,17 @@ LRESULT CMainWnd::HandleCustomMessage(UINT uMsg, WPARAM wParam, LPARAM lParam, B
     // While the system sleeps, devices, hooks, games, timers and data are left alone.
     if (!powerGate_)
         return 0;
+    // Hook events count only as this program's own hook delivers them in the running capture.
+    if (uMsg == Registered().hookSingleKey) {
+        if (const auto key = CDeviceHook::TakeKeyEvent(uMsg, lParam))
+            OnHookSingleKey(wParam, *key);
+        return 0;
+    }
+    for (UINT gameEvent : Registered().gameEvents)
+        if (uMsg == gameEvent) {
+            OnGameEvent(wParam, lParam);
+            return 0;
+        }
     HandleOwnMessage(uMsg, wParam, lParam, bHandled);
     return 0;
 }
@@ -111,6 +130,9 @@ void CMainWnd::HandleOwnMessage(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& b
             OnTrayClick();
         else if (lParam == WM_RBUTTONUP)
             ::SetTimer(m_hWnd, kTrayMenuTimer, 10, nullptr);
+        break;
+    case WM_HOOK_CONTROL:
+        OnHookControl(wParam);
         break;
     case WM_MENUCLICK:
         OnMenuClick(reinterpret_cast<MenuCmd*>(wParam));

@@ -62,6 +62,7 @@ CProgram::~CProgram()
 {
     screenshot_.reset();
     window_.reset();
+    win::SetProgramLauncher(nullptr);
     screen_.reset();
     drawing_.reset();
     CResourceManager::GetInstance()->Release();
@@ -91,6 +92,7 @@ bool CProgram::Start()
         std::fprintf(stderr, "KARVO Sela V2: other programs cannot reach this one: %s\n", portError.c_str());
     SetupSkinAndControls();
     InstallMsgWnd();
+    win::SetProgramLauncher(&launcher_);
     for (const wchar_t* name : kGuidMessages)
         RegisterWindowMessage(name);
     if (HasDisplay()) {

@@ -4,6 +4,7 @@
 #include <array>
 #include <memory>
 
+#include "platform/win/SpawnLauncher.h"
 #include "shell/ExitSignals.h"
 #include "shell/FontResource.h"
 
@@ -38,6 +39,7 @@ public:
 
 private:
     ExitSignals signals_;
+    win::SpawnLauncher launcher_;
     std::array<CFontResource, 4> fonts_;
     std::unique_ptr<win::SingleInstanceLock> lock_;
     std::unique_ptr<sdl::DrawingResources> drawing_;

@@ -62,9 +62,27 @@ struct RouteRow {
     RouteAction action;
 };
 
+// Rows whose operation is one main-window command, without an argument or with the name's number.
+template <void (CMainWnd::*command)()>
+RouteFlow RunCommand(CMainWnd& window, const RouteArgs&)
+{
+    (window.*command)();
+    return RouteFlow::Next;
+}
+template <void (CMainWnd::*command)(int)>
+RouteFlow RunNumberedCommand(CMainWnd& window, const RouteArgs& args)
+{
+    (window.*command)(args.number);
+    return RouteFlow::Next;
+}
+
 // The features' tables, one file each.
 std::span<const RouteRow> CaptionRoutes();
 std::span<const RouteRow> SelectorRoutes();
+std::span<const RouteRow> LightingRoutes();
+std::span<const RouteRow> KeysRoutes();
+std::span<const RouteRow> ShootRoutes();
+std::span<const RouteRow> HeadsetRoutes();
 
 // Runs the stages in order over every feature's rows, until a row ends the routing.
 void RouteNotification(CMainWnd& window, TNotifyUI& msg, std::span<const RouteStage> stages);

@@ -8,9 +8,10 @@
 namespace {
 
 // Every feature's table, in the order their rows are tried within a stage.
-const std::array<std::span<const RouteRow>, 2>& Tables()
+const std::array<std::span<const RouteRow>, 6>& Tables()
 {
-    static const std::array<std::span<const RouteRow>, 2> tables = {CaptionRoutes(), SelectorRoutes()};
+    static const std::array<std::span<const RouteRow>, 6> tables = {
+        CaptionRoutes(), SelectorRoutes(), LightingRoutes(), KeysRoutes(), ShootRoutes(), HeadsetRoutes()};
     return tables;
 }
 

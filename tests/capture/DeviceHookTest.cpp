@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cwctype>
+#include <optional>
 
 #include "devicelink/WindowMessages.h"
 #include "platform/input/Input.h"
@@ -136,6 +137,36 @@ TEST_F(DeviceHookTest, AFailedInstallStartsNothing) {
 
 TEST_F(DeviceHookTest, StopWithoutAStartReturnsZero) {
     EXPECT_EQ(hook.StopHook(), 0);
+}
+
+TEST_F(DeviceHookTest, OnlyTheRunningCapturesOwnEventsCanBeTaken) {
+    const UINT single = RegisterWindowMessage(msgname::WM_HOOK_KEY_SINGLEKEY_MSG);
+    const UINT macro = RegisterWindowMessage(msgname::WM_HOOK_KEY_KBMACRO_MSG);
+    std::vector<std::optional<KBDLLHOOKSTRUCT>> taken;
+    std::vector<std::optional<KBDLLHOOKSTRUCT>> takenAsMacro;
+    target.onMessage = [&](const capturetest::RecordingWindow::Message& m) {
+        taken.push_back(CDeviceHook::TakeKeyEvent(m.message, m.lParam));
+        takenAsMacro.push_back(CDeviceHook::TakeKeyEvent(macro, m.lParam));
+    };
+    ASSERT_EQ(hook.StartHook(1, target.Handle(), true, true), 1);
+    Tap(KEY_RIGHTCTRL);
+    ASSERT_EQ(taken.size(), 2u);
+    ASSERT_TRUE(taken[0].has_value());
+    EXPECT_EQ(taken[0]->scanCode, 0x1Du);
+    EXPECT_EQ(taken[0]->flags & LLKHF_EXTENDED, LLKHF_EXTENDED);
+    EXPECT_FALSE(takenAsMacro[0].has_value()) << "not the running mode's message";
+
+    // The same message sent by anyone but the hook carries nothing to take.
+    KBDLLHOOKSTRUCT forged{};
+    forged.scanCode = 0x1E;
+    SendMessage(target.Handle(), single, WM_KEYDOWN, reinterpret_cast<LPARAM>(&forged));
+    SendMessage(target.Handle(), single, WM_KEYDOWN, 0);
+    ASSERT_EQ(taken.size(), 4u);
+    EXPECT_FALSE(taken[2].has_value());
+    EXPECT_FALSE(taken[3].has_value());
+
+    hook.StopHook();
+    EXPECT_FALSE(CDeviceHook::TakeKeyEvent(single, reinterpret_cast<LPARAM>(&forged)).has_value());
 }
 
 TEST(HookMessagePortTest, HookMessagesNeverComeFromOtherProcesses) {

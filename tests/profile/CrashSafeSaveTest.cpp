@@ -147,9 +147,9 @@ protected:
 TEST_F(CrashSafeSaves, EveryFileHoldsAWholeVersionAfterEachKillAndNoTemporaryOutlivesTheNextSave) {
     Saver saver(ProfilePath(), MacroPath());
     ASSERT_TRUE(saver.Save(0));
-    const unsigned seed = std::random_device{}();
-    SCOPED_TRACE("seed " + std::to_string(seed));
-    std::mt19937 random(seed);
+    const unsigned start = std::random_device{}();
+    SCOPED_TRACE("random start " + std::to_string(start));
+    std::mt19937 random(start);
     std::uniform_int_distribution<int> moment(0, 60000);
     const int kills = Kills();
     for (int kill = 0; kill < kills; ++kill) {

@@ -1,0 +1,15 @@
+#pragma once
+// The desktop's program launcher: starts the program detached from this one (it outlives the
+// program and leaves no child behind), with the argument vector as it stands and no shell.
+#include "platform/win/ProgramLauncher.h"
+
+namespace win {
+
+class SpawnLauncher final : public IProgramLauncher {
+public:
+    // True once the program's image replaced the started process; false when it could not be
+    // found or run.
+    bool Launch(const std::vector<std::string>& argv) override;
+};
+
+}  // namespace win
