@@ -1,0 +1,124 @@
+#pragma once
+// The whole program on the virtual devices, on a private X server, driven by real pointer events:
+// the fixture every end-to-end scenario shares.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "devices/base/ZelvaronUSBDevice.h"
+#include "devices/keyboard/ZelvaronKeyboardDevice.h"
+#include "panels/DeviceKeyButtonUI.h"
+#include "panels/KeySetControlUI.h"
+#include "panels/KeyTables.h"
+#include "panels/DeviceOptionUI.h"
+#include "panels/DeviceProfileUI.h"
+#include "platform/dui/ContainerUI.h"
+#include "platform/dui/OptionUI.h"
+#include "platform/dui/ResourceManager.h"
+#include "platform/dui/TabLayoutUI.h"
+#include "platform/dui/WindowApi.h"
+#include "platform/hid/Hid.h"
+#include "platform/hid/VirtualBus.h"
+#include "platform/win/Utf8.h"
+#include "shell/ExitSignals.h"
+#include "shell/MainWnd.h"
+#include "shell/Startup.h"
+#include "sim/HeadsetFirmware.h"
+#include "sim/HeadsetSoundCard.h"
+#include "sim/KeyboardFirmware.h"
+#include "sim/MouseFirmware.h"
+#include "sim/MousePadFirmware.h"
+#include "tests/platform/dui/sdl/ScreenPump.h"
+#include "tests/platform/dui/sdl/XvfbServer.h"
+#include "tests/support/SourceSkin.h"
+#include "tests/support/TestEnvironment.h"
+
+// Last: Xlib defines macros (Status, True, ...) that the project's own names would meet.
+#include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
+
+namespace e2etest {
+
+using sdltest::PumpUntil;
+
+class EndToEndFixture : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        server = std::make_unique<sdltest::XvfbServer>(std::vector<std::string>{"-screen", "0", "1920x1080x24"});
+        if (!server->Running())
+            GTEST_SKIP() << "no X server for the end-to-end run: " << server->Failure();
+        input = XOpenDisplay(server->Display().c_str());
+        ASSERT_NE(input, nullptr);
+        hid::UseVirtualBackend();
+        hid::TheVirtualBus().Reset();
+        testsupport::UseSourceSkin();
+        // The six virtual devices: keyboard and mouse by cable and through their receivers, the
+        // pad and the headset with its sound card.
+        for (sim::DeviceFirmware* firmware : Firmwares())
+            ASSERT_TRUE(firmware->Plug(sim::Link::Cable));
+        ASSERT_TRUE(keyboard->Plug(sim::Link::Receiver));
+        ASSERT_TRUE(mouse->Plug(sim::Link::Receiver));
+        sim::InstallHeadsetSoundCard();
+        program = std::make_unique<CProgram>();
+        ASSERT_TRUE(program->Start());
+        window = program->MainWindow();
+    }
+    void TearDown() override
+    {
+        if (program && window != nullptr && IsWindow(window->GetHWND())) {
+            PostExitCommand(window->GetHWND());
+            program->Run();
+        }
+        program.reset();
+        if (input)
+            XCloseDisplay(input);
+        hid::TheVirtualBus().Reset();
+    }
+
+    std::vector<sim::DeviceFirmware*> Firmwares() const { return {keyboard.get(), mouse.get(), pad.get(), headset.get()}; }
+
+    // A real click through the X server at the middle of the control.
+    void Click(CControlUI* control)
+    {
+        // Where the control is once the window has been laid out and painted again.
+        PumpUntil([&] { return !window->GetPaintManager()->IsUpdateNeeded(); });
+        RECT window_rc;
+        ::GetWindowRect(window->GetHWND(), &window_rc);
+        const RECT rc = control->GetPos();
+        XTestFakeMotionEvent(input, -1, window_rc.left + (rc.left + rc.right) / 2, window_rc.top + (rc.top + rc.bottom) / 2, 0);
+        XTestFakeButtonEvent(input, 1, True, 0);
+        XTestFakeButtonEvent(input, 1, False, 0);
+        XFlush(input);
+    }
+    std::vector<CDeviceOptionUI*> ShownOptions() const
+    {
+        std::vector<CDeviceOptionUI*> shown;
+        auto* selector = dynamic_cast<CContainerUI*>(window->FindControl(L"device_select_layout"));
+        for (int i = 0; selector != nullptr && i < selector->GetCount(); ++i)
+            if (auto* option = dynamic_cast<CDeviceOptionUI*>(selector->GetItemAt(i)); option != nullptr && option->IsShown())
+                shown.push_back(option);
+        return shown;
+    }
+    static bool Attached(const CDeviceOptionUI* option)
+    {
+        return option->GetDevice() != nullptr && option->GetDevice()->CommandChannel().IsOpen() != 0;
+    }
+
+    std::unique_ptr<sdltest::XvfbServer> server;
+    Display* input = nullptr;
+    testsupport::ScopedUserFolders folders;
+    std::shared_ptr<sim::KeyboardFirmware> keyboard = std::make_shared<sim::KeyboardFirmware>();
+    std::shared_ptr<sim::MouseFirmware> mouse = std::make_shared<sim::MouseFirmware>();
+    std::shared_ptr<sim::MousePadFirmware> pad = std::make_shared<sim::MousePadFirmware>();
+    std::shared_ptr<sim::HeadsetFirmware> headset = std::make_shared<sim::HeadsetFirmware>();
+    std::unique_ptr<CProgram> program;
+    CMainWnd* window = nullptr;
+};
+
+}  // namespace e2etest
