@@ -39,14 +39,19 @@ TEST_F(ProgramEndToEndTest, TheSelectorAndTheFunctionTabsShowEachDevicesPages)
         Click(select);
         ASSERT_TRUE(PumpUntil([&] { return window->GetCurrentDevice() == device; }));
         EXPECT_EQ(pages->GetCurSel(), option->GetTabIndex()) << "the device's page is shown";
-        // Each visible function tab of the page shows its panel.
+        // Each visible function tab of the page shows its panel, inside the window.
         CDeviceProfileUI* bar = device->GetProfilePanel();
         ASSERT_NE(bar, nullptr);
         struct Tab {
             const wchar_t* name;
             int panel;
+            const wchar_t* shows;  // a control of the panel the tab brings up, where one is named
         };
-        for (const Tab& tab : {Tab{L"key_Op_tab", 2}, Tab{L"macro_Op_tab", 3}, Tab{L"deng_Op_tab", 1}}) {
+        for (const Tab& tab : {Tab{L"key_Op_tab", 2, nullptr}, Tab{L"macro_Op_tab", 3, nullptr},
+                               Tab{L"system_Op_tab", 4, nullptr}, Tab{L"cursor_Op_tab", 5, L"ShootControlItem"},
+                               Tab{L"6533_voice_Op_tab", 6, L"Voice6533ControlItem"},
+                               Tab{L"magic_Op_tab", 7, L"MagicControlItem"}, Tab{L"Virtual7.1_Op_tab", 8, nullptr},
+                               Tab{L"deng_Op_tab", 1, nullptr}}) {
             CControlUI* control = window->GetPaintManager()->FindSubControlByName(bar, tab.name);
             if (control == nullptr || !control->IsVisible())
                 continue;
@@ -54,6 +59,11 @@ TEST_F(ProgramEndToEndTest, TheSelectorAndTheFunctionTabsShowEachDevicesPages)
             Click(control);
             EXPECT_TRUE(PumpUntil([&] { return device->GetFunctionPanel() == tab.panel; }))
                 << "shows " << device->GetFunctionPanel() << " at " << control->GetPos().left << "," << control->GetPos().top;
+            if (tab.shows != nullptr) {
+                CControlUI* panel = window->GetPaintManager()->FindSubControlByName(device, tab.shows);
+                EXPECT_TRUE(panel != nullptr && panel->IsVisible()) << win::WideToUtf8(tab.shows) << " is shown";
+            }
+            EXPECT_EQ(ShownOutsideTheWindow(device), std::vector<std::string>{}) << "the page fits the window";
         }
     }
 }
