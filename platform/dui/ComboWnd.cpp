@@ -13,8 +13,10 @@ namespace {
 
 constexpr DWORD kBackColor = 0xFFFFFFFF;
 constexpr DWORD kBorderColor = 0xFF767676;
-// A row without a height of its own, in unscaled pixels.
+// A row without a height of its own, and the text's space from the edges of a list that sets
+// none, in unscaled pixels.
 constexpr int kRowHeight = 24;
+constexpr RECT kTextPadding{4, 0, 4, 0};
 
 bool IsButtonDown(UINT message) {
     return message == WM_LBUTTONDOWN || message == WM_RBUTTONDOWN || message == WM_MBUTTONDOWN ||
@@ -73,7 +75,9 @@ void CComboWnd::Fill() {
         row->SetText(item->GetText());
         row->SetTag(static_cast<UINT_PTR>(i));
         row->SetFixedHeight(item->GetFixedHeight() > 0 ? dpi.ScaleBack(item->GetFixedHeight()) : kRowHeight);
-        row->SetTextPadding(info.rcTextPadding);
+        const RECT& pad = info.rcTextPadding;
+        const bool unpadded = pad.left == 0 && pad.top == 0 && pad.right == 0 && pad.bottom == 0;
+        row->SetTextPadding(unpadded ? kTextPadding : pad);
         const bool selected = i == m_pOwner->GetCurSel();
         row->SetTextColor(selected ? info.dwSelectedTextColor : info.dwTextColor);
         if (selected) row->SetBkColor(info.dwSelectedBkColor);

@@ -43,6 +43,7 @@ protected:
         ASSERT_TRUE(PumpUntil([&] { return device->GetSelectedKey() == key; })) << "a real click selects the key";
         panel = device->GetKeySetPanel();
         ASSERT_NE(panel, nullptr);
+        EXPECT_EQ(ShownOutsideTheWindow(panel), std::vector<std::string>{}) << "the panel fits the window";
     }
     CControlUI* PanelControl(const wchar_t* name) const { return pm->FindSubControlByName(panel, name); }
 
