@@ -226,6 +226,26 @@ TEST_F(MacroForwardersTest, ACancelledSecondQuestionChangesNothing)
     EXPECT_EQ(CJsonFile::readjsonFile(Editor().GetMacroFolder() + L"macro.config"), config);
 }
 
+TEST_F(MacroForwardersTest, DeletingAMacroNoKeyUsesAsksOnceAndWritesNothingToTheDevice)
+{
+    Keyboard();
+    AddMacroWith({Event("down", 4, 10, "20")});
+    // Key tables (0x09) and macro images (0x15) written to the keyboard.
+    const auto writes = [&] {
+        const auto packets = keyboard->ReceivedPackets();
+        return std::count_if(packets.begin(), packets.end(),
+                             [](const auto& received) { return received.packet.Command() == 0x09 || received.packet.Command() == 0x15; });
+    };
+    const auto before = writes();
+    const std::size_t asked = box.Calls().size();
+    box.QueueAnswer(1);
+    Click(L"macro_btn_name_sub");
+    EXPECT_EQ(Names().GetCount(), 0);
+    ASSERT_EQ(box.Calls().size(), asked + 1);
+    EXPECT_EQ(box.Texts().back(), L"message_text_4");
+    EXPECT_EQ(writes(), before);
+}
+
 TEST_F(MacroForwardersTest, AnImportedFileNameMayHaveTenCharactersBeforeItsExtension)
 {
     Mouse();
