@@ -229,9 +229,16 @@ void CMainWnd::StopMacroRecord()
 
 bool CMainWnd::OnMacroHookMessage(UINT uMsg, WPARAM wParam, LPARAM lParam)
 {
-    for (const MacroHook& hook : kMacroHooks) {
-        if (uMsg != RegisterWindowMessage(hook.message))
+    static const std::array<UINT, kMacroHooks.size()> kIds = [] {
+        std::array<UINT, kMacroHooks.size()> ids{};
+        for (std::size_t i = 0; i < ids.size(); ++i)
+            ids[i] = RegisterWindowMessage(kMacroHooks[i].message);
+        return ids;
+    }();
+    for (std::size_t i = 0; i < kIds.size(); ++i) {
+        if (uMsg != kIds[i])
             continue;
+        const MacroHook& hook = kMacroHooks[i];
         // Only a recording of this program's own hooks feeds the editor, and with a copy.
         if (!macroRecording_)
             return true;
