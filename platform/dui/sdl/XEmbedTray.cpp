@@ -58,6 +58,26 @@ unsigned long ToMask(uint32_t channel, unsigned long mask) {
     return ((channel * top + 127) / 255) << shift;
 }
 
+// The tray's windows belong to another program and may go at any moment: a request that names
+// one that has gone fails without ending this program.
+class IgnoredErrors {
+public:
+    explicit IgnoredErrors(Display* display) : display_(display) {
+        XSync(display_, False);
+        previous_ = XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
+    }
+    ~IgnoredErrors() {
+        XSync(display_, False);
+        XSetErrorHandler(previous_);
+    }
+    IgnoredErrors(const IgnoredErrors&) = delete;
+    IgnoredErrors& operator=(const IgnoredErrors&) = delete;
+
+private:
+    Display* display_;
+    XErrorHandler previous_ = nullptr;
+};
+
 }  // namespace
 
 XEmbedTray::XEmbedTray(TrayIconImage image) : image_(std::move(image)) {
@@ -71,6 +91,7 @@ XEmbedTray::XEmbedTray(TrayIconImage image) : image_(std::move(image)) {
     XSelectInput(display_, DefaultRootWindow(display_), StructureNotifyMask);
     XFlush(display_);
     watch_ = std::make_unique<win::FdWatch>(ConnectionNumber(display_), [this] { Drain(); });
+    watch_->Kick();
 }
 
 XEmbedTray::~XEmbedTray() {
@@ -117,6 +138,7 @@ void XEmbedTray::RemoveIcon(CTrayIcon& icon) {
 void XEmbedTray::Dock() {
     const Window tray = XGetSelectionOwner(display_, selection_);
     if (tray == None || !window_) return;
+    IgnoredErrors guard(display_);
     XEvent request{};
     request.xclient.type = ClientMessage;
     request.xclient.window = tray;
@@ -126,7 +148,6 @@ void XEmbedTray::Dock() {
     request.xclient.data.l[1] = kRequestDock;
     request.xclient.data.l[2] = static_cast<long>(window_);
     XSendEvent(display_, tray, False, NoEventMask, &request);
-    XFlush(display_);
     if (watch_) watch_->Kick();
 }
 
@@ -173,6 +194,7 @@ void XEmbedTray::Handle(XEvent& event) {
 // The picture over the tray's own background: the window shows its parent's background, and
 // only the picture's mostly opaque pixels are put over it.
 void XEmbedTray::Paint() {
+    IgnoredErrors guard(display_);
     XWindowAttributes attributes;
     if (!XGetWindowAttributes(display_, window_, &attributes) || attributes.visual->c_class != TrueColor) return;
     const std::vector<uint32_t> pixels = Scaled(image_, width_, height_);
@@ -198,7 +220,6 @@ void XEmbedTray::Paint() {
     XFreeGC(display_, gc);
     XFreePixmap(display_, clip);
     XDestroyImage(picture);
-    XFlush(display_);
 }
 
 }  // namespace sdl
