@@ -24,6 +24,11 @@ constexpr const char* kItemInterface = "org.kde.StatusNotifierItem";
 class FakeWatcher {
 public:
     explicit FakeWatcher(const testsupport::PrivateBus& bus) : peer(bus) { Start(); }
+    // The object's slot holds the connection: it goes first.
+    ~FakeWatcher()
+    {
+        peer.Call([this](sd_bus*) { slot_ = sd_bus_slot_unref(slot_); });
+    }
     void Start()
     {
         peer.Call([this](sd_bus* bus) {
