@@ -8,11 +8,18 @@
 namespace {
 
 // Every feature's table, in the order their rows are tried within a stage.
-const std::array<std::span<const RouteRow>, 7>& Tables()
+const auto& Tables()
 {
-    static const std::array<std::span<const RouteRow>, 7> tables = {
-        CaptionRoutes(), SelectorRoutes(), LightingRoutes(), KeysRoutes(), ShootRoutes(), HeadsetRoutes(),
-        MacroRoutes()};
+    static const auto tables = std::to_array<std::span<const RouteRow>>({
+        CaptionRoutes(),
+        SelectorRoutes(),
+        LightingRoutes(),
+        KeysRoutes(),
+        ShootRoutes(),
+        HeadsetRoutes(),
+        MacroRoutes(),
+        DesktopRoutes(),
+    });
     return tables;
 }
 
