@@ -140,14 +140,16 @@ private:
         if (includeDepth_ >= kMaxIncludeDepth) return nullptr;
         const CDuiString source = Attr(node, "source");
         const int count = std::clamp(node.attribute("count").as_int(1), 1, kMaxIncludeCount);
+        // Each copy takes a step; the file is read once however often it is built.
+        pugi::xml_document doc;
+        if (!TakeStep() || !dui::LoadSkinXml(doc, source)) return nullptr;
+        const pugi::xml_node root = doc.document_element();
+        const bool window = dui::Wide(root.name()) == L"Window";
         CControlUI* first = nullptr;
         for (int i = 0; i < count && !(first && !parent); ++i) {
-            pugi::xml_document doc;
-            if (!TakeStep() || !dui::LoadSkinXml(doc, source)) return first;
+            if (i > 0 && !TakeStep()) return first;
             TreeBuilder nested(callback_, manager_, includeDepth_ + 1, budget_);
-            const pugi::xml_node root = doc.document_element();
-            CControlUI* built = dui::Wide(root.name()) == L"Window" ? nested.Children(root, parent)
-                                                                     : nested.Element(root, parent);
+            CControlUI* built = window ? nested.Children(root, parent) : nested.Element(root, parent);
             if (!first) first = built;
         }
         return first;
