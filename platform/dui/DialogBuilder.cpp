@@ -17,7 +17,9 @@ namespace {
 constexpr int kMaxIncludeDepth = 8;
 // A skin that asks for more than this is not one: the largest page has a few hundred controls.
 constexpr int kMaxIncludeCount = 1000;
-constexpr int kMaxBuildSteps = 20000;   // controls built and includes loaded by one Create
+// Controls built and include copies made by one Create: ten times the largest page, and small
+// enough that a skin asking for more is refused in well under a second.
+constexpr int kMaxBuildSteps = 5000;
 constexpr int kMaxNesting = 100;        // controls within controls; real pages nest a dozen deep
 
 // What one Create may still spend, shared by the builders of its includes.
