@@ -46,10 +46,11 @@ bench:
 	cmake --build build-bench -j $(JOBS)
 	@for b in build-bench/bench/bench_*; do [ -x "$$b" ] && { echo "== $$b"; "$$b"; } || true; done
 
+# The suites labelled threaded, built and run alone under ThreadSanitizer.
 tsan:
 	tools/bootstrap --test
 	cmake -S . -B build-tsan $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Debug -DSELA_TSAN=ON
-	cmake --build build-tsan -j $(JOBS)
+	cmake --build build-tsan -j $(JOBS) --target threaded_tests
 	cd build-tsan && ctest --output-on-failure -j $(JOBS) -L threaded
 
 # The fuzz targets (clang with libFuzzer, ASan and UBSan), each run FUZZ_SECONDS, then a thousand

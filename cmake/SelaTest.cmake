@@ -2,7 +2,10 @@ find_package(GTest REQUIRED)
 include(GoogleTest)
 
 # sela_add_test(<name> SOURCES <files...> LIBS <targets...> [THREADED])
-# THREADED marks suites whose code runs on several threads; `make tsan` runs those.
+# THREADED marks suites whose code runs on several threads; `make tsan` builds them alone (the
+# target threaded_tests) and runs them.
+add_custom_target(threaded_tests)
+
 function(sela_add_test name)
     cmake_parse_arguments(ARG "THREADED" "" "SOURCES;LIBS" ${ARGN})
     add_executable(${name} ${ARG_SOURCES})
@@ -12,6 +15,7 @@ function(sela_add_test name)
         DISCOVERY_TIMEOUT 60
         PROPERTIES LABELS unit TIMEOUT 120)
     if(ARG_THREADED)
+        add_dependencies(threaded_tests ${name})
         # A list does not survive gtest_discover_tests' PROPERTIES, so the second label is set on
         # the discovered tests by a script ctest reads after the discovery.
         set(script ${CMAKE_CURRENT_BINARY_DIR}/${name}_labels.cmake)

@@ -17,7 +17,9 @@ namespace {
 constexpr int kMaxIncludeDepth = 8;
 // A skin that asks for more than this is not one: the largest page has a few hundred controls.
 constexpr int kMaxIncludeCount = 1000;
-constexpr int kMaxBuildSteps = 20000;   // controls built and includes loaded by one Create
+// Controls built and include copies made by one Create: ten times the largest page, and small
+// enough that a skin asking for more is refused in well under a second.
+constexpr int kMaxBuildSteps = 5000;
 constexpr int kMaxNesting = 100;        // controls within controls; real pages nest a dozen deep
 
 // What one Create may still spend, shared by the builders of its includes.
@@ -140,14 +142,16 @@ private:
         if (includeDepth_ >= kMaxIncludeDepth) return nullptr;
         const CDuiString source = Attr(node, "source");
         const int count = std::clamp(node.attribute("count").as_int(1), 1, kMaxIncludeCount);
+        // Each copy takes a step; the file is read once however often it is built.
+        pugi::xml_document doc;
+        if (!TakeStep() || !dui::LoadSkinXml(doc, source)) return nullptr;
+        const pugi::xml_node root = doc.document_element();
+        const bool window = dui::Wide(root.name()) == L"Window";
         CControlUI* first = nullptr;
         for (int i = 0; i < count && !(first && !parent); ++i) {
-            pugi::xml_document doc;
-            if (!TakeStep() || !dui::LoadSkinXml(doc, source)) return first;
+            if (i > 0 && !TakeStep()) return first;
             TreeBuilder nested(callback_, manager_, includeDepth_ + 1, budget_);
-            const pugi::xml_node root = doc.document_element();
-            CControlUI* built = dui::Wide(root.name()) == L"Window" ? nested.Children(root, parent)
-                                                                     : nested.Element(root, parent);
+            CControlUI* built = window ? nested.Children(root, parent) : nested.Element(root, parent);
             if (!first) first = built;
         }
         return first;

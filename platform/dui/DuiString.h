@@ -43,7 +43,7 @@ public:
     friend CDuiString operator+(const wchar_t* a, const CDuiString& b) { return CDuiString(a) + b; }
 
     friend bool operator==(const CDuiString& a, const CDuiString& b) { return a.text_ == b.text_; }
-    friend bool operator==(const CDuiString& a, const wchar_t* b) { return a.text_ == CDuiString(b).text_; }
+    friend bool operator==(const CDuiString& a, const wchar_t* b) { return a.text_ == std::wstring_view(b ? b : L""); }
     friend auto operator<=>(const CDuiString& a, const CDuiString& b) { return a.text_ <=> b.text_; }
 
     // Negative, zero or positive, as wcscmp.

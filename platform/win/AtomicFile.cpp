@@ -1,10 +1,14 @@
 #include "platform/win/AtomicFile.h"
 
+#include <atomic>
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
+#include <ctime>
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -64,13 +68,35 @@ void RemoveStaleTemporaries(const std::string& path) {
     ::closedir(dir);
 }
 
-// A locked temporary beside the target, or -1. A cleaner of another writer may take a new temporary
-// before its lock is held; then it is gone and another is made.
-int CreateLockedTemporary(const std::string& path, std::string& temp) {
-    for (int attempt = 0; attempt < 8; ++attempt) {
-        temp = path + std::string(kTempMarker) + std::string(kTempRandomChars, 'X');
-        const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
-        if (fd < 0) return -1;
+// Six characters of the name's alphabet; without the kernel's randomness the clock, the process
+// and a counter still make names that differ between attempts.
+std::string RandomChars() {
+    static constexpr std::string_view kAlphabet = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    static std::atomic<uint64_t> counter{0};
+    uint64_t bits = 0;
+    if (::getrandom(&bits, sizeof(bits), GRND_NONBLOCK) != static_cast<ssize_t>(sizeof(bits))) {
+        timespec now {};
+        ::clock_gettime(CLOCK_REALTIME, &now);
+        bits = (static_cast<uint64_t>(now.tv_nsec) << 20) ^ static_cast<uint64_t>(now.tv_sec) ^
+               (static_cast<uint64_t>(::getpid()) << 40) ^ counter.fetch_add(0x9E3779B97F4A7C15);
+    }
+    std::string chars;
+    for (size_t i = 0; i < kTempRandomChars; ++i, bits /= kAlphabet.size()) chars += kAlphabet[bits % kAlphabet.size()];
+    return chars;
+}
+
+// A locked temporary beside the target, or -1. It is created with the given mode, so that the
+// umask applies as to any new file; the umask itself is never touched, since it is the whole
+// process's and other threads create files meanwhile. A cleaner of another writer may take a new
+// temporary before its lock is held; then it is gone and another is made.
+int CreateLockedTemporary(const std::string& path, mode_t mode, std::string& temp) {
+    for (int attempt = 0; attempt < 16; ++attempt) {
+        temp = path + std::string(kTempMarker) + RandomChars();
+        const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+        if (fd < 0) {
+            if (errno == EEXIST) continue;
+            return -1;
+        }
         struct stat info {};
         if (::flock(fd, LOCK_EX) == 0 && ::fstat(fd, &info) == 0 && info.st_nlink > 0) return fd;
         ::close(fd);
@@ -82,18 +108,13 @@ int CreateLockedTemporary(const std::string& path, std::string& temp) {
 
 bool WriteFileAtomically(const std::string& path, std::string_view contents) {
     RemoveStaleTemporaries(path);
-    std::string temp;
-    const int fd = CreateLockedTemporary(path, temp);
-    if (fd < 0) return false;
-    // Keep the permissions an ordinary new file gets, not mkstemp's 0600, unless the target exists.
+    // A new file gets the permissions of any new file; a replaced one keeps its own.
     struct stat existing {};
-    if (::stat(path.c_str(), &existing) == 0) {
-        ::fchmod(fd, existing.st_mode & 07777);
-    } else {
-        const mode_t mask = ::umask(0);
-        ::umask(mask);
-        ::fchmod(fd, 0666 & ~mask);
-    }
+    const bool replaces = ::stat(path.c_str(), &existing) == 0;
+    std::string temp;
+    const int fd = CreateLockedTemporary(path, replaces ? existing.st_mode & 0777 : 0666, temp);
+    if (fd < 0) return false;
+    if (replaces) ::fchmod(fd, existing.st_mode & 07777);
     // The lock is held until the rename is done, so no cleaner takes the temporary for a stale one.
     const bool written = WriteAll(fd, contents) && ::fsync(fd) == 0;
     const bool renamed = written && ::rename(temp.c_str(), path.c_str()) == 0;

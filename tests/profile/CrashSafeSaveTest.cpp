@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <random>
 #include <string>
@@ -167,6 +168,8 @@ TEST_F(CrashSafeSaves, EveryFileHoldsAWholeVersionAfterEachKillAndNoTemporaryOut
     }
 
     // The next save of each file removes the temporaries the killed saves left.
+    const int left = Temporaries(folders.Root()) + Temporaries(RegistryFolder());
+    std::printf("%d kills, no torn file; %d temporaries left by killed saves before the next save\n", kills, left);
     ASSERT_TRUE(saver.Save(1));
     EXPECT_EQ(Temporaries(folders.Root()), 0);
     EXPECT_EQ(Temporaries(RegistryFolder()), 0);

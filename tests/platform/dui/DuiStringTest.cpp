@@ -62,4 +62,14 @@ TEST(CDuiString, CompareNoCaseIgnoresCaseOnly) {
     EXPECT_EQ(CDuiString(static_cast<const wchar_t*>(nullptr)).GetLength(), 0);
 }
 
+// A null text compares as the empty one, as it reads when a string is made from it.
+TEST(CDuiString, EqualsATextAsItsOwnStringWouldAndANullTextAsEmpty) {
+    const wchar_t* none = nullptr;
+    EXPECT_TRUE(CDuiString(L"name") == L"name");
+    EXPECT_FALSE(CDuiString(L"name") == L"nam");
+    EXPECT_FALSE(CDuiString(L"nam") == L"name");
+    EXPECT_TRUE(CDuiString() == none);
+    EXPECT_FALSE(CDuiString(L"a") == none);
+}
+
 }  // namespace

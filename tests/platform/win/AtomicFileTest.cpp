@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <sstream>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -64,6 +65,26 @@ TEST_F(AtomicFileTest, TheNextWriteRemovesTemporariesThatADeadWriterLeftAndNoOth
     ::close(held);
     ASSERT_TRUE(win::WriteFileAtomically(path, "newer\n"));
     EXPECT_FALSE(std::filesystem::exists(live));
+}
+
+// A new file gets the mode the umask gives any new file, and the umask stands as it was; a replaced
+// file keeps its own mode.
+TEST_F(AtomicFileTest, ANewFileGetsTheUmasksModeAReplacedOneKeepsItsOwn) {
+    const std::string path = folders.Root() + "/a.json";
+    const mode_t before = ::umask(027);
+    const bool created = win::WriteFileAtomically(path, "first\n");
+    const mode_t during = ::umask(before);
+    ASSERT_TRUE(created);
+    EXPECT_EQ(during, 027u);
+    struct stat info {};
+    ASSERT_EQ(::stat(path.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0640u);
+
+    ASSERT_EQ(::chmod(path.c_str(), 0604), 0);
+    ASSERT_TRUE(win::WriteFileAtomically(path, "second\n"));
+    ASSERT_EQ(::stat(path.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0604u);
+    EXPECT_EQ(ReadAll(path), "second\n");
 }
 
 }  // namespace

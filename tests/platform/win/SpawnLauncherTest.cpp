@@ -4,9 +4,13 @@
 
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <filesystem>
+#include <memory>
+#include <mutex>
 #include <thread>
+#include <vector>
 
 #include "platform/win/SpawnLauncher.h"
 
@@ -41,6 +45,34 @@ TEST(SpawnLauncher, AProgramThatCannotBeFoundIsNotStarted) {
     EXPECT_FALSE(launcher.Launch({"sela-no-such-program-here"}));
     EXPECT_FALSE(launcher.Launch({"/nonexistent/folder/onboard"}));
     EXPECT_FALSE(launcher.Launch({}));
+}
+
+// The program forks beside its worker threads: a lock or the allocator held by one of them at the
+// fork must not stop the start, and starts from several threads at once each get their own result.
+TEST(SpawnLauncher, StartsFromSeveralThreadsWhileOthersHoldLocksAndAllocate) {
+    std::atomic<bool> stop{false};
+    std::mutex busy;
+    std::vector<std::thread> workers;
+    for (int i = 0; i < 3; ++i)
+        workers.emplace_back([&] {
+            while (!stop) {
+                const std::lock_guard<std::mutex> hold(busy);
+                auto block = std::make_unique<std::vector<int>>(1024, 7);
+                (void)block;
+            }
+        });
+    win::SpawnLauncher launcher;
+    std::atomic<int> started{0};
+    std::vector<std::thread> launchers;
+    for (int i = 0; i < 4; ++i)
+        launchers.emplace_back([&] {
+            for (int round = 0; round < 5; ++round)
+                if (launcher.Launch({"true"}) && !launcher.Launch({"sela-no-such-program-here"})) ++started;
+        });
+    for (std::thread& thread : launchers) thread.join();
+    stop = true;
+    for (std::thread& thread : workers) thread.join();
+    EXPECT_EQ(started, 20);
 }
 
 }  // namespace
