@@ -157,6 +157,9 @@ void CMainWnd::HandleOwnMessage(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& b
     case WM_DEVICE_REMOVED:
         OnDeviceRemoved(wParam, lParam);
         break;
+    case WM_OPEN_SETTINGS:
+        OpenSettings(true);
+        break;
     case WM_UPDATE_CHECKED:
         if (CControlUI* set = CaptionControl(Caption::Set); set != nullptr)
             set->SetForeImage(L"");
@@ -181,5 +184,7 @@ void CMainWnd::OnMenuClick(MenuCmd* command)
     if (name == L"exit") {
         ClosePopups();
         Close(0);
+    } else {
+        OnMenuCommand(name);
     }
 }
