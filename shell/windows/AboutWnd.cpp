@@ -10,6 +10,7 @@ void CAboutWnd::SetVersionText(const CDuiString& version)
         return;
     resolver->SetResourceText(true);
     resolver->SetText(L"software_rev_text");
+    label->SetResourceText(false);
     label->SetText(resolver->GetText() + version);
 }
 
