@@ -18,6 +18,7 @@
 #include "platform/win/Types.h"
 #include "profile/ProfileRecords.h"
 #include "shell/LightSync.h"
+#include "shell/windows/SkinObserver.h"
 
 class CKeySetControlUI;
 class CMainWnd;
@@ -46,7 +47,7 @@ private:
     CPaintManagerUI* m_pm = nullptr;
 };
 
-class CMainWnd : public WindowImplBase, public CDeviceManager {
+class CMainWnd : public WindowImplBase, public CDeviceManager, public SkinReceiver {
 public:
     static constexpr int kWorkerSlots = 20;
     static constexpr int kDiscoverySlot = 0;
@@ -191,6 +192,10 @@ public:
     void ClosePopups() override;
     HWND GetAboutWindow() const { return aboutWindow_; }
     HWND GetColorWindow() const { return colorWindow_; }
+    // Answers a companion tool's query (the port's ticket for the asking tool).
+    void SendToolWindowData(LPARAM query);
+    // A background the skin picker chose, on the root control.
+    int Receive(SkinChangedParam param) override;
 
     int GetLanguageIndex() const { return languageIndex_; }
     int GetDpi() const { return dpi_; }

@@ -1,5 +1,6 @@
 // The openers of the secondary windows: settings with the firmware list, about, and the colour
 // picker of a DPI stage. Each runs its window's modal loop and keeps the window's handle meanwhile.
+// Also the background the skin picker broadcasts.
 #include "devices/mouse/ZelvaronMouseDevice.h"
 #include "panels/DeviceOptionUI.h"
 #include "platform/dui/ContainerUI.h"
@@ -11,6 +12,7 @@
 #include "shell/windows/AboutWnd.h"
 #include "shell/windows/ColorSelectWnd.h"
 #include "shell/windows/SetWnd.h"
+#include "shell/windows/SkinFrame.h"
 
 namespace {
 
@@ -151,7 +153,23 @@ void CMainWnd::ClosePopups()
     for (HWND popup : {aboutWindow_, colorWindow_})
         if (popup != nullptr)
             ::SendMessage(popup, WM_CLOSE, 0, 0);
+    CSkinFrame::CloseOpenFrame();
     CDeviceManager::ClosePopups();
+}
+
+int CMainWnd::Receive(SkinChangedParam param)
+{
+    CControlUI* root = m_pm.FindControl(L"root");
+    if (root == nullptr)
+        return 0;
+    if (param.isColor) {
+        root->SetBkColor(param.bkColor);
+        root->SetBkImage(L"");
+    } else {
+        root->SetBkColor(0);
+        root->SetBkImage(param.bkImage);
+    }
+    return 0;
 }
 
 void CMainWnd::OnMenuCommand(const CDuiString& name)
