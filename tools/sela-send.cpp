@@ -2,7 +2,7 @@
 // would (game events, outside light control, a companion tool's query):
 //   sela-send [--reply] NAME [WPARAM [LPARAM]]
 // The numbers are decimal or 0x-prefixed hexadecimal; LPARAM may be negative. With --reply it
-// waits up to two seconds for the program's answer and prints its kind and its data as 32-bit
+// waits up to five seconds for the program's answer and prints its kind and its data as 32-bit
 // little-endian integers.
 #include <cerrno>
 #include <cstdint>
@@ -60,7 +60,7 @@ int main(int argc, char** argv) {
     std::string error;
     const std::wstring name = win::Utf8ToWide(argv[1]);
     if (reply) {
-        const auto answer = win::AskCrossProcess(name.c_str(), *wParam, *lParam, std::chrono::seconds(2), &error);
+        const auto answer = win::AskCrossProcess(name.c_str(), *wParam, *lParam, std::chrono::seconds(5), &error);
         if (!answer) {
             std::fprintf(stderr, "%s: %s\n", program, error.c_str());
             return 1;

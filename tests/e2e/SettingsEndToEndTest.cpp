@@ -1,5 +1,9 @@
 // The settings window on the display: opened with a real click, a language chosen with the
 // pointer and the keyboard, kept across a restart.
+#include <cstdio>
+#include <poll.h>
+#include <unistd.h>
+
 #include "platform/dui/ComboUI.h"
 #include "platform/dui/ResourceManager.h"
 #include "shell/windows/SetWnd.h"
@@ -47,13 +51,21 @@ protected:
         PostExitCommand(window->GetHWND());
         program->Run();
         program.reset();
+        // The ending may leave a second quit behind; it belongs to the copy that is gone.
+        MSG quit;
+        while (PeekMessage(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) {
+        }
         program = std::make_unique<CProgram>();
         ASSERT_TRUE(program->Start());
         window = program->MainWindow();
     }
     void WaitForTheWindow()
     {
-        ASSERT_TRUE(e2etest::PumpUntil([&] { return ShownOptions().size() == 4 && !window->GetPaintManager()->IsUpdateNeeded(); }));
+        ASSERT_TRUE(e2etest::PumpUntil([&] {
+            const std::vector<CDeviceOptionUI*> shown = ShownOptions();
+            return shown.size() == 4 && std::all_of(shown.begin(), shown.end(), Attached) &&
+                   !window->GetPaintManager()->IsUpdateNeeded();
+        }));
     }
     shelltest::ModalScript Script()
     {
@@ -106,6 +118,30 @@ TEST_F(SettingsEndToEndTest, TheLanguageChosenInTheSettingsIsShownAndKeptAfterAR
     }
     EXPECT_EQ(selected, 1);
     EXPECT_EQ(combo, L"简体中文");
+}
+
+TEST_F(SettingsEndToEndTest, ACompanionToolAskingForTheDevicesGetsTheTableBack)
+{
+    WaitForTheWindow();
+    const std::string command = std::string("'") + SELA_SEND_PATH + "' --reply '{4695579F-999A-41d4-9FAF-EFFCE93EBF18}'";
+    FILE* tool = ::popen(command.c_str(), "r");
+    ASSERT_NE(tool, nullptr);
+    // The program answers on its own thread of messages while the tool waits.
+    std::string output;
+    const int descriptor = ::fileno(tool);
+    ASSERT_TRUE(e2etest::PumpUntil([&] {
+        pollfd watched{descriptor, POLLIN, 0};
+        char buffer[8192];
+        while (::poll(&watched, 1, 0) == 1) {
+            const ssize_t got = ::read(descriptor, buffer, sizeof(buffer));
+            if (got <= 0)
+                return true;
+            output.append(buffer, static_cast<size_t>(got));
+        }
+        return false;
+    }));
+    EXPECT_EQ(::pclose(tool), 0);
+    EXPECT_EQ(output.rfind("5 2 3 0 2 4 12815 20719 2 12815 20571 1 12815 4100 3 3190 5680 7 0 ", 0), 0u) << output;
 }
 
 }  // namespace
