@@ -148,27 +148,37 @@ bool FromThisUser(msghdr& header) {
     return sameUser && !descriptors;
 }
 
-void HandleDatagram(int socket) {
-    unsigned char buffer[kPortDatagramSize + 1];
+// One whole datagram of this user into the buffer, with the sender's address when asked for;
+// -1 when there is none, it was cut short, or another user sent it.
+ssize_t ReceiveFromThisUser(int socket, unsigned char* buffer, size_t capacity, sockaddr_un* peer = nullptr,
+                            socklen_t* peerLength = nullptr) {
     alignas(cmsghdr) unsigned char control[CMSG_SPACE(sizeof(ucred)) + CMSG_SPACE(16 * sizeof(int))];
-    iovec data{buffer, sizeof(buffer)};
-    sockaddr_un peer{};
+    iovec data{buffer, capacity};
     msghdr header{};
-    header.msg_name = &peer;
-    header.msg_namelen = sizeof(peer);
+    header.msg_name = peer;
+    header.msg_namelen = peer ? sizeof(*peer) : 0;
     header.msg_iov = &data;
     header.msg_iovlen = 1;
     header.msg_control = control;
     header.msg_controllen = sizeof(control);
     const ssize_t size = ::recvmsg(socket, &header, MSG_DONTWAIT | MSG_TRUNC | MSG_CMSG_CLOEXEC);
+    if (size < 0) return -1;
+    if (!FromThisUser(header) || (header.msg_flags & (MSG_TRUNC | MSG_CTRUNC))) return -1;
+    if (peerLength) *peerLength = header.msg_namelen;
+    return size;
+}
+
+void HandleDatagram(int socket) {
+    unsigned char buffer[kPortDatagramSize + 1];
+    sockaddr_un peer{};
+    socklen_t peerLength = 0;
+    const ssize_t size = ReceiveFromThisUser(socket, buffer, sizeof(buffer), &peer, &peerLength);
     if (size < 0) return;
-    const bool fromThisUser = FromThisUser(header);
-    if (!fromThisUser || (header.msg_flags & (MSG_TRUNC | MSG_CTRUNC))) return;
     const auto message = DecodePortMessage(buffer, static_cast<size_t>(size));
     if (!message) return;
     const UINT id = FindRegisteredMessage(message->name.c_str());
     if (id == 0 || !IsAllowed(id)) return;
-    const LPARAM ticket = TicketFor(id, peer, header.msg_namelen);
+    const LPARAM ticket = TicketFor(id, peer, peerLength);
     detail::PostToAdmittingWindows(id, message->wParam, ticket != 0 ? ticket : message->lParam);
 }
 
@@ -323,16 +333,8 @@ std::optional<PortReply> ReceiveReply(int socket, std::chrono::steady_clock::tim
         if (ready < 0 && errno == EINTR) continue;
         if (ready <= 0) return std::nullopt;
         std::vector<unsigned char> buffer(kPortReplyHeader + kPortReplyBytes + 1);
-        alignas(cmsghdr) unsigned char control[CMSG_SPACE(sizeof(ucred)) + CMSG_SPACE(16 * sizeof(int))];
-        iovec data{buffer.data(), buffer.size()};
-        msghdr header{};
-        header.msg_iov = &data;
-        header.msg_iovlen = 1;
-        header.msg_control = control;
-        header.msg_controllen = sizeof(control);
-        const ssize_t size = ::recvmsg(socket, &header, MSG_DONTWAIT | MSG_TRUNC | MSG_CMSG_CLOEXEC);
+        const ssize_t size = ReceiveFromThisUser(socket, buffer.data(), buffer.size());
         if (size < 0) continue;
-        if (!FromThisUser(header) || (header.msg_flags & (MSG_TRUNC | MSG_CTRUNC))) continue;
         if (auto reply = DecodePortReply(buffer.data(), static_cast<size_t>(size))) return reply;
     }
 }
