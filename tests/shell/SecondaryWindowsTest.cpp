@@ -8,6 +8,7 @@
 #include "devices/mouse/ZelvaronMouseDevice.h"
 #include "panels/UpdateInfoListItemUI.h"
 #include "platform/dui/ComboUI.h"
+#include "platform/dui/DPI.h"
 #include "platform/dui/ListUI.h"
 #include "platform/dui/ResourceManager.h"
 #include "platform/win/RegisteredMessage.h"
@@ -213,8 +214,8 @@ TEST_F(SecondaryWindowsTest, TheCaptionButtonOpensTheSettingsBesideTheWindowAndA
     clocks.clock.SetAutoAdvance(true);
     RECT main{};
     RECT settings{};
+    ASSERT_TRUE(PumpUntil([&] { return Visible(); }));
     ::GetWindowRect(window->GetHWND(), &main);
-    const bool shown = Visible();
     {
         ModalScript script = SettingsScript();
         script.Then([&] { return SettingsFilled(); }, [&] {
@@ -227,12 +228,15 @@ TEST_F(SecondaryWindowsTest, TheCaptionButtonOpensTheSettingsBesideTheWindowAndA
         ASSERT_NE(click.pSender, nullptr);
         window->Notify(click);
     }
-    EXPECT_EQ(settings.right - settings.left, CSetWnd::kWidth);
-    EXPECT_EQ(settings.left, main.right - CSetWnd::kWidth - 30);
-    EXPECT_EQ(settings.top, main.top + 60);
+    // At the main window's scale, which the display policy has set by now.
+    const CDPI& dpi = *window->GetPaintManager()->GetDPIObj();
+    const int width = settings.right - settings.left;
+    EXPECT_EQ(width, dpi.Scale(CSetWnd::kWidth));
+    EXPECT_EQ(settings.left, main.right - width - dpi.Scale(30));
+    EXPECT_EQ(settings.top, main.top + dpi.Scale(60));
     EXPECT_EQ(window->GetSettingsWindow(), nullptr);
     EXPECT_TRUE(::IsWindow(window->GetHWND()));
-    EXPECT_EQ(Visible(), shown);
+    EXPECT_TRUE(Visible());
 }
 
 TEST_F(SecondaryWindowsTest, TheMenusOpenTheAboutWindowWithTheVersionLineAndTheSettings)
