@@ -66,6 +66,7 @@ void CMainWnd::InitWindow()
     dpi_ = m_pm.GetDPIObj()->GetDPI();
     SetIcon(kIconResource);
     trayIcon_.CreateTrayIcon(m_hWnd, kIconResource, kProductName);
+    GetSkinObserver().AddReceiver(this);
 }
 
 void CMainWnd::OnWindowInit()
@@ -74,6 +75,8 @@ void CMainWnd::OnWindowInit()
         ::ChangeWindowMessageFilterEx(m_hWnd, RegisterWindowMessage(name), MSGFLT_ALLOW, nullptr);
         win::AllowCrossProcess(name);
     }
+    // A companion tool's query is answered to the tool that asked.
+    win::AllowCrossProcessQuery(msgname::WM_TOOLWND_QUERY_MSG);
     // Outside light control and the game events come from other programs: the port delivers a
     // message only to the windows that let it through.
     for (const wchar_t* name : {msgname::WM_LIGHT_CONTROL_MSG, msgname::Game_Start, msgname::Game_End,

@@ -6,8 +6,10 @@
 #include <array>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "capture/DeviceHook.h"
+#include "devicelink/DeviceTables.h"
 #include "manager/DeviceManager.h"
 #include "platform/dui/MenuWnd.h"
 #include "platform/dui/NotifyPump.h"
@@ -16,6 +18,7 @@
 #include "platform/win/Types.h"
 #include "profile/ProfileRecords.h"
 #include "shell/LightSync.h"
+#include "shell/windows/SkinObserver.h"
 
 class CKeySetControlUI;
 class CMacroControlUI;
@@ -45,7 +48,7 @@ private:
     CPaintManagerUI* m_pm = nullptr;
 };
 
-class CMainWnd : public WindowImplBase, public CDeviceManager {
+class CMainWnd : public WindowImplBase, public CDeviceManager, public SkinReceiver {
 public:
     static constexpr int kWorkerSlots = 20;
     static constexpr int kDiscoverySlot = 0;
@@ -226,6 +229,23 @@ public:
     void BroadcastSyncColor(uint8_t red, uint8_t green, uint8_t blue, uint8_t brightness);
     LightSyncState GetLightSyncState() const { return lightSync_.GetState(); }
 
+    // The secondary windows: each opener returns at once while its window is open.
+    void OpenSettings(bool centred);
+    void BuildFirmwareList();
+    const std::vector<DeviceModelInfo>& GetFirmwareList() const { return firmwareList_; }
+    void OpenAbout();
+    void PickDpiColor(int stage);
+    // The menus' items other than "exit".
+    void OnMenuCommand(const CDuiString& name);
+    // The about window and the colour picker close with the settings window.
+    void ClosePopups() override;
+    HWND GetAboutWindow() const { return aboutWindow_; }
+    HWND GetColorWindow() const { return colorWindow_; }
+    // Answers a companion tool's query (the port's ticket for the asking tool).
+    void SendToolWindowData(LPARAM query);
+    // A background the skin picker chose, on the root control.
+    int Receive(SkinChangedParam param) override;
+
     int GetLanguageIndex() const { return languageIndex_; }
     int GetDpi() const { return dpi_; }
     bool IsDisplayChanged() const { return displayChanged_ != 0; }
@@ -320,4 +340,7 @@ private:
     };
     std::optional<GameLight> gameLight_;
     HANDLE lightSyncThread_ = nullptr;
+    std::vector<DeviceModelInfo> firmwareList_;
+    HWND aboutWindow_ = nullptr;
+    HWND colorWindow_ = nullptr;
 };

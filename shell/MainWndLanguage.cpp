@@ -95,8 +95,9 @@ void CMainWnd::ApplyLanguage(int index)
     resources->ReloadText();
     WriteLanguageId(jsonx::ToInt(jsonx::Find(row, "Language_ID")));
     ::InvalidateRect(m_hWnd, nullptr, TRUE);
-    if (HWND settings = GetSettingsWindow(); settings != nullptr)
-        ::SendMessage(settings, WM_LANGUAGE_CHANGED, 0, 0);
+    for (HWND popup : {GetSettingsWindow(), GetAboutWindow(), GetColorWindow()})
+        if (popup != nullptr)
+            ::SendMessage(popup, WM_LANGUAGE_CHANGED, 0, 0);
     if (CControlUI* root = m_pm.GetRoot(); root != nullptr)
         root->NeedUpdate();
     m_pm.NeedUpdate();

@@ -18,6 +18,7 @@ struct HubMessages {
     UINT productActivate = RegisterWindowMessage(msgname::WM_PRODUCT_ACTIVATE_MSG);
     UINT updateProgress = RegisterWindowMessage(msgname::WM_UPDATE_PROGRESS_MSG);
     UINT lightControl = RegisterWindowMessage(msgname::WM_LIGHT_CONTROL_MSG);
+    UINT toolQuery = RegisterWindowMessage(msgname::WM_TOOLWND_QUERY_MSG);
     std::array<UINT, 4> gameEvents = {RegisterWindowMessage(msgname::Game_Start), RegisterWindowMessage(msgname::Game_End),
                                       RegisterWindowMessage(msgname::Game_Kill), RegisterWindowMessage(msgname::Game_Death)};
     UINT hookSingleKey = RegisterWindowMessage(msgname::WM_HOOK_KEY_SINGLEKEY_MSG);
@@ -70,6 +71,8 @@ LRESULT CMainWnd::HandleCustomMessage(UINT uMsg, WPARAM wParam, LPARAM lParam, B
             ::PostMessage(settings, uMsg, wParam, lParam);
     if (uMsg == Registered().lightControl)
         OnLightControlMessage(wParam, lParam);
+    if (uMsg == Registered().toolQuery)
+        SendToolWindowData(lParam);
     if (uMsg == WM_DESTROY) {
         StopWorkerThreads();
         PostQuitMessage(0);
@@ -158,6 +161,9 @@ void CMainWnd::HandleOwnMessage(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& b
         break;
     case WM_DEVICE_REMOVED:
         OnDeviceRemoved(wParam, lParam);
+        break;
+    case WM_OPEN_SETTINGS:
+        OpenSettings(true);
         break;
     case WM_UPDATE_CHECKED:
         if (CControlUI* set = CaptionControl(Caption::Set); set != nullptr)

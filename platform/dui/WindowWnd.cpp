@@ -46,10 +46,8 @@ LRESULT CWindowWnd::Dispatch(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam)
         dui::RegisterWindow(hWnd, this, m_rcCreate, m_dwStyle, m_dwExStyle, m_hWndOwner, m_sTitle,
                             GetWindowClassName());
     }
-    if (uMsg == WM_CLOSE && m_modal) {
-        m_modal->result = static_cast<UINT>(wParam);
-        m_modal->done = true;
-    }
+    // The loop ends when the window is destroyed: a window may refuse a close.
+    if (uMsg == WM_CLOSE && m_modal) m_modal->result = static_cast<UINT>(wParam);
     const LRESULT result = HandleMessage(uMsg, wParam, lParam);
     if (uMsg == WM_DESTROY) {
         if (m_modal) m_modal->done = true;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <map>
 #include <mutex>
 #include <poll.h>
 #include <set>
@@ -58,9 +59,21 @@ bool IsHookMessage(const std::wstring& name) {
            });
 }
 
+// Peers whose queries wait for a reply, by ticket; the oldest are forgotten past this many.
+constexpr size_t kWaitingPeers = 32;
+constexpr unsigned char kReplyMagic[4] = {'S', 'L', 'M', 'R'};
+
+struct Peer {
+    sockaddr_un address{};
+    socklen_t length = 0;
+};
+
 struct Port {
     std::mutex mutex;
     std::set<UINT> allowed;
+    std::set<UINT> queries;
+    std::map<LPARAM, Peer> waiting;
+    LPARAM lastTicket = 0;
     int socket = -1;
     int wake = -1;
     std::thread receiver;
@@ -101,6 +114,17 @@ bool IsAllowed(UINT message) {
     return port.allowed.count(message) != 0;
 }
 
+// A query from a peer that can be answered (it has an address) gets a ticket; 0 otherwise.
+LPARAM TicketFor(UINT message, const sockaddr_un& address, socklen_t length) {
+    auto& port = ThePort();
+    std::lock_guard lock(port.mutex);
+    if (port.queries.count(message) == 0 || length <= static_cast<socklen_t>(sizeof(sa_family_t))) return 0;
+    const LPARAM ticket = ++port.lastTicket;
+    port.waiting[ticket] = Peer{address, length};
+    while (port.waiting.size() > kWaitingPeers) port.waiting.erase(port.waiting.begin());
+    return ticket;
+}
+
 // The sender's user from the credentials the kernel attaches; descriptors passed along are closed.
 bool FromThisUser(msghdr& header) {
     bool sameUser = false;
@@ -124,24 +148,38 @@ bool FromThisUser(msghdr& header) {
     return sameUser && !descriptors;
 }
 
-void HandleDatagram(int socket) {
-    unsigned char buffer[kPortDatagramSize + 1];
+// One whole datagram of this user into the buffer, with the sender's address when asked for;
+// -1 when there is none, it was cut short, or another user sent it.
+ssize_t ReceiveFromThisUser(int socket, unsigned char* buffer, size_t capacity, sockaddr_un* peer = nullptr,
+                            socklen_t* peerLength = nullptr) {
     alignas(cmsghdr) unsigned char control[CMSG_SPACE(sizeof(ucred)) + CMSG_SPACE(16 * sizeof(int))];
-    iovec data{buffer, sizeof(buffer)};
+    iovec data{buffer, capacity};
     msghdr header{};
+    header.msg_name = peer;
+    header.msg_namelen = peer ? sizeof(*peer) : 0;
     header.msg_iov = &data;
     header.msg_iovlen = 1;
     header.msg_control = control;
     header.msg_controllen = sizeof(control);
     const ssize_t size = ::recvmsg(socket, &header, MSG_DONTWAIT | MSG_TRUNC | MSG_CMSG_CLOEXEC);
+    if (size < 0) return -1;
+    if (!FromThisUser(header) || (header.msg_flags & (MSG_TRUNC | MSG_CTRUNC))) return -1;
+    if (peerLength) *peerLength = header.msg_namelen;
+    return size;
+}
+
+void HandleDatagram(int socket) {
+    unsigned char buffer[kPortDatagramSize + 1];
+    sockaddr_un peer{};
+    socklen_t peerLength = 0;
+    const ssize_t size = ReceiveFromThisUser(socket, buffer, sizeof(buffer), &peer, &peerLength);
     if (size < 0) return;
-    const bool fromThisUser = FromThisUser(header);
-    if (!fromThisUser || (header.msg_flags & (MSG_TRUNC | MSG_CTRUNC))) return;
     const auto message = DecodePortMessage(buffer, static_cast<size_t>(size));
     if (!message) return;
     const UINT id = FindRegisteredMessage(message->name.c_str());
     if (id == 0 || !IsAllowed(id)) return;
-    detail::PostToAdmittingWindows(id, message->wParam, message->lParam);
+    const LPARAM ticket = TicketFor(id, peer, peerLength);
+    detail::PostToAdmittingWindows(id, message->wParam, ticket != 0 ? ticket : message->lParam);
 }
 
 void Receive(int socket, int wake) {
@@ -172,6 +210,29 @@ bool AllowCrossProcess(const wchar_t* name) {
     std::lock_guard lock(port.mutex);
     port.allowed.insert(id);
     return true;
+}
+
+bool AllowCrossProcessQuery(const wchar_t* name) {
+    if (!AllowCrossProcess(name)) return false;
+    auto& port = ThePort();
+    std::lock_guard lock(port.mutex);
+    port.queries.insert(RegisterWindowMessage(name));
+    return true;
+}
+
+bool ReplyToQuery(LPARAM ticket, ULONG_PTR kind, const void* data, size_t size) {
+    const auto reply = EncodePortReply(
+        {kind, std::vector<unsigned char>(static_cast<const unsigned char*>(data), static_cast<const unsigned char*>(data) + size)});
+    if (!reply) return false;
+    auto& port = ThePort();
+    std::lock_guard lock(port.mutex);
+    const auto peer = port.waiting.find(ticket);
+    if (peer == port.waiting.end() || port.socket < 0) return false;
+    const Peer to = peer->second;
+    port.waiting.erase(peer);
+    // A peer that does not read never holds the program up: its reply is dropped.
+    return ::sendto(port.socket, reply->data(), reply->size(), MSG_DONTWAIT | MSG_NOSIGNAL,
+                    reinterpret_cast<const sockaddr*>(&to.address), to.length) == static_cast<ssize_t>(reply->size());
 }
 
 std::string MessagePortPath() { return PortPathIn(PrivateRuntimeFolder(nullptr, false)); }
@@ -233,6 +294,7 @@ void CloseMessagePort() {
     ::unlink(port.path.c_str());
     port.socket = port.wake = -1;
     port.path.clear();
+    port.waiting.clear();
 }
 
 bool MessagePortIsOpen() {
@@ -241,7 +303,10 @@ bool MessagePortIsOpen() {
     return port.socket >= 0;
 }
 
-bool SendCrossProcess(const wchar_t* name, WPARAM wParam, LPARAM lParam, std::string* error) {
+namespace {
+
+// Sends the message from the socket to the port; false with the reason.
+bool SendFrom(int socket, const wchar_t* name, WPARAM wParam, LPARAM lParam, std::string* error) {
     if (!name) return Fail(error, "no message name");
     const auto datagram = EncodePortMessage({name, wParam, lParam});
     if (!datagram) return Fail(error, "the message name cannot cross between processes");
@@ -250,15 +315,82 @@ bool SendCrossProcess(const wchar_t* name, WPARAM wParam, LPARAM lParam, std::st
     if (path.empty()) return Fail(error, "no running copy receives messages (" + why + ")");
     sockaddr_un address;
     if (!FillAddress(path, address, error)) return false;
-    const int socket = ::socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC, 0);
-    if (socket < 0) return Fail(error, std::string("cannot make a socket: ") + std::strerror(errno));
     const ssize_t sent = ::sendto(socket, datagram->data(), datagram->size(), MSG_DONTWAIT,
                                   reinterpret_cast<const sockaddr*>(&address), sizeof(address));
     const int cause = errno;
-    ::close(socket);
     if (sent == static_cast<ssize_t>(datagram->size())) return true;
     return Fail(error, cause == ENOENT || cause == ECONNREFUSED ? "no running copy receives messages"
                                                                 : std::string("cannot send: ") + std::strerror(cause));
+}
+
+// One reply datagram from a process of this user, waiting until the deadline.
+std::optional<PortReply> ReceiveReply(int socket, std::chrono::steady_clock::time_point deadline) {
+    for (;;) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0) return std::nullopt;
+        pollfd watched{socket, POLLIN, 0};
+        const int ready = ::poll(&watched, 1, static_cast<int>(left.count()));
+        if (ready < 0 && errno == EINTR) continue;
+        if (ready <= 0) return std::nullopt;
+        std::vector<unsigned char> buffer(kPortReplyHeader + kPortReplyBytes + 1);
+        const ssize_t size = ReceiveFromThisUser(socket, buffer.data(), buffer.size());
+        if (size < 0) continue;
+        if (auto reply = DecodePortReply(buffer.data(), static_cast<size_t>(size))) return reply;
+    }
+}
+
+}  // namespace
+
+bool SendCrossProcess(const wchar_t* name, WPARAM wParam, LPARAM lParam, std::string* error) {
+    const int socket = ::socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    if (socket < 0) return Fail(error, std::string("cannot make a socket: ") + std::strerror(errno));
+    const bool sent = SendFrom(socket, name, wParam, lParam, error);
+    ::close(socket);
+    return sent;
+}
+
+std::optional<PortReply> AskCrossProcess(const wchar_t* name, WPARAM wParam, LPARAM lParam,
+                                         std::chrono::milliseconds wait, std::string* error) {
+    const int socket = ::socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    if (socket < 0) {
+        Fail(error, std::string("cannot make a socket: ") + std::strerror(errno));
+        return std::nullopt;
+    }
+    // An address of its own (the kernel picks an abstract name) lets the reply come back.
+    const sa_family_t family = AF_UNIX;
+    const int on = 1;
+    if (::setsockopt(socket, SOL_SOCKET, SO_PASSCRED, &on, sizeof(on)) != 0 ||
+        ::bind(socket, reinterpret_cast<const sockaddr*>(&family), sizeof(family)) != 0) {
+        Fail(error, std::string("cannot bind a reply address: ") + std::strerror(errno));
+        ::close(socket);
+        return std::nullopt;
+    }
+    std::optional<PortReply> reply;
+    if (SendFrom(socket, name, wParam, lParam, error)) {
+        reply = ReceiveReply(socket, std::chrono::steady_clock::now() + wait);
+        if (!reply) Fail(error, "no reply came");
+    }
+    ::close(socket);
+    return reply;
+}
+
+std::optional<std::vector<unsigned char>> EncodePortReply(const PortReply& reply) {
+    if (reply.data.size() > kPortReplyBytes) return std::nullopt;
+    std::vector<unsigned char> bytes(kPortReplyHeader + reply.data.size());
+    std::memcpy(bytes.data(), kReplyMagic, sizeof(kReplyMagic));
+    PutLittleEndian(bytes.data() + kVersionAt, kVersion, 4);
+    PutLittleEndian(bytes.data() + 8, static_cast<std::uint64_t>(reply.kind), 8);
+    if (!reply.data.empty()) std::memcpy(bytes.data() + kPortReplyHeader, reply.data.data(), reply.data.size());
+    return bytes;
+}
+
+std::optional<PortReply> DecodePortReply(const unsigned char* data, size_t size) {
+    if (!data || size < kPortReplyHeader || size > kPortReplyHeader + kPortReplyBytes ||
+        std::memcmp(data, kReplyMagic, sizeof(kReplyMagic)) != 0 || GetLittleEndian(data + kVersionAt, 4) != kVersion) {
+        return std::nullopt;
+    }
+    return PortReply{static_cast<ULONG_PTR>(GetLittleEndian(data + 8, 8)),
+                     std::vector<unsigned char>(data + kPortReplyHeader, data + size)};
 }
 
 std::optional<PortDatagram> EncodePortMessage(const PortMessage& message) {

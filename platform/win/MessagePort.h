@@ -11,8 +11,10 @@
 // The message is then posted to the windows that let it through with ChangeWindowMessageFilterEx.
 // Anything else is dropped.
 #include <array>
+#include <chrono>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/win/Types.h"
 
@@ -21,6 +23,14 @@ namespace win {
 // Lets other processes send the registered message of this name; false for an empty name or one
 // too long to cross.
 bool AllowCrossProcess(const wchar_t* name);
+
+// Like AllowCrossProcess, for a query the program answers: each one is posted with the lParam
+// replaced by a ticket naming the peer that asked, for ReplyToQuery.
+bool AllowCrossProcessQuery(const wchar_t* name);
+// Sends the data block to the peer whose query got the ticket, without waiting; the ticket is
+// used up. False for a ticket that names no waiting peer (a query from inside this process, an
+// answered or a forgotten one) or when the peer cannot take the reply now.
+bool ReplyToQuery(LPARAM ticket, ULONG_PTR kind, const void* data, size_t size);
 
 // Binds this process's port (replacing a socket left by a copy that died) and starts receiving;
 // false, with the reason in *error, when the folder is unusable or another live process holds it.
@@ -46,6 +56,22 @@ struct PortMessage {
     WPARAM wParam = 0;
     LPARAM lParam = 0;
 };
+
+// A reply to a query: "SLMR", version 1, the block's kind as a 64-bit little-endian integer,
+// then the block (at most kPortReplyBytes).
+inline constexpr size_t kPortReplyHeader = 16;
+inline constexpr size_t kPortReplyBytes = 4096;
+struct PortReply {
+    ULONG_PTR kind = 0;
+    std::vector<unsigned char> data;
+};
+std::optional<std::vector<unsigned char>> EncodePortReply(const PortReply& reply);
+std::optional<PortReply> DecodePortReply(const unsigned char* data, size_t size);
+
+// Sends one message as SendCrossProcess does, from a socket of its own, and waits up to the time
+// given for a reply from a process of this user. Nothing when none came (error says why).
+std::optional<PortReply> AskCrossProcess(const wchar_t* name, WPARAM wParam, LPARAM lParam,
+                                         std::chrono::milliseconds wait, std::string* error = nullptr);
 
 std::optional<PortDatagram> EncodePortMessage(const PortMessage& message);
 // Nothing for a datagram that is not exactly of the form above, or whose name is empty, not UTF-8

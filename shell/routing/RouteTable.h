@@ -85,6 +85,7 @@ std::span<const RouteRow> ShootRoutes();
 std::span<const RouteRow> HeadsetRoutes();
 std::span<const RouteRow> MacroRoutes();
 std::span<const RouteRow> DesktopRoutes();
+std::span<const RouteRow> WindowRoutes();
 
 // Runs the stages in order over every feature's rows, until a row ends the routing.
 void RouteNotification(CMainWnd& window, TNotifyUI& msg, std::span<const RouteStage> stages);

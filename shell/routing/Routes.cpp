@@ -19,6 +19,7 @@ const auto& Tables()
         HeadsetRoutes(),
         MacroRoutes(),
         DesktopRoutes(),
+        WindowRoutes(),
     });
     return tables;
 }

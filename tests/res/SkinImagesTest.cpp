@@ -96,6 +96,8 @@ TEST_F(SkinImages, EveryImageTheCodeNamesExists) {
     for (const restest::SourceLiteral& literal : restest::StringLiterals(restest::kCodeFolders)) {
         if (literal.text.find(".png") == std::string::npos) continue;
         const std::string where = literal.file + ":" + std::to_string(literal.line);
+        // A file dialog's filter ("*.png;", "(*.png)") names a pattern, not an image.
+        if (literal.text.starts_with("*.") || literal.text.starts_with("(*.")) continue;
         if (std::regex_match(literal.text, whole)) {
             Expect(where, win::Utf8ToWide(literal.text));
         } else if (!kCompletedInCode.count(literal.text)) {

@@ -129,7 +129,7 @@ TEST_F(MessageHubTest, AMenuCommandIsFreedAndOnlyExitEndsTheProgram)
 {
     OpenShown();
     auto* other = new MenuCmd();
-    std::wcsncpy(other->szName, L"about_menu", 255);
+    std::wcsncpy(other->szName, L"no_such_item", 255);
     Send(WM_MENUCLICK, reinterpret_cast<WPARAM>(other));
     Send(WM_MENUCLICK, 0);
     EXPECT_TRUE(IsWindow(window->GetHWND()));

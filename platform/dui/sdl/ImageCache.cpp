@@ -17,6 +17,11 @@ void ApplyMask(Surface& image, uint32_t mask) {
 
 }  // namespace
 
+bool CanLoadImage(const std::string& path) {
+    if (path.empty()) return false;
+    return !Surface::Adopt(IMG_Load(path.c_str())).IsNull();
+}
+
 void ImageCache::SetFolder(std::string folder) {
     if (folder == folder_) return;
     folder_ = std::move(folder);

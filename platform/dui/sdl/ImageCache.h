@@ -11,6 +11,9 @@
 
 namespace sdl {
 
+// Whether the file at the path loads as an image (no display is needed for this).
+bool CanLoadImage(const std::string& path);
+
 class ImageCache {
 public:
     ImageCache() = default;

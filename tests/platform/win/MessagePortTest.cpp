@@ -91,6 +91,22 @@ TEST(PortDatagram, NamesThatCannotCrossAreNotEncoded) {
     EXPECT_FALSE(win::AllowCrossProcess(L""));
 }
 
+TEST(PortReply, CarriesTheKindAndTheBlockAndRefusesWhatIsNotOne) {
+    const Bytes block = {1, 2, 3, 4, 5};
+    const auto bytes = win::EncodePortReply({5, block});
+    ASSERT_TRUE(bytes);
+    EXPECT_EQ(std::memcmp(bytes->data(), "SLMR\x01\x00\x00\x00\x05\x00\x00\x00\x00\x00\x00\x00", 16), 0);
+    const auto decoded = win::DecodePortReply(bytes->data(), bytes->size());
+    ASSERT_TRUE(decoded);
+    EXPECT_EQ(decoded->kind, 5u);
+    EXPECT_EQ(decoded->data, block);
+    EXPECT_FALSE(win::EncodePortReply({5, Bytes(win::kPortReplyBytes + 1)}));
+    Bytes spoiled = *bytes;
+    spoiled[0] = 'X';
+    EXPECT_FALSE(win::DecodePortReply(spoiled.data(), spoiled.size()));
+    EXPECT_FALSE(win::DecodePortReply(bytes->data(), win::kPortReplyHeader - 1));
+}
+
 struct Malformed {
     const char* name;
     std::function<void(Bytes&)> spoil;

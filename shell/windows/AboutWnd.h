@@ -1,0 +1,14 @@
+#pragma once
+// The program's "about" window: the skin's content and one line with the program's version.
+#include "shell/windows/PopupWnd.h"
+
+class CAboutWnd : public CPopupWnd {
+public:
+    // The language's "software_rev_text" followed by the version text, in "software_ver_label".
+    void SetVersionText(const CDuiString& version);
+
+protected:
+    LPCTSTR GetWindowClassName() const override { return L"AboutWnd"; }
+    CDuiString GetSkinFile() override { return L"AboutWnd.xml"; }
+    DuiMessageMap GetMessageMap() override;
+};

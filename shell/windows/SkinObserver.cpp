@@ -1,0 +1,9 @@
+#include "shell/windows/SkinObserver.h"
+
+SkinObserver& GetSkinObserver()
+{
+    static SkinObserver observer;
+    return observer;
+}
+
+void SkinObserverBroadcast(const SkinChangedParam& param) { GetSkinObserver().Broadcast(param); }
