@@ -1,5 +1,6 @@
 #pragma once
 // Whole-file JSON reads and writes; every JSON file of the program goes through here.
+#include <functional>
 #include <json/value.h>
 #include <string>
 
@@ -12,6 +13,9 @@ public:
     // The same, but never the name of a file folder/<name><extension> that exists: when it is
     // taken (two names in one millisecond, a clock stepped back) the next free millisecond is used.
     static std::string MakeTimeStampName(const CDuiString& folder, const CDuiString& extension);
+    // The same, also passing over every name for which taken is true (names a list already holds).
+    static std::string MakeTimeStampName(const CDuiString& folder, const CDuiString& extension,
+                                         const std::function<bool(const std::string&)>& taken);
 
     // The file's bytes up to the first zero byte; empty when it cannot be read whole.
     static std::string readjsonFile(const CDuiString& path);
