@@ -297,6 +297,8 @@ private:
     // Stage stage of the mouse's DPI stages changed by change, stored, saved and written.
     template <class Change>
     void StoreDpiStage(CZelvaronMouseDevice& mouse, int stage, Change change);
+    // Stage stage's code as read gives it, shown on the page and stored.
+    void CommitDpiCode(int stage, int (CZelvaronMouseDevice::*read)(int));
     // The mouse's and keyboard's system settings changed by change, stored, saved and written
     // when write is set.
     template <class Change>

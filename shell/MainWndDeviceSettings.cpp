@@ -107,15 +107,17 @@ void CMainWnd::OnDpiStageSelect(int stage)
     });
 }
 
-void CMainWnd::OnDpiSliderChanged(int stage)
+void CMainWnd::CommitDpiCode(int stage, int (CZelvaronMouseDevice::*read)(int))
 {
     CZelvaronMouseDevice* mouse = CurrentMouse();
     if (mouse == nullptr || stage < 0 || stage >= kDpiStages)
         return;
-    const int code = mouse->GetDpiSliderValue(stage);
+    const int code = (mouse->*read)(stage);
     mouse->SetDpiStageValue(stage, code);
     StoreDpiStage(*mouse, stage, [&](std::vector<DpiStageRecord>& stages) { stages[stage].StageDPIX = static_cast<uint16_t>(code); });
 }
+
+void CMainWnd::OnDpiSliderChanged(int stage) { CommitDpiCode(stage, &CZelvaronMouseDevice::GetDpiSliderValue); }
 
 void CMainWnd::OnDpiSliderMoved(int stage)
 {
@@ -123,15 +125,7 @@ void CMainWnd::OnDpiSliderMoved(int stage)
         mouse->SetDpiStageValue(stage, mouse->GetDpiSliderValue(stage));
 }
 
-void CMainWnd::OnDpiEditCommit(int stage)
-{
-    CZelvaronMouseDevice* mouse = CurrentMouse();
-    if (mouse == nullptr || stage < 0 || stage >= kDpiStages)
-        return;
-    const int code = mouse->DpiEditToCode(stage);
-    mouse->SetDpiStageValue(stage, code);
-    StoreDpiStage(*mouse, stage, [&](std::vector<DpiStageRecord>& stages) { stages[stage].StageDPIX = static_cast<uint16_t>(code); });
-}
+void CMainWnd::OnDpiEditCommit(int stage) { CommitDpiCode(stage, &CZelvaronMouseDevice::DpiEditToCode); }
 
 void CMainWnd::OnTavixDpiSliderMoved(int stage)
 {

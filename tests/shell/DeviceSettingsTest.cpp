@@ -12,36 +12,16 @@
 #include "platform/dui/RichEditUI.h"
 #include "platform/dui/SliderUI.h"
 #include "profile/JsonFile.h"
-#include "tests/shell/PageFixture.h"
+#include "tests/shell/DevicePageFixture.h"
 
 namespace {
 
-constexpr uint8_t kWriteRecordCommand = 0x06;
 // Stage N of the mouse's record starts at 14 + 9 N: enabled, XY, code X (2), code Y (2), R, G, B.
 constexpr int StageAt(int stage) { return 14 + 9 * stage; }
 
-class DeviceSettings : public shelltest::PageFixture {
+class DeviceSettings : public shelltest::DevicePageFixture {
 protected:
-    void SetUp() override
-    {
-        PageFixture::SetUp();
-        OpenWithDevices();
-    }
-    void Show(const std::vector<CZelvaronUSBDevice*>& list)
-    {
-        page = ShownDevice(list);
-        ASSERT_NE(page, nullptr);
-        MakeCurrent(page);
-    }
     Json::Value Saved() { return CJsonFile::ReadJson(page->GetProfilePath())["Device"][0]; }
-    // Writes of record 0: its first packet (a record may take more than one).
-    int Writes(const sim::DeviceFirmware& firmware) const
-    {
-        const auto received = firmware.ReceivedPackets();
-        return static_cast<int>(std::count_if(received.begin(), received.end(), [](const auto& r) {
-            return r.packet.Command() == kWriteRecordCommand && r.packet.Offset() == 0;
-        }));
-    }
     static int Code(const std::vector<uint8_t>& record, int stage)
     {
         return record[StageAt(stage) + 2] | record[StageAt(stage) + 3] << 8;
@@ -69,14 +49,14 @@ protected:
 TEST_F(DeviceSettings, ADraggedDpiSliderShowsItsDpiAndTheReleaseWritesTheStageOnce)
 {
     Show(window->Mice());
-    const int before = Writes(*mouse);
+    const int before = RecordWrites(*mouse);
     Slide(L"DPI_slider_2", 40, L"movevaluechanged");
     EXPECT_EQ(Page(L"DPI_edit_2")->GetText(), CDuiString(std::to_wstring(Scale().ToNumber(40)).c_str()));
-    EXPECT_EQ(Writes(*mouse), before) << "nothing is written while dragging";
+    EXPECT_EQ(RecordWrites(*mouse), before) << "nothing is written while dragging";
     EXPECT_NE(Saved()["DPIStages"]["StageDPIs"][2]["StageDPIX"].asInt(), 40);
 
     Slide(L"DPI_slider_2", 41);
-    EXPECT_EQ(Writes(*mouse), before + 1);
+    EXPECT_EQ(RecordWrites(*mouse), before + 1);
     EXPECT_EQ(Code(mouse->ProfileRecord(0), 2), 41);
     EXPECT_EQ(Saved()["DPIStages"]["StageDPIs"][2]["StageDPIX"].asInt(), 41);
 }
@@ -122,7 +102,7 @@ TEST_F(DeviceSettings, StageChecksAndTheReportRateReachTheMouse)
 TEST_F(DeviceSettings, PointerWheelAndDoubleClickAreSavedButNotSent)
 {
     Show(window->Mice());
-    const int before = Writes(*mouse);
+    const int before = RecordWrites(*mouse);
     Slide(L"pointer_speed_slider", 17);
     Choose(L"pointer_precision_check", false);
     Slide(L"double_click_slider", 640);
@@ -137,7 +117,7 @@ TEST_F(DeviceSettings, PointerWheelAndDoubleClickAreSavedButNotSent)
     EXPECT_FALSE(Page<COptionUI>(L"scrolls_page_check")->IsSelected());
     Choose(L"scrolls_page_check", true);
     EXPECT_EQ(Saved()["SystemStages"]["ScorllPage"].asInt(), 1);
-    EXPECT_EQ(Writes(*mouse), before);
+    EXPECT_EQ(RecordWrites(*mouse), before);
 }
 
 TEST_F(DeviceSettings, KeyboardFlagsAndPollingRateAreWrittenTheRepeatSettingsOnlySaved)
@@ -161,12 +141,12 @@ TEST_F(DeviceSettings, KeyboardFlagsAndPollingRateAreWrittenTheRepeatSettingsOnl
     EXPECT_EQ(keyboard->ProfileRecord(0)[22], 2);
     EXPECT_EQ(Saved()["SystemStages"]["PollingRate"].asInt(), 2);
 
-    const int before = Writes(*keyboard);
+    const int before = RecordWrites(*keyboard);
     Choose(L"repeat_delay_check_2");
     Slide(L"repeat_rate_slider", 8);
     EXPECT_EQ(Saved()["SystemStages"]["RepeatDelay"].asInt(), 2);
     EXPECT_EQ(Saved()["SystemStages"]["Repeat"].asInt(), 8);
-    EXPECT_EQ(Writes(*keyboard), before) << "repeat settings are saved without a record write";
+    EXPECT_EQ(RecordWrites(*keyboard), before) << "repeat settings are saved without a record write";
 
     Page(L"repeat_input_richedit")->SetText(L"aaaa");
     Click(L"reset_repeat_btn");
@@ -177,14 +157,14 @@ TEST_F(DeviceSettings, SettingsOfAnotherKindsPageDoNothing)
 {
     Show(window->Headsets());
     const std::string saved = CJsonFile::ReadJson(page->GetProfilePath()).toStyledString();
-    const int before = Writes(*headset);
+    const int before = RecordWrites(*headset);
     for (const wchar_t* name : {L"polling_rate_option_3", L"winlockflag_option", L"DPI_select_check_1", L"repeat_delay_check_2"}) {
         COptionUI option;
         option.SetName(name);
         Notify(L"selectchanged", &option);
     }
     EXPECT_EQ(CJsonFile::ReadJson(page->GetProfilePath()).toStyledString(), saved);
-    EXPECT_EQ(Writes(*headset), before);
+    EXPECT_EQ(RecordWrites(*headset), before);
 }
 
 TEST_F(DeviceSettings, TheToolsDpiEditIsHeldBetween200And6500)

@@ -14,7 +14,7 @@
 #include "platform/win/Folders.h"
 #include "profile/JsonFile.h"
 #include "profile/TextHelpers.h"
-#include "tests/shell/PageFixture.h"
+#include "tests/shell/DevicePageFixture.h"
 #include "tests/support/ScriptedFileDialog.h"
 #include "tests/support/ScriptedMsgBox.h"
 
@@ -23,21 +23,13 @@ namespace {
 using namespace std::chrono_literals;
 namespace fs = std::filesystem;
 
-constexpr uint8_t kWriteRecordCommand = 0x06;
 constexpr const char* kMacroId = "2026_12_15_17_35_00_000";
 
-class ProfileCommands : public shelltest::PageFixture {
+class ProfileCommands : public shelltest::DevicePageFixture {
 protected:
-    void SetUp() override
-    {
-        PageFixture::SetUp();
-        OpenWithDevices();
-    }
     void Show(const std::vector<CZelvaronUSBDevice*>& list)
     {
-        page = ShownDevice(list);
-        ASSERT_NE(page, nullptr);
-        MakeCurrent(page);
+        DevicePageFixture::Show(list);
         bar = page->GetProfilePanel();
         ASSERT_NE(bar, nullptr);
     }
@@ -66,12 +58,15 @@ protected:
         bar->SetNameEditText(name);
         Click(L"device_profile_edit_save_btn");
     }
-    int RecordWrites(const sim::DeviceFirmware& firmware) const
+    // WinLock set in the current profile and on the keyboard.
+    void LockWinKeyOnTheKeyboard()
     {
-        const auto received = firmware.ReceivedPackets();
-        return static_cast<int>(std::count_if(received.begin(), received.end(), [](const auto& r) {
-            return r.packet.Command() == kWriteRecordCommand && r.packet.Offset() == 0;
-        }));
+        Json::Value profile = CJsonFile::ReadJson(page->GetProfilePath());
+        profile["Device"][0]["SystemStages"]["WinFlag"] = 1;
+        CJsonFile::WriteJson(page->GetProfilePath(), profile);
+        page->ReloadProfile();
+        page->WriteDeviceRecord(0, 0, 1, 0, 0);
+        ASSERT_EQ(keyboard->ProfileRecord(0)[21], 1);
     }
     std::string Outside(const char* name) const { return folders.Root() + "/" + name; }
 
@@ -326,12 +321,7 @@ TEST_F(ProfileCommands, DeviceResetPutsTheProfileBackAndDropsTheSavedColoursOnly
     Show(window->Keyboards());
     const std::string colours = win::LocalAppDataFolder() + "/" + win::kProductName + "/color_option_info.config";
     std::ofstream(colours) << "{}";
-    Json::Value profile = CJsonFile::ReadJson(page->GetProfilePath());
-    profile["Device"][0]["SystemStages"]["WinFlag"] = 1;
-    CJsonFile::WriteJson(page->GetProfilePath(), profile);
-    page->ReloadProfile();
-    page->WriteDeviceRecord(0, 0, 1, 0, 0);
-    ASSERT_EQ(keyboard->ProfileRecord(0)[21], 1);
+    LockWinKeyOnTheKeyboard();
 
     box.QueueAnswer(0);
     Click(L"device_reset_btn");
@@ -352,12 +342,7 @@ TEST_F(ProfileCommands, DeviceResetPutsTheProfileBackAndDropsTheSavedColoursOnly
 TEST_F(ProfileCommands, RestoringTheDefaultsLoadsTheFactoryProfileIntoTheDevice)
 {
     Show(window->Keyboards());
-    Json::Value profile = CJsonFile::ReadJson(page->GetProfilePath());
-    profile["Device"][0]["SystemStages"]["WinFlag"] = 1;
-    CJsonFile::WriteJson(page->GetProfilePath(), profile);
-    page->ReloadProfile();
-    page->WriteDeviceRecord(0, 0, 1, 0, 0);
-    ASSERT_EQ(keyboard->ProfileRecord(0)[21], 1);
+    LockWinKeyOnTheKeyboard();
     box.QueueAnswer(1);
     Click(L"default_btn");
     EXPECT_EQ(box.Texts().back(), L"message_text_22");
