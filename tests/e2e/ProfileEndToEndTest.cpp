@@ -1,5 +1,5 @@
-// End to end on the mouse: a profile added with the real pointer, switched to from the keyboard,
-// a DPI stage set on its slider, and both found again after the program has been restarted.
+// End to end on the mouse: a profile added and switched to with the real pointer, a DPI stage
+// set on its slider, and both found again after the program has been restarted.
 #include <algorithm>
 #include <memory>
 #include <string>
@@ -7,13 +7,13 @@
 
 #include "devices/mouse/ZelvaronMouseDevice.h"
 #include "platform/dui/ComboUI.h"
+#include "platform/dui/ComboWnd.h"
 #include "platform/dui/SliderUI.h"
 #include "profile/JsonFile.h"
 #include "tests/support/ScriptedMsgBox.h"
 
 // Last: it brings Xlib, whose macros (Status, True, ...) the project's own names would meet.
 #include "tests/e2e/EndToEndFixture.h"
-#include <X11/keysym.h>
 
 namespace {
 
@@ -39,13 +39,6 @@ protected:
         CControlUI* control = window->GetPaintManager()->FindSubControlByName(parent, name);
         EXPECT_NE(control, nullptr) << win::WideToUtf8(name);
         return control;
-    }
-    void PressKey(KeySym key)
-    {
-        const KeyCode code = XKeysymToKeycode(input, key);
-        XTestFakeKeyEvent(input, code, True, 0);
-        XTestFakeKeyEvent(input, code, False, 0);
-        XFlush(input);
     }
     void Restart()
     {
@@ -87,12 +80,19 @@ TEST_F(ProfileEndToEndTest, AnAddedProfileAndItsDpiStageAreThereAfterARestart)
         EXPECT_EQ(box.Texts(), std::vector<std::wstring>{L"message_text_27"});
     }
     const CDuiString first = mouseDevice->GetProfileFileName();
-    // The combo takes the focus from a click and moves to the next row with the arrow key.
+    // The combo drops its rows down; a click on the second takes it.
     Click(combo);
     ASSERT_TRUE(PumpUntil([&] {
-        PressKey(XK_Down);
-        return combo->GetCurSel() == 1;
-    }));
+        return combo->GetDropDownWindow() != nullptr && ::IsWindowVisible(combo->GetDropDownWindow()->GetHWND());
+    })) << "the profile combo drops down";
+    CPaintManagerUI& rows = combo->GetDropDownWindow()->GetPaintManager();
+    CControlUI* row = nullptr;
+    for (CControlUI* candidate : rows.FindSubControlsByClass(rows.GetRoot(), L"ButtonUI"))
+        if (static_cast<int>(candidate->GetTag()) == 1)
+            row = candidate;
+    ASSERT_NE(row, nullptr);
+    Click(row);
+    ASSERT_TRUE(PumpUntil([&] { return combo->GetCurSel() == 1; }));
     ASSERT_TRUE(PumpUntil([&] { return mouseDevice->GetProfileFileName() != first; })) << "the switch comes 400 ms later";
     const CDuiString second = mouseDevice->GetProfileFileName();
     EXPECT_EQ(second, bar->GetSelectedProfileUUID());
