@@ -87,9 +87,13 @@ Json::Value CJsonFile::ParseJson(const std::string& text) {
     return Json::Value();
 }
 
-int CJsonFile::WriteJson(const CDuiString& path, const Json::Value& value) {
+std::string CJsonFile::StyledText(const Json::Value& value) {
     Json::StyledWriter writer;
-    const std::string text = writer.write(value) + "\n";
+    return writer.write(value);
+}
+
+int CJsonFile::WriteJson(const CDuiString& path, const Json::Value& value) {
+    const std::string text = StyledText(value) + "\n";
     return win::WriteFileAtomically(win::WideToUtf8(path.str()), text) ? 0 : -1;
 }
 

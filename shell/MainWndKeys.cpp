@@ -10,7 +10,7 @@
 #include "panels/KeySetControlUI.h"
 #include "panels/KeyTables.h"
 #include "platform/dui/MsgBox.h"
-#include "platform/win/ProgramLauncher.h"
+#include "platform/win/DesktopPrograms.h"
 #include "profile/JsonFile.h"
 #include "shell/MainWnd.h"
 
@@ -20,9 +20,6 @@ constexpr int kKeysPanel = 2;
 constexpr int kLightingPanel = 1;
 // DeviceKeyTable rows 0-7 are LCtrl, LShift, LAlt, LWin, RCtrl, RShift, RAlt, RWin.
 constexpr int kModifierRows = 8;
-
-// The desktop's on-screen keyboards, tried in this order.
-const std::vector<std::vector<std::string>> kOnScreenKeyboards = {{"onboard"}, {"florence"}};
 
 bool IsLeftButton(const KeyAssignCode& code)
 {
@@ -213,9 +210,5 @@ void CMainWnd::StartOnScreenKeyboard()
     // Its window cannot be told apart from here: one start per run, never a second keyboard.
     if (onScreenKeyboardStarted_)
         return;
-    for (const std::vector<std::string>& argv : kOnScreenKeyboards)
-        if (win::LaunchProgram(argv)) {
-            onScreenKeyboardStarted_ = true;
-            return;
-        }
+    onScreenKeyboardStarted_ = win::LaunchDesktopProgram(win::DesktopProgram::OnScreenKeyboard);
 }

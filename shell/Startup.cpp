@@ -13,8 +13,13 @@
 #include "platform/dui/PaintManagerUI.h"
 #include "platform/dui/ResourceManager.h"
 #include "platform/dui/WindowApi.h"
+#include "platform/dui/StatusNotifierTray.h"
+#include "platform/dui/sdl/DisplayWatch.h"
 #include "platform/dui/sdl/DrawingResources.h"
 #include "platform/dui/sdl/ScreenWindow.h"
+#include "platform/dui/sdl/TrayIconPicture.h"
+#include "platform/dui/sdl/XEmbedTray.h"
+#include "platform/win/LogindSleep.h"
 #include "platform/win/MessagePort.h"
 #include "platform/win/RegisteredMessage.h"
 #include "platform/win/SingleInstance.h"
@@ -35,6 +40,11 @@ constexpr const wchar_t* kGuidMessages[] = {msgname::WM_UPDATE_PROGRESS_MSG, msg
 
 constexpr DWORD kMainStyle = WS_POPUP | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN | WS_CAPTION | WS_SYSMENU |
                              WS_MINIMIZEBOX;
+
+// The program's icon: its name in the desktop's icon theme (installed with the program) and the
+// picture for trays that take pixels.
+constexpr const char* kTrayIconName = "karvo-sela-v2";
+constexpr const char* kTrayIconPicture = "image/common/app_icon.png";
 
 bool HasDisplay()
 {
@@ -61,8 +71,14 @@ CProgram::CProgram() = default;
 CProgram::~CProgram()
 {
     screenshot_.reset();
+    sleepWatch_.reset();
+    displayWatch_.reset();
     window_.reset();
+    dui::SetTrayHost(nullptr);
+    statusTray_.reset();
+    xembedTray_.reset();
     win::SetProgramLauncher(nullptr);
+    dui::SetFileDialog(nullptr);
     screen_.reset();
     drawing_.reset();
     CResourceManager::GetInstance()->Release();
@@ -93,6 +109,7 @@ bool CProgram::Start()
     SetupSkinAndControls();
     InstallMsgWnd();
     win::SetProgramLauncher(&launcher_);
+    dui::SetFileDialog(&fileDialog_);
     for (const wchar_t* name : kGuidMessages)
         RegisterWindowMessage(name);
     if (HasDisplay()) {
@@ -104,14 +121,46 @@ bool CProgram::Start()
             screen_.reset();
         }
     }
+    if (screen_)
+        InstallTrayHost(win::WideToUtf8(CPaintManagerUI::GetInstancePath().str()));
     window_ = std::make_unique<CMainWnd>();
     if (window_->Create(nullptr, kProductName, kMainStyle, 0, 0, 0, 800, 572) == nullptr)
         return false;
     window_->CenterWindow();
+    WatchDesktop();
     signals_.SetTarget(window_->GetHWND());
     if (const char* path = std::getenv("SELA_SCREENSHOT"); path != nullptr && *path != 0 && drawing_)
         screenshot_ = std::make_unique<ScreenshotOnAttach>(*window_, *drawing_, path);
     return true;
+}
+
+void CProgram::InstallTrayHost(const std::string& folder)
+{
+    TrayIconImage picture = sdl::LoadTrayIconImage(folder + "skin/" + kTrayIconPicture);
+    statusTray_ = std::make_unique<dui::StatusNotifierTray>(kTrayIconName, picture);
+    if (statusTray_->HasWatcher()) {
+        dui::SetTrayHost(statusTray_.get());
+        return;
+    }
+    statusTray_.reset();
+    xembedTray_ = std::make_unique<sdl::XEmbedTray>(std::move(picture));
+    if (xembedTray_->HasTray()) {
+        dui::SetTrayHost(xembedTray_.get());
+        return;
+    }
+    xembedTray_.reset();
+    std::fprintf(stderr, "KARVO Sela V2: the desktop has no tray; the close button minimises the window\n");
+}
+
+void CProgram::WatchDesktop()
+{
+    const HWND hwnd = window_->GetHWND();
+    if (screen_)
+        displayWatch_ = std::make_unique<sdl::DisplayWatch>(hwnd, [this](int dpi) { screen_->SetDpi(dpi); });
+    sleepWatch_ = std::make_unique<win::LogindSleepWatch>(hwnd);
+    if (!sleepWatch_->IsWatching())
+        std::fprintf(stderr, "KARVO Sela V2: the machine's sleep is not seen (%s); the lights stay on through it\n",
+                     sleepWatch_->Error().c_str());
 }
 
 void CProgram::Run() { CPaintManagerUI::MessageLoop(); }

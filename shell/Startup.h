@@ -3,18 +3,26 @@
 // teardown in a fixed order.
 #include <array>
 #include <memory>
+#include <string>
 
+#include "platform/dui/DesktopFileDialog.h"
 #include "platform/win/SpawnLauncher.h"
 #include "shell/ExitSignals.h"
 #include "shell/FontResource.h"
 
 class CMainWnd;
 class ScreenshotOnAttach;
+namespace dui {
+class StatusNotifierTray;
+}  // namespace dui
 namespace sdl {
+class DisplayWatch;
 class ScreenBackend;
+class XEmbedTray;
 struct DrawingResources;
 }  // namespace sdl
 namespace win {
+class LogindSleepWatch;
 class SingleInstanceLock;
 }  // namespace win
 
@@ -38,13 +46,22 @@ public:
     sdl::DrawingResources* Drawing() const { return drawing_.get(); }
 
 private:
+    // The desktop's tray, the StatusNotifierItem one first; none leaves the window to minimise.
+    void InstallTrayHost(const std::string& folder);
+    void WatchDesktop();
+
     ExitSignals signals_;
     win::SpawnLauncher launcher_;
+    dui::DesktopFileDialog fileDialog_;
     std::array<CFontResource, 4> fonts_;
     std::unique_ptr<win::SingleInstanceLock> lock_;
     std::unique_ptr<sdl::DrawingResources> drawing_;
     std::unique_ptr<sdl::ScreenBackend> screen_;
+    std::unique_ptr<dui::StatusNotifierTray> statusTray_;
+    std::unique_ptr<sdl::XEmbedTray> xembedTray_;
     std::unique_ptr<CMainWnd> window_;
+    std::unique_ptr<sdl::DisplayWatch> displayWatch_;
+    std::unique_ptr<win::LogindSleepWatch> sleepWatch_;
     std::unique_ptr<ScreenshotOnAttach> screenshot_;
 };
 

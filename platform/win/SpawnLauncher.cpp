@@ -1,10 +1,13 @@
 #include "platform/win/SpawnLauncher.h"
 
-#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
 #include <sys/wait.h>
-#include <unistd.h>
 
 #include <cerrno>
+#include <thread>
+
+extern char** environ;
 
 namespace win {
 
@@ -13,44 +16,24 @@ bool SpawnLauncher::Launch(const std::vector<std::string>& argv) {
     std::vector<char*> args;
     for (const std::string& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
     args.push_back(nullptr);
-    // The exec's outcome comes back through a pipe that closes by itself when the exec succeeds.
-    int status[2];
-    if (pipe2(status, O_CLOEXEC) != 0) return false;
-    const pid_t child = fork();
-    if (child < 0) {
-        close(status[0]);
-        close(status[1]);
-        return false;
-    }
-    if (child == 0) {
-        // Between fork and exec only async-signal-safe calls: the grandchild runs the program and
-        // is adopted by init once the child has gone.
-        close(status[0]);
-        const pid_t grandchild = fork();
-        if (grandchild == 0) {
-            setsid();
-            execvp(args[0], args.data());
-            const int error = errno;
-            (void)!write(status[1], &error, sizeof(error));
-            _exit(127);
+    // Its own session, and none of this program's blocked signals: the program lives on its own.
+    posix_spawnattr_t attributes;
+    if (posix_spawnattr_init(&attributes) != 0) return false;
+    sigset_t none;
+    sigemptyset(&none);
+    posix_spawnattr_setsigmask(&attributes, &none);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID | POSIX_SPAWN_SETSIGMASK);
+    pid_t child = -1;
+    // The exec's failure (no such program, not executable) comes back as the result.
+    const int result = posix_spawnp(&child, args[0], nullptr, &attributes, args.data(), environ);
+    posix_spawnattr_destroy(&attributes);
+    if (result != 0) return false;
+    // Reaped whenever it ends, so it never stays behind as a zombie of this program.
+    std::thread([child] {
+        while (waitpid(child, nullptr, 0) < 0 && errno == EINTR) {
         }
-        if (grandchild < 0) {
-            const int error = errno;
-            (void)!write(status[1], &error, sizeof(error));
-        }
-        _exit(0);
-    }
-    close(status[1]);
-    int childStatus = 0;
-    while (waitpid(child, &childStatus, 0) < 0 && errno == EINTR) {
-    }
-    int error = 0;
-    ssize_t got;
-    do {
-        got = read(status[0], &error, sizeof(error));
-    } while (got < 0 && errno == EINTR);
-    close(status[0]);
-    return got == 0;
+    }).detach();
+    return true;
 }
 
 }  // namespace win

@@ -1,6 +1,6 @@
 #pragma once
-// The desktop's program launcher: starts the program detached from this one (it outlives the
-// program and leaves no child behind), with the argument vector as it stands and no shell.
+// The desktop's program launcher: starts the program with posix_spawnp in a session of its own (it
+// outlives this one and is reaped when it ends), with the argument vector as it stands and no shell.
 #include "platform/win/ProgramLauncher.h"
 
 namespace win {

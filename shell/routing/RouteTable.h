@@ -83,6 +83,8 @@ std::span<const RouteRow> LightingRoutes();
 std::span<const RouteRow> KeysRoutes();
 std::span<const RouteRow> ShootRoutes();
 std::span<const RouteRow> HeadsetRoutes();
+std::span<const RouteRow> MacroRoutes();
+std::span<const RouteRow> DesktopRoutes();
 std::span<const RouteRow> ProfileRoutes();
 std::span<const RouteRow> DeviceSettingsRoutes();
 

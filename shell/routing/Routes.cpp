@@ -8,11 +8,20 @@
 namespace {
 
 // Every feature's table, in the order their rows are tried within a stage.
-const std::array<std::span<const RouteRow>, 8>& Tables()
+const auto& Tables()
 {
-    static const std::array<std::span<const RouteRow>, 8> tables = {
-        CaptionRoutes(), SelectorRoutes(), LightingRoutes(), KeysRoutes(), ShootRoutes(), HeadsetRoutes(),
-        ProfileRoutes(), DeviceSettingsRoutes()};
+    static const auto tables = std::to_array<std::span<const RouteRow>>({
+        CaptionRoutes(),
+        SelectorRoutes(),
+        LightingRoutes(),
+        KeysRoutes(),
+        ShootRoutes(),
+        HeadsetRoutes(),
+        MacroRoutes(),
+        DesktopRoutes(),
+        ProfileRoutes(),
+        DeviceSettingsRoutes(),
+    });
     return tables;
 }
 

@@ -20,6 +20,7 @@
 #include "profile/JsonFile.h"
 #include "tests/shell/MainWindowFixture.h"
 #include "tests/support/RecordingLauncher.h"
+#include "tests/support/SessionDesktop.h"
 #include "tests/support/ScriptedMsgBox.h"
 
 namespace {
@@ -311,6 +312,7 @@ TEST_F(KeyAssignmentTest, OnTheLightingPageAKeyClickSelectsNoKeyForAssignment)
 
 TEST_F(KeyAssignmentTest, TheOnScreenKeyboardStartsOnceFromAFixedArgumentVector)
 {
+    testsupport::SessionDesktop desktop(nullptr);
     testsupport::RecordingLauncher launcher;
     launcher.SetResult(false);
     ClickNamed(L"key_fictitious_keyboard");

@@ -1,6 +1,7 @@
 #pragma once
 // Points the per-user folders (XDG data, config and runtime) at a fresh folder directly under
 // /tmp for the lifetime of the object, so tests never touch the real home; restores them after.
+// The session and system bus addresses point there too, at sockets that do not exist.
 #include <map>
 #include <optional>
 #include <string>

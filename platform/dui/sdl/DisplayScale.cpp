@@ -15,8 +15,7 @@ constexpr int kDpiStep = 24;
 constexpr int kHighestDpi = 192;
 
 // 0 when the desktop sets none.
-double DesktopFontDpi(Display* display) {
-    const char* resources = XResourceManagerString(display);
+double DesktopFontDpi(const char* resources) {
     if (!resources) return 0;
     XrmInitialize();
     XrmDatabase database = XrmGetStringDatabase(resources);
@@ -39,9 +38,11 @@ int SupportedDpi(double dpi) {
     return kBaseDpi + static_cast<int>(steps) * kDpiStep;
 }
 
-int DisplayDpi(Display* display) {
+int DisplayDpi(Display* display) { return display ? DisplayDpi(display, XResourceManagerString(display)) : kBaseDpi; }
+
+int DisplayDpi(Display* display, const char* resources) {
     if (!display) return kBaseDpi;
-    double dpi = DesktopFontDpi(display);
+    double dpi = DesktopFontDpi(resources);
     if (dpi <= 0) {
         const int screen = DefaultScreen(display);
         const int millimetres = DisplayWidthMM(display, screen);

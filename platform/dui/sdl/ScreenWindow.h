@@ -46,7 +46,8 @@ private:
     void Resize(int width, int height);
     // Shows a window that is never activated, leaving the keyboard focus where it is.
     void ShowPassive();
-    void Present();
+    // Copies the area of the back buffer (all of it when null) to the screen.
+    void Present(const RECT* area);
 
     CPaintManagerUI& manager_;
     DrawingResources& resources_;
@@ -73,8 +74,10 @@ public:
 
     // False when there is no display to open (the reason in SDL_GetError()).
     bool IsReady() const { return bridge_ != nullptr; }
-    // The scale the windows are given.
+    // The scale the windows are given; a new one (the desktop's scale changed) goes to the
+    // windows shown from now on.
     int Dpi() const { return dpi_; }
+    void SetDpi(int dpi) { dpi_ = dpi; }
     // The screen window of a toolkit window; nullptr when it has none.
     ScreenWindow* WindowOf(HWND hwnd) const;
 

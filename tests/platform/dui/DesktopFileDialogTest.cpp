@@ -1,0 +1,258 @@
+// The desktop's file dialogs: the portal's file chooser on a private session bus (a portal
+// written here), zenity read from a pipe when no portal answers (a stand-in on PATH), and a
+// message box when there is neither.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <systemd/sd-bus.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/dui/DesktopFileDialog.h"
+#include "platform/dui/FileChooser.h"
+#include "platform/dui/ProgramFileChooser.h"
+#include "platform/win/Utf8.h"
+#include "platform/win/Window.h"
+#include "tests/support/PrivateBus.h"
+#include "tests/support/ScriptedMsgBox.h"
+#include "tests/support/TestEnvironment.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* kPortal = "org.freedesktop.portal.Desktop";
+constexpr const char* kPortalPath = "/org/freedesktop/portal/desktop";
+
+const FileDialogFilter kProfiles{L"Profile Files(*.json)", L"*.json;"};
+
+// The portal's file chooser: answers each request at once with the URI it is given (or a
+// cancel), on the request path the caller asked for.
+class FakePortal {
+public:
+    explicit FakePortal(const testsupport::PrivateBus& bus) : peer_(bus)
+    {
+        peer_.Call([this](sd_bus* b) {
+            sd_bus_add_object_vtable(b, nullptr, kPortalPath, "org.freedesktop.portal.FileChooser", kVtable, this);
+            owned_ = sd_bus_request_name(b, kPortal, 0) >= 0;
+        });
+    }
+    bool Ready() const { return owned_; }
+    // nullopt: the user cancels.
+    void Answer(std::optional<std::string> uri)
+    {
+        std::lock_guard lock(mutex_);
+        answer_ = std::move(uri);
+    }
+    std::string Method()
+    {
+        std::lock_guard lock(mutex_);
+        return method_;
+    }
+    std::vector<std::string> Patterns()
+    {
+        std::lock_guard lock(mutex_);
+        return patterns_;
+    }
+
+private:
+    static int Choose(sd_bus_message* call, void* self, sd_bus_error*)
+    {
+        auto& portal = *static_cast<FakePortal*>(self);
+        const char *parent = nullptr, *title = nullptr;
+        sd_bus_message_read(call, "ss", &parent, &title);
+        std::string token;
+        std::vector<std::string> patterns;
+        sd_bus_message_enter_container(call, 'a', "{sv}");
+        while (sd_bus_message_enter_container(call, 'e', "sv") > 0) {
+            const char* key = nullptr;
+            sd_bus_message_read(call, "s", &key);
+            if (std::string(key) == "handle_token") {
+                const char* value = nullptr;
+                sd_bus_message_read(call, "v", "s", &value);
+                token = value;
+            } else if (std::string(key) == "filters") {
+                sd_bus_message_enter_container(call, 'v', "a(sa(us))");
+                sd_bus_message_enter_container(call, 'a', "(sa(us))");
+                sd_bus_message_enter_container(call, 'r', "sa(us)");
+                const char* name = nullptr;
+                sd_bus_message_read(call, "s", &name);
+                sd_bus_message_enter_container(call, 'a', "(us)");
+                unsigned kind = 0;
+                const char* pattern = nullptr;
+                while (sd_bus_message_read(call, "(us)", &kind, &pattern) > 0)
+                    patterns.push_back(pattern);
+                for (int i = 0; i < 4; ++i)
+                    sd_bus_message_exit_container(call);
+            } else {
+                sd_bus_message_skip(call, "v");
+            }
+            sd_bus_message_exit_container(call);
+        }
+        std::string sender = sd_bus_message_get_sender(call) + 1;
+        for (char& c : sender)
+            if (c == '.')
+                c = '_';
+        const std::string request = std::string(kPortalPath) + "/request/" + sender + "/" + token;
+        std::optional<std::string> answer;
+        {
+            std::lock_guard lock(portal.mutex_);
+            portal.method_ = sd_bus_message_get_member(call);
+            portal.patterns_ = patterns;
+            answer = portal.answer_;
+        }
+        sd_bus* bus = sd_bus_message_get_bus(call);
+        const int r = sd_bus_reply_method_return(call, "o", request.c_str());
+        sd_bus_message* response = nullptr;
+        sd_bus_message_new_signal(bus, &response, request.c_str(), "org.freedesktop.portal.Request", "Response");
+        sd_bus_message_append(response, "u", answer ? 0u : 1u);
+        if (answer)
+            sd_bus_message_append(response, "a{sv}", 1, "uris", "as", 1, answer->c_str());
+        else
+            sd_bus_message_append(response, "a{sv}", 0);
+        sd_bus_send(bus, response, nullptr);
+        sd_bus_message_unref(response);
+        return r;
+    }
+    static constexpr sd_bus_vtable kVtable[] = {
+        SD_BUS_VTABLE_START(0),
+        SD_BUS_METHOD("OpenFile", "ssa{sv}", "o", &FakePortal::Choose, SD_BUS_VTABLE_UNPRIVILEGED),
+        SD_BUS_METHOD("SaveFile", "ssa{sv}", "o", &FakePortal::Choose, SD_BUS_VTABLE_UNPRIVILEGED),
+        SD_BUS_VTABLE_END,
+    };
+
+    testsupport::BusPeer peer_;
+    std::atomic<bool> owned_{false};
+    std::mutex mutex_;
+    std::optional<std::string> answer_;
+    std::string method_;
+    std::vector<std::string> patterns_;
+};
+
+// PATH for one test: a folder of stand-in programs only.
+class ProgramFolder {
+public:
+    explicit ProgramFolder(const std::string& root) : folder_(root + "/bin")
+    {
+        fs::create_directories(folder_);
+        if (const char* path = std::getenv("PATH"))
+            saved_ = path;
+        setenv("PATH", folder_.c_str(), 1);
+    }
+    ~ProgramFolder() { setenv("PATH", saved_.c_str(), 1); }
+    // A program that writes its arguments, one a line, to `record` and then runs `body`.
+    void Add(const std::string& name, const std::string& body, const std::string& record)
+    {
+        const std::string path = folder_ + "/" + name;
+        std::ofstream(path) << "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > '" << record << "'\n"
+                            << body << "\n";
+        chmod(path.c_str(), 0755);
+    }
+
+private:
+    std::string folder_;
+    std::string saved_;
+};
+
+std::vector<std::string> Lines(const std::string& path)
+{
+    std::vector<std::string> lines;
+    std::ifstream in(path);
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    return lines;
+}
+
+class DesktopFileDialogTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!bus.Running())
+            GTEST_SKIP() << bus.Failure();
+        existing = folders.Root() + "/my profile.json";
+        std::ofstream(existing) << "{}";
+    }
+
+    testsupport::ScopedUserFolders folders;
+    testsupport::PrivateBus bus;
+    testsupport::ScriptedMsgBox box;
+    std::string existing;
+};
+
+TEST_F(DesktopFileDialogTest, ThePortalsChoiceIsReturnedAndACancelReturnsNothing)
+{
+    FakePortal portal(bus);
+    ASSERT_TRUE(portal.Ready());
+    dui::DesktopFileDialog dialog;
+    CDuiString path;
+    portal.Answer("file://" + folders.Root() + "/my%20profile.json");
+    ASSERT_TRUE(dialog.OpenFile(nullptr, kProfiles, path));
+    EXPECT_EQ(path, CDuiString(win::Utf8ToWide(existing).c_str()));
+    EXPECT_EQ(portal.Method(), "OpenFile");
+    EXPECT_EQ(portal.Patterns(), std::vector<std::string>{"*.[jJ][sS][oO][nN]"}) << "the filter ignores case";
+
+    portal.Answer(std::nullopt);
+    EXPECT_FALSE(dialog.OpenFile(nullptr, kProfiles, path));
+    EXPECT_TRUE(path.IsEmpty());
+
+    portal.Answer("file://" + folders.Root() + "/new.json");
+    EXPECT_FALSE(dialog.OpenFile(nullptr, kProfiles, path)) << "an open gives only a file that exists";
+    ASSERT_TRUE(dialog.SaveFile(nullptr, kProfiles, path)) << "a save may name a new one";
+    EXPECT_EQ(portal.Method(), "SaveFile");
+    EXPECT_EQ(path, CDuiString(win::Utf8ToWide(folders.Root() + "/new.json").c_str()));
+
+    portal.Answer("https://example.com/profile.json");
+    EXPECT_FALSE(dialog.OpenFile(nullptr, kProfiles, path)) << "only local files";
+    EXPECT_TRUE(box.Calls().empty());
+}
+
+TEST_F(DesktopFileDialogTest, WithoutAPortalZenityIsStartedWithAFixedVectorAndReadFromItsPipe)
+{
+    ProgramFolder programs(folders.Root());
+    const std::string record = folders.Root() + "/zenity-args";
+    programs.Add("zenity", "printf '%s\\n' '" + existing + "'", record);
+    dui::DesktopFileDialog dialog;
+    CDuiString path;
+    ASSERT_TRUE(dialog.OpenFile(nullptr, kProfiles, path));
+    EXPECT_EQ(path, CDuiString(win::Utf8ToWide(existing).c_str()));
+    EXPECT_EQ(Lines(record), (std::vector<std::string>{"--file-selection", "--title=Profile Files(*.json)",
+                                                       "--file-filter=Profile Files(*.json) | *.[jJ][sS][oO][nN]"}));
+    ASSERT_TRUE(dialog.SaveFile(nullptr, kProfiles, path));
+    const std::vector<std::string> save = Lines(record);
+    EXPECT_NE(std::find(save.begin(), save.end(), "--save"), save.end());
+    EXPECT_NE(std::find(save.begin(), save.end(), "--confirm-overwrite"), save.end()) << "asks before overwriting";
+    programs.Add("zenity", "exit 1", record);
+    EXPECT_FALSE(dialog.OpenFile(nullptr, kProfiles, path)) << "cancelled";
+    EXPECT_TRUE(path.IsEmpty());
+    EXPECT_TRUE(box.Calls().empty());
+}
+
+TEST_F(DesktopFileDialogTest, WithNoDialogAtAllAMessageBoxSaysSo)
+{
+    ProgramFolder programs(folders.Root());
+    dui::DesktopFileDialog dialog;
+    CDuiString path;
+    EXPECT_FALSE(dialog.SaveFile(nullptr, kProfiles, path));
+    ASSERT_EQ(box.Calls().size(), 1u);
+    EXPECT_EQ(box.Calls()[0].text, L"file_dialog_missing_text");
+}
+
+TEST(FileChooserText, PatternsIgnoreCaseAndOnlyLocalFileUrisArePaths)
+{
+    EXPECT_EQ(dui::CaseInsensitivePatterns({L"Macro Files(*.mac)", L"*.mac;*.Shoot;"}),
+              (std::vector<std::string>{"*.[mM][aA][cC]", "*.[sS][hH][oO][oO][tT]"}));
+    EXPECT_EQ(dui::PathFromFileUri("file:///home/u/a%20b%2Fc.json"), "/home/u/a b/c.json");
+    EXPECT_EQ(dui::PathFromFileUri("file://host/share/a.json"), "");
+    EXPECT_EQ(dui::PathFromFileUri("file:///a%00b"), "");
+    EXPECT_EQ(dui::PathFromFileUri("/plain/path"), "");
+}
+
+}  // namespace
