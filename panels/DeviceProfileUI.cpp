@@ -1,12 +1,20 @@
 #include "panels/DeviceProfileUI.h"
 
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <fstream>
+#include <iterator>
 #include <vector>
 
 #include "platform/dui/ComboUI.h"
 #include "platform/dui/EditUI.h"
 #include "platform/dui/ListLabelElementUI.h"
+#include "platform/dui/MsgBox.h"
 #include "platform/dui/OptionUI.h"
 #include "platform/dui/PaintManagerUI.h"
+#include "platform/win/AtomicFile.h"
+#include "platform/win/Utf8.h"
 #include "profile/FileNames.h"
 #include "profile/JsonAccess.h"
 #include "profile/TextHelpers.h"
@@ -66,9 +74,10 @@ void CDeviceProfileUI::LoadProfileList() {
         return;
     m_list = CJsonFile::ReadJson(ListPath());
     if (!m_list.isObject() || !m_list["profilelist"].isArray() || m_list["profilelist"].empty()) {
+        KeepUnreadableList();
         if (!m_list.isObject())
             m_list = Json::Value(Json::objectValue);
-        const std::string uuid = CJsonFile::MakeTimeStampName(m_sDataFolder, L".Json");
+        const std::string uuid = NewProfileId();
         m_list["profilelist"] = Json::Value(Json::arrayValue);
         m_list["profilelist"].append(NewEntry("profile1", uuid));
         m_list["profileselect"] = 0;
@@ -82,21 +91,44 @@ void CDeviceProfileUI::LoadProfileList() {
     }
     Json::Value* entries = &m_list["profilelist"];
     const int count = jsonx::Size(entries);
-    for (int i = 0; i < count; ++i) {
-        const CDuiString name = Utf8ToDuiString(TextOf(jsonx::Find(entries, i), "profilename"));
-        auto* row = new CListLabelElementUI();
-        row->SetFixedHeight(30);
-        row->SetText(name);
-        row->SetToolTip(name);
-        row->SetUserData(name);
-        combo->Add(row);
-    }
+    for (int i = 0; i < count; ++i)
+        AppendRow(Utf8ToDuiString(TextOf(jsonx::Find(entries, i), "profilename")));
     // A selection outside the list, or not a number (an edited file), falls back to the first profile.
     int selected = jsonx::ToInt(jsonx::Find(&m_list, "profileselect"));
     if (selected < 0 || selected >= count)
         selected = 0;
     SelectProfile(selected, false);
     HideTabsForKind();
+}
+
+void CDeviceProfileUI::KeepUnreadableList() const {
+    const std::string path = win::WideToUtf8(ListPath().str());
+    std::ifstream file(path, std::ios::binary);
+    const std::string bytes{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+    if (!bytes.empty())
+        win::WriteFileAtomically(path + ".bak", bytes);
+}
+
+void CDeviceProfileUI::AppendRow(const CDuiString& name) {
+    auto* row = new CListLabelElementUI();
+    row->SetFixedHeight(30);
+    row->SetText(name);
+    row->SetToolTip(name);
+    row->SetUserData(name);
+    Combo()->Add(row);
+}
+
+std::string CDeviceProfileUI::NewProfileId() {
+    const Json::Value list = CJsonFile::ReadJson(ListPath());
+    return CJsonFile::MakeTimeStampName(m_sDataFolder, L".Json", [&list](const std::string& name) {
+        const Json::Value& entries = list.isObject() ? list["profilelist"] : Json::Value::nullSingleton();
+        if (!entries.isArray())
+            return false;
+        for (const Json::Value& entry : entries)
+            if (entry.isObject() && entry["profileUUID"].isString() && entry["profileUUID"].asString() == name)
+                return true;
+        return false;
+    });
 }
 
 void CDeviceProfileUI::HideTabsForKind() {
@@ -180,4 +212,202 @@ void CDeviceProfileUI::ResetProfile() {
         }
     }
     CJsonFile::WriteJson(path, profile);
+}
+
+CDuiString CDeviceProfileUI::GetNameEditText() {
+    CControlUI* edit = Find(L"device_profile_name_edit");
+    return edit != nullptr ? edit->GetText() : CDuiString();
+}
+
+void CDeviceProfileUI::SetNameEditText(const CDuiString& text) {
+    if (CControlUI* edit = Find(L"device_profile_name_edit"))
+        edit->SetText(text);
+}
+
+void CDeviceProfileUI::SyncNameEdit() {
+    CComboUI* combo = Combo();
+    CControlUI* row = combo != nullptr ? combo->GetItemAt(combo->GetCurSel()) : nullptr;
+    if (row != nullptr)
+        SetNameEditText(row->GetText());
+}
+
+void CDeviceProfileUI::ShowProfileMenu(bool show) {
+    if (CControlUI* menu = Find(L"profile_menu_layout"))
+        menu->SetVisible(show);
+}
+
+bool CDeviceProfileUI::IsProfileMenuVisible() {
+    CControlUI* menu = Find(L"profile_menu_layout");
+    return menu != nullptr && menu->IsVisible();
+}
+
+int CDeviceProfileUI::GetProfileCount() {
+    m_countList = CJsonFile::ReadJson(ListPath());
+    return jsonx::Size(jsonx::Find(jsonx::IfPresent(m_countList), "profilelist"));
+}
+
+CDuiString CDeviceProfileUI::GetProfileFilePath(int index) {
+    return ProfileFile(jsonx::Find(jsonx::Find(jsonx::IfPresent(m_countList), "profilelist"), index));
+}
+
+bool CDeviceProfileUI::HasRowNamed(const CDuiString& name, int except) {
+    CComboUI* combo = Combo();
+    for (int i = 0; i < combo->GetCount(); ++i)
+        if (i != except && combo->GetItemAt(i)->GetText().CompareNoCase(name) == 0)
+            return true;
+    return false;
+}
+
+bool CDeviceProfileUI::TellLimit() {
+    if (Combo()->GetCount() < kMaxProfiles)
+        return false;
+    const int dpi = m_pManager != nullptr && m_pManager->GetDPIObj()->GetScale() == 150 ? 144 : 96;
+    ShowMsgBox(m_hOwner, nullptr, L"message_text_30", dpi, 1, MSGBOX_NOTICE);
+    return true;
+}
+
+Json::Value* CDeviceProfileUI::SelectedEntry() {
+    const int selected = GetSelectedIndex();
+    m_list = CJsonFile::ReadJson(ListPath());
+    return selected < 0 ? nullptr : jsonx::Find(jsonx::Find(jsonx::IfPresent(m_list), "profilelist"), selected);
+}
+
+void CDeviceProfileUI::AppendProfile(const CDuiString& name, Json::Value document, bool selectIt) {
+    const std::string uuid = NewProfileId();
+    AppendRow(name);
+    const int count = Combo()->GetCount();
+    const std::string utf8Name = WideToUtf8(name.GetData());
+    m_list = CJsonFile::ReadJson(ListPath());
+    if (!m_list.isObject())
+        m_list = Json::Value(Json::objectValue);
+    jsonx::Store(jsonx::Slot(jsonx::Slot(&m_list, "profilelist"), count - 1), NewEntry(utf8Name, uuid));
+    if (selectIt)
+        m_list["profileselect"] = count - 1;
+    CJsonFile::WriteJson(ListPath(), m_list);
+    if (!document.isObject())
+        document = Json::Value(Json::objectValue);
+    document["profilename"] = utf8Name;
+    document["profileUUID"] = uuid;
+    CJsonFile::WriteJson(m_sDataFolder + Utf8ToDuiString(uuid) + L".Json", document);
+}
+
+void CDeviceProfileUI::AddProfile() {
+    if (Combo() == nullptr || TellLimit())
+        return;
+    int n = 1;
+    CDuiString name = L"profile1";
+    while (HasRowNamed(name))
+        name.Format(L"profile%d", ++n);
+    AppendProfile(name, CJsonFile::ReadJson(m_sDefaultProfilePath), true);
+}
+
+void CDeviceProfileUI::CopyProfile() {
+    CComboUI* combo = Combo();
+    if (combo == nullptr || TellLimit())
+        return;
+    CControlUI* row = combo->GetItemAt(combo->GetCurSel());
+    if (row == nullptr)
+        return;
+    CDuiString name = row->GetText() + L" copy";
+    while (HasRowNamed(name))
+        name += L" copy";
+    const CDuiString source = ProfileFile(SelectedEntry());
+    AppendProfile(name, source.IsEmpty() ? Json::Value() : CJsonFile::ReadJson(source), false);
+}
+
+Json::Value CDeviceProfileUI::ReadImportDocument(const CDuiString& path) {
+    struct stat info {};
+    if (::stat(win::WideToUtf8(path.str()).c_str(), &info) != 0 || !S_ISREG(info.st_mode) ||
+        info.st_size > kMaxImportBytes)
+        return Json::Value();
+    Json::Value document = CJsonFile::ReadJson(path);
+    if (!document.isObject() || !document.isMember("profilename") || !document.isMember("profileUUID") ||
+        !document["Device"].isArray())
+        return Json::Value();
+    return document;
+}
+
+void CDeviceProfileUI::ImportProfile(const CDuiString& path) {
+    if (Combo() == nullptr || TellLimit())
+        return;
+    Json::Value document = ReadImportDocument(path);
+    if (document.isNull())
+        return;
+    const CDuiString title = CJsonFile::GetFileTitle(path);
+    CDuiString name = title;
+    for (int n = 1; HasRowNamed(name); ++n) {
+        CDuiString suffix;
+        suffix.Format(L"(%d)", n);
+        name += suffix;
+    }
+    AppendProfile(name, std::move(document), false);
+}
+
+void CDeviceProfileUI::ExportProfile(const CDuiString& destination) {
+    const CDuiString source = ProfileFile(SelectedEntry());
+    if (source.IsEmpty())
+        return;
+    // A profile that does not read is not written over a file the user chose.
+    const Json::Value document = CJsonFile::ReadJson(source);
+    if (document.isObject())
+        CJsonFile::WriteJson(destination, document);
+}
+
+bool CDeviceProfileUI::DeleteProfile() {
+    CComboUI* combo = Combo();
+    if (combo == nullptr)
+        return false;
+    const int selected = combo->GetCurSel();
+    if (selected < 0 || combo->GetCount() <= 1)
+        return false;
+    const int next = selected > 0 ? selected - 1 : 0;
+    m_list = CJsonFile::ReadJson(ListPath());
+    Json::Value* entries = jsonx::Find(jsonx::IfPresent(m_list), "profilelist");
+    if (selected < jsonx::Size(entries)) {
+        const CDuiString file = ProfileFile(jsonx::Find(entries, selected));
+        entries->removeIndex(static_cast<Json::ArrayIndex>(selected), nullptr);
+        if (!file.IsEmpty())
+            std::remove(win::WideToUtf8(file.str()).c_str());
+        m_list["profileselect"] = next;
+        CJsonFile::WriteJson(ListPath(), m_list);
+    }
+    combo->RemoveAt(selected);
+    // A row stays selected, so the profile switch that follows has a profile to load.
+    SelectProfile(next, false);
+    return true;
+}
+
+int CDeviceProfileUI::RenameProfile(const CDuiString& text) {
+    CComboUI* combo = Combo();
+    if (combo == nullptr)
+        return 0;
+    if (IsBlank(text))
+        return 2;
+    const int selected = combo->GetCurSel();
+    if (HasRowNamed(text, selected))
+        return 0;
+    CControlUI* row = combo->GetItemAt(selected);
+    if (row == nullptr)
+        return 0;
+    row->SetText(text);
+    row->SetToolTip(text);
+    row->SetUserData(text);
+    SetNameEditText(text);
+    combo->SetToolTip(text);
+    combo->NeedUpdate();
+    const std::string name = WideToUtf8(text.GetData());
+    Json::Value* entry = SelectedEntry();
+    if (entry == nullptr || !entry->isObject())
+        return 1;
+    (*entry)["profilename"] = name;
+    const CDuiString file = ProfileFile(entry);
+    CJsonFile::WriteJson(ListPath(), m_list);
+    if (file.IsEmpty())
+        return 1;
+    Json::Value document = CJsonFile::ReadJson(file);
+    if (!document.isObject())
+        document = Json::Value(Json::objectValue);
+    document["profilename"] = name;
+    CJsonFile::WriteJson(file, document);
+    return 1;
 }

@@ -11,6 +11,7 @@
 #include "capture/DeviceHook.h"
 #include "devicelink/DeviceTables.h"
 #include "manager/DeviceManager.h"
+#include "platform/dui/FileDialog.h"
 #include "platform/dui/MenuWnd.h"
 #include "platform/dui/NotifyPump.h"
 #include "platform/dui/TrayIcon.h"
@@ -20,6 +21,7 @@
 #include "shell/LightSync.h"
 #include "shell/windows/SkinObserver.h"
 
+class CDeviceProfileUI;
 class CKeySetControlUI;
 class CMacroControlUI;
 class CMainWnd;
@@ -29,6 +31,9 @@ class CZelvaronMouseDevice;
 
 // The scale policy's DPI for a monitor: 144 where both sides exceed 1500 x 960, else 96.
 int ChooseDpiForMonitor(const RECT& monitor);
+
+// The file name of a path without its folder and its extension (a leading dot is no extension).
+CDuiString GetFileTitleNoExt(const CDuiString& path);
 
 // The argument record of one worker slot.
 struct WorkerThreadArgs {
@@ -57,6 +62,8 @@ public:
     static constexpr UINT_PTR kStartupTimer = 1011;
     static constexpr UINT_PTR kTrayMenuTimer = 1032;
     static constexpr UINT_PTR kGameLightTimer = 1066;
+    static constexpr UINT_PTR kProfileSwitchTimer = 1055;
+    static constexpr UINT kProfileSwitchDelayMs = 400;
 
     CMainWnd();
     ~CMainWnd() override;
@@ -96,6 +103,49 @@ public:
     void SetUIFont(LPCTSTR face);
     void ApplyDpiPolicy();
     void OnDisplayChange(WPARAM wParam, LPARAM lParam);
+
+    // The profile commands of the current device's profile bar; each question or notice goes
+    // to the user first.
+    void AddProfile();
+    void DeleteProfile();
+    void CopyProfile();
+    void ImportProfile();
+    void ExportProfile();
+    void RenameProfile();
+    void ToggleProfileMenu();
+    // A selection in the profile combo switches 400 ms after the last one.
+    void ArmProfileSwitch();
+    // The profile switch: the selected profile's record, macros and key table to the device.
+    void ApplyProfileSelection();
+    void ResetDeviceDefaults();
+    void ResetDevice();
+    void DeleteColorOptionFile();
+    // 1 with the chosen path, 0 when cancelled; an open dialog also keeps the file's title.
+    int OpenFileDialog(const FileDialogFilter& filter, HWND owner, CDuiString& path);
+    int SaveFileDialog(const FileDialogFilter& filter, HWND owner, CDuiString& path);
+    const CDuiString& GetDialogFileTitle() const { return dialogFileTitle_; }
+
+    // The mouse's DPI stages and the mouse's and keyboard's system settings, read from the page,
+    // stored, saved and, for most, written to the device at once.
+    void OnDpiStageEnable(int stage);
+    void OnDpiStageSelect(int stage);
+    void OnDpiSliderChanged(int stage);
+    void OnDpiSliderMoved(int stage);
+    void OnDpiEditCommit(int stage);
+    void OnTavixDpiSliderMoved(int stage);
+    void OnTavixDpiEditCommit(int stage);
+    void OnPollingRateSelect(int index);
+    void OnRepeatDelaySelect(int index);
+    void OnRepeatRateChanged();
+    void OnWinLockOption();
+    void OnWFlagOption();
+    void On6KeyFlagOption();
+    void ClearRepeatInput();
+    void OnPointerSpeedChanged();
+    void OnPointerPrecisionCheck();
+    void OnScrollSpeedChanged();
+    void OnScrollPageCheck();
+    void OnDoubleClickChanged();
 
     // Page commands.
     void SelectFunctionTab(int tab);
@@ -310,6 +360,25 @@ private:
     // The language text of an id with its "%d" replaced by the number, through "str_test"; empty
     // without that label.
     CDuiString NumberedText(LPCTSTR textId, int number);
+    // Profiles and device settings.
+    CDeviceProfileUI* CurrentProfileBar() const;
+    int AskConfirm(LPCTSTR textId);
+    void TellNotice(LPCTSTR textId);
+    void WriteRecord(CZelvaronUSBDevice& device);
+    // The used macros to the device, then its key table. False when the macros do not fit: that
+    // is told, and the key table is left as it was.
+    bool WriteMacrosAndKeyTable(CZelvaronUSBDevice& device);
+    // Stage stage of the mouse's DPI stages changed by change, stored, saved and written.
+    template <class Change>
+    void StoreDpiStage(CZelvaronMouseDevice& mouse, int stage, Change change);
+    // Stage stage's code as read gives it, shown on the page and stored.
+    void CommitDpiCode(int stage, int (CZelvaronMouseDevice::*read)(int));
+    // The mouse's and keyboard's system settings changed by change, stored, saved and written
+    // when write is set.
+    template <class Change>
+    void StoreMouseSettings(CZelvaronMouseDevice& mouse, bool write, Change change);
+    template <class Change>
+    void StoreKeyboardSettings(bool write, Change change);
 
     CMainPage mainPage_;
     CDeviceHook deviceHook_;
@@ -343,4 +412,5 @@ private:
     std::vector<DeviceModelInfo> firmwareList_;
     HWND aboutWindow_ = nullptr;
     HWND colorWindow_ = nullptr;
+    CDuiString dialogFileTitle_;
 };

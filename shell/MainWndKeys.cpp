@@ -141,16 +141,8 @@ void CMainWnd::WriteKeysToDevice()
         EnableDeviceSelection(false, true);
         return;
     }
-    const int result = device->WriteMacros(device->CollectUsedMacros());
-    if (result == -1) {
-        ShowMsgBox(m_hWnd, nullptr, L"message_text_7", dpi_, 1, MSGBOX_NOTICE);
-    } else if (result != 0) {
-        // The macros do not fit: the key table would name macros the device lacks.
-        if (const CDuiString text = NumberedText(L"message_text_16", result); !text.IsEmpty())
-            ShowMsgBox(m_hWnd, nullptr, text, dpi_, 0, MSGBOX_NOTICE);
+    if (!WriteMacrosAndKeyTable(*device))
         return;
-    }
-    device->WriteCurrentKeyTable(0);
     device->SaveProfile();
     if (auto* keyboard = dynamic_cast<CZelvaronKeyboardDevice*>(device); keyboard != nullptr)
         keyboard->HighlightChangedKeys();

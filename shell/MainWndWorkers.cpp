@@ -41,6 +41,10 @@ LRESULT CMainWnd::OnTimer(UINT, WPARAM wParam, LPARAM, BOOL&)
         ::KillTimer(m_hWnd, wParam);
         RestoreDeviceLight();
         break;
+    case kProfileSwitchTimer:
+        ::KillTimer(m_hWnd, wParam);
+        ApplyProfileSelection();
+        break;
     case kTrayMenuTimer:
         ::KillTimer(m_hWnd, wParam);
         ShowTrayMenu();

@@ -11,6 +11,7 @@ namespace {
 
 constexpr uint8_t kStreamedModeCode = 0xFE;
 constexpr int kCustomColorMode = 20;
+constexpr uint16_t kPollingRateCount = 4;
 
 // The listener and light threads read the state while these change.
 void StoreStateBytes(DeviceLightState& state, std::initializer_list<std::pair<std::size_t, uint8_t>> values) {
@@ -207,10 +208,12 @@ int CZelvaronKeyboardDevice::ReadDeviceRecord(int& profileIndex, int& unused) {
 int CZelvaronKeyboardDevice::WriteDeviceRecord(int profileIndex, int firstByte, int, int, int) {
     KeyboardProfileRecord record = LoadRecord(profileRecord_);
     const KeyboardSystemStages stages = profile_.GetSystemStages();
-    record.bytes[19] = static_cast<uint8_t>(stages.WFlag);
-    record.bytes[20] = static_cast<uint8_t>(stages.Key6Flag);
-    record.bytes[21] = static_cast<uint8_t>(stages.WinFlag);
-    record.bytes[22] = static_cast<uint8_t>(stages.PollingRate);
+    // Settings from a file the user may have edited or imported: the flags are on or off, a
+    // polling rate beyond the four options is the first, as the page shows it.
+    record.bytes[19] = stages.WFlag != 0 ? 1 : 0;
+    record.bytes[20] = stages.Key6Flag != 0 ? 1 : 0;
+    record.bytes[21] = stages.WinFlag != 0 ? 1 : 0;
+    record.bytes[22] = static_cast<uint8_t>(stages.PollingRate < kPollingRateCount ? stages.PollingRate : 0);
     const LightInfoRecord light = profile_.GetLightInfo();
     // A mode row without a device code keeps the byte the device last reported.
     if (light.SelectItem < lightModeCodes_.size())

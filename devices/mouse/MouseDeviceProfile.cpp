@@ -3,6 +3,7 @@
 
 #include "devices/light/LightOps.h"
 #include "devices/mouse/MouseDefaultKeyTable.h"
+#include "devices/mouse/MouseDpiScale.h"
 #include "devices/mouse/ZelvaronMouseDevice.h"
 #include "panels/DeviceKeyButtonUI.h"
 #include "platform/dui/EditUI.h"
@@ -208,13 +209,16 @@ int CZelvaronMouseDevice::ReadDeviceRecord(int& profileIndex) {
 int CZelvaronMouseDevice::WriteDeviceRecord(int profileIndex, int firstByte, int flag, int width, int height) {
     MouseProfileRecord record;
     const std::vector<DpiStageRecord> stages = profile_.GetDpiStages();
+    // Settings from a file the user may have edited or imported are bounded to what the sensor
+    // and the record can take.
+    const MouseDpiScale scale(infoBlock_);
     for (int i = 0; i < MouseProfileRecord::kStageCount && static_cast<std::size_t>(i) < stages.size(); ++i) {
         const DpiStageRecord& stage = stages[static_cast<std::size_t>(i)];
         const int at = kStageOffset + kStageSize * i;
-        record.bytes[static_cast<std::size_t>(at)] = stage.StageActive;
+        record.bytes[static_cast<std::size_t>(at)] = stage.StageActive != 0 ? 1 : 0;
         record.bytes[static_cast<std::size_t>(at) + 1] = stage.StageXY;
-        PutWord(record, at + 2, stage.StageDPIX);
-        PutWord(record, at + 4, stage.StageDPIY);
+        PutWord(record, at + 2, scale.BoundCode(stage.StageDPIX));
+        PutWord(record, at + 4, scale.BoundCode(stage.StageDPIY));
         record.bytes[static_cast<std::size_t>(at) + 6] = stage.StageColorR;
         record.bytes[static_cast<std::size_t>(at) + 7] = stage.StageColorG;
         record.bytes[static_cast<std::size_t>(at) + 8] = stage.StageColorB;
@@ -223,7 +227,8 @@ int CZelvaronMouseDevice::WriteDeviceRecord(int profileIndex, int firstByte, int
     // page shows it.
     const int reportRate = profile_.GetSystemStages().ReportRate;
     record.bytes[11] = static_cast<uint8_t>(reportRate < kReportRateCount ? reportRate : 0);
-    record.ActiveStage() = static_cast<uint8_t>(profile_.GetActiveDpiStage());
+    const int activeStage = profile_.GetActiveDpiStage();
+    record.ActiveStage() = static_cast<uint8_t>(activeStage >= 0 && activeStage < MouseProfileRecord::kStageCount ? activeStage : 0);
     const LightInfoRecord info = profile_.GetLightInfo();
     record.bytes[1] = ModeCode(info.SelectItem);
     record.bytes[2] = info.Light;

@@ -13,6 +13,12 @@ int MouseDpiScale::ToCode(int number) const {
         number = lowest_;
     const int wideFrom = step_ * kWideStepFrom + lowest_;
     if (WideSteps() && number > wideFrom)
-        return (number - wideFrom) / kWideStep + kWideStepFrom;
-    return (number - lowest_) / step_;
+        return BoundCode((number - wideFrom) / kWideStep + kWideStepFrom);
+    return BoundCode((number - lowest_) / step_);
+}
+
+int MouseDpiScale::BoundCode(int code) const {
+    if (code < 0)
+        return 0;
+    return highest_ > 0 && code > highest_ ? highest_ : code;
 }

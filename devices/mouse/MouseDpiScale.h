@@ -12,14 +12,18 @@ public:
     static constexpr int kWideStepFrom = 48;
     static constexpr int kWideStep = 200;
 
-    MouseDpiScale(std::uint16_t sensorId, int step, int lowest) : sensorId_(sensorId), step_(step), lowest_(lowest) {}
+    // highest 0: the highest code is not known yet, and codes are not bounded above.
+    MouseDpiScale(std::uint16_t sensorId, int step, int lowest, int highest = 0)
+        : sensorId_(sensorId), step_(step), lowest_(lowest), highest_(highest) {}
     explicit MouseDpiScale(const DeviceInfoBlock& block)
-        : MouseDpiScale(block.ModelId(), block.DpiStep(), block.LowestDpi()) {}
+        : MouseDpiScale(block.ModelId(), block.DpiStep(), block.LowestDpi(), block.HighestDpiCode()) {}
 
     int ToNumber(int code) const;
-    // A number below the lowest counts as the lowest; before the sensor is known (step 0) every
-    // number gives code 0.
+    // A number below the lowest counts as the lowest, one above the highest code's as the
+    // highest; before the sensor is known (step 0) every number gives code 0.
     int ToCode(int number) const;
+    // A code read from a file or typed, within the sensor's codes.
+    int BoundCode(int code) const;
 
 private:
     bool WideSteps() const { return sensorId_ == kWideStepSensor; }
@@ -27,4 +31,5 @@ private:
     std::uint16_t sensorId_;
     int step_;
     int lowest_;
+    int highest_;
 };

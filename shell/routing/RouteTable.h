@@ -86,6 +86,8 @@ std::span<const RouteRow> HeadsetRoutes();
 std::span<const RouteRow> MacroRoutes();
 std::span<const RouteRow> DesktopRoutes();
 std::span<const RouteRow> WindowRoutes();
+std::span<const RouteRow> ProfileRoutes();
+std::span<const RouteRow> DeviceSettingsRoutes();
 
 // Runs the stages in order over every feature's rows, until a row ends the routing.
 void RouteNotification(CMainWnd& window, TNotifyUI& msg, std::span<const RouteStage> stages);

@@ -20,6 +20,8 @@ const auto& Tables()
         MacroRoutes(),
         DesktopRoutes(),
         WindowRoutes(),
+        ProfileRoutes(),
+        DeviceSettingsRoutes(),
     });
     return tables;
 }

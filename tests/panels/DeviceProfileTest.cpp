@@ -11,39 +11,11 @@
 #include "platform/win/Utf8.h"
 #include "profile/FileNames.h"
 #include "profile/JsonFile.h"
-#include "tests/support/SourceSkin.h"
-#include "tests/support/TestEnvironment.h"
+#include "tests/panels/ProfileBarFixture.h"
 
 namespace {
 
-class ProfileBar : public ::testing::Test {
-protected:
-    void SetUp() override {
-        testsupport::UseSourceSkin();
-        folder = CDuiString(win::Utf8ToWide(folders.Root() + "/device/"));
-        std::filesystem::create_directories(folders.Root() + "/device");
-        defaultProfile = CDuiString(win::Utf8ToWide(testsupport::SourcePath("res/DefaultData/keyboard.Json")));
-        manager.SetInitSize(600, 60);
-        bar = static_cast<CDeviceProfileUI*>(
-            CDialogBuilder().Create(L"XML/CustomControlXML/DeviceProfile.xml", nullptr, nullptr, &manager, nullptr));
-        ASSERT_NE(bar, nullptr);
-        manager.AttachDialog(bar);
-    }
-
-    void Load(int kind) {
-        bar->SetDeviceKind(kind);
-        bar->SetPaths(folder, defaultProfile);
-        bar->LoadProfileList();
-    }
-    Json::Value List() { return CJsonFile::ReadJson(folder + L"ProfileList.ini"); }
-    CDuiString SelectedFile() { return folder + bar->GetSelectedProfileUUID() + L".Json"; }
-
-    testsupport::ScopedUserFolders folders;
-    CDuiString folder;
-    CDuiString defaultProfile;
-    CPaintManagerUI manager;
-    CDeviceProfileUI* bar = nullptr;
-};
+using ProfileBar = paneltest::ProfileBarFixture;
 
 TEST_F(ProfileBar, MissingListMakesOneProfileFromTheTemplate) {
     Load(1);

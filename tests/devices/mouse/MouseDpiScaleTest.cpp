@@ -34,6 +34,18 @@ TEST(MouseDpiScale, ShowsCodesOnBothScales) {
     EXPECT_EQ(MouseDpiScale(0x3325, 100, 100).ToNumber(50), 5300);
 }
 
+// A number typed above the sensor's range, or a code from an edited file, gives the highest code.
+TEST(MouseDpiScale, TheHighestCodeBoundsTypedNumbersAndCodesFromFiles) {
+    const MouseDpiScale scale(0x3389, 50, 100, 120);
+    EXPECT_EQ(scale.ToCode(6100), 120);
+    EXPECT_EQ(scale.ToCode(99999), 120);
+    EXPECT_EQ(scale.ToCode(6050), 119);
+    EXPECT_EQ(scale.BoundCode(9999), 120);
+    EXPECT_EQ(scale.BoundCode(-4), 0);
+    EXPECT_EQ(scale.BoundCode(77), 77);
+    EXPECT_EQ(MouseDpiScale(0x3389, 50, 100).BoundCode(9999), 9999) << "an unknown highest code bounds nothing";
+}
+
 // Leaving an edit unchanged must not move its stage: every shown number converts back.
 TEST(MouseDpiScale, EveryCodeRoundTrips) {
     for (std::uint16_t sensor : {std::uint16_t{0x3325}, std::uint16_t{0x3389}}) {

@@ -28,6 +28,9 @@ protected:
         ASSERT_EQ(CJsonFile::WriteJson(mouse->GetProfilePath(), file), 0);
         mouse->ReloadProfile();
     }
+    // The record bounds stage codes to the sensor's highest code: 0x1FF lets the codes below
+    // carry a high byte.
+    void WidenSensorRange() { firmware->SetMemory(sim::Region::InfoBlock, 12, {0xFF, 0x01}); }
     void SetProfileSettings() {
         std::vector<DpiStageRecord> stages(5);
         for (int i = 0; i < 5; ++i)
@@ -95,6 +98,7 @@ TEST_F(MouseRecord, ConnectionReadsTheTablesAndTheRecord) {
 
 TEST_F(MouseRecord, WriteOnTheCableGoesInTwoPackets) {
     PlugCable();
+    WidenSensorRange();
     Connect();
     SetProfileSettings();
     Json::Value correct;
@@ -121,6 +125,7 @@ TEST_F(MouseRecord, WriteOnTheCableGoesInTwoPackets) {
 
 TEST_F(MouseRecord, WriteThroughTheReceiverWaitsForTheLink) {
     PlugReceiver();
+    WidenSensorRange();
     Connect();
     SetProfileSettings();
     ASSERT_EQ(mouse->WriteDeviceRecord(0, 0, 1, 1920, 1080), 1);
