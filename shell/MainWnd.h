@@ -212,7 +212,8 @@ public:
     void OnHookMsMacroLater(WPARAM wParam, LPARAM lParam);
     void OnHookMsMacroSingle(WPARAM wParam, LPARAM lParam);
     void ShowMacroActionMenu(TNotifyUI& msg);
-    void OnMenuCommand(const CDuiString& name);
+    // The macro action menu's items: manual mouse steps and recordings.
+    void OnMacroMenuCommand(const CDuiString& name);
 
     // The shoot editor of a mouse page; with another page current nothing happens.
     void SelectShootGun(int gun);

@@ -377,7 +377,7 @@ void CMainWnd::ShowMacroActionMenu(TNotifyUI& msg)
     actionMenu_->Init(nullptr, kActionMenuFile, point, &m_pm, nullptr, eMenuAlignment_Left | eMenuAlignment_Top);
 }
 
-void CMainWnd::OnMenuCommand(const CDuiString& name)
+void CMainWnd::OnMacroMenuCommand(const CDuiString& name)
 {
     struct Steps {
         const wchar_t* name;

@@ -178,4 +178,6 @@ void CMainWnd::OnMenuCommand(const CDuiString& name)
         OpenAbout();
     else if (name.CompareNoCase(L"setwnd_menu") == 0)
         OpenSettings(true);
+    else
+        OnMacroMenuCommand(name);
 }
