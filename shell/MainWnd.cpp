@@ -95,6 +95,7 @@ void CMainWnd::OnWindowInit()
     CreateWorkerSlots();
     StartDeviceScan(stopEvents_[kDiscoverySlot]);
     StartLightSync();
+    LoadAudioFile();
     ::SetTimer(m_hWnd, kStartupTimer, 100, nullptr);
 }
 

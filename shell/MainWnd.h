@@ -4,8 +4,11 @@
 // scale. Window messages arrive at the message hub (HandleCustomMessage), notifications at the
 // routing (Notify).
 #include <array>
+#include <cstdint>
 #include <memory>
 #include <optional>
+
+#include <json/value.h>
 
 #include "capture/DeviceHook.h"
 #include "manager/DeviceManager.h"
@@ -16,6 +19,7 @@
 #include "platform/win/Types.h"
 #include "profile/ProfileRecords.h"
 #include "shell/LightSync.h"
+#include "shell/windows/AudioLightInfo.h"
 
 class CKeySetControlUI;
 class CMainWnd;
@@ -168,6 +172,35 @@ public:
     void OnGameEvent(WPARAM wParam, LPARAM lParam);
     void RestoreDeviceLight();
 
+    // Music and screen light: the capture producers' data reach the current keyboard and mouse;
+    // the music-light controls of the lighting panel; the styles kept in "AudioFile.json".
+    static constexpr int kSpectrumValues = 500;
+    static constexpr int kScreenStatValues = 6;
+    void RegisterAudioCapture();
+    // The hub has copied a spectrum (kind 1) or screen statistics (kind 2) into the buffers.
+    void OnSpectrumData();
+    void OnScreenColorData();
+    std::array<int32_t, kSpectrumValues>& SpectrumBuffer() { return spectrum_; }
+    std::array<int32_t, kScreenStatValues>& ScreenColorBuffer() { return screenStats_; }
+    void OnAudioLightModeSelect();
+    void OnAudioPaletteColor();
+    void OnAudioRgbEdit(int channel);
+    void OnAudioColorOption(int number);
+    void OnAudioColorLayerCheck();
+    void ClearAudioBackgroundColor();
+    AudioLightInfo LoadAudioLightInfo();
+    void SaveAudioLightInfo(const AudioLightInfo& info);
+    void ResetAudioFile();
+    void SendAudioStyleColor(const AudioLightInfo& info);
+    void OpenMusicSettings();
+    void SaveAudioFile();
+    void WriteAudioFileDevice(const Json::Value& value, const CDuiString& path);
+    void SetAudioFilePath(const CDuiString& path);
+    const CDuiString& GetAudioFilePath() const { return audioFilePath_; }
+    const Json::Value& GetAudioDocument() const { return audioDocument_; }
+    HWND GetMusicWindow() const { return musicWindow_; }
+    void ClosePopups() override;
+
     // The common light of the devices that follow it.
     void SyncStepBreathing();
     void SyncStepStatic();
@@ -236,6 +269,13 @@ private:
     // The language text of an id with its "%d" replaced by the number, through "str_test"; empty
     // without that label.
     CDuiString NumberedText(LPCTSTR textId, int number);
+    // WM_COPYDATA of the capture producers: a spectrum or screen statistics into their buffer.
+    void ReceiveCaptureData(WPARAM wParam, LPARAM lParam);
+    // Window initialisation's step: the audio document from the user's file, else the default's.
+    void LoadAudioFile();
+    // The music-light forwarders' common tail: the panel's record, changed, stored and shown.
+    template <typename Change>
+    void ChangeAudioLight(int takeButtonColour, Change change);
 
     CMainPage mainPage_;
     CDeviceHook deviceHook_;
@@ -264,4 +304,14 @@ private:
     };
     std::optional<GameLight> gameLight_;
     HANDLE lightSyncThread_ = nullptr;
+    std::array<int32_t, kSpectrumValues> spectrum_{};
+    std::array<int32_t, kSpectrumValues> previousSpectrum_{};
+    std::array<int32_t, kScreenStatValues> screenStats_{};
+    // The hand-over of band levels every third spectrum, one count for keyboards, one for mice.
+    int keyboardFrames_ = 0;
+    int mouseFrames_ = 0;
+    Json::Value audioDocument_;
+    CDuiString audioFilePath_;
+    AudioLightInfo audioLightInfo_;
+    HWND musicWindow_ = nullptr;
 };

@@ -8,10 +8,10 @@
 namespace {
 
 // Every feature's table, in the order their rows are tried within a stage.
-const std::array<std::span<const RouteRow>, 6>& Tables()
+const std::array<std::span<const RouteRow>, 7>& Tables()
 {
-    static const std::array<std::span<const RouteRow>, 6> tables = {
-        CaptionRoutes(), SelectorRoutes(), LightingRoutes(), KeysRoutes(), ShootRoutes(), HeadsetRoutes()};
+    static const std::array<std::span<const RouteRow>, 7> tables = {
+        CaptionRoutes(), SelectorRoutes(), LightingRoutes(), MusicRoutes(), KeysRoutes(), ShootRoutes(), HeadsetRoutes()};
     return tables;
 }
 

@@ -8,12 +8,15 @@
 #include <thread>
 #include <vector>
 
+#include "capture/AudioRecorImpl.h"
 #include "devicelink/WindowMessages.h"
 #include "devices/base/ZelvaronUSBDevice.h"
 #include "platform/dui/ResourceManager.h"
 #include "platform/dui/WindowApi.h"
 #include "platform/hid/Hid.h"
+#include "platform/audio/Audio.h"
 #include "platform/hid/VirtualBus.h"
+#include "platform/screen/Screen.h"
 #include "platform/win/Clock.h"
 #include "platform/win/Window.h"
 #include "shell/ExitSignals.h"
@@ -30,12 +33,32 @@
 
 namespace shelltest {
 
+// The sound and screen the capture producers see once the window starts them: no sound device
+// and a black screen, whatever the machine has. The producers run until the process ends, so
+// their sources live as long.
+inline void UseQuietCapture()
+{
+    static audio::SyntheticBackend* const sound = [] {
+        auto* backend = new audio::SyntheticBackend;
+        backend->ClearDefaultDevice();
+        return backend;
+    }();
+    static screen::SyntheticScreen* const display = [] {
+        auto* black = new screen::SyntheticScreen;
+        black->SetImage(64, 64, std::vector<uint32_t>(64 * 64, 0));
+        return black;
+    }();
+    audio::InstallBackend(sound);
+    screen::InstallSource(display);
+}
+
 class MainWindowFixture : public ::testing::Test {
 public:
     void SetUp() override
     {
         hid::UseVirtualBackend();
         hid::TheVirtualBus().Reset();
+        UseQuietCapture();
         testsupport::UseSourceSkin();
         SetupSkinAndControls();
         dui::SetScreenSize(SIZE{1920, 1080});
@@ -43,6 +66,10 @@ public:
     void TearDown() override
     {
         Close();
+        // The producers the window started would outlive this test's clock.
+        CAudioRecorImpl* capture = CSingleton<CAudioRecorImpl>::GetInstance();
+        capture->Command(kCaptureCommandMagic, kCaptureStopScreen, 0);
+        capture->Command(kCaptureCommandMagic, kCaptureStopAudio, 0);
         keyboard.reset();
         mouse.reset();
         pad.reset();
