@@ -1,12 +1,23 @@
 #include "platform/dui/ComboUI.h"
 
 #include "platform/dui/AttributeParser.h"
+#include "platform/dui/ComboWnd.h"
 #include "platform/dui/Geometry.h"
 #include "platform/dui/PaintManagerUI.h"
 #include "platform/dui/RenderEngine.h"
 #include "platform/win/Messages.h"
+#include "platform/win/Window.h"
 
 CComboUI::CComboUI() : m_owner(*this, *this) {}
+
+CComboUI::~CComboUI() {
+    if (!m_pWindow) return;
+    CComboWnd* window = m_pWindow;
+    m_pWindow = nullptr;
+    window->Detach();
+    // Gone with the combo, not after the message being handled: nothing may outlive the combo.
+    ::DestroyWindow(window->GetHWND());
+}
 
 LPCTSTR CComboUI::GetClass() const { return L"ComboUI"; }
 
@@ -73,14 +84,27 @@ bool CComboUI::UnSelectItem(int iIndex, bool bOthers) {
 
 bool CComboUI::Activate() {
     if (!CContainerUI::Activate()) return false;
+    if (m_bDropped) return true;
     m_bDropped = true;
     if (m_pManager) m_pManager->SendNotify(this, DUI_MSGTYPE_DROPDOWN);
+    // "dropdown" may have changed the rows, or closed the drop-down again.
+    if (m_bDropped && !m_pWindow) m_pWindow = CComboWnd::Open(*this);
     Invalidate();
     return true;
 }
 
 void CComboUI::CloseDropDown() {
     if (!m_bDropped) return;
+    m_bDropped = false;
+    if (CComboWnd* window = m_pWindow) {
+        m_pWindow = nullptr;
+        window->Detach();
+    }
+    Invalidate();
+}
+
+void CComboUI::DropDownDestroyed() {
+    m_pWindow = nullptr;
     m_bDropped = false;
     Invalidate();
 }
@@ -106,7 +130,11 @@ void CComboUI::DoEvent(TEventUI& event) {
         break;
     case UIEVENT_BUTTONDOWN:
         if (IsEnabled() && PtInRect(&m_rcItem, event.ptMouse)) {
-            Activate();
+            if (m_bDropped) {
+                CloseDropDown();
+            } else {
+                Activate();
+            }
             m_uButtonState |= UISTATE_PUSHED | UISTATE_CAPTURED;
         }
         return;

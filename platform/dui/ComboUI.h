@@ -1,12 +1,16 @@
 #pragma once
 // A drop-down choice: holds its rows, shows the selected row's text. Opening the drop-down
-// sends "dropdown"; choosing a row sends "itemselect".
+// (a click on the combo) sends "dropdown" and shows its rows in a pop-up; choosing a row there
+// sends "itemselect".
 #include "platform/dui/ContainerUI.h"
 #include "platform/dui/ListOwner.h"
+
+class CComboWnd;
 
 class CComboUI : public CContainerUI, public IListOwnerUI {
 public:
     CComboUI();
+    ~CComboUI() override;
     LPCTSTR GetClass() const override;
     void* GetInterface(LPCTSTR pstrName) override;
     UINT GetControlFlags() const override;
@@ -32,10 +36,15 @@ public:
     bool SelectMultiItem(int iIndex, bool bTakeFocus = false) override;
     bool UnSelectItem(int iIndex, bool bOthers = false) override;
 
-    // Opens the drop-down ("dropdown"); it closes when a row is chosen or the focus leaves.
+    // Opens the drop-down ("dropdown"); it closes when a row is chosen, the combo is clicked
+    // again, or the focus or a click goes elsewhere in the window.
     bool Activate() override;
     bool IsDropped() const { return m_bDropped; }
     void CloseDropDown();
+    // The pop-up while the drop-down is open on a window that could show one; else null.
+    CComboWnd* GetDropDownWindow() const { return m_pWindow; }
+    // Its window is gone (closed by the system rather than by the combo).
+    void DropDownDestroyed();
 
     void SetNormalImage(LPCTSTR pStrImage) { m_sNormalImage = pStrImage; }
     void SetHotImage(LPCTSTR pStrImage) { m_sHotImage = pStrImage; }
@@ -54,6 +63,7 @@ public:
 private:
     dui::ListOwner m_owner;
     bool m_bDropped = false;
+    CComboWnd* m_pWindow = nullptr;
     UINT m_uButtonState = 0;
     RECT m_rcTextPadding{0, 0, 0, 0};
     CDuiString m_sNormalImage;

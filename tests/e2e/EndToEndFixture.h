@@ -86,15 +86,46 @@ protected:
     // A real click through the X server at the middle of the control.
     void Click(CControlUI* control)
     {
-        // Where the control is once the window has been laid out and painted again.
-        PumpUntil([&] { return !window->GetPaintManager()->IsUpdateNeeded(); });
-        RECT window_rc;
-        ::GetWindowRect(window->GetHWND(), &window_rc);
-        const RECT rc = control->GetPos();
-        XTestFakeMotionEvent(input, -1, window_rc.left + (rc.left + rc.right) / 2, window_rc.top + (rc.top + rc.bottom) / 2, 0);
+        MoveTo(control);
+        if (HasFatalFailure())
+            return;
         XTestFakeButtonEvent(input, 1, True, 0);
         XTestFakeButtonEvent(input, 1, False, 0);
         XFlush(input);
+    }
+    // The pointer moved to the middle of the control, once the control is shown and its window
+    // has been laid out and painted again.
+    void MoveTo(CControlUI* control)
+    {
+        ASSERT_NE(control, nullptr);
+        CPaintManagerUI* manager = control->GetManager();
+        ASSERT_TRUE(PumpUntil([&] {
+            const RECT rc = control->GetPos();
+            return !manager->IsUpdateNeeded() && control->IsVisible() && rc.left < rc.right && rc.top < rc.bottom;
+        })) << win::WideToUtf8(control->GetName().GetData()) << " is shown";
+        RECT window_rc;
+        ::GetWindowRect(manager->GetPaintWindow(), &window_rc);
+        const RECT rc = control->GetPos();
+        XTestFakeMotionEvent(input, -1, window_rc.left + (rc.left + rc.right) / 2, window_rc.top + (rc.top + rc.bottom) / 2, 0);
+        XFlush(input);
+    }
+    // The names of the controls under root that are shown but reach past the window's client area.
+    std::vector<std::string> ShownOutsideTheWindow(CControlUI* root)
+    {
+        PumpUntil([&] { return !window->GetPaintManager()->IsUpdateNeeded(); });
+        RECT client;
+        ::GetClientRect(window->GetHWND(), &client);
+        std::vector<std::string> outside;
+        root->FindControl(
+            [&](CControlUI* control) -> CControlUI* {
+                const RECT rc = control->GetPos();
+                if (!control->GetName().IsEmpty() && (rc.left < client.left || rc.top < client.top ||
+                                                      rc.right > client.right || rc.bottom > client.bottom))
+                    outside.push_back(win::WideToUtf8(control->GetName().GetData()));
+                return nullptr;
+            },
+            UIFIND_VISIBLE);
+        return outside;
     }
     std::vector<CDeviceOptionUI*> ShownOptions() const
     {

@@ -1,0 +1,165 @@
+// A combo's drop-down on a window without a display: where it opens, what it lists, and each way
+// it closes.
+#include "platform/dui/ComboWnd.h"
+
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/dui/ComboUI.h"
+#include "platform/dui/ContainerUI.h"
+#include "platform/dui/ListLabelElementUI.h"
+#include "platform/dui/WindowApi.h"
+#include "platform/dui/WindowImplBase.h"
+#include "platform/win/Window.h"
+#include "tests/platform/dui/DuiFixture.h"
+
+namespace {
+
+using duitest::NotifyRecorder;
+
+class ComboWindow : public WindowImplBase {
+public:
+    CControlUI* Find(LPCTSTR name) { return m_pm.FindControl(name); }
+
+protected:
+    CDuiString GetSkinFile() override { return L"XML/window.xml"; }
+    LPCTSTR GetWindowClassName() const override { return L"ComboWindow"; }
+};
+
+class ComboWndTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        duitest::UseTestSkin();
+        dui::SetScreenSize(SIZE{1920, 1080});
+        ASSERT_TRUE(window.Create(nullptr, L"combo", WS_POPUP | WS_VISIBLE, 0, 200, 100, 0, 0));
+        win::PumpPendingMessages();
+        combo = new CComboUI;
+        combo->SetName(L"choice");
+        combo->SetFixedHeight(30);
+        for (const wchar_t* text : {L"first", L"hidden", L"third"}) {
+            auto* row = new CListLabelElementUI;
+            row->SetResourceText(false);
+            row->SetText(text);
+            row->SetFixedHeight(20);
+            combo->Add(row);
+        }
+        combo->GetItemAt(1)->SetVisible(false);
+        static_cast<CContainerUI*>(window.Find(L"rows"))->Add(combo);
+        Manager().AddNotifier(&recorder);
+        Layout();
+    }
+    void TearDown() override {
+        if (window.GetHWND()) ::DestroyWindow(window.GetHWND());
+        win::PumpPendingMessages();
+    }
+    void Layout() {
+        ::InvalidateRect(window.GetHWND(), nullptr, FALSE);
+        win::PumpPendingMessages();
+    }
+
+    CPaintManagerUI& Manager() { return *window.GetPaintManager(); }
+    static POINT Centre(const RECT& rc) { return POINT{(rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2}; }
+    static void ClickAt(HWND hwnd, POINT pt) {
+        const LPARAM at = MAKELPARAM(static_cast<WORD>(pt.x), static_cast<WORD>(pt.y));
+        ::SendMessage(hwnd, WM_LBUTTONDOWN, MK_LBUTTON, at);
+        ::SendMessage(hwnd, WM_LBUTTONUP, 0, at);
+        win::PumpPendingMessages();
+    }
+    void Open() {
+        ClickAt(window.GetHWND(), Centre(combo->GetPos()));
+        ASSERT_NE(combo->GetDropDownWindow(), nullptr);
+    }
+    // The drop-down's rows: the combo row each stands for, and where it is in the pop-up.
+    std::vector<std::pair<int, RECT>> Rows() {
+        std::vector<std::pair<int, RECT>> rows;
+        CPaintManagerUI& list = combo->GetDropDownWindow()->GetPaintManager();
+        for (CControlUI* row : list.FindSubControlsByClass(list.GetRoot(), L"ButtonUI"))
+            rows.emplace_back(static_cast<int>(row->GetTag()), row->GetPos());
+        return rows;
+    }
+
+    ComboWindow window;
+    CComboUI* combo = nullptr;
+    NotifyRecorder recorder;
+};
+
+TEST_F(ComboWndTest, AClickOpensTheShownRowsBelowTheComboAndAClickedRowIsChosen) {
+    ASSERT_NO_FATAL_FAILURE(Open());
+    EXPECT_EQ(recorder.Events(), (std::vector<std::wstring>{L"setfocus:choice", L"dropdown:choice"}));
+    CComboWnd* drop = combo->GetDropDownWindow();
+    EXPECT_TRUE(::IsWindowVisible(drop->GetHWND()));
+    EXPECT_TRUE(::GetWindowLong(drop->GetHWND(), GWL_EXSTYLE) & WS_EX_NOACTIVATE) << "the combo keeps the focus";
+    RECT placed{};
+    ::GetWindowRect(drop->GetHWND(), &placed);
+    const RECT at = combo->GetPos();
+    EXPECT_EQ(placed.left, 200 + at.left);
+    EXPECT_EQ(placed.top, 100 + at.bottom);
+    EXPECT_EQ(placed.right - placed.left, at.right - at.left);
+    EXPECT_EQ(placed.bottom - placed.top, 2 * 20 + 2) << "two shown rows inside a border";
+
+    Layout();
+    ::InvalidateRect(drop->GetHWND(), nullptr, FALSE);
+    win::PumpPendingMessages();
+    const std::vector<std::pair<int, RECT>> rows = Rows();
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0].first, 0);
+    EXPECT_EQ(rows[1].first, 2) << "the hidden row is left out";
+    recorder.records.clear();
+    ClickAt(drop->GetHWND(), Centre(rows[1].second));
+    EXPECT_EQ(combo->GetCurSel(), 2);
+    EXPECT_EQ(combo->GetText(), L"third");
+    EXPECT_EQ(recorder.Events(), std::vector<std::wstring>{L"itemselect:choice"});
+    EXPECT_EQ(combo->GetDropDownWindow(), nullptr);
+    EXPECT_FALSE(combo->IsDropped());
+}
+
+// Every way out but a row leaves the selection as it was.
+TEST_F(ComboWndTest, TheDropDownClosesOnTheComboAClickElsewhereOrTheFocusLeaving) {
+    struct Case {
+        const char* name;
+        std::function<void()> close;
+    };
+    const Case cases[] = {
+        {"the combo clicked again", [this] { ClickAt(window.GetHWND(), Centre(combo->GetPos())); }},
+        {"a click elsewhere in the window", [this] {
+             ClickAt(window.GetHWND(), Centre(window.Find(L"volume")->GetPos()));
+         }},
+        {"the focus going to another control", [this] {
+             window.Find(L"name_edit")->SetFocus();
+             win::PumpPendingMessages();
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        combo->SetFocus();
+        ASSERT_NO_FATAL_FAILURE(Open());
+        const HWND drop = combo->GetDropDownWindow()->GetHWND();
+        c.close();
+        EXPECT_EQ(combo->GetDropDownWindow(), nullptr);
+        EXPECT_FALSE(combo->IsDropped());
+        EXPECT_FALSE(::IsWindow(drop)) << "the pop-up is gone";
+        EXPECT_EQ(combo->GetCurSel(), -1);
+    }
+}
+
+TEST_F(ComboWndTest, AComboRemovedWhileOpenTakesItsDropDownWithIt) {
+    ASSERT_NO_FATAL_FAILURE(Open());
+    const HWND drop = combo->GetDropDownWindow()->GetHWND();
+    static_cast<CContainerUI*>(window.Find(L"rows"))->Remove(combo);
+    EXPECT_FALSE(::IsWindow(drop));
+    win::PumpPendingMessages();
+}
+
+TEST_F(ComboWndTest, WithoutRoomBelowTheDropDownOpensAboveTheCombo) {
+    const RECT at = combo->GetPos();
+    dui::SetScreenSize(SIZE{1920, 100 + at.bottom + 10});
+    ASSERT_NO_FATAL_FAILURE(Open());
+    RECT placed{};
+    ::GetWindowRect(combo->GetDropDownWindow()->GetHWND(), &placed);
+    EXPECT_EQ(placed.bottom, 100 + at.top);
+    EXPECT_EQ(placed.bottom - placed.top, 2 * 20 + 2);
+}
+
+}  // namespace
