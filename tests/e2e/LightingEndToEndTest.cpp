@@ -1,17 +1,13 @@
-// End to end: a light mode picked on the keyboard's lighting page with real input reaches the
+// End to end: a light mode picked on the keyboard's lighting page with real clicks reaches the
 // virtual keyboard's own record.
 #include "panels/LightControlUI.h"
-#include "platform/dui/ComboUI.h"
 #include "tests/e2e/EndToEndFixture.h"
-
-// Last, after the fixture's Xlib.
-#include <X11/keysym.h>
 
 namespace {
 
 class LightingEndToEndTest : public e2etest::EndToEndFixture {};
 
-TEST_F(LightingEndToEndTest, ALightModePickedWithRealInputReachesTheKeyboard)
+TEST_F(LightingEndToEndTest, ALightModePickedWithRealClicksReachesTheKeyboard)
 {
     ASSERT_TRUE(e2etest::PumpUntil([&] {
         const std::vector<CDeviceOptionUI*> shown = ShownOptions();
@@ -27,26 +23,13 @@ TEST_F(LightingEndToEndTest, ALightModePickedWithRealInputReachesTheKeyboard)
 
     auto* modes = dynamic_cast<CComboUI*>(pm->FindSubControlByName(device->GetLightPanel(), L"light_combo_modeSelect"));
     ASSERT_NE(modes, nullptr);
-    const int before = device->GetLightInfo().SelectItem;
-    // The combo takes the focus from the click; the arrow key moves it to the next mode.
-    Click(modes);
-    const KeyCode down = XKeysymToKeycode(input, XK_Down);
-    int turn = 0;
-    ASSERT_TRUE(e2etest::PumpUntil([&] {
-        if (device->GetLightInfo().SelectItem != before)
-            return true;
-        // Pressed again only when a press had time to arrive and was lost.
-        if (turn++ % 25 == 0) {
-            XTestFakeKeyEvent(input, down, True, 0);
-            XTestFakeKeyEvent(input, down, False, 0);
-            XFlush(input);
-        }
-        return false;
-    })) << "the arrow key never changed the mode";
-    const int mode = device->GetLightInfo().SelectItem;
-    EXPECT_EQ(modes->GetCurSel(), mode);
-    EXPECT_TRUE(e2etest::PumpUntil([&] { return keyboard->ProfileRecord(0).at(1) == mode; }))
-        << "the keyboard's record holds mode " << mode;
+    // Static light, another mode than the keyboard's own.
+    constexpr int kStatic = 6;
+    ASSERT_NE(device->GetLightInfo().SelectItem, kStatic);
+    ChooseComboRow(modes, kStatic);
+    EXPECT_TRUE(e2etest::PumpUntil([&] { return device->GetLightInfo().SelectItem == kStatic; }));
+    EXPECT_TRUE(e2etest::PumpUntil([&] { return keyboard->ProfileRecord(0).at(1) == kStatic; }))
+        << "the keyboard's record holds the static mode";
 }
 
 }  // namespace

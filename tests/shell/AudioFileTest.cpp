@@ -170,10 +170,7 @@ protected:
         ::PostMessage(helper, WM_APP, 0, 0);
         CButtonUI button;
         button.SetName(L"music_setting_btn");
-        TNotifyUI msg;
-        msg.sType = L"click";
-        msg.pSender = &button;
-        window->Notify(msg);
+        NotifyFrom(L"click", &button);
         DestroyWindow(helper);
         EXPECT_TRUE(edited);
         EXPECT_EQ(window->GetMusicWindow(), nullptr);

@@ -31,21 +31,9 @@ protected:
     }
     void Notify(const wchar_t* type, CZelvaronUSBDevice& device, const wchar_t* name)
     {
-        TNotifyUI msg;
-        msg.sType = type;
-        msg.pSender = device.GetManager()->FindSubControlByName(device.GetLightPanel(), name);
-        ASSERT_NE(msg.pSender, nullptr);
-        window->Notify(msg);
-    }
-    // Whether some LED of the keyboard's last frame is near the colour (full brightness scales it).
-    bool FrameShows(int red, int green, int blue) const
-    {
-        const std::vector<uint8_t> frame = keyboard->LightFrame();
-        const auto near = [](uint8_t shown, int component) { return std::abs(shown - component * 255 / 256) <= 1; };
-        for (std::size_t led = 0; led + 2 < frame.size(); led += 3)
-            if (near(frame[led], red) && near(frame[led + 1], green) && near(frame[led + 2], blue))
-                return true;
-        return false;
+        CControlUI* sender = device.GetManager()->FindSubControlByName(device.GetLightPanel(), name);
+        ASSERT_NE(sender, nullptr);
+        NotifyFrom(type, sender);
     }
 
     std::unique_ptr<audiotest::PulseServer> server;
@@ -53,15 +41,7 @@ protected:
 
 TEST_F(MusicLightPulseTest, TheKeyboardsMusicFramesFollowAToneOnTheServer)
 {
-    PlugAll();
-    Open();
-    ASSERT_TRUE(PumpUntil([&] {
-        int first = 0;
-        int count = 0;
-        return Visible() && window->GetFirstConnectedOption(first, count) && count == 4;
-    }));
-    clocks.clock.SetAutoAdvance(true);
-    PumpFor(std::chrono::milliseconds(600));
+    OpenWithAllDevices();
     CZelvaronUSBDevice& device = *window->Keyboards().at(0);
     device.GetOptionItem()->SetSelected(true);
     window->UpdateCurrentSelection();
@@ -80,9 +60,9 @@ TEST_F(MusicLightPulseTest, TheKeyboardsMusicFramesFollowAToneOnTheServer)
     ASSERT_EQ(device.GetLightInfo().SelectItem, kKeyboardMusicMode);
 
     // The sink plays nothing yet: the keyboard shows its ground.
-    EXPECT_TRUE(PumpUntil([&] { return FrameShows(0, 0, 255); })) << "no music frames from a silent sink";
+    EXPECT_TRUE(PumpUntil([&] { return KeyboardFrameShows(0, 0, 255); })) << "no music frames from a silent sink";
     ASSERT_TRUE(server->StartTone()) << "the tone could not be played into the server";
-    EXPECT_TRUE(PumpUntil([&] { return FrameShows(255, 0, 0); })) << "the tone never lit a bar";
+    EXPECT_TRUE(PumpUntil([&] { return KeyboardFrameShows(255, 0, 0); })) << "the tone never lit a bar";
     server->StopTone();
 }
 

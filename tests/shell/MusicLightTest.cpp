@@ -28,20 +28,6 @@ constexpr uint8_t kKeyboardScreenMode = 30;
 
 class MusicLightTest : public shelltest::MainWindowFixture {
 protected:
-    void OpenWithDevices()
-    {
-        PlugAll();
-        Open();
-        ASSERT_TRUE(PumpUntil([&] {
-            int first = 0;
-            int count = 0;
-            return Visible() && window->GetFirstConnectedOption(first, count) && count == 4;
-        }));
-        // The forwarders wait for the devices' answers on this thread.
-        clocks.clock.SetAutoAdvance(true);
-        // The devices' connect sequences, 500 ms after they were attached, read their records.
-        PumpFor(std::chrono::milliseconds(600));
-    }
     auto* Keyboard() { return dynamic_cast<CZelvaronKeyboardDevice*>(window->Keyboards().at(0)); }
     auto* Mouse() { return dynamic_cast<CZelvaronMouseDevice*>(window->Mice().at(0)); }
     // The light mode picked on the device's page at full brightness, as the user picks them.
@@ -49,9 +35,9 @@ protected:
     {
         MakeCurrent(&device);
         device.GetLightPanel()->SetBrightness(4);
-        Notify(L"valuechanged", PanelControl(&device, L"deng_light_slider"));
+        NotifyFrom(L"valuechanged", PanelControl(&device, L"deng_light_slider"));
         device.GetLightPanel()->SelectLightMode(mode);
-        Notify(L"itemselect", PanelControl(&device, L"light_combo_modeSelect"));
+        NotifyFrom(L"itemselect", PanelControl(&device, L"light_combo_modeSelect"));
         ASSERT_EQ(device.GetLightInfo().SelectItem, mode);
     }
     static void SetAudio(CZelvaronUSBDevice& device, const AudioLightRecord& record)
@@ -84,25 +70,7 @@ protected:
         EXPECT_NE(control, nullptr) << "no control of that name";
         return control;
     }
-    void Notify(const wchar_t* type, CControlUI* sender)
-    {
-        TNotifyUI msg;
-        msg.sType = type;
-        msg.pSender = sender;
-        window->Notify(msg);
-    }
 };
-
-// Whether some LED of the frame shows the colour, as full brightness scales it (255 gives 253
-// to 254).
-bool FrameShows(const std::vector<uint8_t>& frame, int red, int green, int blue)
-{
-    const auto near = [](uint8_t shown, int component) { return std::abs(shown - component * 255 / 256) <= 1; };
-    for (std::size_t led = 0; led + 2 < frame.size(); led += 3)
-        if (near(frame[led], red) && near(frame[led + 1], green) && near(frame[led + 2], blue))
-            return true;
-    return false;
-}
 
 Spectrum WithBins(int first, int last, int32_t value)
 {
@@ -113,7 +81,7 @@ Spectrum WithBins(int first, int last, int32_t value)
 
 TEST_F(MusicLightTest, EveryThirdSpectrumHandsTheChangeBandsToTheKeyboardAndTheMouse)
 {
-    OpenWithDevices();
+    OpenWithAllDevices();
     // Modes that leave the band levels to the test: nothing else takes them.
     SetMode(*Keyboard(), 1);
     SetMode(*Mouse(), 1);
@@ -161,7 +129,7 @@ TEST_F(MusicLightTest, EveryThirdSpectrumHandsTheChangeBandsToTheKeyboardAndTheM
 
 TEST_F(MusicLightTest, OnlyTheProducersBlocksOfTheirOwnSizeAreTaken)
 {
-    OpenWithDevices();
+    OpenWithAllDevices();
     const Spectrum loud = WithBins(0, 499, 1000);
     const std::array<int32_t, 8> longStats = {1, 2, 3, 4, 5, 6, 7, 8};
     struct BlockCase {
@@ -196,19 +164,19 @@ TEST_F(MusicLightTest, OnlyTheProducersBlocksOfTheirOwnSizeAreTaken)
 
 TEST_F(MusicLightTest, ScreenStatisticsColourTheKeyboardsFrames)
 {
-    OpenWithDevices();
+    OpenWithAllDevices();
     SetMode(*Keyboard(), kKeyboardScreenMode);
     const std::array<int32_t, 6> stats = {200, 40, 10, 5, 5, 5};
     const auto shows = [&] {
         SendBlock(2, stats.data(), sizeof stats);
-        return FrameShows(keyboard->LightFrame(), 200, 40, 10);
+        return KeyboardFrameShows(200, 40, 10);
     };
     EXPECT_TRUE(PumpUntil(shows)) << "the keyboard never streamed the screen's colour";
 }
 
 TEST_F(MusicLightTest, MusicFollowsTheChangeOfTheSpectrumIntoTheKeyboardsFrames)
 {
-    OpenWithDevices();
+    OpenWithAllDevices();
     // The bar style: a loud band lights its column in the foreground colour, silence shows the
     // background colour.
     AudioLightRecord audio;
@@ -218,7 +186,7 @@ TEST_F(MusicLightTest, MusicFollowsTheChangeOfTheSpectrumIntoTheKeyboardsFrames)
     audio.ColorTypeFlags = 1;
     SetAudio(*Keyboard(), audio);
     SetMode(*Keyboard(), kKeyboardMusicMode);
-    const auto framesShow = [&](int red, int blue) { return FrameShows(keyboard->LightFrame(), red, 0, blue); };
+    const auto framesShow = [&](int red, int blue) { return KeyboardFrameShows(red, 0, blue); };
     const Spectrum quiet{};
     EXPECT_TRUE(PumpUntil([&] { SendSpectrum(quiet); return framesShow(0, 255); })) << "no background in silence";
     int turn = 0;
@@ -231,7 +199,7 @@ TEST_F(MusicLightTest, MusicFollowsTheChangeOfTheSpectrumIntoTheKeyboardsFrames)
 
 TEST_F(MusicLightTest, MusicLightControlsChangeTheRecordOfTheKeyboardAndTheMouse)
 {
-    OpenWithDevices();
+    OpenWithAllDevices();
     struct ControlCase {
         const char* label;
         const wchar_t* type;
@@ -273,7 +241,7 @@ TEST_F(MusicLightTest, MusicLightControlsChangeTheRecordOfTheKeyboardAndTheMouse
                 static_cast<CComboUI*>(sender)->SelectItem(control.row, false, false);
             AudioLightRecord expected = device->GetAudioLightInfo(1);
             control.expect(expected);
-            Notify(control.type, sender);
+            NotifyFrom(control.type, sender);
             const AudioLightRecord stored = device->GetAudioLightInfo(0);
             EXPECT_EQ(std::memcmp(&stored, &expected, sizeof stored), 0);
             // Saved: a reload of the profile brings the same record back.
@@ -286,7 +254,7 @@ TEST_F(MusicLightTest, MusicLightControlsChangeTheRecordOfTheKeyboardAndTheMouse
 
 TEST_F(MusicLightTest, MusicColourEditsAreClampedAndShown)
 {
-    OpenWithDevices();
+    OpenWithAllDevices();
     CZelvaronUSBDevice* device = MakeCurrent(Keyboard());
     CLightControlUI& panel = *device->GetLightPanel();
     CControlUI* green = PanelControl(device, L"deng_audioedit_G");
@@ -302,7 +270,7 @@ TEST_F(MusicLightTest, MusicColourEditsAreClampedAndShown)
         SCOPED_TRACE(win::WideToUtf8(edit.typed));
         SetAudio(*device, foreground);
         green->SetText(edit.typed);
-        Notify(L"killfocus", green);
+        NotifyFrom(L"killfocus", green);
         EXPECT_EQ(device->GetAudioLightInfo(0).FgColorG, edit.stored);
         EXPECT_EQ(panel.GetAudioRgbText(1), CDuiString(edit.shown));
     }
