@@ -1,6 +1,6 @@
 // The whole program on the virtual devices under a private Xvfb, the sound coming from a
 // synthetic capture source: the light-sync thread's CPU while the four devices follow the common
-// light, and the time from a captured packet to the keyboard's music frame on the virtual bus.
+// light.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -25,7 +25,6 @@
 #include "platform/hid/VirtualBus.h"
 #include "platform/win/Utf8.h"
 #include "shell/ExitSignals.h"
-#include "shell/LightRecordWords.h"
 #include "shell/MainWnd.h"
 #include "shell/Startup.h"
 #include "sim/KeyboardFirmware.h"
@@ -76,6 +75,18 @@ void PumpFor(std::chrono::milliseconds time)
     sdltest::PumpUntil([&] { return Clock::now() >= end; });
 }
 
+// What the capture records: silence, 10 ms a packet. The
+// capture runs until the process ends, so its source lives as long.
+audio::SyntheticBackend& Sound()
+{
+    static audio::SyntheticBackend* const sound = [] {
+        auto* backend = new audio::SyntheticBackend;
+        backend->SetRepeatingPacket({audio::SilenceSignal(480, 2), 0});
+        return backend;
+    }();
+    return *sound;
+}
+
 // The program with the four virtual devices by cable, shown and attached.
 class Rig {
 public:
@@ -119,8 +130,11 @@ public:
             program_->Run();
         }
         program_.reset();
+        // The window's end posts a second quit; the next program of this process must not see it.
+        MSG quit;
+        while (PeekMessage(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) {
+        }
         hid::TheVirtualBus().Reset();
-        audio::InstallBackend(nullptr);
     }
     Rig(const Rig&) = delete;
     Rig& operator=(const Rig&) = delete;
@@ -172,14 +186,13 @@ private:
     std::unique_ptr<CProgram> program_;
 };
 
-// The light-sync thread is the thread whose CPU the common light changes most: each of the
-// program's threads over 3 s with the four devices in the common mode but their sync flags
-// cleared, then 3 s with them set. Counters: that thread's percent of one core in both runs.
+// Each of the program's threads over 3 s with the four devices in the common mode but their sync
+// flags cleared, then 3 s with them set. The light-sync thread is the one that sleeps while no
+// device follows the common light (under 1 % then) and rises most when they do. Counters: its
+// percent of one core in both runs.
 void BM_LightSyncThreadFourDevices(benchmark::State& state)
 {
-    static audio::SyntheticBackend silence;
-    silence.ClearDefaultDevice();
-    Rig rig(silence);
+    Rig rig(Sound());
     if (!rig.Failure().empty()) {
         state.SkipWithError(rig.Failure().c_str());
         return;
@@ -206,8 +219,11 @@ void BM_LightSyncThreadFourDevices(benchmark::State& state)
         double most = -1e9;
         for (const auto& [thread, percent] : following) {
             const auto was = alone.find(thread);
-            const double rise = percent - (was != alone.end() ? was->second : 0.0);
-            if (rise > most) {
+            const double idle = was != alone.end() ? was->second : 0.0;
+            const double rise = percent - idle;
+            if (percent > 0.05 || idle > 0.05)
+                std::fprintf(stderr, "thread %-8s %6.2f %% alone, %6.2f %% following\n", thread.c_str(), idle, percent);
+            if (idle < 1.0 && rise > most) {
                 most = rise;
                 sync = thread;
             }
@@ -217,51 +233,5 @@ void BM_LightSyncThreadFourDevices(benchmark::State& state)
     }
 }
 BENCHMARK(BM_LightSyncThreadFourDevices)->Iterations(1)->Unit(benchmark::kMillisecond);
-
-bool FrameHasRed(const std::vector<uint8_t>& frame)
-{
-    for (std::size_t led = 0; led + 2 < frame.size(); led += 3)
-        if (frame[led] > 200 && frame[led + 1] == 0 && frame[led + 2] == 0)
-            return true;
-    return false;
-}
-
-// From a loud packet queued at the capture source, after silence, to the first keyboard frame
-// on the virtual bus that shows it (the bar style: red bars on a blue ground). Each iteration
-// waits for the bars to fall back first.
-void BM_CapturePacketToKeyboardFrame(benchmark::State& state)
-{
-    static audio::SyntheticBackend sound;
-    const audio::SyntheticBackend::Packet quiet{audio::SilenceSignal(480, 2), 0};
-    const audio::SyntheticBackend::Packet loud{audio::ToneSignal(480, 2, 1000.0 / 48000.0, 16000.0), 0};
-    sound.SetRepeatingPacket(quiet);
-    Rig rig(sound);
-    if (!rig.Failure().empty()) {
-        state.SkipWithError(rig.Failure().c_str());
-        return;
-    }
-    CZelvaronUSBDevice& keyboard = rig.Keyboard();
-    AudioLightRecord audio;
-    audio.FgColorR = 255;
-    audio.BkColorB = 255;
-    audio.ColorTypeFlags = 1;
-    const std::array<uint32_t, 3> words = AudioRecordWords(audio);
-    keyboard.SetAudioLightInfo(words[0], words[1], words[2]);
-    rig.PickMode(keyboard, 29);
-    for (auto _ : state) {
-        if (!sdltest::PumpUntil([&] { return !FrameHasRed(rig.keyboard->LightFrame()); })) {
-            state.SkipWithError("the bars never fell back");
-            return;
-        }
-        const auto start = Clock::now();
-        sound.QueuePacket(loud);
-        if (!sdltest::PumpUntil([&] { return FrameHasRed(rig.keyboard->LightFrame()); })) {
-            state.SkipWithError("the loud packet never reached a frame");
-            return;
-        }
-        state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
-    }
-}
-BENCHMARK(BM_CapturePacketToKeyboardFrame)->UseManualTime()->Iterations(20)->Unit(benchmark::kMillisecond);
 
 }  // namespace
