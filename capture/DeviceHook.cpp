@@ -35,6 +35,18 @@ UINT HookMessageForMode(uint32_t mode) {
     return RegisterWindowMessage(name);
 }
 
+UINT MouseHookMessageForMode(uint32_t mode) {
+    const wchar_t* name = nullptr;
+    switch (mode) {
+    case kHookModeMacroAppend: name = msgname::WM_HOOK_KEY_MSMACRO_MSG; break;
+    case kHookModeMacroInsertBefore: name = msgname::WM_HOOK_KEY_MSMACROPREVIOUS_MSG; break;
+    case kHookModeMacroInsertAfter: name = msgname::WM_HOOK_KEY_MSMACROLATER_MSG; break;
+    case kHookModeMacroReplace: name = msgname::WM_HOOK_KEY_MSMACROSINGLE_MSG; break;
+    default: return 0;
+    }
+    return RegisterWindowMessage(name);
+}
+
 CDeviceHook::~CDeviceHook() {
     StopHook();
 }
@@ -95,6 +107,15 @@ std::optional<KBDLLHOOKSTRUCT> CDeviceHook::TakeKeyEvent(UINT message, LPARAM lP
     const auto* event = reinterpret_cast<const KBDLLHOOKSTRUCT*>(lParam);
     if (event == nullptr || event != deliveringEvent || message != deliveringMessage || !keyboardHook ||
         message != HookMessageForMode(hookMode)) {
+        return std::nullopt;
+    }
+    return *event;
+}
+
+std::optional<MOUSEHOOKSTRUCTEX> CDeviceHook::TakeMouseEvent(UINT message, LPARAM lParam) {
+    const auto* event = reinterpret_cast<const MOUSEHOOKSTRUCTEX*>(lParam);
+    if (event == nullptr || event != DeliveringMouseHookEvent() || !dllHookStarted ||
+        message != MouseHookMessageForMode(hookMode)) {
         return std::nullopt;
     }
     return *event;

@@ -37,7 +37,11 @@ public:
     // delivering it as the message of the running capture mode; a message sent by anyone else,
     // or after the capture ended, yields nothing.
     static std::optional<KBDLLHOOKSTRUCT> TakeKeyEvent(UINT message, LPARAM lParam);
+    // The same for a mouse event the mouse hook library delivers in the running capture.
+    static std::optional<MOUSEHOOKSTRUCTEX> TakeMouseEvent(UINT message, LPARAM lParam);
 };
 
 // The message the keyboard hook sends in a capture mode; 0 when the mode sends nothing.
 UINT HookMessageForMode(uint32_t mode);
+// The message the mouse hook library sends in a capture mode; 0 when the mode sends nothing.
+UINT MouseHookMessageForMode(uint32_t mode);

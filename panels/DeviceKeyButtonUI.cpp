@@ -48,10 +48,13 @@ void CDeviceKeyButtonUI::PaintStatusImage(HDC hDC) {
         DrawImage(hDC, m_sKeySetImage);
 }
 
-void CDeviceKeyButtonUI::SetLight(DWORD colour, int strength, bool shown) {
+bool CDeviceKeyButtonUI::SetLight(DWORD colour, int strength, bool shown) {
+    if (colour == m_dwLightColor && strength == m_nLightStrength && shown == m_bLightShown)
+        return false;
     m_dwLightColor = colour;
     m_nLightStrength = strength;
     m_bLightShown = shown;
+    return true;
 }
 
 void CDeviceKeyButtonUI::SetHideKeySetImage(bool hide) {

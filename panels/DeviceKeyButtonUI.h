@@ -13,8 +13,9 @@ public:
     void SetAttribute(LPCTSTR pstrName, LPCTSTR pstrValue) override;
     void PaintStatusImage(HDC hDC) override;
 
-    // Stored for the next paint; the device page repaints its picture itself.
-    void SetLight(DWORD colour, int strength, bool shown);
+    // Stored for the next paint; the device page repaints its picture itself. True when the
+    // light differs from the one stored before, so the picture needs that repaint.
+    bool SetLight(DWORD colour, int strength, bool shown);
     DWORD GetLightColor() const { return m_dwLightColor; }
     int GetLightStrength() const { return m_nLightStrength; }
     bool IsLightShown() const { return m_bLightShown; }

@@ -228,7 +228,9 @@ void CDeviceOptionUI::OnDeviceTimer(UINT id) {
     case kTimerLightFrame:
         m_pDevice->SendLightFrame();
         m_pRepaintTarget = m_pDevice->GetKeyLayoutContainer();
-        if (m_pRepaintTarget != nullptr && IsSelected() && m_pDevice->IsPreviewEnabled() != 0)
+        // A picture that looks as it did is not repainted.
+        if (m_pRepaintTarget != nullptr && IsSelected() && m_pDevice->IsPreviewEnabled() != 0 &&
+            m_pDevice->TakePreviewChange())
             m_pRepaintTarget->Invalidate();
         if (IsOpen())
             Arm(kTimerLightFrame, IsWireless() ? kReceiverFrameMs : kCableFrameMs);

@@ -29,13 +29,18 @@ bool Exists(const std::string& path) {
 std::string CJsonFile::MakeTimeStampName() { return FormatTimeStamp(win::CurrentClock().Local()); }
 
 std::string CJsonFile::MakeTimeStampName(const CDuiString& folder, const CDuiString& extension) {
+    return MakeTimeStampName(folder, extension, [](const std::string&) { return false; });
+}
+
+std::string CJsonFile::MakeTimeStampName(const CDuiString& folder, const CDuiString& extension,
+                                         const std::function<bool(const std::string&)>& taken) {
     std::string base = win::WideToUtf8(folder.str());
     if (!base.empty() && base.back() != '/') base += '/';
     const std::string suffix = win::WideToUtf8(extension.str());
     auto when = win::ToEpochMilliseconds(win::CurrentClock().Local());
     for (;;) {
         std::string name = FormatTimeStamp(win::FromEpochMilliseconds(when));
-        if (!Exists(base + name + suffix)) return name;
+        if (!Exists(base + name + suffix) && !taken(name)) return name;
         when += std::chrono::milliseconds(1);
     }
 }
@@ -82,9 +87,13 @@ Json::Value CJsonFile::ParseJson(const std::string& text) {
     return Json::Value();
 }
 
-int CJsonFile::WriteJson(const CDuiString& path, const Json::Value& value) {
+std::string CJsonFile::StyledText(const Json::Value& value) {
     Json::StyledWriter writer;
-    const std::string text = writer.write(value) + "\n";
+    return writer.write(value);
+}
+
+int CJsonFile::WriteJson(const CDuiString& path, const Json::Value& value) {
+    const std::string text = StyledText(value) + "\n";
     return win::WriteFileAtomically(win::WideToUtf8(path.str()), text) ? 0 : -1;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 // Whole-file JSON reads and writes; every JSON file of the program goes through here.
+#include <functional>
 #include <json/value.h>
 #include <string>
 
@@ -12,6 +13,9 @@ public:
     // The same, but never the name of a file folder/<name><extension> that exists: when it is
     // taken (two names in one millisecond, a clock stepped back) the next free millisecond is used.
     static std::string MakeTimeStampName(const CDuiString& folder, const CDuiString& extension);
+    // The same, also passing over the names the caller reports as taken.
+    static std::string MakeTimeStampName(const CDuiString& folder, const CDuiString& extension,
+                                         const std::function<bool(const std::string&)>& taken);
 
     // The file's bytes up to the first zero byte; empty when it cannot be read whole.
     static std::string readjsonFile(const CDuiString& path);
@@ -22,6 +26,8 @@ public:
     // Styled text (indent 3, right margin 74) and one further line end, written to a temporary
     // file that replaces the target. 0 when written, -1 when not (the target is then untouched).
     static int WriteJson(const CDuiString& path, const Json::Value& value);
+    // The styled text WriteJson writes, without the further line end.
+    static std::string StyledText(const Json::Value& value);
     // The file name without folder and extension ("b" for "/a/b.mac").
     static CDuiString GetFileTitle(const CDuiString& path);
 };

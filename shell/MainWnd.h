@@ -22,6 +22,7 @@
 #include "shell/windows/AudioLightInfo.h"
 
 class CKeySetControlUI;
+class CMacroControlUI;
 class CMainWnd;
 class CShootControlUI;
 class CZelvaronHS6533Device;
@@ -115,6 +116,54 @@ public:
     void OnHookControl(WPARAM action);
     // Starts the desktop's on-screen keyboard, once.
     void StartOnScreenKeyboard();
+
+    // The macro editor of the current keyboard or mouse page; with another page current nothing
+    // happens. The action edits and manual steps are saved at once by their callers.
+    void InsertMacroLeftDown();
+    void InsertMacroLeftUp();
+    void InsertMacroRightDown();
+    void InsertMacroRightUp();
+    void InsertMacroMiddleDown();
+    void InsertMacroMiddleUp();
+    void InsertMacroForwardDown();
+    void InsertMacroForwardUp();
+    void InsertMacroBackDown();
+    void InsertMacroBackUp();
+    void InsertMacroMouseMoveX(int left);
+    void InsertMacroMouseMoveY(int up);
+    void SaveMacro();
+    void ReloadMacro();
+    void OnMacroSelect();
+    void MoveMacroActionUp();
+    void MoveMacroActionDown();
+    void MoveMacroActionToTop();
+    void MoveMacroActionToBottom();
+    void DeleteMacroAction();
+    void DeleteAllMacroActions();
+    void AddMacro();
+    // Renumbers the macro keys of every profile of the device after the deletion.
+    void DeleteMacro();
+    void RenameMacro();
+    void ImportMacro();
+    void ExportMacro();
+    // Recording: the hooks in a capture mode, the device selector and profile bar locked.
+    void SetHookCapture(uint32_t hookMode, bool on, bool useKeyboardHook, bool useDllHook);
+    void StartMacroRecord(int delayMode, uint32_t hookMode);
+    void OnMacroRecordButton();
+    // Does nothing unless a recording runs.
+    void StopMacroRecord() override;
+    bool IsMacroRecording() const { return macroRecording_; }
+    // The hook messages of a recording, each with a copy of its event.
+    void OnHookKbMacro(WPARAM wParam, LPARAM lParam);
+    void OnHookKbMacroPrevious(WPARAM wParam, LPARAM lParam);
+    void OnHookKbMacroLater(WPARAM wParam, LPARAM lParam);
+    void OnHookKbMacroSingle(WPARAM wParam, LPARAM lParam);
+    void OnHookMsMacro(WPARAM wParam, LPARAM lParam);
+    void OnHookMsMacroPrevious(WPARAM wParam, LPARAM lParam);
+    void OnHookMsMacroLater(WPARAM wParam, LPARAM lParam);
+    void OnHookMsMacroSingle(WPARAM wParam, LPARAM lParam);
+    void ShowMacroActionMenu(TNotifyUI& msg);
+    void OnMenuCommand(const CDuiString& name);
 
     // The shoot editor of a mouse page; with another page current nothing happens.
     void SelectShootGun(int gun);
@@ -264,6 +313,11 @@ private:
     bool AnyDeviceFollowsCommonLight();
     void StartLightSync();
     void StopLightSync();
+    // The macro editor of the current device when it is a keyboard or a mouse.
+    CMacroControlUI* CurrentMacroPanel() const;
+    // A hook message of a recording, checked to come from this program's own hook in the running
+    // capture; false when the message is none of them.
+    bool OnMacroHookMessage(UINT uMsg, WPARAM wParam, LPARAM lParam);
     // The key-assignment panel of the current device when it is a keyboard or a mouse.
     CKeySetControlUI* CurrentKeySetPanel() const;
     // The language text of an id with its "%d" replaced by the number, through "str_test"; empty
@@ -282,6 +336,8 @@ private:
     bool onScreenKeyboardStarted_ = false;
     CTrayIcon trayIcon_;
     std::unique_ptr<CMenuWnd> trayMenu_;
+    std::unique_ptr<CMenuWnd> actionMenu_;
+    bool macroRecording_ = false;
     std::array<CControlUI*, static_cast<int>(Caption::Count)> captionControls_{};
     std::array<HANDLE, kWorkerSlots> stopEvents_{};
     std::array<std::unique_ptr<WorkerThreadArgs>, kWorkerSlots> workerArgs_;

@@ -95,6 +95,8 @@ LRESULT CMainWnd::HandleCustomMessage(UINT uMsg, WPARAM wParam, LPARAM lParam, B
             OnHookSingleKey(wParam, *key);
         return 0;
     }
+    if (OnMacroHookMessage(uMsg, wParam, lParam))
+        return 0;
     for (UINT gameEvent : Registered().gameEvents)
         if (uMsg == gameEvent) {
             OnGameEvent(wParam, lParam);
@@ -184,5 +186,7 @@ void CMainWnd::OnMenuClick(MenuCmd* command)
     if (name == L"exit") {
         ClosePopups();
         Close(0);
+    } else {
+        OnMenuCommand(name);
     }
 }

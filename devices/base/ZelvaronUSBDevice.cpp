@@ -87,6 +87,7 @@ void CZelvaronUSBDevice::ClearKeyLayout() {
 }
 
 void CZelvaronUSBDevice::BindKeyButtons(CControlUI* container, bool ledsByName) {
+    previewChanged_ = true;
     auto* items = static_cast<IContainerUI*>(container->GetInterface(L"IContainer"));
     if (items == nullptr)
         return;
@@ -284,15 +285,14 @@ uint8_t CZelvaronUSBDevice::ScaledComponent(uint32_t entry, int shift) {
     return static_cast<uint8_t>(((entry >> shift) & 0xFF) * (entry >> 24) / 256);
 }
 
-void CZelvaronUSBDevice::ShowLedOnButton(CDeviceKeyButtonUI* button, uint32_t entry, bool lit) {
-    if (!lit) {
-        button->SetLight(0, 0, true);
-        return;
-    }
+bool CZelvaronUSBDevice::ShowLedOnButton(CDeviceKeyButtonUI* button, uint32_t entry, bool lit) {
     const uint32_t red = entry & 0xFF;
     const uint32_t green = (entry >> 8) & 0xFF;
     const uint32_t blue = (entry >> 16) & 0xFF;
-    button->SetLight(red | blue << 8 | green << 16, static_cast<int>(entry >> 24), true);
+    const bool changed = lit ? button->SetLight(red | blue << 8 | green << 16, static_cast<int>(entry >> 24), true)
+                             : button->SetLight(0, 0, true);
+    previewChanged_ = previewChanged_ || changed;
+    return changed;
 }
 
 void CZelvaronUSBDevice::PauseAfterFailedWrite() const { Sleep(200); }

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <map>
 #include <mutex>
+#include <utility>
 #include <vector>
 
 #include "devicelink/DeviceChannel.h"
@@ -143,6 +144,9 @@ public:
     int IsHostLightingEnabled() const { return hostLighting_; }
     void EnablePreview(int flag) { preview_ = flag; }
     int IsPreviewEnabled() const { return preview_; }
+    // Whether an LED button of the page changed its light since the last call that said so;
+    // the frame timer repaints the picture only then.
+    bool TakePreviewChange() { return std::exchange(previewChanged_, false); }
     CLightControlUI* GetLightPanel() const { return lightPanel_; }
     CDeviceProfileUI* GetProfilePanel() const { return profilePanel_; }
     // Keyboards and mice: the key-assignment panel and macro editor of the page (null elsewhere).
@@ -213,8 +217,9 @@ protected:
     void BindKeyButtons(CControlUI* container, bool ledsByName);
     // Empties the counts and lists of a device whose page has no key layout.
     void ClearKeyLayout();
-    // Paints an LED button with the preview packing red | blue << 8 | green << 16.
-    static void ShowLedOnButton(CDeviceKeyButtonUI* button, uint32_t entry, bool lit);
+    // Paints an LED button with the preview packing red | blue << 8 | green << 16; true (and the
+    // preview marked changed) when the button's light changed.
+    bool ShowLedOnButton(CDeviceKeyButtonUI* button, uint32_t entry, bool lit);
     static uint8_t ScaledComponent(uint32_t entry, int shift);
     // Fills every LED colour with one colour at one brightness; returns the LED count.
     int FillLeds(const LightRgb& colour, uint8_t brightness);
@@ -279,6 +284,7 @@ protected:
     int effectListLength_ = 0;
     int hostLighting_ = 1;
     int preview_ = 1;
+    bool previewChanged_ = true;
     uint8_t effectStep_ = 0;
     uint8_t colorStep_ = 0;
     uint8_t engineByte_ = 0;

@@ -1,6 +1,7 @@
 #include "devices/mouse/ZelvaronMouseDevice.h"
 
 #include <cstring>
+#include <utility>
 
 #include "panels/DeviceKeyButtonUI.h"
 #include "panels/LightControlUI.h"
@@ -61,6 +62,7 @@ void CZelvaronMouseDevice::InitDevice() {
 }
 
 void CZelvaronMouseDevice::BindSelectPanel(CControlUI* panel) {
+    previewChanged_ = true;
     auto* items = static_cast<IContainerUI*>(panel->GetInterface(L"IContainer"));
     if (items == nullptr)
         return;
@@ -83,6 +85,7 @@ void CZelvaronMouseDevice::BindSelectPanel(CControlUI* panel) {
                 else
                     secondLedRow_.push_back(button);
                 button->SetLight(kWhiteLight, 255, true);
+                secondLedRowChanged_ = true;
                 if (secondLedRowContainer_ == nullptr)
                     secondLedRowContainer_ = panel;
             }
@@ -199,17 +202,18 @@ void CZelvaronMouseDevice::SelectSettingsTab(int page) {
     }
 }
 
-void CZelvaronMouseDevice::ShowLedOn(CDeviceKeyButtonUI* button, int led) {
-    ShowLedOnButton(button, LoadLed(static_cast<std::size_t>(led)), true);
+bool CZelvaronMouseDevice::ShowLedOn(CDeviceKeyButtonUI* button, int led) {
+    return ShowLedOnButton(button, LoadLed(static_cast<std::size_t>(led)), true);
 }
 
 void CZelvaronMouseDevice::SendLightFrame() {
     for (std::size_t n = 0; n < secondLedRow_.size() && n < ledColors_.size(); ++n) {
         CDeviceKeyButtonUI* button = secondLedRow_[n];
-        if (button != nullptr && button->IsVisible())
-            ShowLedOn(button, static_cast<int>(n));
+        if (button != nullptr && button->IsVisible() && ShowLedOn(button, static_cast<int>(n)))
+            secondLedRowChanged_ = true;
     }
-    if (secondLedRowContainer_ != nullptr && IsPreviewEnabled() != 0)
+    // A row that looks as it did needs no repaint.
+    if (secondLedRowContainer_ != nullptr && IsPreviewEnabled() != 0 && std::exchange(secondLedRowChanged_, false))
         secondLedRowContainer_->Invalidate();
     if (logoButton_ != nullptr && logoButton_->IsVisible() && logoLedIndex_ >= 0 &&
         static_cast<std::size_t>(logoLedIndex_) < ledColors_.size())

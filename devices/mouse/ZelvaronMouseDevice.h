@@ -163,7 +163,7 @@ private:
     bool WirelessGate();
     void BindSelectPanel(CControlUI* panel);
     // Paints LED index's colour on a preview button, in the preview packing.
-    void ShowLedOn(CDeviceKeyButtonUI* button, int led);
+    bool ShowLedOn(CDeviceKeyButtonUI* button, int led);
     void TakeProfileSettings();
     uint8_t ModeCode(int row) const;
     int ModeRow(uint8_t code) const;
@@ -195,6 +195,8 @@ private:
     std::vector<CDeviceKeyButtonUI*> secondLedRow_;
     CDeviceKeyButtonUI* logoButton_ = nullptr;
     CControlUI* secondLedRowContainer_ = nullptr;
+    // A button of the second row changed its light since the row was last repainted.
+    bool secondLedRowChanged_ = true;
     COptionUI* dpiEnableCheck_ = nullptr;
     CSliderUI* dpiSlider_ = nullptr;
     CEditUI* dpiEdit_ = nullptr;

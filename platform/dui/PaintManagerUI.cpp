@@ -928,4 +928,11 @@ void CPaintManagerUI::Paint(HDC hDC, const RECT* rcPaint) {
     hDC->PushClip(area);
     m_pRoot->DoPaint(hDC, area, nullptr);
     hDC->PopClip();
+    UnionRect(&m_rcPainted, &m_rcPainted, &area);
+}
+
+RECT CPaintManagerUI::TakePaintedRect() {
+    const RECT painted = m_rcPainted;
+    SetRectEmpty(&m_rcPainted);
+    return painted;
 }

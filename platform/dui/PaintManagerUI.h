@@ -174,6 +174,8 @@ public:
     void UpdateLayout();
     // Lays out when needed and paints the invalid area (everything when rcPaint is null).
     void Paint(HDC hDC, const RECT* rcPaint = nullptr);
+    // The area painted since the last call (empty: none), so a screen copies only what changed.
+    RECT TakePaintedRect();
 
     // The paint managers of the process, in creation order.
     static std::vector<CPaintManagerUI*> GetPaintManagers();
@@ -257,4 +259,5 @@ private:
     RECT m_rcCaption{0, 0, 0, 0};
     RECT m_rcSizeBox{0, 0, 0, 0};
     RECT m_rcInvalid{0, 0, 0, 0};
+    RECT m_rcPainted{0, 0, 0, 0};
 };

@@ -17,6 +17,8 @@
 
 namespace {
 
+thread_local const MOUSEHOOKSTRUCTEX* deliveringMouseEvent = nullptr;
+
 // Private to the delivery windows: "events are waiting".
 constexpr UINT kDeliverMessage = WM_APP + 1;
 
@@ -190,7 +192,10 @@ private:
                 hook.proc(HC_ACTION, key->message, reinterpret_cast<LPARAM>(&key->record));
             } else if (hook.message != 0) {
                 auto& mouse = std::get<MouseEvent>(event);
+                const MOUSEHOOKSTRUCTEX* outer = deliveringMouseEvent;
+                deliveringMouseEvent = &mouse.record;
                 SendMessage(hook.target, hook.message, mouse.message, reinterpret_cast<LPARAM>(&mouse.record));
+                deliveringMouseEvent = outer;
             }
         }
     }
@@ -204,6 +209,7 @@ private:
 };
 
 std::atomic<input::Backend*> installedBackend{nullptr};
+
 
 }  // namespace
 
@@ -233,6 +239,10 @@ int InstallHook(HWND window, int mode) {
     record->target = window;
     record->message = MouseHookMessage(mode);
     return Hooks::Instance().Add(std::move(record)) ? 1 : 0;
+}
+
+const MOUSEHOOKSTRUCTEX* DeliveringMouseHookEvent() {
+    return deliveringMouseEvent;
 }
 
 int UnInstallHook(HWND window) {

@@ -49,3 +49,6 @@ LRESULT CallNextHookEx(HHOOK hook, int code, WPARAM wParam, LPARAM lParam);
 // replaces the first. Both return 1 on success, 0 otherwise.
 int InstallHook(HWND window, int mode);
 int UnInstallHook(HWND window);
+// The event the mouse hook library is sending on this thread right now, null between its
+// messages: a receiver tells the library's own messages from copies sent by anyone else.
+const MOUSEHOOKSTRUCTEX* DeliveringMouseHookEvent();

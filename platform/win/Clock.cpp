@@ -5,6 +5,7 @@
 #include <condition_variable>
 #include <ctime>
 #include <set>
+#include <span>
 #include <vector>
 
 #include "platform/win/WaitLock.h"
@@ -27,12 +28,14 @@ std::atomic<Clock*> installed{nullptr};
 struct Waiter {
     const std::function<bool()>* ready;
     std::optional<std::chrono::nanoseconds> deadline;
+    std::span<const void* const> keys;  // none: any wake may concern it
+    std::condition_variable wake;
+    bool kicked = false;                // a wake on one of its keys came
 };
 
 struct WaitState {
     std::mutex mutex;
-    std::condition_variable changed;
-    std::vector<const Waiter*> waiters;
+    std::vector<Waiter*> waiters;
     std::multiset<std::chrono::nanoseconds> pending;
     size_t liveThreads = 0;
 };
@@ -72,22 +75,41 @@ std::optional<std::chrono::nanoseconds> EarliestDeadlineAfter(const WaitState& s
     return earliest;
 }
 
+bool HasKey(const Waiter& waiter, const void* key) {
+    return std::find(waiter.keys.begin(), waiter.keys.end(), key) != waiter.keys.end();
+}
+
 }  // namespace
 
 namespace detail {
 
 std::unique_lock<std::mutex> LockWaits() { return std::unique_lock(State().mutex); }
 
-void WakeLocked() { State().changed.notify_all(); }
+void WakeLocked() {
+    for (Waiter* waiter : State().waiters) waiter->wake.notify_one();
+}
+
+void WakeKeyLocked(const void* key) {
+    // On a fake clock every wait sees every change, so that auto-advance stays as it was.
+    const bool everyone = dynamic_cast<FakeClock*>(&CurrentClock()) != nullptr;
+    for (Waiter* waiter : State().waiters) {
+        if (HasKey(*waiter, key)) {
+            waiter->kicked = true;
+            waiter->wake.notify_one();
+        } else if (everyone || waiter->keys.empty()) {
+            waiter->wake.notify_one();
+        }
+    }
+}
 
 bool WaitLocked(std::unique_lock<std::mutex>& lock, const std::function<bool()>& ready,
-                std::optional<std::chrono::nanoseconds> deadline) {
+                std::optional<std::chrono::nanoseconds> deadline, std::span<const void* const> keys) {
     WaitState& state = State();
     if (!thisThread.counted) {
         thisThread.counted = true;
         ++state.liveThreads;
     }
-    const Waiter self{&ready, deadline};
+    Waiter self{&ready, deadline, keys, {}, false};
     state.waiters.push_back(&self);
     struct Leave {
         WaitState& state;
@@ -97,6 +119,7 @@ bool WaitLocked(std::unique_lock<std::mutex>& lock, const std::function<bool()>&
 
     for (;;) {
         if (ready()) return true;
+        if (self.kicked) return false;
         Clock& clock = CurrentClock();
         const auto now = clock.Monotonic();
         if (deadline && now >= *deadline) return false;
@@ -105,15 +128,15 @@ bool WaitLocked(std::unique_lock<std::mutex>& lock, const std::function<bool()>&
                 !AnotherWaiterCanGoOn(state, self, now)) {
                 if (const auto target = EarliestDeadlineAfter(state, now)) {
                     ClockJump::To(*fake, *target);
-                    state.changed.notify_all();
+                    WakeLocked();
                     continue;
                 }
             }
-            state.changed.wait(lock);
+            self.wake.wait(lock);
         } else if (deadline) {
-            state.changed.wait_until(lock, std::chrono::steady_clock::now() + (*deadline - now));
+            self.wake.wait_until(lock, std::chrono::steady_clock::now() + (*deadline - now));
         } else {
-            state.changed.wait(lock);
+            self.wake.wait(lock);
         }
     }
 }
@@ -133,7 +156,7 @@ void UncountThreadLocked() {
 
 void UncountStartingThreadLocked() {
     --State().liveThreads;
-    State().changed.notify_all();
+    WakeLocked();
 }
 
 }  // namespace detail

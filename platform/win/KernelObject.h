@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "platform/win/Types.h"
+#include "platform/win/WaitLock.h"
 
 namespace win::detail {
 
@@ -20,6 +21,9 @@ public:
     // When the object becomes signaled by itself, if it will.
     virtual std::optional<std::chrono::nanoseconds> SignalTime() const { return std::nullopt; }
 };
+
+// Wakes the waits on this object.
+inline void WakeObjectLocked(const KernelObject& object) { WakeKeyLocked(&object); }
 
 HANDLE InsertHandleLocked(std::shared_ptr<KernelObject> object);
 std::shared_ptr<KernelObject> FindHandleLocked(HANDLE handle);

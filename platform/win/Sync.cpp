@@ -41,7 +41,7 @@ BOOL SetEventState(HANDLE handle, bool signaled) {
     const auto event = FindHandleAsLocked<Event>(handle);
     if (!event) return FALSE;
     event->Set(signaled);
-    WakeLocked();
+    WakeObjectLocked(*event);
     return TRUE;
 }
 
@@ -88,10 +88,12 @@ BOOL CloseHandle(HANDLE handle) {
 DWORD WaitForMultipleObjects(DWORD count, const HANDLE* handles, BOOL waitAll, DWORD milliseconds) {
     if (count == 0 || count > MAXIMUM_WAIT_OBJECTS || !handles) return WAIT_FAILED;
     std::vector<std::shared_ptr<KernelObject>> objects;  // outlives the lock: one may be the last owner
+    std::vector<const void*> keys;
     auto lock = win::detail::LockWaits();
     for (DWORD i = 0; i < count; ++i) {
         auto object = win::detail::FindHandleLocked(handles[i]);
         if (!object) return WAIT_FAILED;
+        keys.push_back(static_cast<const KernelObject*>(object.get()));
         objects.push_back(std::move(object));
     }
     const auto limit = win::WaitDeadline(milliseconds);
@@ -121,7 +123,7 @@ DWORD WaitForMultipleObjects(DWORD count, const HANDLE* handles, BOOL waitAll, D
             const auto at = object->SignalTime();
             if (at && (!wake || *at < *wake)) wake = at;
         }
-        win::detail::WaitLocked(lock, [&] { return satisfied().has_value(); }, wake);
+        win::detail::WaitLocked(lock, [&] { return satisfied().has_value(); }, wake, keys);
     }
 }
 

@@ -42,7 +42,7 @@ HANDLE Start(std::function<DWORD()> body, DWORD* threadId) {
             object->exitCode = code;
             object->finished = true;
             win::detail::UncountThreadLocked();
-            win::detail::WakeLocked();
+            win::detail::WakeObjectLocked(*object);
         }).detach();
     } catch (const std::system_error&) {
         auto lock = win::detail::LockWaits();

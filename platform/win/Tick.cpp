@@ -3,6 +3,7 @@
 #include <thread>
 
 #include "platform/win/Clock.h"
+#include "platform/win/WaitLock.h"
 
 namespace {
 
@@ -22,7 +23,11 @@ void Sleep(DWORD milliseconds) {
         std::this_thread::yield();
         return;
     }
-    win::WaitForCondition([] { return false; }, win::WaitDeadline(milliseconds));
+    // Keyed on nothing anyone wakes: only its deadline (or a clock change) ends it.
+    static const char asleep = 0;
+    const void* const keys[] = {&asleep};
+    auto lock = win::detail::LockWaits();
+    win::detail::WaitLocked(lock, [] { return false; }, win::WaitDeadline(milliseconds), keys);
 }
 
 namespace win {

@@ -29,12 +29,17 @@ std::vector<TimerEntry>::iterator FindTimer(std::vector<TimerEntry>& timers, HWN
 
 }  // namespace
 
-std::optional<std::chrono::nanoseconds> NextTimerDueLocked(const MessageQueue& queue, const MessageFilter& filter) {
-    std::optional<std::chrono::nanoseconds> next;
+std::optional<std::chrono::nanoseconds> NextTimerWakeLocked(const MessageQueue& queue, const MessageFilter& filter) {
+    std::optional<std::chrono::nanoseconds> first;
     for (const auto& timer : queue.timers) {
-        if (filter.Matches(timer.hwnd, WM_TIMER) && (!next || timer.due < *next)) next = timer.due;
+        if (filter.Matches(timer.hwnd, WM_TIMER) && (!first || timer.due < *first)) first = timer.due;
     }
-    return next;
+    if (!first || dynamic_cast<const FakeClock*>(&CurrentClock()) != nullptr) return first;
+    std::chrono::nanoseconds wake = *first;
+    for (const auto& timer : queue.timers) {
+        if (filter.Matches(timer.hwnd, WM_TIMER) && timer.due <= *first + kTimerSlack) wake = std::max(wake, timer.due);
+    }
+    return wake;
 }
 
 bool TakeDueTimerLocked(MessageQueue& queue, const MessageFilter& filter, bool remove, MSG* out) {
@@ -77,7 +82,8 @@ UINT_PTR SetTimer(HWND hwnd, UINT_PTR id, UINT milliseconds, TIMERPROC proc) {
     } else {
         queue.timers.push_back(armed);
     }
-    win::detail::WakeLocked();
+    // The queue's reader computes its wait from the timers it had: it must look again.
+    win::detail::WakeKeyLocked(&queue);
     return id != 0 ? id : 1;
 }
 

@@ -58,7 +58,7 @@ BOOL SetWaitableTimer(HANDLE timer, const LARGE_INTEGER* dueTime, LONG periodMil
     if (!object) return FALSE;
     const std::chrono::nanoseconds delay(-dueTime->QuadPart * 100);
     object->Arm(win::Now() + delay, std::chrono::milliseconds(periodMilliseconds));
-    win::detail::WakeLocked();
+    win::detail::WakeObjectLocked(*object);
     return TRUE;
 }
 
@@ -67,6 +67,6 @@ BOOL CancelWaitableTimer(HANDLE timer) {
     const auto object = win::detail::FindHandleAsLocked<WaitableTimer>(timer);
     if (!object) return FALSE;
     object->Cancel(win::Now());
-    win::detail::WakeLocked();
+    win::detail::WakeObjectLocked(*object);
     return TRUE;
 }

@@ -48,6 +48,7 @@ std::shared_ptr<MessageQueue> CurrentQueueLocked(bool create) {
 void FinishSend(SentMessage& sent, LRESULT result) {
     sent.result = result;
     sent.state = SentMessage::State::Done;
+    WakeKeyLocked(&sent);
 }
 
 // Queued sends matching `which` return 0 to their senders.
@@ -58,7 +59,6 @@ void FailQueuedSendsLocked(MessageQueue& queue, Which which) {
         FinishSend(*sent, 0);
         return true;
     });
-    WakeLocked();
 }
 
 void MarkClosingLocked(MessageQueue& queue) {
@@ -78,7 +78,6 @@ bool HandleOneSentLocked(std::unique_lock<std::mutex>& lock, MessageQueue& queue
     window.reset();  // a window destroyed meanwhile goes here, without the lock
     lock.lock();
     FinishSend(*sent, result);
-    WakeLocked();
     return true;
 }
 
@@ -118,7 +117,7 @@ bool ReadyLocked(MessageQueue& queue, const MessageFilter& filter) {
 
 void PostLocked(MessageQueue& queue, HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     queue.posted.push_back(MSG{hwnd, message, wParam, lParam, GetTickCount(), {}});
-    WakeLocked();
+    WakeKeyLocked(&queue);
 }
 
 LRESULT Send(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, HANDLE stopEvent) {
@@ -140,10 +139,11 @@ LRESULT Send(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, HANDLE stopE
     auto sent = std::make_shared<SentMessage>(SentMessage{hwnd, message, wParam, lParam});
     const auto target = window->queue;
     target->sent.push_back(sent);
-    WakeLocked();
+    WakeKeyLocked(target.get());
 
     const auto own = CurrentQueueLocked(false);
     const auto stopped = [&] { return stop && sent->state == SentMessage::State::Queued && stop->Signaled(Now()); };
+    const void* const keys[] = {sent.get(), own.get(), stop.get()};
     for (;;) {
         if (sent->state == SentMessage::State::Done) return sent->result;
         if (own && HandleOneSentLocked(lock, *own)) continue;
@@ -154,7 +154,7 @@ LRESULT Send(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, HANDLE stopE
         WaitLocked(
             lock,
             [&] { return sent->state == SentMessage::State::Done || (own && !own->sent.empty()) || stopped(); },
-            std::nullopt);
+            std::nullopt, keys);
     }
 }
 
@@ -289,7 +289,7 @@ void PostQuitMessage(int exitCode) {
     auto queue = win::detail::CurrentQueueLocked(true);
     queue->quitPosted = true;
     queue->quitCode = exitCode;
-    win::detail::WakeLocked();
+    win::detail::WakeKeyLocked(queue.get());
 }
 
 BOOL GetMessage(MSG* msg, HWND hwnd, UINT firstMessage, UINT lastMessage) {
@@ -298,13 +298,14 @@ BOOL GetMessage(MSG* msg, HWND hwnd, UINT firstMessage, UINT lastMessage) {
     if (hwnd && !win::detail::FindWindowLocked(hwnd)) return -1;
     const auto queue = win::detail::ReadingQueueLocked();
     const win::detail::MessageFilter filter{hwnd, firstMessage, lastMessage};
+    const void* const keys[] = {queue.get()};
     for (;;) {
         while (win::detail::HandleOneSentLocked(lock, *queue)) {
         }
         if (win::detail::FetchLocked(*queue, filter, true, true, msg)) return msg->message == WM_QUIT ? FALSE : TRUE;
         win::detail::WaitLocked(
             lock, [&] { return win::detail::ReadyLocked(*queue, filter); },
-            win::detail::NextTimerDueLocked(*queue, filter));
+            win::detail::NextTimerWakeLocked(*queue, filter), keys);
     }
 }
 

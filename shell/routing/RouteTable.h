@@ -84,6 +84,7 @@ std::span<const RouteRow> MusicRoutes();
 std::span<const RouteRow> KeysRoutes();
 std::span<const RouteRow> ShootRoutes();
 std::span<const RouteRow> HeadsetRoutes();
+std::span<const RouteRow> MacroRoutes();
 
 // Runs the stages in order over every feature's rows, until a row ends the routing.
 void RouteNotification(CMainWnd& window, TNotifyUI& msg, std::span<const RouteStage> stages);

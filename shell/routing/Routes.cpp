@@ -8,10 +8,11 @@
 namespace {
 
 // Every feature's table, in the order their rows are tried within a stage.
-const std::array<std::span<const RouteRow>, 7>& Tables()
+const std::array<std::span<const RouteRow>, 8>& Tables()
 {
-    static const std::array<std::span<const RouteRow>, 7> tables = {
-        CaptionRoutes(), SelectorRoutes(), LightingRoutes(), MusicRoutes(), KeysRoutes(), ShootRoutes(), HeadsetRoutes()};
+    static const std::array<std::span<const RouteRow>, 8> tables = {
+        CaptionRoutes(), SelectorRoutes(), LightingRoutes(), MusicRoutes(), KeysRoutes(), ShootRoutes(), HeadsetRoutes(),
+        MacroRoutes()};
     return tables;
 }
 

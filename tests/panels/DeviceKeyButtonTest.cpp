@@ -60,10 +60,25 @@ TEST_F(KeyButtons, StartStateAndHideFlagsRepaintOnlyOnChange) {
 
 TEST_F(KeyButtons, SetLightDoesNotRepaint) {
     manager.Paint(nullptr);
-    buttons[0]->SetLight(0x123456, 90, true);
+    EXPECT_TRUE(buttons[0]->SetLight(0x123456, 90, true));
     EXPECT_EQ(manager.GetInvalidRect().right, 0);
     EXPECT_EQ(buttons[0]->GetLightColor(), 0x123456u);
     EXPECT_TRUE(buttons[0]->IsLightShown());
+}
+
+TEST_F(KeyButtons, SetLightSaysWhetherTheLightChanged) {
+    struct Case {
+        DWORD colour;
+        int strength;
+        bool shown;
+        bool changed;
+    };
+    const Case cases[] = {
+        {0x123456, 90, true, true},  {0x123456, 90, true, false}, {0x123457, 90, true, true},
+        {0x123457, 91, true, true},  {0x123457, 91, false, true}, {0x123457, 91, false, false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(buttons[0]->SetLight(c.colour, c.strength, c.shown), c.changed) << std::hex << c.colour;
 }
 
 TEST_F(KeyButtons, DoubleClickInsideNotifies) {

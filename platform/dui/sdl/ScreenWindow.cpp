@@ -4,6 +4,7 @@
 #include <SDL_syswm.h>
 
 #include "platform/dui/ControlUI.h"
+#include "platform/dui/Geometry.h"
 #include "platform/dui/WindowApi.h"
 #include "platform/dui/sdl/DisplayScale.h"
 #include "platform/win/Utf8.h"
@@ -51,12 +52,18 @@ void ScreenWindow::Resize(int width, int height) {
     ::InvalidateRect(hwnd_, nullptr, FALSE);
 }
 
-void ScreenWindow::Present() {
+void ScreenWindow::Present(const RECT* area) {
     SDL_Surface* screen = SDL_GetWindowSurface(window_);
     if (!screen || back_.IsNull()) return;
+    SDL_Rect part{0, 0, back_.Width(), back_.Height()};
+    if (area) {
+        const SDL_Rect wanted{area->left, area->top, area->right - area->left, area->bottom - area->top};
+        if (!SDL_IntersectRect(&wanted, &part, &part)) return;
+    }
     SDL_SetSurfaceBlendMode(back_.Get(), SDL_BLENDMODE_NONE);
-    SDL_BlitSurface(back_.Get(), nullptr, screen, nullptr);
-    SDL_UpdateWindowSurface(window_);
+    SDL_Rect to = part;  // the blit clips its target rectangle in place
+    SDL_BlitSurface(back_.Get(), &part, screen, &to);
+    SDL_UpdateWindowSurfaceRects(window_, &part, 1);
     bridge_.Nudge();
 }
 
@@ -96,7 +103,7 @@ SDL_HitTestResult ScreenWindow::HitTest(SDL_Window*, const SDL_Point* point, voi
 void ScreenWindow::HandleEvent(const SDL_Event& event) {
     if (!window_) return;
     if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_EXPOSED) {
-        Present();
+        Present(nullptr);
         return;
     }
     if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
@@ -171,10 +178,13 @@ LRESULT ScreenWindow::MessageHandler(UINT uMsg, WPARAM wParam, LPARAM lParam, bo
         case WM_DESTROY:
             Close();
             break;
-        case kPresent:
-            Present();
+        case kPresent: {
+            // Only what was painted since the last copy changed on the back buffer.
+            const RECT painted = manager_.TakePaintedRect();
+            if (!IsRectEmpty(&painted)) Present(&painted);
             bHandled = true;
             return 0;
+        }
         default:
             return 0;
     }

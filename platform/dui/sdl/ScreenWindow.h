@@ -46,7 +46,8 @@ private:
     void Resize(int width, int height);
     // Shows a window that is never activated, leaving the keyboard focus where it is.
     void ShowPassive();
-    void Present();
+    // Copies the area of the back buffer (all of it when null) to the screen.
+    void Present(const RECT* area);
 
     CPaintManagerUI& manager_;
     DrawingResources& resources_;

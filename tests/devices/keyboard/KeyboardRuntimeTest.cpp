@@ -6,6 +6,7 @@
 #include "panels/DeviceKeyButtonUI.h"
 #include "panels/DeviceOptionUI.h"
 #include "panels/MpDevicePowerUI.h"
+#include "platform/dui/Geometry.h"
 #include "platform/dui/OptionUI.h"
 #include "tests/devices/keyboard/KeyboardDeviceFixture.h"
 
@@ -161,6 +162,38 @@ TEST_F(KeyboardPage, TabTimersConnectAndStreamOnTheFakeClock) {
         win::PumpPendingMessages();
     }
     EXPECT_EQ(firmware->LightFrameCount(), frames);
+}
+
+TEST_F(KeyboardPage, FrameTimerRepaintsThePictureOnlyAfterALedButtonChanged) {
+    keyboard->ShowFunctionPanel(1);
+    page->Option()->SetSelected(true);
+    CPaintManagerUI& manager = page->Manager();
+    const auto frame = [&] {
+        manager.Paint(nullptr);   // what was invalidated before counts as painted
+        page->Option()->OnDeviceTimer(kTimerLightFrame);
+        const RECT invalid = manager.GetInvalidRect();
+        return !IsRectEmpty(&invalid);
+    };
+    const auto lit = [&](uint32_t colour) { keyboard->SetLedColor(0, colour | 0xFFu << 24); };
+    ASSERT_NE(keyboard->GetLedButton(0), nullptr);
+    lit(0x10);
+    EXPECT_TRUE(frame());
+    EXPECT_FALSE(frame());   // nothing changed: the picture looks as it did
+    lit(0x20);
+    EXPECT_TRUE(frame());
+    // A change while the preview is off is shown once it is on again.
+    keyboard->EnablePreview(0);
+    lit(0x30);
+    EXPECT_FALSE(frame());
+    keyboard->EnablePreview(1);
+    EXPECT_TRUE(frame());
+    EXPECT_FALSE(frame());
+    // Nor is a change lost while the tab is not selected.
+    page->Option()->SetSelected(false);
+    lit(0x40);
+    EXPECT_FALSE(frame());
+    page->Option()->SetSelected(true);
+    EXPECT_TRUE(frame());
 }
 
 TEST_F(KeyboardPage, ReceiverWithoutLinkRetriesUntilTheLinkComesUp) {

@@ -1,4 +1,5 @@
 #include "platform/dui/ButtonUI.h"
+#include "platform/dui/Geometry.h"
 #include "platform/dui/RecordingRender.h"
 #include "platform/dui/RenderEngine.h"
 #include "platform/dui/VerticalLayoutUI.h"
@@ -79,6 +80,35 @@ TEST_F(PaintTest, OnlyTheInvalidAreaIsPaintedAgain) {
     manager.Paint(&render);
     ASSERT_EQ(render.Calls().size(), 1u);
     EXPECT_EQ(render.Calls()[0].color, 0xFFFF0000u);
+}
+
+TEST_F(PaintTest, ThePaintedAreaIsKeptUntilTakenSoTheScreenCopiesOnlyThat) {
+    auto* a = new CControlUI;
+    a->SetFixedHeight(50);
+    auto* b = new CControlUI;
+    b->SetFixedHeight(20);
+    auto* c = new CControlUI;
+    root->Add(a);
+    root->Add(b);
+    root->Add(c);
+    manager.Paint(&render);
+    const RECT all = manager.TakePaintedRect();
+    EXPECT_EQ(all.right, 200);
+    EXPECT_EQ(all.bottom, 100);
+    const RECT none = manager.TakePaintedRect();
+    EXPECT_TRUE(IsRectEmpty(&none));
+    // Two paints before the screen copies: it copies both areas.
+    b->Invalidate();
+    manager.Paint(&render);
+    c->Invalidate();
+    manager.Paint(&render);
+    const RECT both = manager.TakePaintedRect();
+    EXPECT_EQ(both.top, 50);
+    EXPECT_EQ(both.bottom, 100);
+    // Nothing to paint is nothing painted.
+    manager.Paint(&render);
+    const RECT again = manager.TakePaintedRect();
+    EXPECT_TRUE(IsRectEmpty(&again));
 }
 
 TEST(RenderEngine, ParsesImageStringsAndModifiers) {
