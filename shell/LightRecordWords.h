@@ -1,5 +1,5 @@
 #pragma once
-// A light record as the four words the device and panel setters take, byte 0 lowest.
+// A light or music-light record as the words the device and panel setters take, byte 0 lowest.
 #include <array>
 #include <cstdint>
 #include <cstring>
@@ -9,6 +9,13 @@
 inline std::array<uint32_t, 4> LightRecordWords(const LightInfoRecord& record)
 {
     std::array<uint32_t, 4> words{};
+    std::memcpy(words.data(), &record, sizeof(record));
+    return words;
+}
+
+inline std::array<uint32_t, 3> AudioRecordWords(const AudioLightRecord& record)
+{
+    std::array<uint32_t, 3> words{};
     std::memcpy(words.data(), &record, sizeof(record));
     return words;
 }

@@ -98,6 +98,7 @@ void CMainWnd::OnWindowInit()
     CreateWorkerSlots();
     StartDeviceScan(stopEvents_[kDiscoverySlot]);
     StartLightSync();
+    LoadAudioFile();
     ::SetTimer(m_hWnd, kStartupTimer, 100, nullptr);
 }
 

@@ -4,9 +4,12 @@
 // scale. Window messages arrive at the message hub (HandleCustomMessage), notifications at the
 // routing (Notify).
 #include <array>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <vector>
+
+#include <json/value.h>
 
 #include "capture/DeviceHook.h"
 #include "devicelink/DeviceTables.h"
@@ -20,6 +23,7 @@
 #include "profile/ProfileRecords.h"
 #include "shell/LightSync.h"
 #include "shell/windows/SkinObserver.h"
+#include "shell/windows/AudioLightInfo.h"
 
 class CDeviceProfileUI;
 class CKeySetControlUI;
@@ -271,6 +275,34 @@ public:
     void OnGameEvent(WPARAM wParam, LPARAM lParam);
     void RestoreDeviceLight();
 
+    // Music and screen light: the capture producers' data reach the current keyboard and mouse;
+    // the music-light controls of the lighting panel; the styles kept in "AudioFile.json".
+    static constexpr int kSpectrumValues = 500;
+    static constexpr int kScreenStatValues = 6;
+    void RegisterAudioCapture();
+    // The hub has copied a spectrum (kind 1) or screen statistics (kind 2) into the buffers.
+    void OnSpectrumData();
+    void OnScreenColorData();
+    std::array<int32_t, kSpectrumValues>& SpectrumBuffer() { return spectrum_; }
+    std::array<int32_t, kScreenStatValues>& ScreenColorBuffer() { return screenStats_; }
+    void OnAudioLightModeSelect();
+    void OnAudioPaletteColor();
+    void OnAudioRgbEdit(int channel);
+    void OnAudioColorOption(int number);
+    void OnAudioColorLayerCheck();
+    void ClearAudioBackgroundColor();
+    AudioLightInfo LoadAudioLightInfo();
+    void SaveAudioLightInfo(const AudioLightInfo& info);
+    void ResetAudioFile();
+    void SendAudioStyleColor(const AudioLightInfo& info);
+    void OpenMusicSettings();
+    void SaveAudioFile();
+    void WriteAudioFileDevice(const Json::Value& value, const CDuiString& path);
+    void SetAudioFilePath(const CDuiString& path);
+    const CDuiString& GetAudioFilePath() const { return audioFilePath_; }
+    const Json::Value& GetAudioDocument() const { return audioDocument_; }
+    HWND GetMusicWindow() const { return musicWindow_; }
+
     // The common light of the devices that follow it.
     void SyncStepBreathing();
     void SyncStepStatic();
@@ -288,7 +320,7 @@ public:
     void PickDpiColor(int stage);
     // The menus' items other than "exit".
     void OnMenuCommand(const CDuiString& name);
-    // The about window and the colour picker close with the settings window.
+    // The about window, the colour picker and the music window close with the settings window.
     void ClosePopups() override;
     HWND GetAboutWindow() const { return aboutWindow_; }
     HWND GetColorWindow() const { return colorWindow_; }
@@ -380,6 +412,13 @@ private:
     void StoreMouseSettings(CZelvaronMouseDevice& mouse, bool write, Change change);
     template <class Change>
     void StoreKeyboardSettings(bool write, Change change);
+    // WM_COPYDATA of the capture producers: a spectrum or screen statistics into their buffer.
+    void ReceiveCaptureData(WPARAM wParam, LPARAM lParam);
+    // Window initialisation's step: the audio document from the user's file, else the default's.
+    void LoadAudioFile();
+    // The music-light forwarders' common tail: the panel's record, changed, stored and shown.
+    template <typename Change>
+    void ChangeAudioLight(int takeButtonColour, Change change);
 
     CMainPage mainPage_;
     CDeviceHook deviceHook_;
@@ -414,4 +453,14 @@ private:
     HWND aboutWindow_ = nullptr;
     HWND colorWindow_ = nullptr;
     CDuiString dialogFileTitle_;
+    std::array<int32_t, kSpectrumValues> spectrum_{};
+    std::array<int32_t, kSpectrumValues> previousSpectrum_{};
+    std::array<int32_t, kScreenStatValues> screenStats_{};
+    // The hand-over of band levels every third spectrum, one count for keyboards, one for mice.
+    int keyboardFrames_ = 0;
+    int mouseFrames_ = 0;
+    Json::Value audioDocument_;
+    CDuiString audioFilePath_;
+    AudioLightInfo audioLightInfo_;
+    HWND musicWindow_ = nullptr;
 };

@@ -155,6 +155,8 @@ void CMainWnd::ClosePopups()
             ::SendMessage(popup, WM_CLOSE, 0, 0);
     CSkinFrame::CloseOpenFrame();
     CDeviceManager::ClosePopups();
+    if (musicWindow_ != nullptr)
+        ::SendMessage(musicWindow_, WM_CLOSE, 0, 0);
 }
 
 int CMainWnd::Receive(SkinChangedParam param)

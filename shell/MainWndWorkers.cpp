@@ -36,6 +36,7 @@ LRESULT CMainWnd::OnTimer(UINT, WPARAM wParam, LPARAM, BOOL&)
         ::KillTimer(m_hWnd, wParam);
         ApplyDpiPolicy();
         ::InvalidateRect(m_hWnd, nullptr, TRUE);
+        RegisterAudioCapture();
         break;
     case kGameLightTimer:
         ::KillTimer(m_hWnd, wParam);

@@ -139,6 +139,9 @@ void CMainWnd::HandleOwnMessage(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& b
     case WM_HOOK_CONTROL:
         OnHookControl(wParam);
         break;
+    case WM_COPYDATA:
+        ReceiveCaptureData(wParam, lParam);
+        break;
     case WM_MENUCLICK:
         OnMenuClick(reinterpret_cast<MenuCmd*>(wParam));
         bHandled = TRUE;

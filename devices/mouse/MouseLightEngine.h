@@ -86,6 +86,8 @@ public:
 
     // Music input: the spectrum's band levels; in music style 5 loud input starts ripples.
     void SetAudioSpectrum(const int32_t* values, int count);
+    // The band levels since the last take, which clears them.
+    std::array<int32_t, kMouseBandCount> TakeBands();
     void RenderMusic();
     void RenderMusicStyle0();
     void RenderMusicStyle1();
@@ -118,7 +120,6 @@ private:
     void PaintColumn(int column, const LightRgb& colour, uint8_t brightness);
 
     // Music helpers.
-    std::array<int32_t, kMouseBandCount> TakeBands();
     LightRgb Foreground(uint8_t hue) const;
     LightRgb Background() const;
 

@@ -80,6 +80,7 @@ RouteFlow RunNumberedCommand(CMainWnd& window, const RouteArgs& args)
 std::span<const RouteRow> CaptionRoutes();
 std::span<const RouteRow> SelectorRoutes();
 std::span<const RouteRow> LightingRoutes();
+std::span<const RouteRow> MusicRoutes();
 std::span<const RouteRow> KeysRoutes();
 std::span<const RouteRow> ShootRoutes();
 std::span<const RouteRow> HeadsetRoutes();

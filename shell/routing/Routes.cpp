@@ -14,6 +14,7 @@ const auto& Tables()
         CaptionRoutes(),
         SelectorRoutes(),
         LightingRoutes(),
+        MusicRoutes(),
         KeysRoutes(),
         ShootRoutes(),
         HeadsetRoutes(),

@@ -17,6 +17,8 @@
 #include "panels/KeyTables.h"
 #include "panels/DeviceOptionUI.h"
 #include "panels/DeviceProfileUI.h"
+#include "platform/dui/ComboUI.h"
+#include "platform/dui/ComboWnd.h"
 #include "platform/dui/ContainerUI.h"
 #include "platform/dui/OptionUI.h"
 #include "platform/dui/ResourceManager.h"
@@ -83,6 +85,26 @@ protected:
 
     std::vector<sim::DeviceFirmware*> Firmwares() const { return {keyboard.get(), mouse.get(), pad.get(), headset.get()}; }
 
+    // Opens the combo with a click and clicks one of its rows in the drop-down.
+    void ChooseComboRow(CComboUI* combo, int row)
+    {
+        ASSERT_NE(combo, nullptr);
+        const std::string name = win::WideToUtf8(combo->GetName().GetData());
+        Click(combo);
+        ASSERT_TRUE(PumpUntil([&] {
+            return combo->GetDropDownWindow() != nullptr && ::IsWindowVisible(combo->GetDropDownWindow()->GetHWND());
+        })) << name << " drops down";
+        CPaintManagerUI& list = combo->GetDropDownWindow()->GetPaintManager();
+        CControlUI* shown = nullptr;
+        for (CControlUI* candidate : list.FindSubControlsByClass(list.GetRoot(), L"ButtonUI"))
+            if (static_cast<int>(candidate->GetTag()) == row)
+                shown = candidate;
+        ASSERT_NE(shown, nullptr) << "row " << row << " of " << name;
+        EXPECT_EQ(shown->GetText(), combo->GetItemAt(row)->GetText());
+        Click(shown);
+        ASSERT_TRUE(PumpUntil([&] { return combo->GetCurSel() == row && combo->GetDropDownWindow() == nullptr; }))
+            << name << " takes row " << row << " and closes its drop-down";
+    }
     // A real click through the X server at the middle of the control.
     void Click(CControlUI* control)
     {

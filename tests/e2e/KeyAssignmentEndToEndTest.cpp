@@ -48,25 +48,7 @@ protected:
     CControlUI* PanelControl(const wchar_t* name) const { return pm->FindSubControlByName(panel, name); }
 
     // Opens a combo of the panel with a click and clicks one of its rows in the drop-down.
-    void ChooseRow(const wchar_t* name, int row)
-    {
-        auto* combo = dynamic_cast<CComboUI*>(PanelControl(name));
-        ASSERT_NE(combo, nullptr) << win::WideToUtf8(name);
-        Click(combo);
-        ASSERT_TRUE(PumpUntil([&] {
-            return combo->GetDropDownWindow() != nullptr && ::IsWindowVisible(combo->GetDropDownWindow()->GetHWND());
-        })) << win::WideToUtf8(name) << " drops down";
-        CPaintManagerUI& list = combo->GetDropDownWindow()->GetPaintManager();
-        CControlUI* shown = nullptr;
-        for (CControlUI* candidate : list.FindSubControlsByClass(list.GetRoot(), L"ButtonUI"))
-            if (static_cast<int>(candidate->GetTag()) == row)
-                shown = candidate;
-        ASSERT_NE(shown, nullptr) << "row " << row << " of " << win::WideToUtf8(name);
-        EXPECT_EQ(shown->GetText(), combo->GetItemAt(row)->GetText());
-        Click(shown);
-        ASSERT_TRUE(PumpUntil([&] { return combo->GetCurSel() == row && combo->GetDropDownWindow() == nullptr; }))
-            << win::WideToUtf8(name) << " takes row " << row << " and closes its drop-down";
-    }
+    void ChooseRow(const wchar_t* name, int row) { ChooseComboRow(dynamic_cast<CComboUI*>(PanelControl(name)), row); }
 
     // Rests the pointer on the key until the tooltip pop-up shows: its title and text.
     std::pair<std::wstring, std::wstring> RestOn(CControlUI* key)

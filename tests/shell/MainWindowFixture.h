@@ -4,16 +4,20 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <memory>
 #include <thread>
 #include <vector>
 
+#include "capture/AudioRecorImpl.h"
 #include "devicelink/WindowMessages.h"
 #include "devices/base/ZelvaronUSBDevice.h"
 #include "platform/dui/ResourceManager.h"
 #include "platform/dui/WindowApi.h"
 #include "platform/hid/Hid.h"
+#include "platform/audio/Audio.h"
 #include "platform/hid/VirtualBus.h"
+#include "platform/screen/Screen.h"
 #include "platform/win/Clock.h"
 #include "platform/win/Window.h"
 #include "shell/ExitSignals.h"
@@ -30,12 +34,32 @@
 
 namespace shelltest {
 
+// The sound and screen the capture producers see once the window starts them: no sound device
+// and a black screen, whatever the machine has. The producers run until the process ends, so
+// their sources live as long.
+inline void UseQuietCapture()
+{
+    static audio::SyntheticBackend* const sound = [] {
+        auto* backend = new audio::SyntheticBackend;
+        backend->ClearDefaultDevice();
+        return backend;
+    }();
+    static screen::SyntheticScreen* const display = [] {
+        auto* black = new screen::SyntheticScreen;
+        black->SetImage(64, 64, std::vector<uint32_t>(64 * 64, 0));
+        return black;
+    }();
+    audio::InstallBackend(sound);
+    screen::InstallSource(display);
+}
+
 class MainWindowFixture : public ::testing::Test {
 public:
     void SetUp() override
     {
         hid::UseVirtualBackend();
         hid::TheVirtualBus().Reset();
+        UseQuietCapture();
         testsupport::UseSourceSkin();
         SetupSkinAndControls();
         dui::SetScreenSize(SIZE{1920, 1080});
@@ -43,6 +67,10 @@ public:
     void TearDown() override
     {
         Close();
+        // The producers the window started would outlive this test's clock.
+        CAudioRecorImpl* capture = CSingleton<CAudioRecorImpl>::GetInstance();
+        capture->Command(kCaptureCommandMagic, kCaptureStopScreen, 0);
+        capture->Command(kCaptureCommandMagic, kCaptureStopAudio, 0);
         keyboard.reset();
         mouse.reset();
         pad.reset();
@@ -71,6 +99,41 @@ public:
         ASSERT_NE(window->Create(nullptr, kProductName, WS_POPUP | WS_VISIBLE, 0, 0, 0, 800, 572), nullptr);
         window->CenterWindow();
         ASSERT_TRUE(PumpUntil([&] { return window->GetSlotCount() > 0; })) << "windowinit never came";
+    }
+
+    // Plugs the four devices, opens the window and waits until every device is attached and past
+    // its connect sequence (500 ms after the attach, it reads the device's record); the clock then
+    // moves by itself, as the forwarders wait for the devices' answers on this thread.
+    void OpenWithAllDevices()
+    {
+        PlugAll();
+        Open();
+        ASSERT_TRUE(PumpUntil([&] {
+            int first = 0;
+            int count = 0;
+            return Visible() && window->GetFirstConnectedOption(first, count) && count == 4;
+        }));
+        clocks.clock.SetAutoAdvance(true);
+        PumpFor(std::chrono::milliseconds(600));
+    }
+    // A notification of the type from the sender, as the toolkit gives it to the window.
+    void NotifyFrom(const wchar_t* type, CControlUI* sender)
+    {
+        TNotifyUI msg;
+        msg.sType = type;
+        msg.pSender = sender;
+        window->Notify(msg);
+    }
+    // Whether some LED of the keyboard's last streamed frame shows the colour, as full brightness
+    // scales it (255 gives 253 or 254).
+    bool KeyboardFrameShows(int red, int green, int blue) const
+    {
+        const std::vector<uint8_t> frame = keyboard->LightFrame();
+        const auto near = [](uint8_t shown, int component) { return std::abs(shown - component * 255 / 256) <= 1; };
+        for (std::size_t led = 0; led + 2 < frame.size(); led += 3)
+            if (near(frame[led], red) && near(frame[led + 1], green) && near(frame[led + 2], blue))
+                return true;
+        return false;
     }
 
     // Ends the program as the tray menu's "exit" does and handles messages until the window is gone.
