@@ -200,6 +200,7 @@ void CMainWnd::ResetDevice()
         device->ReloadProfile();
         device->RefreshUI();
         WriteRecord(*device);
+        ResetAudioFile();
         CKeySetControlUI* panel = device->GetKeySetPanel();
         if (auto* keyboard = dynamic_cast<CZelvaronKeyboardDevice*>(device)) {
             if (panel != nullptr) {

@@ -322,11 +322,16 @@ TEST_F(ProfileCommands, DeviceResetPutsTheProfileBackAndDropsTheSavedColoursOnly
     const std::string colours = win::LocalAppDataFolder() + "/" + win::kProductName + "/color_option_info.config";
     std::ofstream(colours) << "{}";
     LockWinKeyOnTheKeyboard();
+    AudioLightInfo styles;
+    styles.names[1] = L"Pop";
+    window->SaveAudioLightInfo(styles);
+    window->SaveAudioFile();
 
     box.QueueAnswer(0);
     Click(L"device_reset_btn");
     EXPECT_TRUE(fs::exists(colours));
     EXPECT_EQ(CJsonFile::ReadJson(page->GetProfilePath())["Device"][0]["SystemStages"]["WinFlag"].asInt(), 1);
+    EXPECT_EQ(window->LoadAudioLightInfo().names[1], CDuiString(L"Pop"));
 
     box.QueueAnswer(1);
     Click(L"device_reset_btn");
@@ -336,6 +341,7 @@ TEST_F(ProfileCommands, DeviceResetPutsTheProfileBackAndDropsTheSavedColoursOnly
     const Json::Value reset = CJsonFile::ReadJson(page->GetProfilePath());
     EXPECT_EQ(reset["Device"], expected["Device"]);
     EXPECT_EQ(keyboard->ProfileRecord(0)[21], 0) << "the record follows the reset profile";
+    EXPECT_EQ(window->LoadAudioLightInfo().names[1], CDuiString(L"第二组")) << "the music styles are the default's again";
     EXPECT_TRUE(window->IsDeviceSelectionEnabled());
 }
 
