@@ -51,7 +51,8 @@ tsan:
 	tools/bootstrap --test
 	cmake -S . -B build-tsan $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Debug -DSELA_TSAN=ON
 	cmake --build build-tsan -j $(JOBS) --target threaded_tests
-	cd build-tsan && ctest --output-on-failure -j $(JOBS) -L threaded
+	cd build-tsan && TSAN_OPTIONS=suppressions=$(CURDIR)/tests/platform/audio/tsan.supp \
+	    ctest --output-on-failure -j $(JOBS) -L threaded
 
 # The fuzz targets (clang with libFuzzer, ASan and UBSan), each run FUZZ_SECONDS, then a thousand
 # kills of saves in progress; a failing input is left under build-fuzz/artifacts/.

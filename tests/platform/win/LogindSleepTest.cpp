@@ -37,9 +37,11 @@ public:
     }
     ~FakeLogind()
     {
-        for (int fd : lock_)
-            if (fd >= 0)
-                close(fd);
+        peer_.Call([this](sd_bus*) {
+            for (int fd : lock_)
+                if (fd >= 0)
+                    close(fd);
+        });
     }
     bool Ready() const { return owned_; }
     void PrepareForSleep(bool sleeping)
@@ -53,13 +55,15 @@ public:
         pollfd wait{lock_[0], POLLIN, 0};
         return poll(&wait, 1, 0) == 1 && (wait.revents & POLLHUP);
     }
-    // Gives out a fresh lock at the next Inhibit.
+    // Gives out a fresh lock at the next Inhibit: under the peer's lock, as Inhibit runs on its thread.
     void RenewLock()
     {
-        close(lock_[0]);
-        close(lock_[1]);
-        if (pipe2(lock_, O_CLOEXEC) != 0)
-            lock_[0] = lock_[1] = -1;
+        peer_.Call([this](sd_bus*) {
+            close(lock_[0]);
+            close(lock_[1]);
+            if (pipe2(lock_, O_CLOEXEC) != 0)
+                lock_[0] = lock_[1] = -1;
+        });
     }
 
 private:
