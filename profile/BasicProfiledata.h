@@ -29,7 +29,7 @@ public:
     void SetBuiltInLightModeCount(int count);
 
     // Reads "Device"[device index] of the file; a missing or null element (or an unusable file,
-    // which is first kept as <path>.bak) is seeded from the default profile and written back.
+    // which is first kept as <path>.bak) is filled from the default profile and written back.
     Json::Value LoadProfile(const CDuiString& path);
     Json::Value LoadOtherProfile(const CDuiString& path);
 

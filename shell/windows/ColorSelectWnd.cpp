@@ -155,7 +155,7 @@ void CColorSelectWnd::Enable7Color(bool enable)
         layout->SetVisible(enable);
 }
 
-void CColorSelectWnd::SeedUserFile()
+void CColorSelectWnd::PrepareUserFile()
 {
     const CDuiString path = UserFile();
     if (!CJsonFile::ReadJson(path).isNull())
@@ -169,7 +169,7 @@ void CColorSelectWnd::SeedUserFile()
 
 void CColorSelectWnd::OnWindowInit(TNotifyUI&)
 {
-    SeedUserFile();
+    PrepareUserFile();
     SetColor(m_color);
     Set7ColorMode(m_b7Color);
     LoadPresetColors();

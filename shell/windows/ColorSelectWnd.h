@@ -1,7 +1,7 @@
 #pragma once
 // The colour picker: one colour from the palette, from typed red, green and blue values, from
 // twenty presets or from twenty favourite slots kept across runs in "color_option_info.config"
-// (seeded from the copy in the defaults folder). The opener reads the colour after result 1.
+// (copied from the one in the defaults folder). The opener reads the colour after result 1.
 #include <cstdint>
 
 #include "platform/win/Types.h"
@@ -48,9 +48,9 @@ protected:
     void OnKillFocusNotify(TNotifyUI& msg);
 
 private:
-    // The user's file, seeded from the defaults when it does not read; an unreadable one is kept
+    // The user's file, copied from the defaults when it does not read; an unreadable one is kept
     // beside it as ".bak" first.
-    void SeedUserFile();
+    void PrepareUserFile();
     COptionUI* Slot(const wchar_t* prefix, int number);
     void ShowInEdits(DWORD colour);
     void ShowInPreview(DWORD colour);
