@@ -27,6 +27,7 @@
 #include "platform/hid/Hid.h"
 #include "platform/hid/VirtualBus.h"
 #include "platform/win/Utf8.h"
+#include "platform/win/Window.h"
 #include "shell/ExitSignals.h"
 #include "shell/MainWnd.h"
 #include "shell/Startup.h"
@@ -83,6 +84,20 @@ protected:
         hid::TheVirtualBus().Reset();
     }
 
+    // Ends the program as the tray menu's "exit" does and starts it again on the same devices.
+    void Restart()
+    {
+        PostExitCommand(window->GetHWND());
+        program->Run();
+        program.reset();
+        // A quit message left behind would end the next program's loop at once.
+        MSG quit;
+        while (PeekMessage(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) {
+        }
+        program = std::make_unique<CProgram>();
+        ASSERT_TRUE(program->Start());
+        window = program->MainWindow();
+    }
     std::vector<sim::DeviceFirmware*> Firmwares() const { return {keyboard.get(), mouse.get(), pad.get(), headset.get()}; }
 
     // Opens the combo with a click and clicks one of its rows in the drop-down.

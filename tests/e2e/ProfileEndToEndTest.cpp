@@ -40,19 +40,6 @@ protected:
         EXPECT_NE(control, nullptr) << win::WideToUtf8(name);
         return control;
     }
-    void Restart()
-    {
-        PostExitCommand(window->GetHWND());
-        program->Run();
-        program.reset();
-        // A quit message left behind would end the next program's loop at once.
-        MSG quit;
-        while (PeekMessage(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) {
-        }
-        program = std::make_unique<CProgram>();
-        ASSERT_TRUE(program->Start());
-        window = program->MainWindow();
-    }
     static int StageCode(CZelvaronMouseDevice* mouse, int stage)
     {
         const Json::Value profile = CJsonFile::ReadJson(mouse->GetProfilePath());

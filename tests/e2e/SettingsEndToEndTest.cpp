@@ -46,19 +46,6 @@ protected:
         XTestFakeKeyEvent(input, down, False, 0);
         XFlush(input);
     }
-    void Restart()
-    {
-        PostExitCommand(window->GetHWND());
-        program->Run();
-        program.reset();
-        // The ending may leave a second quit behind; it belongs to the copy that is gone.
-        MSG quit;
-        while (PeekMessage(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) {
-        }
-        program = std::make_unique<CProgram>();
-        ASSERT_TRUE(program->Start());
-        window = program->MainWindow();
-    }
     void WaitForTheWindow()
     {
         ASSERT_TRUE(e2etest::PumpUntil([&] {
