@@ -74,26 +74,30 @@ protected:
     }
     void TearDown() override
     {
-        if (program && window != nullptr && IsWindow(window->GetHWND())) {
-            PostExitCommand(window->GetHWND());
-            program->Run();
-        }
+        if (program && window != nullptr && IsWindow(window->GetHWND()))
+            EndProgram();
         program.reset();
         if (input)
             XCloseDisplay(input);
         hid::TheVirtualBus().Reset();
     }
 
-    // Ends the program as the tray menu's "exit" does and starts it again on the same devices.
-    void Restart()
+    // Ends the program as the tray menu's "exit" does.
+    void EndProgram()
     {
         PostExitCommand(window->GetHWND());
         program->Run();
         program.reset();
-        // A quit message left behind would end the next program's loop at once.
+        // A quit message left behind would end the next program's loop, or the next scenario's
+        // waits, at once.
         MSG quit;
         while (PeekMessage(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) {
         }
+    }
+    // Ends the program and starts it again on the same devices.
+    void Restart()
+    {
+        EndProgram();
         program = std::make_unique<CProgram>();
         ASSERT_TRUE(program->Start());
         window = program->MainWindow();
@@ -163,6 +167,20 @@ protected:
             },
             UIFIND_VISIBLE);
         return outside;
+    }
+    // The program has started once its window is shown at the scale of its monitor (the
+    // start-up timer may rescale it after the devices are in, and a click computed before that
+    // lands where another control now is) and the four devices are attached.
+    void WaitUntilStarted()
+    {
+        ASSERT_TRUE(PumpUntil([&] {
+            const std::vector<CDeviceOptionUI*> shown = ShownOptions();
+            MONITORINFO monitor;
+            return ::IsWindowVisible(window->GetHWND()) &&
+                   GetMonitorInfo(MonitorFromWindow(window->GetHWND(), MONITOR_DEFAULTTONEAREST), &monitor) &&
+                   window->GetPaintManager()->GetDPIObj()->GetDPI() == ChooseDpiForMonitor(monitor.rcMonitor) &&
+                   shown.size() == 4 && std::all_of(shown.begin(), shown.end(), Attached);
+        })) << "the window shown at its monitor's scale and every device attached";
     }
     std::vector<CDeviceOptionUI*> ShownOptions() const
     {

@@ -26,10 +26,7 @@ protected:
         EndToEndFixture::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        ASSERT_TRUE(PumpUntil([&] {
-            const std::vector<CDeviceOptionUI*> shown = ShownOptions();
-            return ::IsWindowVisible(window->GetHWND()) && shown.size() == 4 && std::all_of(shown.begin(), shown.end(), Attached);
-        }));
+        ASSERT_NO_FATAL_FAILURE(WaitUntilStarted());
         pm = window->GetPaintManager();
     }
     // The device's page with its key-assignment tab, and one of its keys clicked.

@@ -9,10 +9,7 @@ class LightingEndToEndTest : public e2etest::EndToEndFixture {};
 
 TEST_F(LightingEndToEndTest, ALightModePickedWithRealClicksReachesTheKeyboard)
 {
-    ASSERT_TRUE(e2etest::PumpUntil([&] {
-        const std::vector<CDeviceOptionUI*> shown = ShownOptions();
-        return ::IsWindowVisible(window->GetHWND()) && shown.size() == 4 && std::all_of(shown.begin(), shown.end(), Attached);
-    }));
+    ASSERT_NO_FATAL_FAILURE(WaitUntilStarted());
     auto* device = dynamic_cast<CZelvaronKeyboardDevice*>(window->Keyboards().front());
     ASSERT_NE(device, nullptr);
     CPaintManagerUI* pm = window->GetPaintManager();

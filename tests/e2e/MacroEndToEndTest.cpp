@@ -21,7 +21,7 @@ TEST_F(MacroEndToEndTest, AMacroTypedOnTheDisplayIsAssignedToAKeyAndWrittenToThe
     // The question before a macro is added is answered yes.
     testsupport::ScriptedMsgBox box;
     box.QueueAnswer(1);
-    ASSERT_TRUE(PumpUntil([&] { return !window->Keyboards().empty(); }));
+    ASSERT_NO_FATAL_FAILURE(WaitUntilStarted());
     auto* device = dynamic_cast<CZelvaronKeyboardDevice*>(window->Keyboards().front());
     ASSERT_NE(device, nullptr);
     ASSERT_TRUE(PumpUntil([&] { return !device->GetKeyList().empty(); }));

@@ -21,14 +21,12 @@ using e2etest::PumpUntil;
 
 class ProfileEndToEndTest : public e2etest::EndToEndFixture {
 protected:
-    // Waits until every device is attached and the mouse's profile is loaded; the mouse.
+    // Waits until the program has started; the mouse.
     CZelvaronMouseDevice* WaitForMouse()
     {
-        EXPECT_TRUE(PumpUntil([&] {
-            const std::vector<CDeviceOptionUI*> shown = ShownOptions();
-            return ::IsWindowVisible(window->GetHWND()) && shown.size() == 4 &&
-                   std::all_of(shown.begin(), shown.end(), Attached);
-        })) << "every device attached and the window shown";
+        WaitUntilStarted();
+        if (HasFatalFailure())
+            return nullptr;
         for (CDeviceOptionUI* option : ShownOptions())
             if (auto* mouse = dynamic_cast<CZelvaronMouseDevice*>(option->GetDevice()))
                 return mouse;

@@ -16,11 +16,7 @@ class ProgramEndToEndTest : public e2etest::EndToEndFixture {};
 
 TEST_F(ProgramEndToEndTest, TheSelectorAndTheFunctionTabsShowEachDevicesPages)
 {
-    ASSERT_TRUE(PumpUntil([&] {
-        const std::vector<CDeviceOptionUI*> shown = ShownOptions();
-        return ::IsWindowVisible(window->GetHWND()) && shown.size() == 4 &&
-               std::all_of(shown.begin(), shown.end(), Attached);
-    })) << "every device attached and the window shown";
+    ASSERT_NO_FATAL_FAILURE(WaitUntilStarted());
     EXPECT_TRUE(PumpUntil([&] {
         const std::vector<sim::DeviceFirmware*> all = Firmwares();
         return std::none_of(all.begin(), all.end(), [](sim::DeviceFirmware* f) {
@@ -70,11 +66,7 @@ TEST_F(ProgramEndToEndTest, TheSelectorAndTheFunctionTabsShowEachDevicesPages)
 
 TEST_F(ProgramEndToEndTest, AGameEventFromAnotherProgramShowsItsModeForFiveSeconds)
 {
-    ASSERT_TRUE(PumpUntil([&] {
-        const std::vector<CDeviceOptionUI*> shown = ShownOptions();
-        return ::IsWindowVisible(window->GetHWND()) && shown.size() == 4 &&
-               std::all_of(shown.begin(), shown.end(), Attached);
-    }));
+    ASSERT_NO_FATAL_FAILURE(WaitUntilStarted());
     CZelvaronUSBDevice* device = window->Keyboards().at(0);
     CControlUI* select = window->GetPaintManager()->FindSubControlByName(device->GetOptionItem(), L"device_select");
     ASSERT_NE(select, nullptr);

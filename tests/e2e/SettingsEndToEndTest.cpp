@@ -46,14 +46,6 @@ protected:
         XTestFakeKeyEvent(input, down, False, 0);
         XFlush(input);
     }
-    void WaitForTheWindow()
-    {
-        ASSERT_TRUE(e2etest::PumpUntil([&] {
-            const std::vector<CDeviceOptionUI*> shown = ShownOptions();
-            return shown.size() == 4 && std::all_of(shown.begin(), shown.end(), Attached) &&
-                   !window->GetPaintManager()->IsUpdateNeeded();
-        }));
-    }
     shelltest::ModalScript Script()
     {
         return shelltest::ModalScript(window->GetHWND(), [this] { return window->GetSettingsWindow(); });
@@ -62,7 +54,7 @@ protected:
 
 TEST_F(SettingsEndToEndTest, TheLanguageChosenInTheSettingsIsShownAndKeptAfterARestart)
 {
-    WaitForTheWindow();
+    ASSERT_NO_FATAL_FAILURE(WaitUntilStarted());
     ASSERT_EQ(window->GetLanguageIndex(), 0);
     std::wstring titleAfterChoice;
     int listed = -1;
@@ -87,7 +79,7 @@ TEST_F(SettingsEndToEndTest, TheLanguageChosenInTheSettingsIsShownAndKeptAfterAR
     EXPECT_EQ(window->GetSettingsWindow(), nullptr);
 
     Restart();
-    WaitForTheWindow();
+    ASSERT_NO_FATAL_FAILURE(WaitUntilStarted());
     EXPECT_EQ(window->GetLanguageIndex(), 1);
     EXPECT_EQ(window->CaptionControl(CMainWnd::Caption::Set)->GetText(), L"设置");
     int selected = -1;
@@ -109,7 +101,7 @@ TEST_F(SettingsEndToEndTest, TheLanguageChosenInTheSettingsIsShownAndKeptAfterAR
 
 TEST_F(SettingsEndToEndTest, ACompanionToolAskingForTheDevicesGetsTheTableBack)
 {
-    WaitForTheWindow();
+    ASSERT_NO_FATAL_FAILURE(WaitUntilStarted());
     const std::string command = std::string("'") + SELA_SEND_PATH + "' --reply '{4695579F-999A-41d4-9FAF-EFFCE93EBF18}'";
     FILE* tool = ::popen(command.c_str(), "r");
     ASSERT_NE(tool, nullptr);

@@ -24,10 +24,7 @@ protected:
     // The mouse's page with its cursor tab, where the shoot editor is.
     void ShowShootEditor()
     {
-        ASSERT_TRUE(PumpUntil([&] {
-            const std::vector<CDeviceOptionUI*> shown = ShownOptions();
-            return ::IsWindowVisible(window->GetHWND()) && shown.size() == 4 && std::all_of(shown.begin(), shown.end(), Attached);
-        }));
+        ASSERT_NO_FATAL_FAILURE(WaitUntilStarted());
         device = dynamic_cast<CZelvaronMouseDevice*>(window->Mice().front());
         ASSERT_NE(device, nullptr);
         pm = window->GetPaintManager();
