@@ -113,6 +113,7 @@ Outcome CapturePackets(const CaptureRun& run, audio::AudioClient& client, HANDLE
 // The capture thread. It sets the started event only once the client runs, and sends no
 // notice before that: the engine's thread waits for the event without handling messages.
 void LoopbackCaptureLoop(const CaptureRun& run) {
+    win::NameCurrentThread("audio-capture");
     std::unique_ptr<audio::AudioClient> client = run.endpoint->Activate();
     int64_t period = 0;
     WAVEFORMATEXTENSIBLE format;

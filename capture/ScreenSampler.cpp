@@ -56,6 +56,7 @@ void StopScreenSampler() {
 }
 
 void ScreenSampleThreadProc(HANDLE stopEvent) {
+    win::NameCurrentThread("screen-sampler");
     const std::unique_ptr<screen::Source> source = screen::OpenScreen();
     while (WaitForSingleObject(stopEvent, 1) == WAIT_TIMEOUT) {
         statistics = source ? SampleScreenColors(*source) : ScreenColorStats{};

@@ -171,6 +171,7 @@ unsigned CDeviceDiscovery::DeviceScanThreadProc(void* block)
 {
     const auto* args = static_cast<const DeviceScanArgs*>(block);
     CDeviceDiscovery& owner = *args->owner;
+    win::NameCurrentThread("device-scan");
     bool firstPass = true;
     while (owner.ScanPass(args->stopEvent, firstPass)) {
     }

@@ -64,6 +64,7 @@ unsigned CMainWnd::LightSyncThreadProc(void* block)
 {
     const auto* args = static_cast<const WorkerThreadArgs*>(block);
     CMainWnd& window = *args->window;
+    win::NameCurrentThread("light-sync");
     window.lightSync_.ResetTicks(GetTickCount());
     while (WaitForSingleObject(args->stopEvent, 1) == WAIT_TIMEOUT) {
         if (!window.AnyDeviceFollowsCommonLight()) {

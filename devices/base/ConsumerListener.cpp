@@ -110,6 +110,7 @@ void CConsumerListener::Stop() {
 }
 
 void CConsumerListener::Loop(HANDLE stopEvent) {
+    win::NameCurrentThread("consumer-input");
     CHidDevice& device = Interface();
     // The stop event is never reset here: a stop set before the thread ran still ends it.
     while (WaitForSingleObject(stopEvent, 1) == WAIT_TIMEOUT) {

@@ -26,6 +26,7 @@ void CLightThread::Stop() {
 }
 
 void CLightThread::Loop(HANDLE stopEvent, const GateFn& gate, const TurnFn& turn, Pace pace) {
+    win::NameCurrentThread("device-light");
     DWORD last = GetTickCount();
     unsigned count = 0;
     while (WaitForSingleObject(stopEvent, 1) == WAIT_TIMEOUT) {

@@ -2,6 +2,8 @@
 
 #include <atomic>
 #include <memory>
+#include <pthread.h>
+#include <string>
 #include <system_error>
 #include <thread>
 
@@ -85,6 +87,11 @@ HANDLE StartThread(std::function<void()> body) {
             return DWORD{0};
         },
         nullptr);
+}
+
+void NameCurrentThread(const char* name) {
+    constexpr std::size_t kLongestName = 15;
+    pthread_setname_np(pthread_self(), std::string(name).substr(0, kLongestName).c_str());
 }
 
 }  // namespace win

@@ -21,4 +21,7 @@ namespace win {
 // CreateThread for a callable; the exit code is 0.
 HANDLE StartThread(std::function<void()> body);
 
+// The calling thread's name as `top -H` and /proc show it; cut to the system's 15 characters.
+void NameCurrentThread(const char* name);
+
 }  // namespace win
