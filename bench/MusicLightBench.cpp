@@ -1,87 +1,51 @@
 // The whole program on the virtual devices under a private Xvfb, the sound coming from a
 // synthetic capture source: the light-sync thread's CPU while the four devices follow the common
-// light.
+// light, and the time from a captured packet to the keyboard's music frame on the virtual bus.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
-#include <cstdlib>
-#include <dirent.h>
-#include <fstream>
 #include <map>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "bench/ProgramBenchSupport.h"
 #include "devices/base/ZelvaronUSBDevice.h"
 #include "panels/DeviceOptionUI.h"
 #include "panels/LightControlUI.h"
 #include "platform/audio/Audio.h"
 #include "platform/dui/ButtonUI.h"
-#include "platform/dui/ContainerUI.h"
-#include "platform/dui/PaintManagerUI.h"
 #include "platform/hid/Hid.h"
 #include "platform/hid/VirtualBus.h"
-#include "platform/win/Utf8.h"
 #include "shell/ExitSignals.h"
+#include "shell/LightRecordWords.h"
 #include "shell/MainWnd.h"
 #include "shell/Startup.h"
+#include "sim/HeadsetFirmware.h"
 #include "sim/KeyboardFirmware.h"
 #include "sim/MouseFirmware.h"
 #include "sim/MousePadFirmware.h"
-#include "sim/HeadsetFirmware.h"
 #include "tests/platform/dui/sdl/ScreenPump.h"
 #include "tests/platform/dui/sdl/XvfbServer.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
+using benchsupport::PumpFor;
 
-// On-CPU nanoseconds of each thread of the process, by thread id.
-std::map<std::string, long long> ThreadCpu()
-{
-    std::map<std::string, long long> cpu;
-    DIR* tasks = opendir("/proc/self/task");
-    if (tasks == nullptr)
-        return cpu;
-    while (dirent* entry = readdir(tasks)) {
-        if (entry->d_name[0] == '.')
-            continue;
-        std::ifstream stat(std::string("/proc/self/task/") + entry->d_name + "/schedstat");
-        long long onCpu = 0;
-        if (stat >> onCpu)
-            cpu[entry->d_name] = onCpu;
-    }
-    closedir(tasks);
-    return cpu;
-}
+constexpr uint32_t kPacketFrames = 480;
 
-// Percent of one core each thread used between the two snapshots.
-std::map<std::string, double> Percent(const std::map<std::string, long long>& before,
-                                      const std::map<std::string, long long>& after, double seconds)
-{
-    std::map<std::string, double> used;
-    for (const auto& [thread, ns] : after) {
-        const auto was = before.find(thread);
-        used[thread] = static_cast<double>(ns - (was != before.end() ? was->second : 0)) / 1e9 / seconds * 100.0;
-    }
-    return used;
-}
-
-void PumpFor(std::chrono::milliseconds time)
-{
-    const auto end = Clock::now() + time;
-    sdltest::PumpUntil([&] { return Clock::now() >= end; });
-}
-
-// What the capture records: silence, 10 ms a packet. The
-// capture runs until the process ends, so its source lives as long.
+// What the capture records: silence, 10 ms a packet, unless packets are queued. The capture runs
+// until the process ends, so its source lives as long.
 audio::SyntheticBackend& Sound()
 {
     static audio::SyntheticBackend* const sound = [] {
         auto* backend = new audio::SyntheticBackend;
-        backend->SetRepeatingPacket({audio::SilenceSignal(480, 2), 0});
+        backend->SetRepeatingPacket({audio::SilenceSignal(kPacketFrames, 2), 0});
         return backend;
     }();
     return *sound;
@@ -96,14 +60,10 @@ public:
             failure_ = "no X server: " + server_.Failure();
             return;
         }
-        char folder[] = "/tmp/sela-bench-XXXXXX";
-        if (mkdtemp(folder) == nullptr) {
+        if (!benchsupport::UsePrivateProgramFolders()) {
             failure_ = "no folder for the program's files";
             return;
         }
-        for (const char* variable : {"XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_RUNTIME_DIR"})
-            setenv(variable, folder, 1);
-        CPaintManagerUI::SetInstancePath(win::Utf8ToWide(std::string(SELA_SOURCE_DIR) + "/res/").c_str());
         audio::InstallBackend(&sound);
         hid::TheVirtualBus().Reset();
         hid::UseVirtualBackend();
@@ -141,6 +101,11 @@ public:
 
     const std::string& Failure() const { return failure_; }
     CZelvaronUSBDevice& Keyboard() const { return *window->Keyboards().at(0); }
+    std::vector<CZelvaronUSBDevice*> Devices() const
+    {
+        return {window->Keyboards().at(0), window->Mice().at(0), window->MousePads().at(0),
+                window->Headsets().at(0)};
+    }
     void Notify(const wchar_t* type, CControlUI* sender) const
     {
         TNotifyUI msg;
@@ -148,18 +113,11 @@ public:
         msg.pSender = sender;
         window->Notify(msg);
     }
-    CControlUI* PanelControl(CZelvaronUSBDevice& device, const wchar_t* name) const
-    {
-        return device.GetManager()->FindSubControlByName(device.GetLightPanel(), name);
-    }
-    void MakeCurrent(CZelvaronUSBDevice& device) const
+    // The light mode picked on the device's page at full brightness, as the user picks it.
+    void PickMode(CZelvaronUSBDevice& device, int mode) const
     {
         device.GetOptionItem()->SetSelected(true);
         window->UpdateCurrentSelection();
-    }
-    void PickMode(CZelvaronUSBDevice& device, int mode) const
-    {
-        MakeCurrent(device);
         device.GetLightPanel()->SetBrightness(4);
         Notify(L"valuechanged", PanelControl(device, L"deng_light_slider"));
         device.GetLightPanel()->SelectLightMode(mode);
@@ -170,6 +128,10 @@ public:
     CMainWnd* window = nullptr;
 
 private:
+    CControlUI* PanelControl(CZelvaronUSBDevice& device, const wchar_t* name) const
+    {
+        return device.GetManager()->FindSubControlByName(device.GetLightPanel(), name);
+    }
     bool AllAttached() const
     {
         for (const auto* list : {&window->Keyboards(), &window->Mice(), &window->MousePads(), &window->Headsets()})
@@ -186,10 +148,19 @@ private:
     std::unique_ptr<CProgram> program_;
 };
 
-// Each of the program's threads over 3 s with the four devices in the common mode but their sync
-// flags cleared, then 3 s with them set. The light-sync thread is the one that sleeps while no
-// device follows the common light (under 1 % then) and rises most when they do. Counters: its
-// percent of one core in both runs.
+// Every thread's share of one core over `time` of the program's own loop.
+std::map<std::string, double> MeasureThreads(std::chrono::milliseconds time)
+{
+    const auto before = benchsupport::ThreadCpu();
+    const auto start = Clock::now();
+    PumpFor(time);
+    return benchsupport::CpuPercent(before, benchsupport::ThreadCpu(),
+                                    std::chrono::duration<double>(Clock::now() - start).count());
+}
+
+// The keyboard's breathing mode, then the lighting panel's "same mode on all devices": every
+// device follows the common light. Counters: the light-sync thread's share of one core over 10 s
+// of that, and over 3 s before it, when no device followed and the thread waited a second a turn.
 void BM_LightSyncThreadFourDevices(benchmark::State& state)
 {
     Rig rig(Sound());
@@ -199,39 +170,124 @@ void BM_LightSyncThreadFourDevices(benchmark::State& state)
     }
     for (auto _ : state) {
         rig.PickMode(rig.Keyboard(), 5);
+        const std::map<std::string, double> alone = MeasureThreads(std::chrono::seconds(3));
         CButtonUI same;
         same.SetName(L"deng_same_mode");
         rig.Notify(L"click", &same);
-        const auto measure = [&](int flag) {
-            for (const auto* list : {&rig.window->Keyboards(), &rig.window->Mice(), &rig.window->MousePads(),
-                                     &rig.window->Headsets()})
-                for (CZelvaronUSBDevice* device : *list)
-                    device->CommandChannel().SetLightSync(flag);
-            PumpFor(std::chrono::milliseconds(1500));
-            const auto before = ThreadCpu();
-            const auto start = Clock::now();
-            PumpFor(std::chrono::seconds(3));
-            return Percent(before, ThreadCpu(), std::chrono::duration<double>(Clock::now() - start).count());
-        };
-        const std::map<std::string, double> alone = measure(0);
-        const std::map<std::string, double> following = measure(1);
-        std::string sync;
-        double most = -1e9;
-        for (const auto& [thread, percent] : following) {
-            const auto was = alone.find(thread);
-            const double idle = was != alone.end() ? was->second : 0.0;
-            const double rise = percent - idle;
-            if (percent > 0.05 || idle > 0.05)
-                std::fprintf(stderr, "thread %-8s %6.2f %% alone, %6.2f %% following\n", thread.c_str(), idle, percent);
-            if (idle < 1.0 && rise > most) {
-                most = rise;
-                sync = thread;
+        for (CZelvaronUSBDevice* device : rig.Devices())
+            if (device->CommandChannel().GetLightSync() == 0) {
+                state.SkipWithError("a device does not follow the common light");
+                return;
             }
-        }
-        state.counters["light_sync_percent"] = following.at(sync);
-        state.counters["light_sync_idle_percent"] = alone.count(sync) != 0 ? alone.at(sync) : 0.0;
+        PumpFor(std::chrono::milliseconds(1000));
+        const std::map<std::string, double> following = MeasureThreads(std::chrono::seconds(10));
+        for (const auto& [thread, percent] : following)
+            if (percent >= 0.01)
+                std::fprintf(stderr, "following: %-24s %6.2f %%\n", thread.c_str(), percent);
+        state.counters["light_sync_percent"] = benchsupport::NamedThreadPercent(following, "light-sync");
+        state.counters["light_sync_idle_percent"] = benchsupport::NamedThreadPercent(alone, "light-sync");
     }
 }
 BENCHMARK(BM_LightSyncThreadFourDevices)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+bool FrameLit(const std::vector<uint8_t>& frame)
+{
+    return std::any_of(frame.begin(), frame.end(), [](uint8_t component) { return component != 0; });
+}
+
+// The moment the capture takes the first of the packets queued at the source: the queue shrinks.
+class FirstTake {
+public:
+    FirstTake(const audio::SyntheticBackend& sound, std::size_t queued)
+        : watcher_([this, &sound, queued] {
+              while (!stop_.load() && sound.QueuedPackets() >= queued)
+                  std::this_thread::sleep_for(std::chrono::microseconds(50));
+              taken_.store(Clock::now());
+          })
+    {
+    }
+    ~FirstTake() { Stop(); }
+    FirstTake(const FirstTake&) = delete;
+    FirstTake& operator=(const FirstTake&) = delete;
+
+    Clock::time_point Taken()
+    {
+        Stop();
+        return taken_.load();
+    }
+
+private:
+    void Stop()
+    {
+        stop_.store(true);
+        if (watcher_.joinable())
+            watcher_.join();
+    }
+
+    std::atomic<bool> stop_{false};
+    std::atomic<Clock::time_point> taken_{};
+    std::thread watcher_;
+};
+
+double Percentile(std::vector<double> values, double fraction)
+{
+    std::sort(values.begin(), values.end());
+    const auto index = static_cast<std::size_t>(fraction * static_cast<double>(values.size() - 1) + 0.5);
+    return values[index];
+}
+
+// The keyboard in music mode 29 with the bar style in red on black, so silence leaves every LED
+// dark. After silence, a loud tone whose level alternates packet by packet, as music's does (the
+// music light follows the change of the spectrum between frames, so an unchanging tone lights
+// the keys only at its onset); from the capture's take of the first packet of it to the first
+// lit frame the keyboard's firmware holds, through the program's whole path: the capture thread,
+// the transform on the UI thread, the spectrum block to the main window, the band levels handed
+// to the keyboard every third frame, its light thread and the 10 ms frame stream. Counters: the
+// time's median, 90th percentile and extremes over the samples, in milliseconds.
+void BM_CapturePacketToKeyboardFrame(benchmark::State& state)
+{
+    audio::SyntheticBackend& sound = Sound();
+    Rig rig(sound);
+    if (!rig.Failure().empty()) {
+        state.SkipWithError(rig.Failure().c_str());
+        return;
+    }
+    CZelvaronUSBDevice& keyboard = rig.Keyboard();
+    AudioLightRecord style;
+    style.FgColorR = 255;
+    style.ColorTypeFlags = 1;
+    const std::array<uint32_t, 3> words = AudioRecordWords(style);
+    keyboard.SetAudioLightInfo(words[0], words[1], words[2]);
+    rig.PickMode(keyboard, 29);
+    const audio::SyntheticBackend::Packet loud{audio::ToneSignal(kPacketFrames, 2, 1000.0 / 48000.0, 16000.0), 0};
+    const audio::SyntheticBackend::Packet softer{audio::ToneSignal(kPacketFrames, 2, 1000.0 / 48000.0, 4000.0), 0};
+    constexpr std::size_t kTonePackets = 60;
+    constexpr int kSamples = 20;
+    for (auto _ : state) {
+        std::vector<double> milliseconds;
+        while (static_cast<int>(milliseconds.size()) < kSamples) {
+            if (!sdltest::PumpUntil([&] { return sound.QueuedPackets() == 0 && !FrameLit(rig.keyboard->LightFrame()); })) {
+                state.SkipWithError("the keys never went dark in silence");
+                return;
+            }
+            // Silence long enough that the next tone starts at no fixed point of the frame timer.
+            PumpFor(std::chrono::milliseconds(100 + 7 * static_cast<int>(milliseconds.size() % 5)));
+            for (std::size_t packet = 0; packet < kTonePackets; ++packet)
+                sound.QueuePacket(packet % 2 == 0 ? loud : softer);
+            FirstTake take(sound, kTonePackets);
+            if (!sdltest::PumpUntil([&] { return FrameLit(rig.keyboard->LightFrame()); })) {
+                state.SkipWithError("the tone never lit a key");
+                return;
+            }
+            const auto lit = Clock::now();
+            milliseconds.push_back(std::chrono::duration<double, std::milli>(lit - take.Taken()).count());
+        }
+        state.counters["median_ms"] = Percentile(milliseconds, 0.5);
+        state.counters["p90_ms"] = Percentile(milliseconds, 0.9);
+        state.counters["min_ms"] = Percentile(milliseconds, 0.0);
+        state.counters["max_ms"] = Percentile(milliseconds, 1.0);
+    }
+}
+BENCHMARK(BM_CapturePacketToKeyboardFrame)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

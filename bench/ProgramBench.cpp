@@ -5,23 +5,17 @@
 
 #include <chrono>
 #include <cstdio>
-#include <cstdlib>
-#include <dirent.h>
 #include <fstream>
 #include <map>
-#include <memory>
-#include <sstream>
 #include <string>
-#include <unistd.h>
 
+#include "bench/ProgramBenchSupport.h"
 #include "devices/base/ZelvaronUSBDevice.h"
 #include "panels/DeviceOptionUI.h"
 #include "platform/dui/ContainerUI.h"
-#include "platform/dui/PaintManagerUI.h"
 #include "platform/dui/WindowApi.h"
 #include "platform/hid/Hid.h"
 #include "platform/hid/VirtualBus.h"
-#include "platform/win/Utf8.h"
 #include "platform/win/Window.h"
 #include "shell/ExitSignals.h"
 #include "shell/MainWnd.h"
@@ -33,39 +27,6 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-// CPU ticks (user and system) of each thread of the process, by thread id and name.
-std::map<std::string, long> ThreadTicks()
-{
-    std::map<std::string, long> ticks;
-    DIR* tasks = opendir("/proc/self/task");
-    if (tasks == nullptr)
-        return ticks;
-    while (dirent* entry = readdir(tasks)) {
-        if (entry->d_name[0] == '.')
-            continue;
-        std::ifstream stat(std::string("/proc/self/task/") + entry->d_name + "/stat");
-        std::string line;
-        std::getline(stat, line);
-        const auto open = line.find('(');
-        const auto close = line.rfind(')');
-        if (open == std::string::npos || close == std::string::npos)
-            continue;
-        std::istringstream rest(line.substr(close + 2));
-        std::string field;
-        long utime = 0;
-        long stime = 0;
-        for (int i = 3; i <= 15 && rest >> field; ++i) {
-            if (i == 14)
-                utime = std::stol(field);
-            if (i == 15)
-                stime = std::stol(field);
-        }
-        ticks[std::string(entry->d_name) + " " + line.substr(open + 1, close - open - 1)] = utime + stime;
-    }
-    closedir(tasks);
-    return ticks;
-}
 
 long ResidentKilobytes()
 {
@@ -99,15 +60,10 @@ void BM_ProgramStartAndIdle(benchmark::State& state)
         state.SkipWithError(("no X server: " + server.Failure()).c_str());
         return;
     }
-    // The program's per-user files go to a folder of the run's own.
-    char folder[] = "/tmp/sela-bench-XXXXXX";
-    if (mkdtemp(folder) == nullptr) {
+    if (!benchsupport::UsePrivateProgramFolders()) {
         state.SkipWithError("no folder for the program's files");
         return;
     }
-    for (const char* variable : {"XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_RUNTIME_DIR"})
-        setenv(variable, folder, 1);
-    CPaintManagerUI::SetInstancePath(win::Utf8ToWide(std::string(SELA_SOURCE_DIR) + "/res/").c_str());
     sim::RegisterVirtualDevices();
     for (auto _ : state) {
         hid::TheVirtualBus().Reset();
@@ -125,19 +81,14 @@ void BM_ProgramStartAndIdle(benchmark::State& state)
         state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
 
         // Idle: shown, nothing touched, the devices' own timers running.
-        const std::map<std::string, long> before = ThreadTicks();
+        const std::map<std::string, long long> before = benchsupport::ThreadCpu();
         const auto idleStart = Clock::now();
-        const auto idleEnd = idleStart + std::chrono::seconds(10);
-        sdltest::PumpUntil([&] { return Clock::now() >= idleEnd; });
+        benchsupport::PumpFor(std::chrono::seconds(10));
         const double seconds = std::chrono::duration<double>(Clock::now() - idleStart).count();
-        const std::map<std::string, long> after = ThreadTicks();
-        const double hz = static_cast<double>(sysconf(_SC_CLK_TCK));
         double total = 0;
-        for (const auto& [thread, ticks] : after) {
-            const auto was = before.find(thread);
-            const double used = (ticks - (was != before.end() ? was->second : 0)) / hz / seconds * 100.0;
+        for (const auto& [thread, used] : benchsupport::CpuPercent(before, benchsupport::ThreadCpu(), seconds)) {
             total += used;
-            if (used > 0.0)
+            if (used >= 0.01)
                 std::fprintf(stderr, "idle CPU %-32s %6.2f %%\n", thread.c_str(), used);
         }
         state.counters["idle_cpu_percent"] = total;
