@@ -124,13 +124,26 @@ void BM_ProgramStartAndIdle(benchmark::State& state)
         sdltest::PumpUntil([&] { return ::IsWindowVisible(window.GetHWND()) && EveryShownDeviceAttached(window); });
         state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
 
-        // Idle: shown, nothing touched, the devices' own timers running.
+        // Idle: shown, nothing touched, the devices' own timers running, in the program's own
+        // loop. A timer of the bench reads the threads' time after ten seconds and ends it.
         const std::map<std::string, long> before = ThreadTicks();
         const auto idleStart = Clock::now();
-        const auto idleEnd = idleStart + std::chrono::seconds(10);
-        sdltest::PumpUntil([&] { return Clock::now() >= idleEnd; });
-        const double seconds = std::chrono::duration<double>(Clock::now() - idleStart).count();
-        const std::map<std::string, long> after = ThreadTicks();
+        std::map<std::string, long> after;
+        long resident = 0;
+        double seconds = 0;
+        HWND sampler = CreateMessageWindow([&](HWND hwnd, UINT message, WPARAM, LPARAM) -> LRESULT {
+            if (message == WM_TIMER) {
+                ::KillTimer(hwnd, 1);
+                after = ThreadTicks();
+                resident = ResidentKilobytes();
+                seconds = std::chrono::duration<double>(Clock::now() - idleStart).count();
+                PostExitCommand(window.GetHWND());
+            }
+            return 0;
+        });
+        ::SetTimer(sampler, 1, 10000, nullptr);
+        program.Run();
+        DestroyWindow(sampler);
         const double hz = static_cast<double>(sysconf(_SC_CLK_TCK));
         double total = 0;
         for (const auto& [thread, ticks] : after) {
@@ -141,9 +154,7 @@ void BM_ProgramStartAndIdle(benchmark::State& state)
                 std::fprintf(stderr, "idle CPU %-32s %6.2f %%\n", thread.c_str(), used);
         }
         state.counters["idle_cpu_percent"] = total;
-        state.counters["resident_MB"] = ResidentKilobytes() / 1024.0;
-        PostExitCommand(window.GetHWND());
-        program.Run();
+        state.counters["resident_MB"] = resident / 1024.0;
     }
 }
 BENCHMARK(BM_ProgramStartAndIdle)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
