@@ -7,6 +7,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -85,7 +86,7 @@ public:
     }
     ~Rig()
     {
-        if (window != nullptr) {
+        if (window != nullptr && !ended_) {
             PostExitCommand(window->GetHWND());
             program_->Run();
         }
@@ -100,6 +101,12 @@ public:
     Rig& operator=(const Rig&) = delete;
 
     const std::string& Failure() const { return failure_; }
+    // The program's own loop for the given time, then `atEnd` within it; the program ends then.
+    void RunToEnd(std::chrono::milliseconds time, const std::function<void()>& atEnd)
+    {
+        benchsupport::RunProgramFor(*program_, time, atEnd);
+        ended_ = true;
+    }
     CZelvaronUSBDevice& Keyboard() const { return *window->Keyboards().at(0); }
     std::vector<CZelvaronUSBDevice*> Devices() const
     {
@@ -146,21 +153,13 @@ private:
     std::shared_ptr<sim::MousePadFirmware> pad_ = std::make_shared<sim::MousePadFirmware>();
     std::shared_ptr<sim::HeadsetFirmware> headset_ = std::make_shared<sim::HeadsetFirmware>();
     std::unique_ptr<CProgram> program_;
+    bool ended_ = false;
 };
-
-// Every thread's share of one core over `time` of the program's own loop.
-std::map<std::string, double> MeasureThreads(std::chrono::milliseconds time)
-{
-    const auto before = benchsupport::ThreadCpu();
-    const auto start = Clock::now();
-    PumpFor(time);
-    return benchsupport::CpuPercent(before, benchsupport::ThreadCpu(),
-                                    std::chrono::duration<double>(Clock::now() - start).count());
-}
 
 // The keyboard's breathing mode, then the lighting panel's "same mode on all devices": every
 // device follows the common light. Counters: the light-sync thread's share of one core over 10 s
-// of that, and over 3 s before it, when no device followed and the thread waited a second a turn.
+// of that in the program's own loop, and over 3 s before it, when no device followed and the
+// thread waited a second a turn.
 void BM_LightSyncThreadFourDevices(benchmark::State& state)
 {
     Rig rig(Sound());
@@ -170,7 +169,9 @@ void BM_LightSyncThreadFourDevices(benchmark::State& state)
     }
     for (auto _ : state) {
         rig.PickMode(rig.Keyboard(), 5);
-        const std::map<std::string, double> alone = MeasureThreads(std::chrono::seconds(3));
+        const benchsupport::ThreadCpuMeter beforeSync;
+        PumpFor(std::chrono::seconds(3));
+        const std::map<std::string, double> alone = beforeSync.Percent();
         CButtonUI same;
         same.SetName(L"deng_same_mode");
         rig.Notify(L"click", &same);
@@ -180,7 +181,9 @@ void BM_LightSyncThreadFourDevices(benchmark::State& state)
                 return;
             }
         PumpFor(std::chrono::milliseconds(1000));
-        const std::map<std::string, double> following = MeasureThreads(std::chrono::seconds(10));
+        const benchsupport::ThreadCpuMeter synced;
+        std::map<std::string, double> following;
+        rig.RunToEnd(std::chrono::seconds(10), [&] { following = synced.Percent(); });
         for (const auto& [thread, percent] : following)
             if (percent >= 0.01)
                 std::fprintf(stderr, "following: %-24s %6.2f %%\n", thread.c_str(), percent);

@@ -17,7 +17,6 @@
 #include "platform/hid/Hid.h"
 #include "platform/hid/VirtualBus.h"
 #include "platform/win/Window.h"
-#include "shell/ExitSignals.h"
 #include "shell/MainWnd.h"
 #include "shell/Startup.h"
 #include "sim/VirtualDevices.h"
@@ -80,21 +79,22 @@ void BM_ProgramStartAndIdle(benchmark::State& state)
         sdltest::PumpUntil([&] { return ::IsWindowVisible(window.GetHWND()) && EveryShownDeviceAttached(window); });
         state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
 
-        // Idle: shown, nothing touched, the devices' own timers running.
-        const std::map<std::string, long long> before = benchsupport::ThreadCpu();
-        const auto idleStart = Clock::now();
-        benchsupport::PumpFor(std::chrono::seconds(10));
-        const double seconds = std::chrono::duration<double>(Clock::now() - idleStart).count();
+        // Idle: shown, nothing touched, the devices' own timers running, in the program's own loop.
+        const benchsupport::ThreadCpuMeter meter;
+        std::map<std::string, double> threads;
+        long resident = 0;
+        benchsupport::RunProgramFor(program, std::chrono::seconds(10), [&] {
+            threads = meter.Percent();
+            resident = ResidentKilobytes();
+        });
         double total = 0;
-        for (const auto& [thread, used] : benchsupport::CpuPercent(before, benchsupport::ThreadCpu(), seconds)) {
+        for (const auto& [thread, used] : threads) {
             total += used;
             if (used >= 0.01)
                 std::fprintf(stderr, "idle CPU %-32s %6.2f %%\n", thread.c_str(), used);
         }
         state.counters["idle_cpu_percent"] = total;
-        state.counters["resident_MB"] = ResidentKilobytes() / 1024.0;
-        PostExitCommand(window.GetHWND());
-        program.Run();
+        state.counters["resident_MB"] = resident / 1024.0;
     }
 }
 BENCHMARK(BM_ProgramStartAndIdle)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);

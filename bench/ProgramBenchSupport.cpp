@@ -5,7 +5,12 @@
 #include <fstream>
 
 #include "platform/dui/PaintManagerUI.h"
+#include "platform/win/Timer.h"
 #include "platform/win/Utf8.h"
+#include "platform/win/Window.h"
+#include "shell/ExitSignals.h"
+#include "shell/MainWnd.h"
+#include "shell/Startup.h"
 #include "tests/platform/dui/sdl/ScreenPump.h"
 
 namespace benchsupport {
@@ -27,6 +32,25 @@ void PumpFor(std::chrono::milliseconds time)
     sdltest::PumpUntil([&] { return std::chrono::steady_clock::now() >= end; });
 }
 
+void RunProgramFor(CProgram& program, std::chrono::milliseconds time, const std::function<void()>& atEnd)
+{
+    const HWND mainWindow = program.MainWindow()->GetHWND();
+    const HWND timer = CreateMessageWindow([&](HWND hwnd, UINT message, WPARAM, LPARAM) -> LRESULT {
+        if (message == WM_TIMER) {
+            ::KillTimer(hwnd, 1);
+            atEnd();
+            PostExitCommand(mainWindow);
+        }
+        return 0;
+    });
+    ::SetTimer(timer, 1, static_cast<UINT>(time.count()), nullptr);
+    program.Run();
+    DestroyWindow(timer);
+}
+
+namespace {
+
+// On-CPU nanoseconds of each thread of the process, by "<thread id> <thread name>".
 std::map<std::string, long long> ThreadCpu()
 {
     std::map<std::string, long long> cpu;
@@ -48,13 +72,18 @@ std::map<std::string, long long> ThreadCpu()
     return cpu;
 }
 
-std::map<std::string, double> CpuPercent(const std::map<std::string, long long>& before,
-                                         const std::map<std::string, long long>& after, double seconds)
+}  // namespace
+
+ThreadCpuMeter::ThreadCpuMeter() : start_(ThreadCpu()), startTime_(std::chrono::steady_clock::now()) {}
+
+std::map<std::string, double> ThreadCpuMeter::Percent() const
 {
+    const std::map<std::string, long long> now = ThreadCpu();
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - startTime_).count();
     std::map<std::string, double> used;
-    for (const auto& [thread, ns] : after) {
-        const auto was = before.find(thread);
-        used[thread] = static_cast<double>(ns - (was != before.end() ? was->second : 0)) / 1e9 / seconds * 100.0;
+    for (const auto& [thread, ns] : now) {
+        const auto was = start_.find(thread);
+        used[thread] = static_cast<double>(ns - (was != start_.end() ? was->second : 0)) / 1e9 / seconds * 100.0;
     }
     return used;
 }

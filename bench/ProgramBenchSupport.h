@@ -2,8 +2,11 @@
 // What the benchmarks that run the whole program share: the program's files in a folder of the
 // run's own, the message loop for a while, and the CPU each of the process's threads used.
 #include <chrono>
+#include <functional>
 #include <map>
 #include <string>
+
+class CProgram;
 
 namespace benchsupport {
 
@@ -14,12 +17,21 @@ bool UsePrivateProgramFolders();
 // Handles the program's messages for the given time.
 void PumpFor(std::chrono::milliseconds time);
 
-// On-CPU nanoseconds of each thread of the process, by "<thread id> <thread name>".
-std::map<std::string, long long> ThreadCpu();
+// Runs the program's own message loop, with no pump of the bench waking it, for the given time;
+// then calls `atEnd` from within the loop and ends the program as its exit command does.
+void RunProgramFor(CProgram& program, std::chrono::milliseconds time, const std::function<void()>& atEnd);
 
-// Percent of one core each thread used between two snapshots of ThreadCpu `seconds` apart.
-std::map<std::string, double> CpuPercent(const std::map<std::string, long long>& before,
-                                         const std::map<std::string, long long>& after, double seconds);
+// The CPU each thread of the process has used since the meter was made.
+class ThreadCpuMeter {
+public:
+    ThreadCpuMeter();
+    // Percent of one core, by "<thread id> <thread name>".
+    std::map<std::string, double> Percent() const;
+
+private:
+    std::map<std::string, long long> start_;
+    std::chrono::steady_clock::time_point startTime_;
+};
 
 // The share of the threads called `name` together; 0 when none is.
 double NamedThreadPercent(const std::map<std::string, double>& percent, const std::string& name);

@@ -269,7 +269,7 @@ protected:
     std::vector<CDeviceKeyButtonUI*> keyButtons_;
     std::vector<CDeviceKeyButtonUI*> ledButtons_;
     std::map<int, int> keyPositionMap_;
-    std::map<int, int> framePositionMap_;
+    std::vector<int> framePositionMap_;  // each key's place in a light frame, by key
     std::vector<int> fnKeyIndexes_;
     std::map<int, int> keyMap_;
     // Written by the light threads and read by frame sending, each entry whole (LoadLed, StoreLed).

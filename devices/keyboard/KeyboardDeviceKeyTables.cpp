@@ -8,6 +8,8 @@
 namespace {
 
 constexpr int kNoPosition = 255;
+// A light frame and a colour bank hold 128 places of three bytes.
+constexpr int kFramePositionLimit = 128;
 
 }  // namespace
 
@@ -32,21 +34,31 @@ void CZelvaronKeyboardDevice::ReadDeviceTables(int) {
 void CZelvaronKeyboardDevice::BuildLedKeyMap() {
     const int n = infoBlock_.PositionCount();
     std::map<int, int> keyPositions;
+    std::vector<int> framePositions(kKeyboardPositionCount, kNoPosition);
     for (int key = 0; key < kKeyboardPositionCount; ++key) {
         keyPositions[key] = kNoPosition;
-        framePositionMap_[key] = kNoPosition;
         const KeyFactoryCode& code = KeyboardPositionCodeTable[key];
         for (int k = 0; k < n && 3 * k + 2 < static_cast<int>(keyTableImage_.size()); ++k) {
             if (keyTableImage_[3 * k] == code.FunctionType && keyTableImage_[3 * k + 1] == code.Param1 &&
                 keyTableImage_[3 * k + 2] == code.Param2) {
                 keyPositions[key] = k;
-                framePositionMap_[key] = keyPositionTable_[static_cast<std::size_t>(k)];
+                framePositions[static_cast<std::size_t>(key)] = keyPositionTable_[static_cast<std::size_t>(k)];
                 break;
             }
         }
     }
+    framePositionMap_.swap(framePositions);
     std::lock_guard<std::mutex> lock(keyPositionLock_);
     keyPositionMap_.swap(keyPositions);
+}
+
+std::optional<std::size_t> CZelvaronKeyboardDevice::FramePlace(std::size_t key) const {
+    if (key >= framePositionMap_.size())
+        return std::nullopt;
+    const int place = framePositionMap_[key];
+    if (place < 0 || place >= kFramePositionLimit)
+        return std::nullopt;
+    return static_cast<std::size_t>(place);
 }
 
 int CZelvaronKeyboardDevice::KeyPosition(int key) const {

@@ -11,7 +11,6 @@ namespace {
 
 constexpr int kCustomColorMode = 20;
 constexpr int kBankSize = 512;
-constexpr int kFramePositionLimit = 128;
 constexpr int kMaxColorGroup = 255;
 
 // What the engine's dispatch hands back to the keyboard.
@@ -164,10 +163,10 @@ void CZelvaronKeyboardDevice::ReadCustomColors() {
     if (commandChannel_.ReadKeyColorBank(bank.data(), length, lightInfo_.CustomGroup, kBankSize) != kChannelDone)
         return;
     for (std::size_t i = 0; i < ledColors_.size(); ++i) {
-        const auto found = framePositionMap_.find(static_cast<int>(i));
-        if (found == framePositionMap_.end() || found->second < 0 || found->second >= kFramePositionLimit)
+        const std::optional<std::size_t> place = FramePlace(i);
+        if (!place)
             continue;
-        const std::size_t f = 3 * static_cast<std::size_t>(found->second);
+        const std::size_t f = 3 * *place;
         light::SetColour(ledColors_[i], {bank[f], bank[f + 1], bank[f + 2]});
     }
     profile_.SetCustomLightColors(ColoursOf(ledColors_), lightInfo_.CustomGroup);

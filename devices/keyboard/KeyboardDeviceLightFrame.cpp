@@ -10,7 +10,6 @@ namespace {
 
 constexpr int kMusicMode = 29;
 constexpr int kScreenMode = 30;
-constexpr int kFramePositionLimit = 128;
 constexpr int kRippleKey = 51;
 
 // Shared by every keyboard object, as the device's music ripple pace is.
@@ -27,12 +26,11 @@ void CZelvaronKeyboardDevice::SendLightFrame() {
         const uint32_t entry = LoadLed(i);
         if (CDeviceKeyButtonUI* button = GetLedButton(static_cast<int>(i)))
             ShowLedOnButton(button, entry, button->IsVisible() && lightingPanel);
-        const auto found = framePositionMap_.find(static_cast<int>(i));
-        if (found == framePositionMap_.end() || found->second >= kFramePositionLimit)
+        const std::optional<std::size_t> f = FramePlace(i);
+        if (!f)
             continue;
-        const std::size_t f = static_cast<std::size_t>(found->second);
         for (int c = 0; c < 3; ++c)
-            frame[3 * f + c] = ScaledComponent(entry, 8 * c);
+            frame[3 * *f + c] = ScaledComponent(entry, 8 * c);
     }
     if (lightInfo_.SelectItem != kMusicMode && lightInfo_.SelectItem != kScreenMode)
         return;

@@ -9,20 +9,18 @@ namespace {
 
 constexpr int kCustomColorMode = 20;
 constexpr int kBankSize = 512;
-constexpr int kFramePositionLimit = 128;
 
 }  // namespace
 
 std::array<uint8_t, 512> CZelvaronKeyboardDevice::BankImage(bool scaleByAlpha) const {
     std::array<uint8_t, 512> image{};
     for (std::size_t i = 0; i < ledColors_.size(); ++i) {
-        const auto found = framePositionMap_.find(static_cast<int>(i));
-        if (found == framePositionMap_.end() || found->second >= kFramePositionLimit)
+        const std::optional<std::size_t> f = FramePlace(i);
+        if (!f)
             continue;
         const uint32_t entry = LoadLed(i);
-        const std::size_t f = static_cast<std::size_t>(found->second);
         for (int c = 0; c < 3; ++c)
-            image[3 * f + c] = scaleByAlpha ? ScaledComponent(entry, 8 * c) : static_cast<uint8_t>(entry >> (8 * c));
+            image[3 * *f + c] = scaleByAlpha ? ScaledComponent(entry, 8 * c) : static_cast<uint8_t>(entry >> (8 * c));
     }
     return image;
 }

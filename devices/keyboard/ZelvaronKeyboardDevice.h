@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <vector>
 
 #include "devices/base/ConsumerListener.h"
@@ -152,7 +153,7 @@ public:
     const DeviceLightState& GetLightState() const { return lightState_; }
     const KeyboardProfileRecord& GetProfileRecord() const { return profileRecord_; }
     const std::map<int, int>& GetKeyPositionMap() const { return keyPositionMap_; }
-    const std::map<int, int>& GetFramePositionMap() const { return framePositionMap_; }
+    const std::vector<int>& GetFramePositionMap() const { return framePositionMap_; }
     bool IsProfileResetPending() const { return profileResetPending_.load(); }
     CKeyboardProfiledata& Profile() { return profile_; }
 
@@ -168,6 +169,8 @@ private:
     void ApplyLightMode(uint8_t mode, bool fromDevice);
     // The device key-table position of a key; 255 when it has none.
     int KeyPosition(int key) const;
+    // The key's place in a light frame and in a colour bank, when it has one there.
+    std::optional<std::size_t> FramePlace(std::size_t key) const;
 
     std::array<uint8_t, 512> keyTableImage_{};
     std::array<uint8_t, 512> fnBaseImage_{};
