@@ -2,17 +2,11 @@
 
 #include "devices/light/LightOps.h"
 
-namespace {
-
-constexpr uint32_t kTickMs = 2;
-
-}  // namespace
-
 bool CLightSync::CountTick(uint32_t now)
 {
-    if (const uint32_t ticks = (now - lastTick_) / kTickMs; ticks != 0) {
+    if (now - lastTick_ > 1) {
         lastTick_ = now;
-        tickCount_ += ticks;
+        ++tickCount_;
     }
     const LightSyncState state = GetState();
     if (state.mode >= kModeCount || tickCount_ < light::SpeedSteps(state.speed))
@@ -25,14 +19,6 @@ void CLightSync::ResetTicks(uint32_t now)
 {
     tickCount_ = 0;
     lastTick_ = now;
-}
-
-uint32_t CLightSync::MillisecondsToStep(uint32_t now) const
-{
-    const uint32_t steps = light::SpeedSteps(GetState().speed);
-    const uint32_t span = kTickMs * (tickCount_ < steps ? steps - tickCount_ : 1);
-    const uint32_t elapsed = now - lastTick_;
-    return elapsed < span ? span - elapsed : 0;
 }
 
 SyncColor CLightSync::StepBreathing()

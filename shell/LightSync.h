@@ -33,13 +33,10 @@ public:
     void SetState(const LightSyncState& state) { state_.store(state, std::memory_order_relaxed); }
     LightSyncState GetState() const { return state_.load(std::memory_order_relaxed); }
 
-    // Counts a tick for every 2 ms the tick count has moved on since the last tick counted (one
-    // when it has moved on by 2 or 3 ms); true when the mode's step is due (the count then starts
-    // again).
+    // Counts one tick when the tick count has moved on by more than 1 ms; true when the mode's
+    // step is due (the count then starts again).
     bool CountTick(uint32_t now);
     void ResetTicks(uint32_t now);
-    // How long from `now` until CountTick gives the next step, so the caller can sleep till then.
-    uint32_t MillisecondsToStep(uint32_t now) const;
 
     SyncColor StepBreathing();
     SyncColor StepStatic();

@@ -1,5 +1,4 @@
 // The light-sync thread: plays the common light on every device that follows it.
-#include <algorithm>
 #include <mutex>
 
 #include "devices/base/ZelvaronUSBDevice.h"
@@ -67,17 +66,13 @@ unsigned CMainWnd::LightSyncThreadProc(void* block)
     CMainWnd& window = *args->window;
     win::NameCurrentThread("light-sync");
     window.lightSync_.ResetTicks(GetTickCount());
-    DWORD wait = 1;
-    while (WaitForSingleObject(args->stopEvent, wait) == WAIT_TIMEOUT) {
+    while (WaitForSingleObject(args->stopEvent, 1) == WAIT_TIMEOUT) {
         if (!window.AnyDeviceFollowsCommonLight()) {
             if (WaitForSingleObject(args->stopEvent, 1000) != WAIT_TIMEOUT)
                 break;
-            wait = 1;
             continue;
         }
         window.RunLightSyncTurn();
-        // Asleep until the next step is due; the ticks in between are counted then.
-        wait = std::max<DWORD>(1, window.lightSync_.MillisecondsToStep(GetTickCount()));
     }
     return 0;
 }

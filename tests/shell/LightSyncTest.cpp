@@ -1,7 +1,6 @@
 // The common light's five steps as the LED words they give, step by step.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <vector>
 
 #include "devices/light/LightOps.h"
@@ -112,38 +111,6 @@ TEST(LightSyncTest, TheSpeedLevelSetsHowManyTicksMakeAStep)
     CLightSync outside;
     outside.SetState(State(5, 4, 4, 0, 0));
     EXPECT_FALSE(outside.CountTick(10)) << "a mode outside 0 to 4 never steps";
-}
-
-// The light-sync thread sleeps until the step is due rather than turning every millisecond: its
-// steps come as often, and a late turn counts the ticks it missed.
-TEST(LightSyncTest, ATurnThatSleepsUntilTheStepStepsAsOftenAsATurnPerTick)
-{
-    const struct {
-        uint8_t speed;
-        uint32_t period;
-    } cases[] = {{0, 16}, {1, 12}, {2, 8}, {3, 4}, {4, 2}};
-    for (const auto& c : cases) {
-        CLightSync sync;
-        sync.SetState(State(1, 4, c.speed, 0, 0));
-        sync.ResetTicks(1000);
-        EXPECT_EQ(sync.MillisecondsToStep(1000), c.period) << int(c.speed);
-        std::vector<uint32_t> steps;
-        std::vector<uint32_t> expected;
-        for (uint32_t at = c.period; at <= 96; at += c.period)
-            expected.push_back(at);
-        for (uint32_t now = 1000; now < 1096;) {
-            now += std::max<uint32_t>(1, sync.MillisecondsToStep(now));
-            if (sync.CountTick(now))
-                steps.push_back(now - 1000);
-        }
-        EXPECT_EQ(steps, expected) << int(c.speed);
-
-        sync.ResetTicks(0);
-        EXPECT_FALSE(sync.CountTick(1));
-        EXPECT_EQ(sync.MillisecondsToStep(1), c.period - 1) << "the wait is for the time still missing";
-        EXPECT_TRUE(sync.CountTick(c.period + 8)) << "a late turn counts every tick it missed";
-        EXPECT_EQ(sync.MillisecondsToStep(c.period + 9), c.period - 1);
-    }
 }
 
 }  // namespace
