@@ -262,6 +262,10 @@ void BM_CapturePacketToKeyboardFrame(benchmark::State& state)
     const std::array<uint32_t, 3> words = AudioRecordWords(style);
     keyboard.SetAudioLightInfo(words[0], words[1], words[2]);
     rig.PickMode(keyboard, 29);
+    if (keyboard.GetLightInfo().SelectItem != 29) {
+        state.SkipWithError("the keyboard is not in the music mode");
+        return;
+    }
     const audio::SyntheticBackend::Packet loud{audio::ToneSignal(kPacketFrames, 2, 1000.0 / 48000.0, 16000.0), 0};
     const audio::SyntheticBackend::Packet softer{audio::ToneSignal(kPacketFrames, 2, 1000.0 / 48000.0, 4000.0), 0};
     constexpr std::size_t kTonePackets = 60;
