@@ -77,9 +77,12 @@ void PostToAdmittingWindows(UINT message, WPARAM wParam, LPARAM lParam);
 void ForwardBroadcast(UINT message, WPARAM wParam, LPARAM lParam);
 
 // Timers (Timer.cpp).
+// How long a timer may wait past its due time for others due soon after, so that they are
+// handled in one wake of the thread. Timers handled together and armed again together stay
+// together: a thread with several periodic timers then wakes once per period, not once for each.
+inline constexpr std::chrono::nanoseconds kTimerSlack = std::chrono::milliseconds(5);
 // When the queue's reader next wakes for its timers: at the first one due or, on the system
-// clock, at the tick it falls on, where every timer due by then is handled in the same wake.
-// A fake clock keeps the exact time.
+// clock, at the last of those due within kTimerSlack after it. A fake clock keeps the exact time.
 std::optional<std::chrono::nanoseconds> NextTimerWakeLocked(const MessageQueue& queue, const MessageFilter& filter);
 bool TakeDueTimerLocked(MessageQueue& queue, const MessageFilter& filter, bool remove, MSG* out);
 void KillWindowTimersLocked(MessageQueue& queue, HWND hwnd);

@@ -7,8 +7,6 @@
 
 namespace {
 
-bool OnFakeClock() { return dynamic_cast<const win::FakeClock*>(&win::CurrentClock()) != nullptr; }
-
 ULONGLONG TickMilliseconds() {
     const auto steps = win::Now() / win::kTickStep;
     return static_cast<ULONGLONG>(steps) * 15625 / 1000;
@@ -37,13 +35,7 @@ namespace win {
 std::optional<std::chrono::nanoseconds> WaitDeadline(DWORD milliseconds) {
     if (milliseconds == INFINITE) return std::nullopt;
     const std::chrono::nanoseconds wait = std::chrono::milliseconds(milliseconds);
-    if (!OnFakeClock()) return milliseconds > 0 ? OnTick(Now() + wait) : Now();
     return Now() + (milliseconds > 0 && wait < kTickStep ? kTickStep : wait);
-}
-
-std::chrono::nanoseconds OnTick(std::chrono::nanoseconds at) {
-    if (OnFakeClock()) return at;
-    return (at + kTickStep - std::chrono::nanoseconds(1)) / kTickStep * kTickStep;
 }
 
 }  // namespace win

@@ -34,8 +34,12 @@ std::optional<std::chrono::nanoseconds> NextTimerWakeLocked(const MessageQueue& 
     for (const auto& timer : queue.timers) {
         if (filter.Matches(timer.hwnd, WM_TIMER) && (!first || timer.due < *first)) first = timer.due;
     }
-    if (!first) return first;
-    return OnTick(*first);
+    if (!first || dynamic_cast<const FakeClock*>(&CurrentClock()) != nullptr) return first;
+    std::chrono::nanoseconds wake = *first;
+    for (const auto& timer : queue.timers) {
+        if (filter.Matches(timer.hwnd, WM_TIMER) && timer.due <= *first + kTimerSlack) wake = std::max(wake, timer.due);
+    }
+    return wake;
 }
 
 bool TakeDueTimerLocked(MessageQueue& queue, const MessageFilter& filter, bool remove, MSG* out) {

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/win/Clock.h"
 #include "platform/win/Sync.h"
 #include "tests/platform/win/InstalledFakeClock.h"
 
@@ -62,19 +61,5 @@ INSTANTIATE_TEST_SUITE_P(Durations, ShortWaits,
                          testing::Values(ShortWaitCase{0, 0ns}, ShortWaitCase{1, 15'625'000ns},
                                          ShortWaitCase{10, 15'625'000ns}, ShortWaitCase{15, 15'625'000ns},
                                          ShortWaitCase{16, 16ms}, ShortWaitCase{100, 100ms}));
-
-// On the system clock a short wait ends on the next tick, so a loop of them turns once a tick.
-TEST(SystemClockWaits, ShortWaitsEndOnTheNextTick) {
-    const auto start = win::Now();
-    std::chrono::nanoseconds before = start;
-    for (int turn = 0; turn < 4; ++turn) {
-        Sleep(1);
-        const auto after = win::Now();
-        EXPECT_GE(after, win::OnTick(before + 1ms));
-        EXPECT_EQ(win::OnTick(before + 1ms) % win::kTickStep, 0ns);
-        before = after;
-    }
-    EXPECT_GE(win::Now() - start, 3 * win::kTickStep);
-}
 
 }  // namespace

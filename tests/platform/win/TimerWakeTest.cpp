@@ -80,22 +80,15 @@ TEST(TimerWake, ATimerArmedFromAnotherThreadFiresWhileItsOwnerWaits) {
     CloseHandle(arming);
 }
 
-// Timers are served on the tick: one due between two ticks waits for the second, and every
-// timer due by then fires in the same wake.
-TEST(TimerWake, TimersDueWithinOneTickFireOnIt) {
+TEST(TimerWake, TimersDueCloseTogetherFireInOneWake) {
     TimerLoop loop(2);
-    // Armed right after a tick, both fall due within the one after it.
-    const DWORD tick = GetTickCount();
-    while (GetTickCount() == tick) {
-    }
-    const auto armed = win::Now();
+    const auto start = win::Now();
     SetTimer(loop.hwnd(), 1, 20, nullptr);
     SetTimer(loop.hwnd(), 2, 23, nullptr);
-    const auto due = win::OnTick(armed + 20ms);
-    if (win::OnTick(win::Now() + 23ms) != due || due - armed < 25ms) GTEST_SKIP() << "the arming was held up";
     ASSERT_TRUE(loop.Run());
-    EXPECT_GE(loop.FiredAt(1), due) << "the first waited for the tick, 5 ms and more after its own time";
-    EXPECT_GE(loop.FiredAt(2), due);
+    // The first waited for the second rather than waking the thread on its own.
+    EXPECT_GE(loop.FiredAt(1) - start, 23ms);
+    EXPECT_LE(loop.FiredAt(1), loop.FiredAt(2));
 }
 
 TEST(TimerWake, ATimerDueWellBeforeTheNextIsNotHeldBack) {
