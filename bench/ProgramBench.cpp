@@ -82,9 +82,11 @@ void BM_ProgramStartAndIdle(benchmark::State& state)
         // Idle: shown, nothing touched, the devices' own timers running, in the program's own loop.
         const benchsupport::ThreadCpuMeter meter;
         std::map<std::string, double> threads;
+        double runs = 0;
         long resident = 0;
         benchsupport::RunProgramFor(program, std::chrono::seconds(10), [&] {
             threads = meter.Percent();
+            runs = meter.RunsPerSecond();
             resident = ResidentKilobytes();
         });
         double total = 0;
@@ -95,6 +97,11 @@ void BM_ProgramStartAndIdle(benchmark::State& state)
         }
         state.counters["idle_cpu_percent"] = total;
         state.counters["resident_MB"] = resident / 1024.0;
+        // The part of the idle figure that is the machine's price of waking the threads.
+        const double wake = benchsupport::TimedWakeMicroseconds();
+        state.counters["wakes_per_s"] = runs;
+        state.counters["machine_wake_us"] = wake;
+        state.counters["wake_cost_percent"] = runs * wake / 1e4;
     }
 }
 BENCHMARK(BM_ProgramStartAndIdle)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);

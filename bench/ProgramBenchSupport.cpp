@@ -1,8 +1,10 @@
 #include "bench/ProgramBenchSupport.h"
 
 #include <cstdlib>
+#include <ctime>
 #include <dirent.h>
 #include <fstream>
+#include <thread>
 
 #include "platform/dui/PaintManagerUI.h"
 #include "platform/win/Timer.h"
@@ -50,10 +52,16 @@ void RunProgramFor(CProgram& program, std::chrono::milliseconds time, const std:
 
 namespace {
 
-// On-CPU nanoseconds of each thread of the process, by "<thread id> <thread name>".
-std::map<std::string, long long> ThreadCpu()
+// From each thread's schedstat: nanoseconds on a CPU and the times it was put on one.
+struct ThreadRuns {
+    long long onCpu = 0;
+    long long runs = 0;
+};
+
+// Each thread of the process, by "<thread id> <thread name>".
+std::map<std::string, ThreadRuns> ThreadCpu()
 {
-    std::map<std::string, long long> cpu;
+    std::map<std::string, ThreadRuns> cpu;
     DIR* tasks = opendir("/proc/self/task");
     if (tasks == nullptr)
         return cpu;
@@ -63,10 +71,11 @@ std::map<std::string, long long> ThreadCpu()
         const std::string task = std::string("/proc/self/task/") + entry->d_name;
         std::ifstream schedstat(task + "/schedstat");
         std::ifstream comm(task + "/comm");
-        long long onCpu = 0;
+        ThreadRuns runs;
+        long long waited = 0;
         std::string name;
-        if (schedstat >> onCpu && std::getline(comm, name))
-            cpu[std::string(entry->d_name) + " " + name] = onCpu;
+        if (schedstat >> runs.onCpu >> waited >> runs.runs && std::getline(comm, name))
+            cpu[std::string(entry->d_name) + " " + name] = runs;
     }
     closedir(tasks);
     return cpu;
@@ -74,18 +83,55 @@ std::map<std::string, long long> ThreadCpu()
 
 }  // namespace
 
-ThreadCpuMeter::ThreadCpuMeter() : start_(ThreadCpu()), startTime_(std::chrono::steady_clock::now()) {}
+ThreadCpuMeter::ThreadCpuMeter() : startTime_(std::chrono::steady_clock::now())
+{
+    for (const auto& [thread, runs] : ThreadCpu()) {
+        start_[thread] = runs.onCpu;
+        startRuns_[thread] = runs.runs;
+    }
+}
+
+double ThreadCpuMeter::Seconds() const
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - startTime_).count();
+}
 
 std::map<std::string, double> ThreadCpuMeter::Percent() const
 {
-    const std::map<std::string, long long> now = ThreadCpu();
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - startTime_).count();
+    const double seconds = Seconds();
     std::map<std::string, double> used;
-    for (const auto& [thread, ns] : now) {
+    for (const auto& [thread, runs] : ThreadCpu()) {
         const auto was = start_.find(thread);
-        used[thread] = static_cast<double>(ns - (was != start_.end() ? was->second : 0)) / 1e9 / seconds * 100.0;
+        used[thread] = static_cast<double>(runs.onCpu - (was != start_.end() ? was->second : 0)) / 1e9 / seconds * 100.0;
     }
     return used;
+}
+
+double ThreadCpuMeter::RunsPerSecond() const
+{
+    const double seconds = Seconds();
+    long long runs = 0;
+    for (const auto& [thread, now] : ThreadCpu()) {
+        const auto was = startRuns_.find(thread);
+        runs += now.runs - (was != startRuns_.end() ? was->second : 0);
+    }
+    return static_cast<double>(runs) / seconds;
+}
+
+double TimedWakeMicroseconds()
+{
+    constexpr int kWakes = 200;
+    double perWake = 0;
+    std::thread([&] {
+        timespec start{};
+        timespec end{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &start);
+        for (int i = 0; i < kWakes; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &end);
+        perWake = ((end.tv_sec - start.tv_sec) * 1e9 + static_cast<double>(end.tv_nsec - start.tv_nsec)) / 1e3 / kWakes;
+    }).join();
+    return perWake;
 }
 
 double NamedThreadPercent(const std::map<std::string, double>& percent, const std::string& name)

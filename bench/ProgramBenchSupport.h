@@ -27,11 +27,21 @@ public:
     ThreadCpuMeter();
     // Percent of one core, by "<thread id> <thread name>".
     std::map<std::string, double> Percent() const;
+    // How often a thread of the process was put on a CPU, per second, all threads together:
+    // mostly the wakes of its waits.
+    double RunsPerSecond() const;
 
 private:
+    double Seconds() const;
+
     std::map<std::string, long long> start_;
+    std::map<std::string, long long> startRuns_;
     std::chrono::steady_clock::time_point startTime_;
 };
+
+// The CPU this machine spends on one timed wake of an otherwise idle thread (a 1 ms sleep), in
+// microseconds: what each wake of the program costs before it does anything.
+double TimedWakeMicroseconds();
 
 // The share of the threads called `name` together; 0 when none is.
 double NamedThreadPercent(const std::map<std::string, double>& percent, const std::string& name);
