@@ -30,12 +30,12 @@ protected:
     {
         auto* slider = Page<CSliderUI>(name);
         slider->SetValue(value);
-        Notify(type, slider);
+        NotifyFrom(type, slider);
     }
     void TypeAndLeave(const wchar_t* name, const wchar_t* text)
     {
         Page(name)->SetText(text);
-        Notify(L"killfocus", Page(name));
+        NotifyFrom(L"killfocus", Page(name));
     }
     MouseDpiScale Scale() const
     {
@@ -161,7 +161,7 @@ TEST_F(DeviceSettings, SettingsOfAnotherKindsPageDoNothing)
     for (const wchar_t* name : {L"polling_rate_option_3", L"winlockflag_option", L"DPI_select_check_1", L"repeat_delay_check_2"}) {
         COptionUI option;
         option.SetName(name);
-        Notify(L"selectchanged", &option);
+        NotifyFrom(L"selectchanged", &option);
     }
     EXPECT_EQ(CJsonFile::ReadJson(page->GetProfilePath()).toStyledString(), saved);
     EXPECT_EQ(RecordWrites(*headset), before);
@@ -182,12 +182,12 @@ TEST_F(DeviceSettings, TheToolsDpiEditIsHeldBetween200And6500)
     for (const auto& [typed, shown] : {std::pair{L"7000", L"6500"}, std::pair{L"50", L"200"}, std::pair{L"x", L"200"},
                                        std::pair{L"1600", L"1600"}}) {
         edit->SetText(typed);
-        Notify(L"killfocus", edit);
+        NotifyFrom(L"killfocus", edit);
         EXPECT_EQ(edit->GetText(), CDuiString(shown));
         EXPECT_EQ(slider->GetValue(), std::stoi(shown));
     }
     slider->SetValue(3200);
-    Notify(L"movevaluechanged", slider);
+    NotifyFrom(L"movevaluechanged", slider);
     EXPECT_EQ(edit->GetText(), CDuiString(L"3200"));
 }
 

@@ -17,13 +17,7 @@ class GameLightTest : public shelltest::MainWindowFixture {
 protected:
     void OpenWithDevices()
     {
-        PlugAll();
-        Open();
-        ASSERT_TRUE(PumpUntil([&] {
-            int first = 0;
-            int count = 0;
-            return Visible() && window->GetFirstConnectedOption(first, count) && count == 4;
-        }));
+        ASSERT_NO_FATAL_FAILURE(OpenWithFourDevices());
         clocks.clock.SetAutoAdvance(true);
     }
     CZelvaronUSBDevice* Current(CZelvaronUSBDevice* device, int mode)

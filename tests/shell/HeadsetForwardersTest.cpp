@@ -77,7 +77,7 @@ protected:
     {
         auto* slider = Page<CSliderUI>(name);
         slider->SetValue(value);
-        Notify(L"valuechanged", slider);
+        NotifyFrom(L"valuechanged", slider);
     }
     // Types a name and presses save with the sliders at the values given.
     void SaveAs(const std::wstring& name, const std::vector<int>& values)
@@ -131,7 +131,7 @@ TEST_F(HeadsetForwarders, CustomEqualisersAreSavedChosenAndDeleted)
     // Choosing the first row sends its bands.
     voice->SelectCustomEq(0);
     library->ClearCalls();
-    Notify(L"itemselect", Page(L"custom_eq_name_combo"));
+    NotifyFrom(L"itemselect", Page(L"custom_eq_name_combo"));
     ASSERT_EQ(WritesOf(L"EQ_Slider10").size(), 1u);
     EXPECT_EQ(WritesOf(L"EQ_Slider10")[0].intValue, -4);
     EXPECT_EQ(voice->GetEqBandValue(0), 5);
@@ -217,7 +217,7 @@ TEST_F(HeadsetForwarders, TheHeadsetControlsDoNothingOnAnotherPage)
     Choose(L"6533_MicIn_option", false);
     Choose(L"magic_enable_option");
     Choose(L"magic_option_2");
-    Notify(L"itemselect", Page(L"custom_eq_name_combo"));
+    NotifyFrom(L"itemselect", Page(L"custom_eq_name_combo"));
     EXPECT_TRUE(library->Writes().empty());
     EXPECT_TRUE(messages.Calls().empty());
     EXPECT_EQ(Saved(), before);

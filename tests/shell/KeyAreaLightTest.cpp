@@ -12,13 +12,7 @@ protected:
     void SetUp() override
     {
         MainWindowFixture::SetUp();
-        PlugAll();
-        Open();
-        ASSERT_TRUE(PumpUntil([&] {
-            int first = 0;
-            int count = 0;
-            return Visible() && window->GetFirstConnectedOption(first, count) && count == 4;
-        }));
+        ASSERT_NO_FATAL_FAILURE(OpenWithFourDevices());
         clocks.clock.SetAutoAdvance(true);
     }
     // A selection panel of the name given with one LED button per zone, by name or by user data.

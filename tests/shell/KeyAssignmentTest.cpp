@@ -37,13 +37,7 @@ protected:
         MainWindowFixture::SetUp();
         // Key tables and macros go out in blocking exchanges: the clock follows the waits.
         clocks.clock.SetAutoAdvance(true);
-        PlugAll();
-        Open();
-        ASSERT_TRUE(PumpUntil([&] {
-            int first = 0;
-            int count = 0;
-            return Visible() && window->GetFirstConnectedOption(first, count) && count == 4;
-        }));
+        ASSERT_NO_FATAL_FAILURE(OpenWithFourDevices());
         // The key lists come with each device's connect sequence.
         ASSERT_TRUE(PumpUntil([&] {
             auto* keyboard = dynamic_cast<CZelvaronKeyboardDevice*>(window->Keyboards().front());
@@ -70,20 +64,11 @@ protected:
     CZelvaronMouseDevice& Mouse() { return ShowKeyPage<CZelvaronMouseDevice>(window->Mice()); }
     CKeySetControlUI& Panel() { return *window->GetCurrentDevice()->GetKeySetPanel(); }
 
-    void Notify(const wchar_t* type, CControlUI* sender)
-    {
-        ASSERT_NE(sender, nullptr) << "no control for " << ToUtf8(type);
-        TNotifyUI msg;
-        msg.sType = type;
-        msg.pSender = sender;
-        window->Notify(msg);
-        win::PumpPendingMessages();
-    }
     void ClickNamed(const wchar_t* name)
     {
         CButtonUI button;
         button.SetName(name);
-        Notify(L"click", &button);
+        NotifyAndHandle(L"click", &button);
     }
     void ClickKey(int index)
     {
@@ -102,7 +87,7 @@ protected:
         CComboUI* list = static_cast<CComboUI*>(PanelControl(combo)->GetInterface(L"Combo"));
         ASSERT_NE(list, nullptr);
         list->SelectItem(row, false, false);
-        Notify(L"itemselect", list);
+        NotifyAndHandle(L"itemselect", list);
     }
     void ChooseFunction(int function) { Choose(L"keyset_function_combo", Panel().FindFunctionRow(function)); }
     bool ButtonsEnabled()
@@ -127,8 +112,6 @@ protected:
         return {table.at(3 * position), table.at(3 * position + 1), table.at(3 * position + 2)};
     }
     static std::array<uint8_t, 3> Bytes(const KeyAssignCode& code) { return {code.FunctionType, code.Param1, code.Param2}; }
-
-    static std::string ToUtf8(const wchar_t* text) { return std::string(text, text + std::wcslen(text)); }
 
     testsupport::ScriptedMsgBox box;
 };
@@ -294,7 +277,7 @@ TEST_F(KeyAssignmentTest, NumberEditsAreStoredClampedWhenTheyLoseTheFocus)
     ChooseFunction(CKeySetControlUI::kFunctionFire);
     CControlUI* interval = PanelControl(L"keyset_mousefire_interval_edit");
     interval->SetText(L"256");
-    Notify(L"killfocus", interval);
+    NotifyAndHandle(L"killfocus", interval);
     EXPECT_EQ(std::wstring(interval->GetText().GetData()), L"255");
     const KeyAssignCode stored = mouse.GetKeyList()[3].Current;
     EXPECT_EQ(stored.FunctionType, 0x14);
@@ -343,7 +326,7 @@ protected:
         ClickKey(key);
         ChooseFunction(CKeySetControlUI::kFunctionKeyboard);
         edit = PanelControl(L"keyset_keyboard_text_edit");
-        Notify(L"setfocus", edit);
+        NotifyAndHandle(L"setfocus", edit);
         ASSERT_TRUE(injector.Running()) << "focus starts the capture";
     }
     void Tap(unsigned evdev)
@@ -380,7 +363,7 @@ TEST_F(KeyCaptureTest, RightCtrlAndRightWinAreModifiersAndAKeyIsAddedToThem)
     EXPECT_TRUE(Same(keyboard.GetKeyList()[30].Current, KeyAssignCode{0, 0x20, 0x08, 0x00, 0}));
     EXPECT_TRUE(ButtonsEnabled());
 
-    Notify(L"killfocus", edit);
+    NotifyAndHandle(L"killfocus", edit);
     EXPECT_FALSE(injector.Running()) << "losing the focus ends the capture";
     Tap(KEY_B);
     EXPECT_TRUE(Same(keyboard.GetKeyList()[30].Current, KeyAssignCode{0, 0x20, 0x08, 0x00, 0}));
@@ -414,7 +397,7 @@ TEST_F(KeyCaptureTest, AModifierOptionChosenAfterTheKeyIsStoredWithIt)
     auto* shift = static_cast<COptionUI*>(PanelControl(L"key_ComBox_check_2"));
     ASSERT_NE(shift, nullptr);
     shift->Selected(true, false);
-    Notify(L"selectchanged", shift);
+    NotifyAndHandle(L"selectchanged", shift);
     EXPECT_TRUE(Same(keyboard.GetKeyList()[14].Current, KeyAssignCode{0, 0x20, 0x02, 0x04, 0}));
 }
 

@@ -12,13 +12,7 @@ class LightSyncThreadTest : public shelltest::MainWindowFixture {
 protected:
     void OpenWithDevices()
     {
-        PlugAll();
-        Open();
-        ASSERT_TRUE(PumpUntil([&] {
-            int first = 0;
-            int count = 0;
-            return Visible() && window->GetFirstConnectedOption(first, count) && count == 4;
-        }));
+        ASSERT_NO_FATAL_FAILURE(OpenWithFourDevices());
         // The forwarders wait for the devices' answers on this thread.
         clocks.clock.SetAutoAdvance(true);
     }

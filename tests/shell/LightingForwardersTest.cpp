@@ -24,13 +24,7 @@ class LightingTest : public shelltest::MainWindowFixture {
 protected:
     void OpenWithDevices()
     {
-        PlugAll();
-        Open();
-        ASSERT_TRUE(PumpUntil([&] {
-            int first = 0;
-            int count = 0;
-            return Visible() && window->GetFirstConnectedOption(first, count) && count == 4;
-        }));
+        ASSERT_NO_FATAL_FAILURE(OpenWithFourDevices());
         // The forwarders wait for the devices' answers on this thread.
         clocks.clock.SetAutoAdvance(true);
     }
@@ -67,18 +61,11 @@ protected:
         EXPECT_NE(control, nullptr) << "no control of that name";
         return control;
     }
-    void Notify(const wchar_t* type, CControlUI* sender)
-    {
-        TNotifyUI msg;
-        msg.sType = type;
-        msg.pSender = sender;
-        window->Notify(msg);
-    }
     void ClickNamed(const wchar_t* name)
     {
         CButtonUI button;
         button.SetName(name);
-        Notify(L"click", &button);
+        NotifyFrom(L"click", &button);
     }
 };
 
@@ -116,7 +103,7 @@ TEST_F(LightingTest, EachControlReachesTheRecordOfEveryKindOfDevice)
             device->CommandChannel().SetLightSync(1);
             control.set(panel);
             const std::vector<uint8_t> before = DeviceRecord(kind.kind);
-            Notify(control.type, PanelControl(device, control.control));
+            NotifyFrom(control.type, PanelControl(device, control.control));
             EXPECT_EQ(control.field(device->GetLightInfo()), control.expected);
             EXPECT_EQ(device->CommandChannel().GetLightSync(), 0);
             // The pad's and the headset's records carry no direction.
@@ -143,7 +130,7 @@ TEST_F(LightingTest, ColourEditsAreClampedAndShownAndClearTheSevenColours)
             SCOPED_TRACE(std::string(kind.label));
             panel.SetSevenColor(1);
             panel.SetGreenText(edit.typed);
-            Notify(L"killfocus", PanelControl(device, L"deng_edit_G"));
+            NotifyFrom(L"killfocus", PanelControl(device, L"deng_edit_G"));
             EXPECT_EQ(device->GetLightInfo().Green, edit.stored);
             EXPECT_EQ(panel.GetGreenText(), CDuiString(edit.shown));
             EXPECT_EQ(device->GetLightInfo().MultiColor, 0);
@@ -168,7 +155,7 @@ TEST_F(LightingTest, APresetColourKeepsTheCommonLightAPaletteColourLeavesIt)
     EXPECT_EQ(device->CommandChannel().GetLightSync(), 1);
     EXPECT_EQ(panel.GetPaletteColor() & 0xFFFFFFu, preset & 0xFFFFFFu);
 
-    Notify(L"colorchanged", PanelControl(device, L"deng_Color_Pallet"));
+    NotifyFrom(L"colorchanged", PanelControl(device, L"deng_Color_Pallet"));
     EXPECT_EQ(device->CommandChannel().GetLightSync(), 0);
 }
 
@@ -178,7 +165,7 @@ TEST_F(LightingTest, KeyboardOnlyControlsLeaveOtherDevicesAlone)
     CZelvaronUSBDevice* mouseDevice = MakeCurrent(kKindMouse);
     const LightInfoRecord before = mouseDevice->GetLightInfo();
     const std::vector<uint8_t> record = DeviceRecord(kKindMouse);
-    Notify(L"itemselect", PanelControl(mouseDevice, L"light_combo_ZZCCmodeSelect"));
+    NotifyFrom(L"itemselect", PanelControl(mouseDevice, L"light_combo_ZZCCmodeSelect"));
     ClickNamed(L"custom_bright_color_btn");
     EXPECT_EQ(mouseDevice->GetLightInfo().ZZCCLedMode, before.ZZCCLedMode);
     EXPECT_EQ(DeviceRecord(kKindMouse), record);
@@ -189,7 +176,7 @@ TEST_F(LightingTest, TheSameModeSpreadsTheKeyboardsBlinkToEveryDevice)
     OpenWithDevices();
     CZelvaronUSBDevice* current = MakeCurrent(kKindKeyboard);
     current->GetLightPanel()->SelectLightMode(23);
-    Notify(L"itemselect", PanelControl(current, L"light_combo_modeSelect"));
+    NotifyFrom(L"itemselect", PanelControl(current, L"light_combo_modeSelect"));
     ASSERT_EQ(current->GetLightInfo().SelectItem, 23);
     const LightInfoRecord source = current->GetLightInfo();
 
@@ -212,7 +199,7 @@ TEST_F(LightingTest, TheSameModeFromAModeTheOthersLackChangesNothing)
     OpenWithDevices();
     CZelvaronUSBDevice* current = MakeCurrent(kKindKeyboard);
     current->GetLightPanel()->SelectLightMode(7);
-    Notify(L"itemselect", PanelControl(current, L"light_combo_modeSelect"));
+    NotifyFrom(L"itemselect", PanelControl(current, L"light_combo_modeSelect"));
     const LightInfoRecord mouseBefore = DeviceOf(kKindMouse)->GetLightInfo();
     const std::vector<uint8_t> mouseRecord = DeviceRecord(kKindMouse);
 
@@ -233,7 +220,7 @@ TEST_F(LightingTest, TheSameModeSkipsADeviceWhoseChannelIsClosed)
     closed->CommandChannel().SetOpen(0);
     const LightInfoRecord before = closed->GetLightInfo();
     current->GetLightPanel()->SelectLightMode(1);
-    Notify(L"itemselect", PanelControl(current, L"light_combo_modeSelect"));
+    NotifyFrom(L"itemselect", PanelControl(current, L"light_combo_modeSelect"));
 
     ClickNamed(L"deng_same_mode");
     EXPECT_EQ(window->GetLightSyncState().mode, 3);
@@ -249,11 +236,11 @@ TEST_F(LightingTest, TheLightControlButtonAndTheOutsideMessageSwitchHostLighting
     OpenWithDevices();
     CControlUI* status = window->FindControl(L"control_light_status");
     ASSERT_NE(status, nullptr);
-    Notify(L"click", status);
+    NotifyFrom(L"click", status);
     EXPECT_EQ(window->GetLightControl(), 0);
     EXPECT_EQ(status->GetText(), CDuiString(L"不控制灯光"));
     EXPECT_EQ(DeviceOf(kKindKeyboard)->IsHostLightingEnabled(), 0);
-    Notify(L"click", status);
+    NotifyFrom(L"click", status);
     EXPECT_EQ(window->GetLightControl(), 1);
     EXPECT_EQ(status->GetText(), CDuiString(L"控制灯光"));
 

@@ -68,23 +68,14 @@ protected:
     CListUI& Actions() { return *static_cast<CListUI*>(Control(L"macro_action_list")); }
     CComboUI& MacroCombo() { return *static_cast<CComboUI*>(Control(L"keyset_macro_combo")); }
 
-    void Notify(const wchar_t* type, CControlUI* sender)
-    {
-        ASSERT_NE(sender, nullptr);
-        TNotifyUI msg;
-        msg.sType = type;
-        msg.pSender = sender;
-        window->Notify(msg);
-        win::PumpPendingMessages();
-    }
-    void Click(const wchar_t* name) { Notify(L"click", Control(name)); }
+    void Click(const wchar_t* name) { NotifyAndHandle(L"click", Control(name)); }
     void ClickKey(int index)
     {
         CButtonUI button;
         CDuiString name;
         name.Format(L"key_%d", index);
         button.SetName(name);
-        Notify(L"click", &button);
+        NotifyAndHandle(L"click", &button);
     }
     void Menu(const wchar_t* item)
     {
@@ -130,9 +121,9 @@ protected:
         CKeySetControlUI& panel = *window->GetCurrentDevice()->GetKeySetPanel();
         auto* functions = static_cast<CComboUI*>(Control(L"keyset_function_combo"));
         functions->SelectItem(panel.FindFunctionRow(CKeySetControlUI::kFunctionMacro), false, false);
-        Notify(L"itemselect", functions);
+        NotifyAndHandle(L"itemselect", functions);
         MacroCombo().SelectItem(row, false, false);
-        Notify(L"itemselect", &MacroCombo());
+        NotifyAndHandle(L"itemselect", &MacroCombo());
     }
 
     input::Injector injector;
@@ -334,7 +325,7 @@ TEST_F(MacroForwardersTest, MenuItemsInsertStepsAndStartRecordings)
 {
     Mouse();
     AddMacroWith({Event("down", 4, 10, "20")});
-    Notify(L"itemselect", &Names());
+    NotifyAndHandle(L"itemselect", &Names());
     Actions().SelectItem(0, false, false);
     Menu(L"middle_click");
     Json::Value events = SelectedFile()["Events"];
@@ -367,7 +358,7 @@ TEST_F(MacroForwardersTest, TheMoveButtonsAreMatchedCaseAndAllAndSaveAtOnce)
 {
     Mouse();
     AddMacroWith({});
-    Notify(L"itemselect", &Names());
+    NotifyAndHandle(L"itemselect", &Names());
     Control(L"mouse_y_up_edit")->SetText(L"300");
     Click(L"macro_inset_moveupkey_btn");
     Json::Value events = SelectedFile()["Events"];
@@ -376,7 +367,7 @@ TEST_F(MacroForwardersTest, TheMoveButtonsAreMatchedCaseAndAllAndSaveAtOnce)
     EXPECT_EQ(events[0]["Button"], Json::Value(255));
     CButtonUI other;
     other.SetName(L"MACRO_INSET_MOVEUPKEY_BTN");
-    Notify(L"click", &other);
+    NotifyAndHandle(L"click", &other);
     EXPECT_EQ(SelectedFile()["Events"].size(), 1u);
 }
 

@@ -19,6 +19,7 @@
 #include "platform/hid/VirtualBus.h"
 #include "platform/screen/Screen.h"
 #include "platform/win/Clock.h"
+#include "platform/win/Utf8.h"
 #include "platform/win/Window.h"
 #include "shell/ExitSignals.h"
 #include "shell/MainWnd.h"
@@ -101,10 +102,8 @@ public:
         ASSERT_TRUE(PumpUntil([&] { return window->GetSlotCount() > 0; })) << "windowinit never came";
     }
 
-    // Plugs the four devices, opens the window and waits until every device is attached and past
-    // its connect sequence (500 ms after the attach, it reads the device's record); the clock then
-    // moves by itself, as the forwarders wait for the devices' answers on this thread.
-    void OpenWithAllDevices()
+    // Plugs the four devices, opens the window and waits until it shows all four connected.
+    void OpenWithFourDevices()
     {
         PlugAll();
         Open();
@@ -113,6 +112,13 @@ public:
             int count = 0;
             return Visible() && window->GetFirstConnectedOption(first, count) && count == 4;
         }));
+    }
+    // As OpenWithFourDevices, and past every device's connect sequence (500 ms after the attach,
+    // it reads the device's record); the clock then moves by itself, as the forwarders wait for
+    // the devices' answers on this thread.
+    void OpenWithAllDevices()
+    {
+        ASSERT_NO_FATAL_FAILURE(OpenWithFourDevices());
         clocks.clock.SetAutoAdvance(true);
         PumpFor(std::chrono::milliseconds(600));
     }
@@ -123,6 +129,13 @@ public:
         msg.sType = type;
         msg.pSender = sender;
         window->Notify(msg);
+    }
+    // As NotifyFrom, from a control that must be there, and then what the handling posted is handled.
+    void NotifyAndHandle(const wchar_t* type, CControlUI* sender)
+    {
+        ASSERT_NE(sender, nullptr) << "no control for " << win::WideToUtf8(type);
+        NotifyFrom(type, sender);
+        win::PumpPendingMessages();
     }
     // Whether some LED of the keyboard's last streamed frame shows the colour, as full brightness
     // scales it (255 gives 253 or 254).

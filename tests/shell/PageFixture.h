@@ -57,27 +57,20 @@ protected:
         EXPECT_NE(control, nullptr) << win::WideToUtf8(name);
         return control;
     }
-    void Notify(const wchar_t* type, CControlUI* sender)
-    {
-        TNotifyUI msg;
-        msg.sType = type;
-        msg.pSender = sender;
-        window->Notify(msg);
-    }
-    void Click(const wchar_t* name) { Notify(L"click", Page(name)); }
+    void Click(const wchar_t* name) { NotifyFrom(L"click", Page(name)); }
     // A click from a control of that name that is not on the page, as a skin variant would have.
     void ClickNamed(const wchar_t* name)
     {
         CControlUI button;
         button.SetName(name);
-        Notify(L"click", &button);
+        NotifyFrom(L"click", &button);
     }
     // The user ticks or clears an option, which then tells the window.
     void Choose(const wchar_t* name, bool selected = true)
     {
         auto* option = Page<COptionUI>(name);
         option->Selected(selected, false);
-        Notify(L"selectchanged", option);
+        NotifyFrom(L"selectchanged", option);
     }
 
     CZelvaronUSBDevice* page = nullptr;

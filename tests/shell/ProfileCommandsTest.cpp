@@ -51,7 +51,7 @@ protected:
     void PickProfile(int row)
     {
         Combo()->SelectItem1(row, false, false);
-        Notify(L"itemselect", Combo());
+        NotifyFrom(L"itemselect", Combo());
     }
     void Rename(const wchar_t* name)
     {

@@ -16,29 +16,12 @@ public:
 
 class RoutingTest : public shelltest::MainWindowFixture {
 protected:
-    void OpenWithDevices()
-    {
-        PlugAll();
-        Open();
-        ASSERT_TRUE(PumpUntil([&] {
-            int first = 0;
-            int count = 0;
-            return Visible() && window->GetFirstConnectedOption(first, count) && count == 4;
-        }));
-    }
-    void Notify(const wchar_t* type, CControlUI* sender)
-    {
-        TNotifyUI msg;
-        msg.sType = type;
-        msg.pSender = sender;
-        window->Notify(msg);
-    }
     // A click from a control of that name that is not in the window, as a skin variant would have.
     void ClickNamed(const wchar_t* name)
     {
         CButtonUI button;
         button.SetName(name);
-        Notify(L"click", &button);
+        NotifyFrom(L"click", &button);
     }
     int SelectedOption()
     {
@@ -51,8 +34,8 @@ TEST_F(RoutingTest, CloseHidesToTheTrayAndPausesThePowerQueries)
 {
     CountingTray tray;
     dui::SetTrayHost(&tray);
-    OpenWithDevices();
-    Notify(L"click", window->CaptionControl(CMainWnd::Caption::Close));
+    ASSERT_NO_FATAL_FAILURE(OpenWithFourDevices());
+    NotifyFrom(L"click", window->CaptionControl(CMainWnd::Caption::Close));
     EXPECT_FALSE(Visible());
     EXPECT_FALSE(::IsIconic(window->GetHWND()));
     PowerStatesAre(1);
@@ -62,8 +45,8 @@ TEST_F(RoutingTest, CloseHidesToTheTrayAndPausesThePowerQueries)
 
 TEST_F(RoutingTest, WithoutATrayOnTheDesktopCloseMinimisesAndTheQueriesGoOn)
 {
-    OpenWithDevices();
-    Notify(L"click", window->CaptionControl(CMainWnd::Caption::Close));
+    ASSERT_NO_FATAL_FAILURE(OpenWithFourDevices());
+    NotifyFrom(L"click", window->CaptionControl(CMainWnd::Caption::Close));
     EXPECT_TRUE(::IsIconic(window->GetHWND()));
     PowerStatesAre(0);
 }
@@ -74,13 +57,13 @@ TEST_F(RoutingTest, CaptionButtonsActOnlyForTheWindowsOwnControls)
     ASSERT_TRUE(PumpUntil([&] { return Visible(); }));
     ClickNamed(L"minbtn");
     EXPECT_FALSE(::IsIconic(window->GetHWND())) << "another control of that name";
-    Notify(L"click", window->CaptionControl(CMainWnd::Caption::Min));
+    NotifyFrom(L"click", window->CaptionControl(CMainWnd::Caption::Min));
     EXPECT_TRUE(::IsIconic(window->GetHWND()));
 }
 
 TEST_F(RoutingTest, TheSelectorArrowsMoveBetweenShownDevicesWhateverTheCaseOfTheirNames)
 {
-    OpenWithDevices();
+    ASSERT_NO_FATAL_FAILURE(OpenWithFourDevices());
     const int last = SelectedOption();
     ClickNamed(L"device_select_prev");
     const int previous = SelectedOption();
@@ -94,19 +77,19 @@ TEST_F(RoutingTest, TheSelectorArrowsMoveBetweenShownDevicesWhateverTheCaseOfThe
 
 TEST_F(RoutingTest, ChoosingADeviceMakesItTheCurrentOne)
 {
-    OpenWithDevices();
+    ASSERT_NO_FATAL_FAILURE(OpenWithFourDevices());
     CDeviceOptionUI* keyboardEntry = window->Keyboards().at(0)->GetOptionItem();
     keyboardEntry->SetSelected(true);
     auto* option = static_cast<COptionUI*>(window->FindControl(L"device_select"));
     ASSERT_NE(option, nullptr);
-    Notify(L"selectchanged", option);
+    NotifyFrom(L"selectchanged", option);
     EXPECT_EQ(window->GetCurrentDevice(), window->Keyboards().at(0));
     EXPECT_EQ(window->GetSelectedKind(), window->Keyboards().at(0)->GetDeviceKind());
 }
 
 TEST_F(RoutingTest, FunctionTabsShowTheirPanelOnTheCurrentDevice)
 {
-    OpenWithDevices();
+    ASSERT_NO_FATAL_FAILURE(OpenWithFourDevices());
     CZelvaronUSBDevice* device = window->GetCurrentDevice();
     ASSERT_NE(device, nullptr);
     struct Tab {
@@ -117,7 +100,7 @@ TEST_F(RoutingTest, FunctionTabsShowTheirPanelOnTheCurrentDevice)
         SCOPED_TRACE(win::WideToUtf8(tab.name));
         COptionUI option;
         option.SetName(tab.name);
-        Notify(L"selectchanged", &option);
+        NotifyFrom(L"selectchanged", &option);
         EXPECT_EQ(device->GetFunctionPanel(), tab.panel);
     }
 }
@@ -130,7 +113,7 @@ TEST_F(RoutingTest, TheRootsFirstRelayoutAfterADisplayChangeRunsTheScalePolicyOn
     Send(WM_DISPLAYCHANGE, 32);
     ASSERT_TRUE(window->IsDisplayChanged());
     CControlUI* root = window->FindControl(L"root");
-    Notify(L"windowsize", root);
+    NotifyFrom(L"windowsize", root);
     EXPECT_FALSE(window->IsDisplayChanged());
 }
 

@@ -57,7 +57,7 @@ protected:
     void Type(const wchar_t* name, const wchar_t* text)
     {
         Page(name)->SetText(text);
-        Notify(L"killfocus", Page(name));
+        NotifyFrom(L"killfocus", Page(name));
     }
     CDuiString GunFilePath(int gun) const
     {
