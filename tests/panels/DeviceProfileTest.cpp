@@ -107,7 +107,7 @@ TEST_F(ProfileBar, SelectionOfAnyOtherTypeFallsBackToTheFirstProfile) {
     for (int i = 0; i < 5; ++i) {
         Json::Value list;
         for (int row = 0; row < 3; ++row) {
-            list["profilelist"][row]["profilename"] = "p" + std::to_string(row);
+            list["profilelist"][row]["profilename"] = std::string("p").append(std::to_string(row));
             list["profilelist"][row]["profileUUID"] = "2026_01_02_03_04_05_00" + std::to_string(row);
         }
         list["profileselect"] = selections[i];

@@ -42,7 +42,7 @@ TEST_F(MacroList, AddTakesTheSmallestFreeNumber) {
 TEST_F(MacroList, TheFiftyFirstMacroIsRefused) {
     std::vector<std::string> names;
     for (int i = 0; i < 50; ++i)
-        names.push_back("m" + std::to_string(i));
+        names.push_back(std::string("m").append(std::to_string(i)));
     WriteConfig(names);
     Build();
     const std::string before = CJsonFile::readjsonFile(folder + L"macro.config");

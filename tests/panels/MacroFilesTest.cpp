@@ -149,7 +149,7 @@ TEST_F(MacroImport, AFileThatIsNoMacroChangesNothingAndIsTold) {
 TEST_F(MacroImport, TheFiftyFirstMacroIsNotImported) {
     std::vector<std::string> names;
     for (int i = 0; i < 50; ++i)
-        names.push_back("m" + std::to_string(i));
+        names.push_back(std::string("m").append(std::to_string(i)));
     WriteConfig(names);
     Build();
     EXPECT_EQ(panel->ImportMacro(Source(R"({"Events":[]})")), L"");

@@ -151,7 +151,7 @@ TEST_F(ProfileBarEdits, FiftyProfilesAreTheLimitOfAddCopyAndImport)
             Combo()->RemoveAll();
             std::vector<std::string> names;
             for (int i = 0; i < count; ++i)
-                names.push_back("p" + std::to_string(i));
+                names.push_back(std::string("p").append(std::to_string(i)));
             LoadNamed(names);
             const auto before = Folder();
             const std::size_t told = box.Calls().size();

@@ -59,7 +59,7 @@ XvfbServer::XvfbServer(const std::vector<std::string>& arguments) {
         pid_ = -1;
         return;
     }
-    display_ = ":" + number.substr(0, number.find('\n'));
+    display_ = std::string(":").append(number.substr(0, number.find('\n')));
     if (const char* old = std::getenv("DISPLAY")) {
         hadDisplay_ = true;
         savedDisplay_ = old;
