@@ -10,6 +10,7 @@
 #include "platform/dui/WindowApi.h"
 #include "platform/win/Messages.h"
 #include "platform/win/Timer.h"
+#include "shell/windows/CaptionSysCommand.h"
 
 namespace {
 
@@ -92,20 +93,8 @@ void MusicWnd::OnClick(TNotifyUI& msg) {
 
 LRESULT MusicWnd::OnSysCommand(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) {
     bHandled = TRUE;
-    if ((wParam & 0xFFF0) == SC_CLOSE) {
-        Close(0);
-        return 0;
-    }
-    const BOOL wasZoomed = ::IsZoomed(m_hWnd);
-    const LRESULT result = CWindowWnd::HandleMessage(uMsg, wParam, lParam);
-    const BOOL zoomed = ::IsZoomed(m_hWnd);
-    if (zoomed != wasZoomed) {
-        if (CControlUI* maximise = m_pm.FindControl(L"maxbtn"))
-            maximise->SetVisible(!zoomed);
-        if (CControlUI* restore = m_pm.FindControl(L"restorebtn"))
-            restore->SetVisible(zoomed != FALSE);
-    }
-    return result;
+    return RunCaptionSysCommand(*this, wParam, [&] { return CWindowWnd::HandleMessage(uMsg, wParam, lParam); },
+                                m_pm.FindControl(L"maxbtn"), m_pm.FindControl(L"restorebtn"));
 }
 
 LRESULT MusicWnd::HandleCustomMessage(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) {

@@ -5,6 +5,7 @@
 #include "platform/dui/DPI.h"
 #include "platform/dui/WindowApi.h"
 #include "platform/win/Messages.h"
+#include "shell/windows/CaptionSysCommand.h"
 
 void CPopupWnd::SetDPI(int dpi)
 {
@@ -47,20 +48,8 @@ void CPopupWnd::OnClick(TNotifyUI& msg)
 LRESULT CPopupWnd::OnSysCommand(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled)
 {
     bHandled = TRUE;
-    if ((wParam & 0xFFF0) == SC_CLOSE) {
-        Close(0);
-        return 0;
-    }
-    const BOOL wasZoomed = ::IsZoomed(m_hWnd);
-    const LRESULT result = CWindowWnd::HandleMessage(uMsg, wParam, lParam);
-    const BOOL zoomed = ::IsZoomed(m_hWnd);
-    if (zoomed != wasZoomed) {
-        if (m_pMaxBtn != nullptr)
-            m_pMaxBtn->SetVisible(!zoomed);
-        if (m_pRestoreBtn != nullptr)
-            m_pRestoreBtn->SetVisible(zoomed != FALSE);
-    }
-    return result;
+    return RunCaptionSysCommand(
+        *this, wParam, [&] { return CWindowWnd::HandleMessage(uMsg, wParam, lParam); }, m_pMaxBtn, m_pRestoreBtn);
 }
 
 LRESULT CPopupWnd::HandleCustomMessage(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled)
