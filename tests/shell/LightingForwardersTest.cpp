@@ -47,20 +47,8 @@ protected:
         default: return headset->LightRecord(0);
         }
     }
-    CZelvaronUSBDevice* MakeCurrent(int kind)
-    {
-        CZelvaronUSBDevice* device = DeviceOf(kind);
-        device->GetOptionItem()->SetSelected(true);
-        window->UpdateCurrentSelection();
-        EXPECT_EQ(window->GetCurrentDevice(), device);
-        return device;
-    }
-    CControlUI* PanelControl(CZelvaronUSBDevice* device, const wchar_t* name)
-    {
-        CControlUI* control = device->GetManager()->FindSubControlByName(device->GetLightPanel(), name);
-        EXPECT_NE(control, nullptr) << "no control of that name";
-        return control;
-    }
+    using MainWindowFixture::MakeCurrent;
+    CZelvaronUSBDevice* MakeCurrent(int kind) { return MakeCurrent(DeviceOf(kind)); }
     void ClickNamed(const wchar_t* name)
     {
         CButtonUI button;

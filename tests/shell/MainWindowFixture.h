@@ -12,6 +12,8 @@
 #include "capture/AudioRecorImpl.h"
 #include "devicelink/WindowMessages.h"
 #include "devices/base/ZelvaronUSBDevice.h"
+#include "panels/DeviceOptionUI.h"
+#include "panels/LightControlUI.h"
 #include "platform/dui/ResourceManager.h"
 #include "platform/dui/WindowApi.h"
 #include "platform/hid/Hid.h"
@@ -129,6 +131,21 @@ public:
         msg.sType = type;
         msg.pSender = sender;
         window->Notify(msg);
+    }
+    // Selects the device's entry as a click on it does; the device is then the current one.
+    CZelvaronUSBDevice* MakeCurrent(CZelvaronUSBDevice* device)
+    {
+        device->GetOptionItem()->SetSelected(true);
+        window->UpdateCurrentSelection();
+        EXPECT_EQ(window->GetCurrentDevice(), device);
+        return device;
+    }
+    // A control of the device's lighting panel, which must be there.
+    CControlUI* PanelControl(CZelvaronUSBDevice* device, const wchar_t* name)
+    {
+        CControlUI* control = device->GetManager()->FindSubControlByName(device->GetLightPanel(), name);
+        EXPECT_NE(control, nullptr) << "no control of that name";
+        return control;
     }
     // As NotifyFrom, from a control that must be there, and then what the handling posted is handled.
     void NotifyAndHandle(const wchar_t* type, CControlUI* sender)

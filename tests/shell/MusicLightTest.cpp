@@ -57,19 +57,6 @@ protected:
                     reinterpret_cast<LPARAM>(&block));
     }
     void SendSpectrum(const Spectrum& spectrum) { SendBlock(1, spectrum.data(), sizeof spectrum); }
-    CZelvaronUSBDevice* MakeCurrent(CZelvaronUSBDevice* device)
-    {
-        device->GetOptionItem()->SetSelected(true);
-        window->UpdateCurrentSelection();
-        EXPECT_EQ(window->GetCurrentDevice(), device);
-        return device;
-    }
-    CControlUI* PanelControl(CZelvaronUSBDevice* device, const wchar_t* name)
-    {
-        CControlUI* control = device->GetManager()->FindSubControlByName(device->GetLightPanel(), name);
-        EXPECT_NE(control, nullptr) << "no control of that name";
-        return control;
-    }
 };
 
 Spectrum WithBins(int first, int last, int32_t value)
