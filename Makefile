@@ -1,7 +1,9 @@
 # KARVO Sela V2: build, run and test.
 JOBS ?= $(shell nproc)
 FUZZ_SECONDS ?= 60
-CMAKE_GEN := $(shell command -v ninja >/dev/null 2>&1 && echo "-G Ninja")
+# Ninja and ccache where the machine has them; neither is needed.
+CMAKE_GEN := $(shell command -v ninja >/dev/null 2>&1 && echo "-G Ninja") \
+    $(shell command -v ccache >/dev/null 2>&1 && echo "-DCMAKE_CXX_COMPILER_LAUNCHER=ccache")
 # The program's Font folder is filled from Debian's Noto fonts (fonts-noto-core, fonts-noto-cjk);
 # both Chinese files are the CJK collection, whose face the program picks by family name.
 NOTO := /usr/share/fonts/truetype/noto
