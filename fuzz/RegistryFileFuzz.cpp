@@ -1,10 +1,12 @@
-// The registry stand-in's file as a user may have edited it (the first part), then read and
-// written through the registry calls under a key path, a value name and a text taken from the
-// further parts. A value written must read back as written.
+// The registry stand-in's file as a user may have edited it (the first part, also with a value of
+// every JSON type at each place), then read and written through the registry calls under a key
+// path, a value name and a text taken from the further parts. A value written must read back as
+// written, and a value of a plain name is always written.
 #include <cwchar>
 #include <vector>
 
 #include "fuzz/FuzzSupport.h"
+#include "fuzz/JsonVariants.h"
 #include "platform/win/Folders.h"
 #include "platform/win/Registry.h"
 #include "platform/win/Utf8.h"
@@ -33,11 +35,7 @@ std::wstring ReadString(HKEY key, const wchar_t* name, LSTATUS& status) {
     return text;
 }
 
-}  // namespace
-
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    fuzz::PrivateRoot();   // the registry file of this process, not the user's
-    const std::vector<std::string> parts = fuzz::SplitParts(data, size, 4);
+void Run(const std::vector<std::string>& parts, DWORD number) {
     const std::string folder = win::ConfigFolder() + "/" + win::kProductName;
     const std::string file = folder + "/registry.json";
     fuzz::MakeFolder(folder);
@@ -55,7 +53,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     if (RegCreateKeyEx(HKEY_CURRENT_USER, subKey.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS,
                        nullptr, &key, nullptr) != ERROR_SUCCESS)
-        return 0;
+        return;
     const LSTATUS set = RegSetValueEx(key, name.c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>(text.c_str()),
                                       static_cast<DWORD>((text.size() + 1) * sizeof(wchar_t)));
     if (set == ERROR_SUCCESS) {
@@ -63,7 +61,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const std::wstring back = ReadString(key, name.c_str(), read);
         fuzz::Check(read == ERROR_SUCCESS && back == std::wstring(text.c_str()), "a text written reads back");
     }
-    const DWORD number = static_cast<DWORD>(size);
+    // Whatever the file held, the language choice is saved.
+    const std::wstring language = L"en";
+    fuzz::Check(RegSetValueEx(key, L"LANGUAGE", 0, REG_SZ, reinterpret_cast<const BYTE*>(language.c_str()),
+                              static_cast<DWORD>((language.size() + 1) * sizeof(wchar_t))) == ERROR_SUCCESS,
+                "a value of a plain name is written");
     if (RegSetValueEx(key, L"Count", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&number), sizeof(number)) ==
         ERROR_SUCCESS) {
         DWORD back = 0;
@@ -75,5 +77,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                     "a number written reads back");
     }
     RegCloseKey(key);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    fuzz::PrivateRoot();   // the registry file of this process, not the user's
+    fuzz::ForEachVariant(fuzz::SplitParts(data, size, 4),
+                         [size](const std::vector<std::string>& parts) { Run(parts, static_cast<DWORD>(size)); });
     return 0;
 }

@@ -2,9 +2,10 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdio>
-#include <fstream>
-#include <iterator>
+#include <cstring>
+#include <regex>
 #include <vector>
 
 #include "platform/dui/ComboUI.h"
@@ -13,10 +14,10 @@
 #include "platform/dui/MsgBox.h"
 #include "platform/dui/OptionUI.h"
 #include "platform/dui/PaintManagerUI.h"
-#include "platform/win/AtomicFile.h"
 #include "platform/win/Utf8.h"
 #include "profile/FileNames.h"
 #include "profile/JsonAccess.h"
+#include "profile/ListEntries.h"
 #include "profile/TextHelpers.h"
 
 namespace {
@@ -29,6 +30,21 @@ constexpr int kHeadsetKind = 7;
 // A text member of a list entry; a member of another type, or an entry that is no object,
 // reads as empty.
 std::string TextOf(Json::Value* entry, const char* key) { return jsonx::ToText(jsonx::Find(entry, key)); }
+
+const std::regex& RefusedCharacters() {
+    static const std::regex refused(R"([<>:" /\\|?#%&*=])");
+    return refused;
+}
+
+// Copy n of a profile named base: the characters the rule refuses become '_', and the name is
+// cut short until the suffix fits.
+CDuiString CopyName(const CDuiString& base, int n) {
+    const std::wstring suffix = n == 1 ? L"_copy" : L"_copy" + std::to_wstring(n);
+    std::wstring name = Utf8ToDuiString(std::regex_replace(WideToUtf8(base.GetData()), RefusedCharacters(), "_")).str();
+    while (!name.empty() && CDeviceProfileUI::RefusedName(CDuiString(name + suffix)) != nullptr)
+        name.pop_back();
+    return CDuiString(name + suffix);
+}
 
 Json::Value NewEntry(const std::string& name, const std::string& uuid) {
     Json::Value entry(Json::objectValue);
@@ -73,7 +89,10 @@ void CDeviceProfileUI::LoadProfileList() {
     if (combo == nullptr)
         return;
     m_list = CJsonFile::ReadJson(ListPath());
-    if (!m_list.isObject() || !m_list["profilelist"].isArray() || m_list["profilelist"].empty()) {
+    std::vector<int> kept;
+    Json::Value* listed = jsonx::Find(jsonx::IfPresent(m_list), "profilelist");
+    Json::Value usable = listentries::Usable(listed, "profilename", "profileUUID", &kept);
+    if (usable.empty()) {
         KeepUnreadableList();
         if (!m_list.isObject())
             m_list = Json::Value(Json::objectValue);
@@ -88,6 +107,14 @@ void CDeviceProfileUI::LoadProfileList() {
         profile["profilename"] = "profile1";
         profile["profileUUID"] = uuid;
         CJsonFile::WriteJson(ProfileFile(&m_list["profilelist"][0]), profile);
+    } else if (static_cast<int>(kept.size()) != jsonx::Size(listed)) {
+        // Entries that name no file are left out, the selection following its entry.
+        KeepUnreadableList();
+        const int selected = jsonx::ToInt(jsonx::Find(&m_list, "profileselect"));
+        const auto at = std::find(kept.begin(), kept.end(), selected);
+        *listed = std::move(usable);
+        m_list["profileselect"] = at != kept.end() ? static_cast<int>(at - kept.begin()) : 0;
+        CJsonFile::WriteJson(ListPath(), m_list);
     }
     Json::Value* entries = &m_list["profilelist"];
     const int count = jsonx::Size(entries);
@@ -101,13 +128,7 @@ void CDeviceProfileUI::LoadProfileList() {
     HideTabsForKind();
 }
 
-void CDeviceProfileUI::KeepUnreadableList() const {
-    const std::string path = win::WideToUtf8(ListPath().str());
-    std::ifstream file(path, std::ios::binary);
-    const std::string bytes{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-    if (!bytes.empty())
-        win::WriteFileAtomically(path + ".bak", bytes);
-}
+void CDeviceProfileUI::KeepUnreadableList() const { listentries::KeepBackup(ListPath()); }
 
 void CDeviceProfileUI::AppendRow(const CDuiString& name) {
     auto* row = new CListLabelElementUI();
@@ -219,6 +240,12 @@ CDuiString CDeviceProfileUI::GetNameEditText() {
     return edit != nullptr ? edit->GetText() : CDuiString();
 }
 
+CDuiString CDeviceProfileUI::GetSelectedProfileName() {
+    CComboUI* combo = Combo();
+    CControlUI* row = combo != nullptr ? combo->GetItemAt(combo->GetCurSel()) : nullptr;
+    return row != nullptr ? row->GetText() : CDuiString();
+}
+
 void CDeviceProfileUI::SetNameEditText(const CDuiString& text) {
     if (CControlUI* edit = Find(L"device_profile_name_edit"))
         edit->SetText(text);
@@ -308,11 +335,21 @@ void CDeviceProfileUI::CopyProfile() {
     CControlUI* row = combo->GetItemAt(combo->GetCurSel());
     if (row == nullptr)
         return;
-    CDuiString name = row->GetText() + L" copy";
-    while (HasRowNamed(name))
-        name += L" copy";
+    CDuiString name = CopyName(row->GetText(), 1);
+    for (int n = 2; HasRowNamed(name); ++n)
+        name = CopyName(row->GetText(), n);
     const CDuiString source = ProfileFile(SelectedEntry());
     AppendProfile(name, source.IsEmpty() ? Json::Value() : CJsonFile::ReadJson(source), false);
+}
+
+const wchar_t* CDeviceProfileUI::RefusedName(const CDuiString& name) {
+    if (name.IsEmpty())
+        return L"message_text_5_1";
+    if (std::strlen(WideToAnsi(name.GetData()).get()) > kMaxNameBytes)
+        return L"message_text_32";
+    if (std::regex_search(WideToUtf8(name.GetData()), RefusedCharacters()))
+        return L"message_text_34";
+    return nullptr;
 }
 
 Json::Value CDeviceProfileUI::ReadImportDocument(const CDuiString& path) {
@@ -327,11 +364,23 @@ Json::Value CDeviceProfileUI::ReadImportDocument(const CDuiString& path) {
     return document;
 }
 
+bool CDeviceProfileUI::IsProfileOfThisKind(const Json::Value& document) const {
+    const Json::Value byDefault = CJsonFile::ReadJson(m_sDefaultProfilePath);
+    const Json::Value* own = jsonx::Get(jsonx::Get(&byDefault, "Device"), 0);
+    const Json::Value* device = jsonx::Get(jsonx::Get(&document, "Device"), 0);
+    if (own == nullptr || !own->isObject())
+        return true;
+    if (device == nullptr || !device->isObject())
+        return false;
+    const std::vector<std::string> members = own->getMemberNames();
+    return std::all_of(members.begin(), members.end(), [device](const std::string& name) { return device->isMember(name); });
+}
+
 void CDeviceProfileUI::ImportProfile(const CDuiString& path) {
     if (Combo() == nullptr || TellLimit())
         return;
     Json::Value document = ReadImportDocument(path);
-    if (document.isNull())
+    if (document.isNull() || !IsProfileOfThisKind(document))
         return;
     const CDuiString title = CJsonFile::GetFileTitle(path);
     CDuiString name = title;

@@ -22,6 +22,8 @@ public:
     int GetSelectedIndex();
     const CDuiString& GetSelectedProfileUUID() const { return m_sSelectedUUID; }
     CDuiString GetNameEditText();
+    // The selected row's name; empty with none selected.
+    CDuiString GetSelectedProfileName();
     void SetNameEditText(const CDuiString& text);
     // The name edit back to the selected row's name.
     void SyncNameEdit();
@@ -39,7 +41,8 @@ public:
     // A new profile "profileN" (the smallest free N) from the default template; the list names
     // it as selected for the next start, the combo keeps its row.
     void AddProfile();
-    // The selected profile's document under its name followed by " copy".
+    // The selected profile's document under its name followed by "_copy" (then "_copy2", ...),
+    // shortened until the name passes RefusedName as a rename must.
     void CopyProfile();
     // A profile document from outside, named after its file; nothing when ReadImportDocument
     // refuses it.
@@ -56,6 +59,14 @@ public:
     // A profile document read from outside, or null when it is too big, not JSON, or not an
     // object holding "profilename", "profileUUID" and a "Device" array.
     static Json::Value ReadImportDocument(const CDuiString& path);
+    // The one rule for profile names, of a rename as of a copy: the text id that refuses the name,
+    // or nullptr when it may be used. Not empty, at most kMaxNameBytes in the double-byte code
+    // page the device's tools count in, and none of the characters file names refuse.
+    static const wchar_t* RefusedName(const CDuiString& name);
+    static constexpr std::size_t kMaxNameBytes = 16;
+    // Whether such a document is a profile of this bar's device kind: its first device holds every
+    // member the kind's default profile has, as a profile of another kind does not.
+    bool IsProfileOfThisKind(const Json::Value& document) const;
     static constexpr long kMaxImportBytes = 1 << 20;
 
 private:

@@ -77,8 +77,10 @@ Control* CLightControlUI::FindAs(const wchar_t* name, const wchar_t* kind) {
 CComboUI* CLightControlUI::FindCombo(const wchar_t* name) { return FindAs<CComboUI>(name, L"Combo"); }
 
 void CLightControlUI::SelectRow(const wchar_t* name, int row) {
+    // A row beyond the list (another device kind's profile) selects none, so that no old row
+    // stays selected for a later write to take.
     if (CComboUI* combo = FindCombo(name))
-        combo->SelectItem(row, false, false);
+        combo->SelectItem(row >= 0 && row < combo->GetCount() ? row : -1, false, false);
 }
 
 int CLightControlUI::CurrentRow(const wchar_t* name) {
@@ -414,7 +416,7 @@ void CLightControlUI::SetAudioLightInfo(uint32_t word0, uint32_t word1, uint32_t
         edits[1] == nullptr || edits[2] == nullptr || palette == nullptr || button == nullptr ||
         colourLayout == nullptr || paletteLayout == nullptr)
         return;
-    mode->SelectItem(m_audio.AudioMode, false, false);
+    mode->SelectItem(m_audio.AudioMode < mode->GetCount() ? m_audio.AudioMode : -1, false, false);
     int rgb[3];
     if (m_audio.ColorTypeFlags != 0) {
         rgb[0] = m_audio.FgColorR, rgb[1] = m_audio.FgColorG, rgb[2] = m_audio.FgColorB;

@@ -92,8 +92,8 @@ const wchar_t* MouseButtonName(int button) {
     return nullptr;
 }
 
-int DisplayDelay(const Json::Value& delay) {
-    const int value = LeadingDecimal(Utf8ToDuiString(jsonx::ToText(&delay)).str());
+int DisplayDelay(const Json::Value* delay) {
+    const int value = LeadingDecimal(Utf8ToDuiString(jsonx::ToText(delay)).str());
     if (value < 0 || value >= kLongestDelay)
         return kLongestDelay;
     return value <= kShortestDelay ? kShortestDelay : value;
@@ -105,10 +105,10 @@ void ShowEvent(CControlUI* row, const Json::Value& event) {
     CEditUI* delay = DelayEdit(row);
     if (name == nullptr || action == nullptr || delay == nullptr)
         return;
-    const bool down = jsonx::ToText(&event["Action"]) == "down";
+    const bool down = jsonx::ToText(jsonx::Get(&event, "Action")) == "down";
     action->SetAttribute(L"style", down ? L"macro_label_down_style" : L"macro_label_up_style");
-    const int type = jsonx::ToInt(&event["Type"]);
-    const int button = jsonx::ToInt(&event["Button"]);
+    const int type = jsonx::ToInt(jsonx::Get(&event, "Type"));
+    const int button = jsonx::ToInt(jsonx::Get(&event, "Button"));
     const wchar_t* text = nullptr;
     switch (type) {
     case kTypeKey:
@@ -139,7 +139,7 @@ void ShowEvent(CControlUI* row, const Json::Value& event) {
     }
     if (text != nullptr)
         name->SetText(text);
-    delay->SetText(Decimal(DisplayDelay(event["Delay"])));
+    delay->SetText(Decimal(DisplayDelay(jsonx::Get(&event, "Delay"))));
 }
 
 CDuiString Decimal(int value) { return CDuiString(std::to_wstring(value)); }

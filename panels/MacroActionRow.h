@@ -40,8 +40,8 @@ CEditUI* DelayEdit(CControlUI* row);
 
 // The event display rule: labels and delay edit after the event.
 void ShowEvent(CControlUI* row, const Json::Value& event);
-// A "Delay" value as the edit shows it: its leading number clamped to 10-65535.
-int DisplayDelay(const Json::Value& delay);
+// A "Delay" value as the edit shows it: its leading number clamped to 10-65535 (nullptr: missing).
+int DisplayDelay(const Json::Value* delay);
 
 CDuiString Decimal(int value);
 

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <regex>
 #include <set>
+#include <vector>
 
 #include "panels/MacroActionRow.h"
 #include "platform/dui/DPI.h"
@@ -16,6 +17,7 @@
 #include "profile/FileNames.h"
 #include "profile/JsonAccess.h"
 #include "profile/JsonFile.h"
+#include "profile/ListEntries.h"
 #include "profile/TextHelpers.h"
 
 namespace {
@@ -114,9 +116,9 @@ bool CMacroControlUI::WriteConfig(const Json::Value& config) const {
 std::string CMacroControlUI::NewGuid() const {
     std::set<std::string> listed;
     const Json::Value config = ReadConfig();
-    if (config["MacroInfo"].isArray())
-        for (const Json::Value& entry : config["MacroInfo"])
-            listed.insert(jsonx::ToText(&entry["Guid"]));
+    const Json::Value* macros = jsonx::Get(&config, "MacroInfo");
+    for (int i = 0; i < jsonx::Size(macros); ++i)
+        listed.insert(jsonx::ToText(jsonx::Get(jsonx::Get(macros, i), "Guid")));
     return CJsonFile::MakeTimeStampName(m_sMacroFolder, L".mac",
                                         [&listed](const std::string& name) { return listed.count(name) != 0; });
 }
@@ -130,17 +132,23 @@ void CMacroControlUI::EnableEditingArea(bool enable) {
 void CMacroControlUI::LoadMacroList() {
     if (m_sMacroFolder.IsEmpty())
         return;
-    // An unreadable file, or one whose "MacroInfo" is no list, gives no macros; an entry that is
-    // no object, or a name or Guid that is no text, keeps its row with an empty text.
+    // An unreadable file, or one whose "MacroInfo" is no list, gives no macros. Entries that name
+    // no macro file are left out of the file too (kept whole as ".bak"), so that row i stays entry i.
     Json::Value config = CJsonFile::ReadJson(ConfigPath());
     Json::Value* macros = jsonx::Find(jsonx::IfPresent(config), "MacroInfo");
+    std::vector<int> kept;
+    Json::Value usable = listentries::Usable(macros, "MacroName", "Guid", &kept);
+    if (static_cast<int>(kept.size()) != jsonx::Size(macros)) {
+        listentries::KeepBackup(ConfigPath());
+        *macros = usable;
+        CJsonFile::WriteJson(ConfigPath(), config);
+    }
     CListUI* list = NameList();
-    for (int i = 0; i < jsonx::Size(macros); ++i) {
-        Json::Value* entry = jsonx::Find(macros, i);
-        const CDuiString name = Utf8ToDuiString(jsonx::ToText(jsonx::Find(entry, "MacroName")));
+    for (const Json::Value& entry : usable) {
+        const CDuiString name = Utf8ToDuiString(jsonx::ToText(jsonx::Get(&entry, "MacroName")));
         m_macroNames.push_back(name);
         if (list != nullptr)
-            NewNameRow(*list, name, Utf8ToDuiString(jsonx::ToText(jsonx::Find(entry, "Guid"))));
+            NewNameRow(*list, name, Utf8ToDuiString(jsonx::ToText(jsonx::Get(&entry, "Guid"))));
     }
 }
 
@@ -164,6 +172,12 @@ void CMacroControlUI::OnMacroSelected() {
     Json::Value* entry = jsonx::Find(jsonx::Find(&config, "MacroInfo"), selected);
     if (nameEdit != nullptr)
         nameEdit->SetText(Utf8ToDuiString(jsonx::ToText(jsonx::Find(entry, "MacroName"))));
+}
+
+CDuiString CMacroControlUI::GetSelectedMacroName() {
+    CListUI* list = NameList();
+    const int selected = list != nullptr ? list->GetCurSel() : -1;
+    return selected >= 0 ? RowText(list->GetItemAt(selected)) : CDuiString();
 }
 
 int CMacroControlUI::GetSelectedMacroIndex() {
@@ -255,12 +269,10 @@ CDuiString CMacroControlUI::RenameMacro(int& index) {
 }
 
 void CMacroControlUI::ShowSelectedMacroName() {
-    CListUI* list = NameList();
     CControlUI* nameEdit = Find(L"macro_edit_macroname");
-    if (list == nullptr || nameEdit == nullptr)
+    if (NameList() == nullptr || nameEdit == nullptr)
         return;
-    const int selected = list->GetCurSel();
-    nameEdit->SetText(list->GetCount() > 0 && selected >= 0 ? RowText(list->GetItemAt(selected)) : CDuiString());
+    nameEdit->SetText(GetSelectedMacroName());
 }
 
 int CMacroControlUI::DeleteMacro() {

@@ -40,6 +40,8 @@ public:
     // The macro list.
     void OnMacroSelected();
     int GetSelectedMacroIndex();
+    // The selected row's name; empty with none selected.
+    CDuiString GetSelectedMacroName();
     // The new macro's name; empty when refused.
     CDuiString AddMacro();
     // The list entry of an imported macro whose file is already stored under guid.

@@ -105,7 +105,10 @@ void CMacroControlUI::WriteMacroFile(const CDuiString& path) {
             break;
         Json::Value event = macrorow::ParseEvent(row->GetUserData());
         event["Delay"] = WideToUtf8(delay.GetData());
-        document["Events"][j] = event;
+        // A row of a damaged file whose event the import would refuse is not written back, so that
+        // the file stays one that exports and imports.
+        if (IsMacroEvent(event))
+            document["Events"].append(event);
         row->SetUserData(macrorow::EventText(event));
     }
     document["Version"] = kMacroFileVersion;

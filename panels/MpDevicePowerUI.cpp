@@ -62,7 +62,8 @@ void CMpDevicePowerUI::UpdatePowerStatus(const uint8_t* report, int length) {
         std::memcpy(bytes, report, std::min<std::size_t>(static_cast<std::size_t>(length), kReportBuffer));
     if (!FindControls())
         return;
-    const int level = bytes[0];
+    // The label says what the bar shows: a level above 100 reads as full.
+    const int level = std::min<int>(bytes[0], 100);
     m_pLevelBar->SetValue(100 - level);
     CDuiString text;
     text.Format(L"%d%s", level, L"%");

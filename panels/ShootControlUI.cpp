@@ -18,7 +18,7 @@ namespace {
 
 // Each bullet owns six events: click down and up, the horizontal and vertical moves, and two
 // moves of 0; the editor shows the two moves.
-constexpr int kEventsPerBullet = 6;
+using shootfile::kEventsPerBullet;
 constexpr int kHorizontalMove = 2;
 constexpr int kVerticalMove = 3;
 constexpr int kLeftButton = 1;
@@ -32,7 +32,16 @@ bool IsDown(Json::Value* move) {
 
 bool IsSelected(COptionUI* option) { return option != nullptr && option->IsSelected(); }
 
-int ReadNumber(CEditUI* edit) { return edit != nullptr ? LeadingDecimal(edit->GetText().str()) : 0; }
+// The edit's number within what the mouse takes, shown back in the edit, so that the editor never
+// shows another number than the one the mouse gets.
+int ReadNumber(CEditUI* edit, int largest) {
+    if (edit == nullptr)
+        return 0;
+    const int number = std::clamp(LeadingDecimal(edit->GetText().str()), 0, largest);
+    if (const CDuiString shown(std::to_wstring(number)); edit->GetText() != shown)
+        edit->SetText(shown);
+    return number;
+}
 
 void StoreEvent(Json::Value* events, int index, const char* action, int button, int delay, int type) {
     Json::Value* event = jsonx::Slot(events, index);
@@ -79,6 +88,8 @@ void CShootControlUI::InitShootControls() {
     for (int gun = 0; gun < kGunCount; ++gun)
         if (CJsonFile::ReadJson(GunFileName(m_sShootDataDir, gun)).isNull())
             ResetShootData(gun);
+        else
+            shootfile::PadGunFile(GunFileName(m_sShootDataDir, gun));
 }
 
 void CShootControlUI::SelectGun(int gun) {
@@ -134,10 +145,15 @@ void CShootControlUI::SaveBullet(int gun, int bullet) {
     const char* vertical = IsSelected(m_pYDirection) ? "down" : "up";
     Json::Value* events = jsonx::Slot(&document, "Events");
     const int first = kEventsPerBullet * bullet;
+    // No gap and no event the reader refuses: the file stays one the import, the export and the
+    // mouse read as the editor shows it.
+    shootfile::RepairEvents(*events, first);
     StoreEvent(events, first, "down", kLeftButton, 10, kClickType);
     StoreEvent(events, first + 1, "up", kLeftButton, 0, kClickType);
-    StoreEvent(events, first + 2, horizontal, ReadNumber(m_pXDistance), 5, kHorizontalType);
-    StoreEvent(events, first + 3, vertical, ReadNumber(m_pYDistance), ReadNumber(m_pDelay), kVerticalType);
+    StoreEvent(events, first + 2, horizontal, ReadNumber(m_pXDistance, shootfile::kLargestDistance), 5,
+               kHorizontalType);
+    StoreEvent(events, first + 3, vertical, ReadNumber(m_pYDistance, shootfile::kLargestDistance),
+               ReadNumber(m_pDelay, shootfile::kLongestDelay), kVerticalType);
     StoreEvent(events, first + 4, horizontal, 0, 0, kHorizontalType);
     StoreEvent(events, first + 5, vertical, 0, 0, kVerticalType);
     CJsonFile::WriteJson(path, document);

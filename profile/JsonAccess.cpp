@@ -2,6 +2,7 @@
 
 #include <climits>
 #include <cmath>
+#include <cstring>
 
 namespace jsonx {
 namespace {
@@ -18,6 +19,16 @@ Json::Value* Find(Json::Value* parent, const char* key) {
 Json::Value* Find(Json::Value* parent, int index) {
     if (!parent || index < 0 || !(parent->isNull() || parent->isArray())) return nullptr;
     return &(*parent)[static_cast<Json::ArrayIndex>(index)];
+}
+
+const Json::Value* Get(const Json::Value* parent, const char* key) {
+    return parent && parent->isObject() ? parent->find(key, key + std::strlen(key)) : nullptr;
+}
+
+const Json::Value* Get(const Json::Value* parent, int index) {
+    return parent && parent->isArray() && index >= 0 && static_cast<Json::ArrayIndex>(index) < parent->size()
+               ? &(*parent)[static_cast<Json::ArrayIndex>(index)]
+               : nullptr;
 }
 
 Json::Value* Slot(Json::Value* parent, const char* key) {

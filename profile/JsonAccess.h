@@ -14,6 +14,11 @@ namespace jsonx {
 Json::Value* Find(Json::Value* parent, const char* key);
 Json::Value* Find(Json::Value* parent, int index);
 
+// Reads that insert nothing, for documents that stay as read: nullptr for a missing member or
+// element, a wrong-typed container, a negative index or a nullptr parent.
+const Json::Value* Get(const Json::Value* parent, const char* key);
+const Json::Value* Get(const Json::Value* parent, int index);
+
 // Writes: a container of the wrong type is replaced by an empty one of the right type;
 // nullptr only for a negative index or a nullptr parent.
 Json::Value* Slot(Json::Value* parent, const char* key);

@@ -124,7 +124,9 @@ public:
     void ResetDeviceDefaults();
     void ResetDevice();
     void DeleteColorOptionFile();
-    // 1 with the chosen path, 0 when cancelled; an open dialog also keeps the file's title.
+    // 1 with the chosen path, 0 when cancelled; an open dialog also keeps the file's title. Both
+    // start in the folder of the last file chosen, at first the user's home. A save suggests the
+    // name path holds on entry and gives the chosen name the filter's extension when it has none.
     int OpenFileDialog(const FileDialogFilter& filter, HWND owner, CDuiString& path);
     int SaveFileDialog(const FileDialogFilter& filter, HWND owner, CDuiString& path);
     const CDuiString& GetDialogFileTitle() const { return dialogFileTitle_; }
@@ -453,6 +455,7 @@ private:
     HWND aboutWindow_ = nullptr;
     HWND colorWindow_ = nullptr;
     CDuiString dialogFileTitle_;
+    CDuiString dialogFolder_;
     std::array<int32_t, kSpectrumValues> spectrum_{};
     std::array<int32_t, kSpectrumValues> previousSpectrum_{};
     std::array<int32_t, kScreenStatValues> screenStats_{};

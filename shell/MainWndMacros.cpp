@@ -341,7 +341,7 @@ void CMainWnd::ImportMacro()
     if (panel == nullptr)
         return;
     CDuiString path;
-    if (!dui::ShowOpenFileDialog(m_hWnd, MacroFileFilter(), path) || path.IsEmpty())
+    if (OpenFileDialog(MacroFileFilter(), m_hWnd, path) == 0 || path.IsEmpty())
         return;
     const std::wstring& text = path.str();
     const std::size_t slash = text.find_last_of(L"/\\");
@@ -362,8 +362,8 @@ void CMainWnd::ExportMacro()
     CMacroControlUI* panel = CurrentMacroPanel();
     if (panel == nullptr || panel->GetSelectedMacroIndex() == -1)
         return;
-    CDuiString path;
-    if (dui::ShowSaveFileDialog(m_hWnd, MacroFileFilter(), path) && !path.IsEmpty())
+    CDuiString path = panel->GetSelectedMacroName();
+    if (SaveFileDialog(MacroFileFilter(), m_hWnd, path) != 0 && !path.IsEmpty())
         panel->ExportMacro(path);
 }
 

@@ -1,9 +1,9 @@
 // The profile commands of the current device: the profile bar's edits with their questions and
 // name checks, the profile switch, the device resets, and the file dialogs the import and export
 // commands share.
+#include <sys/stat.h>
+
 #include <cstdio>
-#include <cstring>
-#include <regex>
 #include <string>
 
 #include "devicelink/DeviceIdInfo.h"
@@ -22,21 +22,34 @@ namespace {
 
 FileDialogFilter ProfileFileFilter() { return {L"Profile Files(*.json)", L"*.json;"}; }
 
-// Profile names are limited in the double-byte code page the device's tools count in.
-constexpr std::size_t kMaxNameBytes = 16;
-
-// The text id that refuses a profile name, or null when the name may be used.
-const wchar_t* RefusedNameText(const CDuiString& name)
+// The folder of a path, with its '/'.
+CDuiString FolderOf(const CDuiString& path)
 {
-    if (name.IsEmpty())
-        return L"message_text_5_1";
-    if (std::strlen(WideToAnsi(name.GetData()).get()) > kMaxNameBytes)
-        return L"message_text_32";
-    static const std::regex kForbidden(R"([<>:" /\\|?#%&*=])");
-    if (std::regex_search(WideToUtf8(name.GetData()), kForbidden))
-        return L"message_text_34";
-    return nullptr;
+    const std::size_t slash = path.str().rfind(L'/');
+    return slash == std::wstring::npos ? CDuiString() : CDuiString(path.str().substr(0, slash + 1));
 }
+
+// Where a dialog starts: the last folder while it stands, else the user's home.
+CDuiString DialogFolder(const CDuiString& last)
+{
+    struct stat info {};
+    if (!last.IsEmpty() && ::stat(WideToUtf8(last.GetData()).c_str(), &info) == 0 && S_ISDIR(info.st_mode))
+        return last;
+    return CDuiString(win::Utf8ToWide(win::HomeFolder() + "/"));
+}
+
+// The chosen file with the filter's first extension when the name has none ("myprof" -> "myprof.json").
+CDuiString WithExtension(const CDuiString& path, const FileDialogFilter& filter)
+{
+    const std::wstring& patterns = filter.patterns.str();
+    const std::size_t dot = patterns.find(L"*.");
+    const std::size_t end = patterns.find(L';', dot);
+    const std::wstring name = path.str().substr(static_cast<std::size_t>(FolderOf(path).GetLength()));
+    if (dot == std::wstring::npos || name.find(L'.') != std::wstring::npos)
+        return path;
+    return path + CDuiString(patterns.substr(dot + 1, end == std::wstring::npos ? end : end - dot - 1));
+}
+
 
 }  // namespace
 
@@ -108,11 +121,12 @@ void CMainWnd::ImportProfile()
     CDuiString path;
     if (OpenFileDialog(ProfileFileFilter(), m_hWnd, path) == 0)
         return;
-    if (CDeviceProfileUI::ReadImportDocument(path).isNull()) {
+    if (const Json::Value document = CDeviceProfileUI::ReadImportDocument(path);
+        document.isNull() || !bar->IsProfileOfThisKind(document)) {
         TellNotice(L"message_text_32");
         return;
     }
-    if (const wchar_t* refused = RefusedNameText(dialogFileTitle_)) {
+    if (const wchar_t* refused = CDeviceProfileUI::RefusedName(dialogFileTitle_)) {
         TellNotice(refused);
         return;
     }
@@ -124,7 +138,7 @@ void CMainWnd::ExportProfile()
     CDeviceProfileUI* bar = CurrentProfileBar();
     if (bar == nullptr || bar->GetSelectedIndex() == -1)
         return;
-    CDuiString path;
+    CDuiString path = bar->GetSelectedProfileName();
     if (SaveFileDialog(ProfileFileFilter(), m_hWnd, path) != 0 && !path.IsEmpty())
         bar->ExportProfile(path);
 }
@@ -135,7 +149,7 @@ void CMainWnd::RenameProfile()
     if (bar == nullptr)
         return;
     const CDuiString name = bar->GetNameEditText();
-    const wchar_t* refused = RefusedNameText(name);
+    const wchar_t* refused = CDeviceProfileUI::RefusedName(name);
     if (refused == nullptr) {
         const int result = bar->RenameProfile(name);
         refused = result == 0 ? L"message_text_5" : result == 2 ? L"message_text_34" : nullptr;
@@ -232,13 +246,20 @@ void CMainWnd::DeleteColorOptionFile()
 
 int CMainWnd::OpenFileDialog(const FileDialogFilter& filter, HWND owner, CDuiString& path)
 {
+    path = DialogFolder(dialogFolder_);
     if (!dui::ShowOpenFileDialog(owner, filter, path))
         return 0;
+    dialogFolder_ = FolderOf(path);
     dialogFileTitle_ = GetFileTitleNoExt(path);
     return 1;
 }
 
 int CMainWnd::SaveFileDialog(const FileDialogFilter& filter, HWND owner, CDuiString& path)
 {
-    return dui::ShowSaveFileDialog(owner, filter, path) ? 1 : 0;
+    path = DialogFolder(dialogFolder_) + path;
+    if (!dui::ShowSaveFileDialog(owner, filter, path))
+        return 0;
+    path = WithExtension(path, filter);
+    dialogFolder_ = FolderOf(path);
+    return 1;
 }

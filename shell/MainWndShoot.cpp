@@ -74,7 +74,7 @@ void CMainWnd::ImportShootData()
     if (panel == nullptr)
         return;
     CDuiString path;
-    if (dui::ShowOpenFileDialog(m_hWnd, ShootFileFilter(), path) && !path.IsEmpty())
+    if (OpenFileDialog(ShootFileFilter(), m_hWnd, path) != 0 && !path.IsEmpty())
         panel->ImportShootData(path);
 }
 
@@ -84,18 +84,23 @@ void CMainWnd::ExportShootData()
     if (panel == nullptr)
         return;
     CDuiString path;
-    if (dui::ShowSaveFileDialog(m_hWnd, ShootFileFilter(), path) && !path.IsEmpty())
+    if (SaveFileDialog(ShootFileFilter(), m_hWnd, path) != 0 && !path.IsEmpty())
         panel->ExportShootData(path);
 }
 
+// A direction is saved as it is ticked: nothing else saves a bullet whose only change it is.
 void CMainWnd::UpdateBulletXDirection()
 {
-    if (CShootControlUI* panel = CurrentShootPanel())
+    if (CShootControlUI* panel = CurrentShootPanel()) {
         panel->UpdateXDirectionText();
+        panel->SaveCurrentBullet();
+    }
 }
 
 void CMainWnd::UpdateBulletYDirection()
 {
-    if (CShootControlUI* panel = CurrentShootPanel())
+    if (CShootControlUI* panel = CurrentShootPanel()) {
         panel->UpdateYDirectionText();
+        panel->SaveCurrentBullet();
+    }
 }

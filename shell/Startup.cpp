@@ -19,11 +19,13 @@
 #include "platform/dui/sdl/ScreenWindow.h"
 #include "platform/dui/sdl/TrayIconPicture.h"
 #include "platform/dui/sdl/XEmbedTray.h"
+#include "platform/win/Folders.h"
 #include "platform/win/LogindSleep.h"
 #include "platform/win/MessagePort.h"
 #include "platform/win/RegisteredMessage.h"
 #include "platform/win/SingleInstance.h"
 #include "platform/win/Utf8.h"
+#include "shell/FolderNotice.h"
 #include "shell/MainWnd.h"
 #include "shell/ProgramNames.h"
 #include "shell/ScreenshotOnAttach.h"
@@ -70,6 +72,7 @@ CProgram::CProgram() = default;
 
 CProgram::~CProgram()
 {
+    folderNotice_.reset();
     screenshot_.reset();
     sleepWatch_.reset();
     displayWatch_.reset();
@@ -108,6 +111,11 @@ bool CProgram::Start()
         std::fprintf(stderr, "KARVO Sela V2: other programs cannot reach this one: %s\n", portError.c_str());
     SetupSkinAndControls();
     InstallMsgWnd();
+    // A fresh account has none of the folders yet; one that cannot be made is told once the
+    // window is up.
+    folderNotice_ = std::make_unique<CFolderNotice>();
+    win::EnsureFolder(win::LocalAppDataFolder() + "/" + win::kProductName);
+    win::EnsureFolder(win::ConfigFolder() + "/" + win::kProductName);
     win::SetProgramLauncher(&launcher_);
     dui::SetFileDialog(&fileDialog_);
     for (const wchar_t* name : kGuidMessages)
@@ -129,6 +137,7 @@ bool CProgram::Start()
     window_->CenterWindow();
     WatchDesktop();
     signals_.SetTarget(window_->GetHWND());
+    folderNotice_->Arm(window_->GetHWND(), window_->GetDpi());
     if (const char* path = std::getenv("SELA_SCREENSHOT"); path != nullptr && *path != 0 && drawing_)
         screenshot_ = std::make_unique<ScreenshotOnAttach>(*window_, *drawing_, path);
     return true;

@@ -10,6 +10,7 @@
 #include "shell/ExitSignals.h"
 #include "shell/FontResource.h"
 
+class CFolderNotice;
 class CMainWnd;
 class ScreenshotOnAttach;
 namespace dui {
@@ -55,6 +56,7 @@ private:
     dui::DesktopFileDialog fileDialog_;
     std::array<CFontResource, 4> fonts_;
     std::unique_ptr<win::SingleInstanceLock> lock_;
+    std::unique_ptr<CFolderNotice> folderNotice_;
     std::unique_ptr<sdl::DrawingResources> drawing_;
     std::unique_ptr<sdl::ScreenBackend> screen_;
     std::unique_ptr<dui::StatusNotifierTray> statusTray_;

@@ -1,5 +1,6 @@
 #include "platform/dui/AttributeParser.h"
 
+#include <algorithm>
 #include <cwchar>
 #include <cwctype>
 
@@ -12,8 +13,10 @@ const wchar_t* SkipBlanks(const wchar_t* p) {
     return p;
 }
 
-// Reads up to count integers separated by commas.
-int ParseInts(LPCTSTR value, LONG* out, int count) {
+LONG Length(long value) { return static_cast<LONG>(std::clamp<long>(value, -kLongestSkinLength, kLongestSkinLength)); }
+
+// Reads up to count lengths separated by commas.
+int ParseLengths(LPCTSTR value, LONG* out, int count) {
     if (!value) return 0;
     const wchar_t* p = value;
     int n = 0;
@@ -21,7 +24,7 @@ int ParseInts(LPCTSTR value, LONG* out, int count) {
         wchar_t* end = nullptr;
         const long v = std::wcstol(p, &end, 10);
         if (end == p) break;
-        out[n++] = static_cast<LONG>(v);
+        out[n++] = Length(v);
         p = SkipBlanks(end);
         if (*p != L',') break;
         ++p;
@@ -33,13 +36,13 @@ int ParseInts(LPCTSTR value, LONG* out, int count) {
 
 RECT ParseRect(LPCTSTR value) {
     LONG v[4] = {0, 0, 0, 0};
-    ParseInts(value, v, 4);
+    ParseLengths(value, v, 4);
     return RECT{v[0], v[1], v[2], v[3]};
 }
 
 SIZE ParseSize(LPCTSTR value) {
     LONG v[2] = {0, 0};
-    ParseInts(value, v, 2);
+    ParseLengths(value, v, 2);
     return SIZE{v[0], v[1]};
 }
 
@@ -69,6 +72,8 @@ int ParseInt(LPCTSTR value) {
     const long v = std::wcstol(value, &end, 10);
     return static_cast<int>(v);
 }
+
+int ParseLength(LPCTSTR value) { return value ? Length(std::wcstol(value, nullptr, 10)) : 0; }
 
 bool ParseBool(LPCTSTR value) { return EqualsNoCase(value, L"true") || EqualsNoCase(value, L"1"); }
 

@@ -9,10 +9,16 @@
 
 namespace dui {
 
-// "1,2,3,4" (missing parts read 0).
+// Lengths a skin gives (sizes, paddings, positions) are held within what a window can be, so that
+// scaling them to the display and adding them up never overflows.
+inline constexpr int kLongestSkinLength = 32767;
+
+// "1,2,3,4" (missing parts read 0), each a length.
 RECT ParseRect(LPCTSTR value);
-// "10,20".
+// "10,20", each a length.
 SIZE ParseSize(LPCTSTR value);
+// ParseInt held to -kLongestSkinLength..kLongestSkinLength.
+int ParseLength(LPCTSTR value);
 // "#FF112233", "0xFF112233" or "FF112233"; a six-digit value is opaque.
 DWORD ParseColor(LPCTSTR value);
 // Leading decimal digits with an optional sign; anything else reads 0.

@@ -223,7 +223,7 @@ void CContainerUI::SetAttribute(LPCTSTR pstrName, LPCTSTR pstrValue) {
     if (name == L"inset") {
         SetInset(dui::ParseRect(pstrValue));
     } else if (name == L"childpadding") {
-        SetChildPadding(dui::ParseInt(pstrValue));
+        SetChildPadding(dui::ParseLength(pstrValue));
     } else if (name == L"childalign") {
         SetChildAlign(EqualsNoCase(pstrValue, L"center") ? DT_CENTER
                       : EqualsNoCase(pstrValue, L"right") ? DT_RIGHT

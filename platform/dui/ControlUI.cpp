@@ -302,17 +302,17 @@ void CControlUI::SetAttribute(LPCTSTR pstrName, LPCTSTR pstrValue) {
     } else if (name == L"padding") {
         SetPadding(dui::ParseRect(pstrValue));
     } else if (name == L"width") {
-        SetFixedWidth(dui::ParseInt(pstrValue));
+        SetFixedWidth(dui::ParseLength(pstrValue));
     } else if (name == L"height") {
-        SetFixedHeight(dui::ParseInt(pstrValue));
+        SetFixedHeight(dui::ParseLength(pstrValue));
     } else if (name == L"minwidth") {
-        SetMinWidth(dui::ParseInt(pstrValue));
+        SetMinWidth(dui::ParseLength(pstrValue));
     } else if (name == L"minheight") {
-        SetMinHeight(dui::ParseInt(pstrValue));
+        SetMinHeight(dui::ParseLength(pstrValue));
     } else if (name == L"maxwidth") {
-        SetMaxWidth(dui::ParseInt(pstrValue));
+        SetMaxWidth(dui::ParseLength(pstrValue));
     } else if (name == L"maxheight") {
-        SetMaxHeight(dui::ParseInt(pstrValue));
+        SetMaxHeight(dui::ParseLength(pstrValue));
     } else if (name == L"float") {
         SetFloat(dui::ParseBool(pstrValue));
     } else if (name == L"bkcolor") {
@@ -324,7 +324,7 @@ void CControlUI::SetAttribute(LPCTSTR pstrName, LPCTSTR pstrValue) {
     } else if (name == L"focusbordercolor") {
         SetFocusBorderColor(dui::ParseColor(pstrValue));
     } else if (name == L"bordersize") {
-        SetBorderSize(dui::ParseInt(pstrValue));
+        SetBorderSize(dui::ParseLength(pstrValue));
     } else if (name == L"borderround") {
         SetBorderRound(dui::ParseSize(pstrValue));
     } else if (name == L"bkimage") {

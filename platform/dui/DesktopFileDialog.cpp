@@ -20,11 +20,12 @@ bool DesktopFileDialog::SaveFile(HWND owner, const FileDialogFilter& filter, CDu
 }
 
 bool DesktopFileDialog::Choose(ChooserKind kind, HWND owner, const FileDialogFilter& filter, CDuiString& path) {
+    const std::string start = win::WideToUtf8(path.str());
     path.Empty();
     if (!portal_) portal_ = std::make_unique<PortalFileChooser>();
     std::string chosen;
-    ChooserResult result = portal_->Choose(kind, owner, filter, chosen);
-    if (result == ChooserResult::Unavailable) result = programs_.Choose(kind, owner, filter, chosen);
+    ChooserResult result = portal_->Choose(kind, owner, filter, start, chosen);
+    if (result == ChooserResult::Unavailable) result = programs_.Choose(kind, owner, filter, start, chosen);
     if (result == ChooserResult::Unavailable) {
         ShowMsgBox(owner, nullptr, L"file_dialog_missing_text", 96, 1, MSGBOX_NOTICE);
         return false;

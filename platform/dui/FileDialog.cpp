@@ -21,18 +21,22 @@ bool Cancelled(const char* kind, const FileDialogFilter& filter) {
 void SetFileDialog(IFileDialogUI* dialog) { g_dialog = dialog; }
 
 bool ShowOpenFileDialog(HWND owner, const FileDialogFilter& filter, CDuiString& path) {
-    path.Empty();
     IFileDialogUI* dialog = g_dialog.load();
-    if (!dialog) return Cancelled("open", filter);
+    if (!dialog) {
+        path.Empty();
+        return Cancelled("open", filter);
+    }
     if (dialog->OpenFile(owner, filter, path)) return true;
     path.Empty();
     return false;
 }
 
 bool ShowSaveFileDialog(HWND owner, const FileDialogFilter& filter, CDuiString& path) {
-    path.Empty();
     IFileDialogUI* dialog = g_dialog.load();
-    if (!dialog) return Cancelled("save", filter);
+    if (!dialog) {
+        path.Empty();
+        return Cancelled("save", filter);
+    }
     if (dialog->SaveFile(owner, filter, path)) return true;
     path.Empty();
     return false;

@@ -15,7 +15,9 @@ struct FileDialogFilter {
 class IFileDialogUI {
 public:
     virtual ~IFileDialogUI() = default;
-    // Modal over owner. True with the chosen file's full path; false when the user cancelled.
+    // Modal over owner. On entry path is where the dialog starts: a folder ending in '/', or a
+    // folder and a suggested file name (empty: anywhere). True with the chosen file's full path;
+    // false when the user cancelled.
     virtual bool OpenFile(HWND owner, const FileDialogFilter& filter, CDuiString& path) = 0;
     virtual bool SaveFile(HWND owner, const FileDialogFilter& filter, CDuiString& path) = 0;
 };
@@ -25,6 +27,7 @@ namespace dui {
 // nullptr: none again. A dialog is removed before it goes.
 void SetFileDialog(IFileDialogUI* dialog);
 
+// path: where the dialog starts on entry (as IFileDialogUI has it), the chosen file on return.
 // True with the chosen path; false (path empty) when cancelled. An open dialog offers only files
 // that exist.
 bool ShowOpenFileDialog(HWND owner, const FileDialogFilter& filter, CDuiString& path);

@@ -36,6 +36,24 @@ int AppendFilters(sd_bus_message* m, const FileDialogFilter& filter) {
     return r;
 }
 
+// The folder the dialog opens in, and for a save the suggested name.
+int AppendStart(sd_bus_message* m, ChooserKind kind, const std::string& start) {
+    const auto slash = start.rfind('/');
+    if (slash == std::string::npos) return 0;
+    const std::string folder = start.substr(0, slash + 1);
+    const std::string name = start.substr(slash + 1);
+    int r = sd_bus_message_open_container(m, 'e', "sv");
+    if (r >= 0) r = sd_bus_message_append(m, "s", "current_folder");
+    if (r >= 0) r = sd_bus_message_open_container(m, 'v', "ay");
+    // A byte string with its terminator, as the portal takes paths.
+    if (r >= 0) r = sd_bus_message_append_array(m, 'y', folder.c_str(), folder.size() + 1);
+    if (r >= 0) r = sd_bus_message_close_container(m);
+    if (r >= 0) r = sd_bus_message_close_container(m);
+    if (r >= 0 && kind == ChooserKind::Save && !name.empty())
+        r = sd_bus_message_append(m, "{sv}", "current_name", "s", name.c_str());
+    return r;
+}
+
 // The first of the chosen files, from the Response's results.
 std::string FirstUri(sd_bus_message* m) {
     if (sd_bus_message_enter_container(m, 'a', "{sv}") < 0) return {};
@@ -85,7 +103,8 @@ struct PortalCallbacks {
 
 PortalFileChooser::PortalFileChooser() : bus_(win::DesktopBus::Which::User) {}
 
-ChooserResult PortalFileChooser::Choose(ChooserKind kind, HWND owner, const FileDialogFilter& filter, std::string& path) {
+ChooserResult PortalFileChooser::Choose(ChooserKind kind, HWND owner, const FileDialogFilter& filter,
+                                        const std::string& start, std::string& path) {
     path.clear();
     if (!bus_.IsOpen()) return ChooserResult::Unavailable;
     sd_bus* bus = bus_.Bus();
@@ -112,6 +131,7 @@ ChooserResult PortalFileChooser::Choose(ChooserKind kind, HWND owner, const File
     if (r >= 0) r = sd_bus_message_append(call, "{sv}", "handle_token", "s", token.c_str());
     if (r >= 0) r = sd_bus_message_append(call, "{sv}", "modal", "b", 1);
     if (r >= 0) r = AppendFilters(call, filter);
+    if (r >= 0) r = AppendStart(call, kind, start);
     if (r >= 0) r = sd_bus_message_close_container(call);
     sd_bus_slot* reply = nullptr;
     // The call returns at once with the request; the user's answer may take as long as it takes.

@@ -12,8 +12,9 @@ namespace dui {
 class PortalFileChooser {
 public:
     PortalFileChooser();
-    // Unavailable when no portal answers on the session bus.
-    ChooserResult Choose(ChooserKind kind, HWND owner, const FileDialogFilter& filter, std::string& path);
+    // Unavailable when no portal answers on the session bus. start: as IFileDialogUI has it.
+    ChooserResult Choose(ChooserKind kind, HWND owner, const FileDialogFilter& filter, const std::string& start,
+                         std::string& path);
 
 private:
     friend struct PortalCallbacks;

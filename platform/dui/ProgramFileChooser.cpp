@@ -33,7 +33,7 @@ std::string Joined(const std::vector<std::string>& patterns) {
 }  // namespace
 
 std::vector<std::string> ProgramFileChooser::Arguments(const std::string& program, ChooserKind kind,
-                                                       const FileDialogFilter& filter) {
+                                                       const FileDialogFilter& filter, const std::string& start) {
     const std::string title = win::WideToUtf8(filter.description.str());
     const std::string patterns = Joined(CaseInsensitivePatterns(filter));
     if (program == "zenity") {
@@ -43,21 +43,24 @@ std::vector<std::string> ProgramFileChooser::Arguments(const std::string& progra
             argv.push_back("--save");
             argv.push_back("--confirm-overwrite");
         }
+        if (!start.empty()) argv.push_back("--filename=" + start);
         return argv;
     }
     if (program == "kdialog") {
         // kdialog asks before overwriting by itself.
-        return {"kdialog", "--title", title, kind == ChooserKind::Open ? "--getopenfilename" : "--getsavefilename", ".",
+        return {"kdialog", "--title", title, kind == ChooserKind::Open ? "--getopenfilename" : "--getsavefilename",
+                start.empty() ? std::string(".") : start,
                 patterns + "|" + title};
     }
     return {};
 }
 
-ChooserResult ProgramFileChooser::Choose(ChooserKind kind, HWND owner, const FileDialogFilter& filter, std::string& path) {
+ChooserResult ProgramFileChooser::Choose(ChooserKind kind, HWND owner, const FileDialogFilter& filter,
+                                         const std::string& start, std::string& path) {
     const std::vector<std::string> order = OnKde() ? std::vector<std::string>{"kdialog", "zenity"}
                                                    : std::vector<std::string>{"zenity", "kdialog"};
     for (const std::string& program : order) {
-        const ChooserResult result = Run(Arguments(program, kind, filter), owner, path);
+        const ChooserResult result = Run(Arguments(program, kind, filter, start), owner, path);
         if (result != ChooserResult::Unavailable) return result;
     }
     return ChooserResult::Unavailable;

@@ -12,10 +12,13 @@ namespace dui {
 class ProgramFileChooser {
 public:
     // The argument vector for a dialog program ("zenity" or "kdialog"); empty for another.
-    static std::vector<std::string> Arguments(const std::string& program, ChooserKind kind, const FileDialogFilter& filter);
+    // start: as IFileDialogUI has it.
+    static std::vector<std::string> Arguments(const std::string& program, ChooserKind kind, const FileDialogFilter& filter,
+                                              const std::string& start = {});
 
     // Tries the programs in order (KDE's first on KDE); Unavailable when none is installed.
-    ChooserResult Choose(ChooserKind kind, HWND owner, const FileDialogFilter& filter, std::string& path);
+    ChooserResult Choose(ChooserKind kind, HWND owner, const FileDialogFilter& filter, const std::string& start,
+                         std::string& path);
 
 private:
     ChooserResult Run(const std::vector<std::string>& argv, HWND owner, std::string& path);

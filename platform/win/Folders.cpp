@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <limits.h>
+#include <mutex>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -18,12 +19,6 @@ std::string Variable(const char* name) {
     return value && value[0] == '/' ? std::string(value) : std::string();
 }
 
-std::string HomeFolder() {
-    if (auto home = Variable("HOME"); !home.empty()) return home;
-    const passwd* entry = ::getpwuid(::geteuid());
-    return entry && entry->pw_dir ? std::string(entry->pw_dir) : std::string("/");
-}
-
 std::string WithoutTrailingSlash(std::string path) {
     while (path.size() > 1 && path.back() == '/') path.pop_back();
     return path;
@@ -31,7 +26,34 @@ std::string WithoutTrailingSlash(std::string path) {
 
 std::string XdgFolder(const char* variable, const char* fallbackUnderHome) {
     auto folder = Variable(variable);
-    return WithoutTrailingSlash(folder.empty() ? HomeFolder() + fallbackUnderHome : folder);
+    return WithoutTrailingSlash(folder.empty() ? win::HomeFolder() + fallbackUnderHome : folder);
+}
+
+struct ProblemHandler {
+    std::mutex mutex;
+    win::FolderProblemHandler handler;
+};
+
+ProblemHandler& Problems() {
+    static auto* problems = new ProblemHandler;
+    return *problems;
+}
+
+bool IsFolder(const std::string& path) {
+    struct stat info {};
+    return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+// The first folder of the path that is missing and cannot be made, or that this user cannot
+// write in; empty when the whole path stands and is writable.
+std::string FirstFailingFolder(const std::string& path) {
+    for (size_t end = path.find('/', 1);; end = path.find('/', end + 1)) {
+        const std::string level = path.substr(0, end);
+        if (!level.empty() && !IsFolder(level) && ::mkdir(level.c_str(), 0700) != 0 && !(errno == EEXIST && IsFolder(level)))
+            return level;
+        if (end == std::string::npos) break;
+    }
+    return ::access(path.c_str(), W_OK | X_OK) == 0 ? std::string() : path;
 }
 
 // Copies with the terminator; the length, or the size needed when it does not fit.
@@ -67,6 +89,12 @@ DWORD GetModuleFileName(HMODULE module, wchar_t* buffer, DWORD size) {
 
 namespace win {
 
+std::string HomeFolder() {
+    if (auto home = Variable("HOME"); !home.empty()) return WithoutTrailingSlash(home);
+    const passwd* entry = ::getpwuid(::geteuid());
+    return entry && entry->pw_dir ? std::string(entry->pw_dir) : std::string("/");
+}
+
 std::string LocalAppDataFolder() { return XdgFolder("XDG_DATA_HOME", "/.local/share"); }
 
 std::string ConfigFolder() { return XdgFolder("XDG_CONFIG_HOME", "/.config"); }
@@ -89,11 +117,21 @@ std::string ProgramFolder() {
 }
 
 bool EnsureFolder(const std::string& path) {
-    if (::mkdir(path.c_str(), 0700) == 0 || errno == EEXIST) {
-        struct stat info {};
-        return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+    if (path.empty()) return false;
+    const std::string failed = FirstFailingFolder(WithoutTrailingSlash(path));
+    if (failed.empty()) return true;
+    FolderProblemHandler handler;
+    {
+        std::lock_guard lock(Problems().mutex);
+        handler = Problems().handler;
     }
+    if (handler) handler(failed);
     return false;
+}
+
+void SetFolderProblemHandler(FolderProblemHandler handler) {
+    std::lock_guard lock(Problems().mutex);
+    Problems().handler = std::move(handler);
 }
 
 std::string PrivateRuntimeFolder(std::string* error, bool create) {

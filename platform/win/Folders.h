@@ -2,6 +2,7 @@
 // The platform's known folders, as they stand here: local application data is $XDG_DATA_HOME
 // (default ~/.local/share), temp is $TMPDIR or /tmp, the program folder is the executable's.
 // Paths are UTF-8 for the win:: helpers and wide for the Win32 calls; no trailing '/' unless said.
+#include <functional>
 #include <string>
 
 #include "platform/win/Types.h"
@@ -29,6 +30,8 @@ namespace win {
 // The product's folder name under the per-user folders.
 inline constexpr const char* kProductName = "KARVO Sela V2";
 
+// $HOME, else the user's entry in the password file.
+std::string HomeFolder();
 std::string LocalAppDataFolder();
 // $XDG_CONFIG_HOME (default ~/.config).
 std::string ConfigFolder();
@@ -42,7 +45,14 @@ std::string ProgramPath();
 // real folder owned by this user that no one else may enter.
 std::string PrivateRuntimeFolder(std::string* error = nullptr, bool create = true);
 
-// Creates a folder of this user (0700) unless it exists; false when it cannot be made.
+// Creates the folder and every missing folder above it (0700, this user's) unless they exist.
+// False when it cannot be made or this user cannot write in it; the first folder of the path that
+// failed then goes to the folder-problem handler.
 bool EnsureFolder(const std::string& path);
+
+// Told the folder that could not be made or written (see EnsureFolder), on the calling thread;
+// nullptr: none again.
+using FolderProblemHandler = std::function<void(const std::string& folder)>;
+void SetFolderProblemHandler(FolderProblemHandler handler);
 
 }  // namespace win

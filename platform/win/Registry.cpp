@@ -41,7 +41,8 @@ class Store {
 public:
     // A file that does not parse, nests deeper than the reader allows, or whose keys or values are
     // no objects is unusable: the store starts empty and keeps it aside (registry.json.broken) on
-    // the first write, so that nothing is lost.
+    // the first write, so that nothing is lost. Names the writer cannot keep are left out of a
+    // file that reads, which is kept aside the same way.
     Store() {
         std::ifstream in(RegistryFile(), std::ios::binary);
         if (!in) return;
@@ -60,6 +61,10 @@ public:
             std::fprintf(stderr, "registry: %s cannot be read, starting empty: %s\n", RegistryFile().c_str(),
                          parsed ? "a key or value is not an object" : errors.c_str());
             root_ = Json::Value(Json::objectValue);
+            broken_ = true;
+        } else if (SetAsideUnwritableNames()) {
+            std::fprintf(stderr, "registry: %s holds names that cannot be written; they are left out\n",
+                         RegistryFile().c_str());
             broken_ = true;
         }
     }
@@ -114,17 +119,35 @@ private:
         return true;
     }
 
+    static bool Plain(const std::string& name) {
+        return name.find('\0') == std::string::npos && win::WideToUtf8(win::Utf8ToWide(name)) == name;
+    }
+
     static bool NamesWritable(const Json::Value& root) {
-        const auto plain = [](const std::string& name) {
-            return name.find('\0') == std::string::npos && win::WideToUtf8(win::Utf8ToWide(name)) == name;
-        };
         for (auto key = root.begin(); key != root.end(); ++key) {
-            if (!plain(key.name())) return false;
+            if (!Plain(key.name())) return false;
             for (auto value = key->begin(); value != key->end(); ++value) {
-                if (!plain(value.name())) return false;
+                if (!Plain(value.name())) return false;
             }
         }
         return true;
+    }
+
+    // Drops the keys and values whose names the writer cannot keep, so that they do not block
+    // every later write; true when one was dropped (the file is then kept aside, as a broken one).
+    static bool RemoveUnwritable(Json::Value& object) {
+        bool removed = false;
+        for (const std::string& name : object.getMemberNames()) {
+            // By its whole bytes: a name holding a zero byte would be cut at it.
+            if (!Plain(name)) removed = object.removeMember(name.data(), name.data() + name.size(), nullptr) || removed;
+        }
+        return removed;
+    }
+
+    bool SetAsideUnwritableNames() {
+        bool removed = RemoveUnwritable(root_);
+        for (auto key = root_.begin(); key != root_.end(); ++key) removed = RemoveUnwritable(*key) || removed;
+        return removed;
     }
 
     Json::Value root_{Json::objectValue};

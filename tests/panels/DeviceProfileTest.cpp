@@ -1,6 +1,7 @@
 #include "panels/DeviceProfileUI.h"
 
 #include <filesystem>
+#include <set>
 
 #include <gtest/gtest.h>
 
@@ -57,48 +58,66 @@ TEST_F(ProfileBar, HeadsetResetKeepsTheCustomEqualisers) {
     EXPECT_TRUE(manager.FindSubControlByName(bar, L"magic_Op_tab")->IsVisible());
 }
 
+// The only entry names no file: the list falls back to one new profile, the old one kept aside.
 TEST_F(ProfileBar, AnIdThatIsNoTimeStampNamesNoFile) {
     Json::Value list;
     list["profilelist"][0]["profilename"] = "evil";
     list["profilelist"][0]["profileUUID"] = "../../outside";
     list["profileselect"] = 0;
     CJsonFile::WriteJson(folder + L"ProfileList.ini", list);
+    const std::string text = CJsonFile::readjsonFile(folder + L"ProfileList.ini");
     Load(1);
-    EXPECT_TRUE(bar->GetSelectedProfileUUID().IsEmpty());
+    EXPECT_TRUE(IsTimeStampName(bar->GetSelectedProfileUUID()));
+    EXPECT_TRUE(std::filesystem::exists(win::WideToUtf8(SelectedFile().str())));
+    EXPECT_EQ(List()["profilelist"].size(), 1u);
+    EXPECT_EQ(CJsonFile::readjsonFile(folder + L"ProfileList.ini.bak"), text);
     bar->ResetProfile();
     EXPECT_FALSE(std::filesystem::exists(folders.Root() + "/outside.Json"));
 }
 
-TEST_F(ProfileBar, ValuesOfTheWrongTypeReadAsMissing) {
-    const std::string id = "2026_01_02_03_04_05_006";
-    Json::Value list;
-    list["profilelist"][0] = "not an entry";
-    list["profilelist"][1]["profilename"]["nested"] = "name";
-    list["profilelist"][1]["profileUUID"] = id;
-    list["profilelist"][2]["profilename"] = "third";
-    list["profilelist"][2]["profileUUID"] = Json::Value(Json::arrayValue);
-    list["profileselect"] = "1";
-    CJsonFile::WriteJson(folder + L"ProfileList.ini", list);
-    Load(1);
-    auto* combo = static_cast<CComboUI*>(manager.FindSubControlByName(bar, L"device_profile_combo"));
-    ASSERT_EQ(combo->GetCount(), 3);
-    EXPECT_EQ(combo->GetItemAt(0)->GetText(), CDuiString(L""));
-    EXPECT_EQ(combo->GetItemAt(1)->GetText(), CDuiString(L""));
-    EXPECT_EQ(combo->GetItemAt(2)->GetText(), CDuiString(L"third"));
-    // A selection that is no number falls back to the first row, which names no profile.
-    EXPECT_EQ(bar->GetSelectedIndex(), 0);
-    EXPECT_TRUE(bar->GetSelectedProfileUUID().IsEmpty());
-    bar->ResetProfile();
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folders.Root() + "/device"),
-                            std::filesystem::directory_iterator()),
-              1);
-    bar->SelectProfile(1, false);
-    EXPECT_EQ(win::WideToUtf8(bar->GetSelectedProfileUUID().str()), id);
-    bar->ResetProfile();
-    const Json::Value reset = CJsonFile::ReadJson(SelectedFile());
-    EXPECT_EQ(reset["profilename"].asString(), "");
-    EXPECT_EQ(reset["profileUUID"].asString(), id);
-    EXPECT_EQ(List()["profileselect"].asInt(), 1);
+// Entries that are no objects, or whose name is no text or whose id is no time-stamp text, are
+// left out of the combo and of the list file (kept whole as ".bak"); the selection follows its
+// entry, or falls back to the first when its entry is gone. No file but the listed ones is written.
+TEST_F(ProfileBar, EntriesThatNameNoProfileAreLeftOut) {
+    struct Case {
+        Json::Value select;
+        int row;
+    };
+    for (const Case& c : {Case{4, 1}, Case{3, 0}, Case{1, 0}, Case{"4", 0}}) {
+        std::filesystem::remove_all(folders.Root() + "/device");
+        std::filesystem::create_directories(folders.Root() + "/device");
+        Json::Value list;
+        list["profilelist"][0] = "not an entry";
+        list["profilelist"][1]["profilename"]["nested"] = "name";
+        list["profilelist"][1]["profileUUID"] = "2026_01_02_03_04_05_006";
+        list["profilelist"][2]["profilename"] = "third";
+        list["profilelist"][2]["profileUUID"] = Json::Value(Json::arrayValue);
+        list["profilelist"][3]["profilename"] = "kept";
+        list["profilelist"][3]["profileUUID"] = "2026_01_02_03_04_05_007";
+        list["profilelist"][4]["profilename"] = "also kept";
+        list["profilelist"][4]["profileUUID"] = "2026_01_02_03_04_05_008";
+        list["profileselect"] = c.select;
+        CJsonFile::WriteJson(folder + L"ProfileList.ini", list);
+        const std::string text = CJsonFile::readjsonFile(folder + L"ProfileList.ini");
+        auto* combo = static_cast<CComboUI*>(manager.FindSubControlByName(bar, L"device_profile_combo"));
+        combo->RemoveAll();
+        Load(1);
+        ASSERT_EQ(combo->GetCount(), 2);
+        EXPECT_EQ(combo->GetItemAt(0)->GetText(), CDuiString(L"kept"));
+        EXPECT_EQ(combo->GetItemAt(1)->GetText(), CDuiString(L"also kept"));
+        EXPECT_EQ(bar->GetSelectedIndex(), c.row);
+        EXPECT_EQ(bar->GetSelectedProfileUUID(), c.row == 0 ? L"2026_01_02_03_04_05_007" : L"2026_01_02_03_04_05_008");
+        const Json::Value written = List();
+        ASSERT_EQ(written["profilelist"].size(), 2u);
+        EXPECT_EQ(written["profileselect"].asInt(), c.row);
+        EXPECT_EQ(CJsonFile::readjsonFile(folder + L"ProfileList.ini.bak"), text);
+        bar->ResetProfile();
+        std::set<std::string> files;
+        for (const auto& entry : std::filesystem::directory_iterator(folders.Root() + "/device"))
+            files.insert(entry.path().filename().string());
+        EXPECT_EQ(files, (std::set<std::string>{"ProfileList.ini", "ProfileList.ini.bak",
+                                                win::WideToUtf8(bar->GetSelectedProfileUUID().str()) + ".Json"}));
+    }
 }
 
 TEST_F(ProfileBar, SelectionOfAnyOtherTypeFallsBackToTheFirstProfile) {

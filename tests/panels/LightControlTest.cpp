@@ -193,6 +193,30 @@ TEST_F(LightPanel, HiddenModeRowsKeepTheirIndex) {
     EXPECT_TRUE(combo->GetItemAt(5)->IsVisible());
 }
 
+// A mode beyond the list (another kind's profile) selects no row: the old one never stays
+// selected for a later write to take; the same for the other mode lists.
+TEST_F(LightPanel, ARowBeyondAModeListSelectsNone) {
+    panel->SetDeviceKind(1);
+    struct Case {
+        const char* list;
+        std::function<void(int)> select;
+        std::function<int()> current;
+    };
+    const Case cases[] = {
+        {"light modes", [&](int row) { panel->SelectLightMode(row); }, [&] { return panel->GetLightMode(); }},
+        {"zzcc modes", [&](int row) { panel->SelectZZCCMode(row); }, [&] { return panel->GetZZCCMode(); }},
+        {"custom modes", [&](int row) { panel->SelectCustomMode(row); }, [&] { return panel->GetCustomMode(); }},
+    };
+    for (const Case& c : cases) {
+        for (const int beyond : {1000, 255, -5}) {
+            c.select(1);
+            ASSERT_EQ(c.current(), 1) << c.list;
+            c.select(beyond);
+            EXPECT_EQ(c.current(), -1) << c.list << " " << beyond;
+        }
+    }
+}
+
 TEST_F(LightPanel, LightInfoShowsColourAndDirection) {
     panel->SetDeviceKind(1);
     panel->SetLightInfo(Word(6, 3, 2, 0), Word(1, 10, 20, 30), 0, 0);

@@ -41,7 +41,7 @@ TEST(MacroPanel, LoadsNamesAndRowsFromTheMacroIndex) {
     EXPECT_EQ(list->GetCurSel(), -1);
 }
 
-TEST(MacroPanel, EntriesOfTheWrongTypeKeepTheirRowsWithEmptyTexts) {
+TEST(MacroPanel, EntriesOfTheWrongTypeAreLeftOut) {
     testsupport::UseSourceSkin();
     testsupport::ScopedUserFolders folders;
     const CDuiString folder(win::Utf8ToWide(folders.Root() + "/"));
@@ -51,6 +51,8 @@ TEST(MacroPanel, EntriesOfTheWrongTypeKeepTheirRowsWithEmptyTexts) {
     config["MacroInfo"][1]["Guid"] = 2026;
     config["MacroInfo"][2]["MacroName"] = "third";
     config["MacroInfo"][2]["Guid"] = Json::Value(Json::objectValue);
+    config["MacroInfo"][3]["MacroName"] = "fourth";
+    config["MacroInfo"][3]["Guid"] = "2026_01_02_03_04_05_006";
     ASSERT_EQ(CJsonFile::WriteJson(folder + L"macro.config", config), 0);
 
     CPaintManagerUI manager;
@@ -60,12 +62,10 @@ TEST(MacroPanel, EntriesOfTheWrongTypeKeepTheirRowsWithEmptyTexts) {
     manager.AttachDialog(panel);
     panel->SetMacroFolder(folder);
     panel->LoadMacroList();
-    EXPECT_EQ(panel->GetMacroNames(), (std::vector<CDuiString>{L"", L"", L"third"}));
+    EXPECT_EQ(panel->GetMacroNames(), (std::vector<CDuiString>{L"fourth"}));
     auto* list = static_cast<CListUI*>(manager.FindSubControlByName(panel, L"macro_name_list"));
-    ASSERT_EQ(list->GetCount(), 3);
-    EXPECT_EQ(list->GetItemAt(0)->GetUserData(), L"");
-    EXPECT_EQ(list->GetItemAt(1)->GetUserData(), L"2026");
-    EXPECT_EQ(list->GetItemAt(2)->GetUserData(), L"");
+    ASSERT_EQ(list->GetCount(), 1);
+    EXPECT_EQ(list->GetItemAt(0)->GetUserData(), L"2026_01_02_03_04_05_006");
 
     // A list that is no list gives no macros.
     config["MacroInfo"] = Json::Value(Json::objectValue);

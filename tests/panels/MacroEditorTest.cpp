@@ -146,7 +146,8 @@ TEST_F(MacroList, AnImportedNameTakesSuffixesOntoTheNameAsExtended) {
 }
 
 TEST_F(MacroList, OnlyTimeStampGuidsNameFiles) {
-    // An entry whose Guid points elsewhere is listed but never read, written or deleted.
+    // An entry whose Guid points elsewhere is left out of the list: nothing reads, writes or
+    // deletes the file it names.
     Json::Value config;
     config["MacroInfo"][0]["MacroName"] = "outside";
     config["MacroInfo"][0]["Guid"] = "../victim";
@@ -155,14 +156,69 @@ TEST_F(MacroList, OnlyTimeStampGuidsNameFiles) {
     std::ofstream(victim) << R"({"Events":[{"Action":"down","Button":4,"Type":10,"Delay":"20"}]})";
     const std::string before = CJsonFile::readjsonFile(CDuiString(win::Utf8ToWide(victim)));
     Build();
+    EXPECT_EQ(Names().GetCount(), 0);
+    ASSERT_EQ(panel->AddMacro(), L"macro_1");
     SelectMacro(0);
-    EXPECT_EQ(Actions().GetCount(), 0);
     panel->InsertLeftDown();
     panel->OnSaveMacro();
-    EXPECT_EQ(CJsonFile::readjsonFile(CDuiString(win::Utf8ToWide(victim))), before);
     EXPECT_EQ(panel->DeleteMacro(), 0);
-    EXPECT_TRUE(fs::exists(victim));
+    EXPECT_EQ(CJsonFile::readjsonFile(CDuiString(win::Utf8ToWide(victim))), before);
     fs::remove(victim);
+}
+
+// Entries that name no usable macro (no object, a name or Guid that is no text, a Guid not of the
+// time-stamp form) are left out of the list and of the index, which is kept whole as ".bak";
+// row i stays entry i.
+TEST_F(MacroList, EntriesThatNameNoMacroAreLeftOutOfTheListAndTheIndex) {
+    const std::string text = R"({"MacroInfo": [7, {"MacroName": {"nested": "name"}, "Guid": "2026_01_02_03_04_05_006"},
+        {"MacroName": "kept", "Guid": "2026_01_02_03_04_05_007"}, {"MacroName": "third", "Guid": {}},
+        {"MacroName": "fourth", "Guid": 2026}, {"MacroName": "fifth", "Guid": "fifth"}, null, "x",
+        {"MacroName": "last", "Guid": "2026_01_02_03_04_05_008"}], "Other": 1})";
+    std::ofstream(win::WideToUtf8((folder + L"macro.config").str())) << text;
+    Build();
+    EXPECT_EQ(MacroNames(), (std::vector<std::wstring>{L"kept", L"last"}));
+    EXPECT_EQ(panel->GetMacroNames(), (std::vector<CDuiString>{L"kept", L"last"}));
+    EXPECT_EQ(Names().GetItemAt(1)->GetUserData(), L"2026_01_02_03_04_05_008");
+    const Json::Value config = Config();
+    ASSERT_EQ(config["MacroInfo"].size(), 2u);
+    EXPECT_EQ(config["MacroInfo"][1]["Guid"].asString(), "2026_01_02_03_04_05_008");
+    EXPECT_EQ(config["Other"], Json::Value(1)) << "other keys survive";
+    EXPECT_EQ(CJsonFile::readjsonFile(folder + L"macro.config.bak"), text);
+    SelectMacro(1);
+    EXPECT_EQ(Control(L"macro_edit_macroname").GetText(), L"last");
+
+    // A clean index is left as it was.
+    const std::string clean = CJsonFile::readjsonFile(folder + L"macro.config");
+    fs::remove(win::WideToUtf8((folder + L"macro.config.bak").str()));
+    Build();
+    EXPECT_EQ(CJsonFile::readjsonFile(folder + L"macro.config"), clean);
+    EXPECT_FALSE(fs::exists(win::WideToUtf8((folder + L"macro.config.bak").str())));
+}
+
+// An index or a macro file damaged while the program runs (values of other types where objects
+// belong) never ends the program: adding, importing and showing go on.
+TEST_F(MacroList, DamagedIndexesAndMacroFilesNeverThrow) {
+    const std::string valid = R"({"MacroName": "first", "Guid": "2026_01_02_03_04_05_100"})";
+    const std::string source = folders.Root() + "/imported.mac";
+    std::ofstream(source) << R"({"Events": [{"Action": "down", "Button": 4, "Type": 10, "Delay": "20"}]})";
+    for (const std::string& index : {"{\"MacroInfo\": [" + valid + ", 5]}", std::string(R"({"MacroInfo": ["x"]})"),
+                                     "{\"MacroInfo\": [" + valid + ", [1], null, true, 2.5]}"}) {
+        WriteConfig({"first"});
+        Build();
+        std::ofstream(win::WideToUtf8((folder + L"macro.config").str()), std::ios::trunc) << index;
+        EXPECT_NO_THROW(EXPECT_FALSE(panel->AddMacro().IsEmpty())) << index;
+        std::ofstream(win::WideToUtf8((folder + L"macro.config").str()), std::ios::trunc) << index;
+        EXPECT_NO_THROW(EXPECT_FALSE(panel->ImportMacro(CDuiString(win::Utf8ToWide(source))).IsEmpty())) << index;
+    }
+    for (const char* events : {"[5]", "[\"x\", [1], null, true]", "[{\"Action\": 5, \"Delay\": {}}]"}) {
+        WriteConfig({"first"});
+        std::ofstream(Path("2026_01_02_03_04_05_100"), std::ios::trunc) << "{\"Events\": " << events << "}";
+        Build();
+        EXPECT_NO_THROW(SelectMacro(0)) << events;
+        EXPECT_GT(Actions().GetCount(), 0) << events;
+        EXPECT_NO_THROW(panel->OnSaveMacro()) << events;
+        EXPECT_NO_THROW(SelectMacro(0)) << events;
+    }
 }
 
 TEST_F(MacroList, AnUnreadableIndexIsKeptAsBakBeforeItIsReplaced) {

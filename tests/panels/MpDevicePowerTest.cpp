@@ -42,6 +42,16 @@ TEST_F(PowerPanel, LevelGivesLabelAndInvertedBar) {
     EXPECT_EQ(Bar()->GetValue(), 100);
 }
 
+// A level above 100 (a device's out-of-range report) shows full, in the label as in the bar.
+TEST_F(PowerPanel, LevelsAboveAHundredShowFull) {
+    panel->SetDeviceInfo(2, 0);
+    for (const uint8_t level : {101, 200, 255}) {
+        Report({level, 0, 0, 0, 0, 0});
+        EXPECT_EQ(Find(L"device_power_value")->GetText(), L"100%") << int{level};
+        EXPECT_EQ(Bar()->GetValue(), 0) << int{level};
+    }
+}
+
 TEST_F(PowerPanel, ChargingHidesTheBarOnlyThroughTheReceiver) {
     panel->SetDeviceInfo(1, 0);
     Report({50, 1, 0, 1, 0, 0});

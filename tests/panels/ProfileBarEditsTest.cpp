@@ -100,16 +100,20 @@ TEST_F(ProfileBarEdits, AddTakesTheSmallestFreeNumberAndIsChosenAtTheNextStart)
 
 TEST_F(ProfileBarEdits, CopyAppendsCopyUntilTheNameIsFree)
 {
-    LoadNamed({"A", "a COPY"}, 0);
+    LoadNamed({"A", "a_COPY", "my profile"}, 0);
     bar->CopyProfile();
     bar->CopyProfile();
-    EXPECT_EQ(ListNames(), (std::vector<std::string>{"A", "a COPY", "A copy copy", "A copy copy copy"}));
+    EXPECT_EQ(ListNames(), (std::vector<std::string>{"A", "a_COPY", "my profile", "A_copy2", "A_copy3"}));
     EXPECT_EQ(List()["profileselect"].asInt(), 0);
     Json::Value expected = Document(0);
-    expected["profilename"] = "A copy copy";
-    expected["profileUUID"] = Id(2);
-    EXPECT_EQ(Document(2), expected) << "the selected profile's own settings are copied";
-    EXPECT_NE(Id(2), Id(3));
+    expected["profilename"] = "A_copy2";
+    expected["profileUUID"] = Id(3);
+    EXPECT_EQ(Document(3), expected) << "the selected profile's own settings are copied";
+    EXPECT_NE(Id(3), Id(4));
+    // A name the rule refuses (one from before it) is copied under one it takes.
+    bar->SelectProfile(2, false);
+    bar->CopyProfile();
+    EXPECT_EQ(ListNames().back(), "my_profile_copy");
 }
 
 TEST_F(ProfileBarEdits, ImportIsNamedAfterItsFileWithNumberedSuffixes)
@@ -199,6 +203,31 @@ TEST_F(ProfileBarEdits, ADocumentThatIsNoProfileIsRefusedAndChangesNothing)
     EXPECT_FALSE(CDeviceProfileUI::ReadImportDocument(CDuiString(win::Utf8ToWide(Outside("doc.json")))).isNull());
 }
 
+// A profile of another device kind would bring modes and settings this device lacks: it is not
+// imported; one of this kind is.
+TEST_F(ProfileBarEdits, AProfileOfAnotherDeviceKindIsNotImported)
+{
+    LoadNamed({"one"});
+    const auto before = Folder();
+    for (const char* other : {"mouse.Json", "MousePad.Json", "HD.Json"}) {
+        Json::Value document = CJsonFile::ReadJson(CDuiString(win::Utf8ToWide(testsupport::SourcePath("res/DefaultData/") + other)));
+        document["profilename"] = "other";
+        document["profileUUID"] = "2026_01_01_01_01_01_001";
+        CJsonFile::WriteJson(CDuiString(win::Utf8ToWide(Outside("other.json"))), document);
+        const CDuiString path(win::Utf8ToWide(Outside("other.json")));
+        EXPECT_FALSE(bar->IsProfileOfThisKind(CDeviceProfileUI::ReadImportDocument(path))) << other;
+        bar->ImportProfile(path);
+        EXPECT_EQ(Folder(), before) << other;
+        EXPECT_EQ(Combo()->GetCount(), 1) << other;
+    }
+    Json::Value own = CJsonFile::ReadJson(defaultProfile);
+    own["profilename"] = "own";
+    own["profileUUID"] = "2026_01_01_01_01_01_002";
+    CJsonFile::WriteJson(CDuiString(win::Utf8ToWide(Outside("own.json"))), own);
+    bar->ImportProfile(CDuiString(win::Utf8ToWide(Outside("own.json"))));
+    EXPECT_EQ(ListNames(), (std::vector<std::string>{"one", "own"}));
+}
+
 TEST_F(ProfileBarEdits, ExportWritesTheSelectedProfileAndNeverAnUnreadableOne)
 {
     LoadNamed({"one", "two"}, 1);
@@ -253,6 +282,7 @@ TEST_F(ProfileBarEdits, DeleteTakesTheComboRowNotTheOneTheListNamesForTheNextSta
     EXPECT_TRUE(fs::exists(win::WideToUtf8(added.str())));
 }
 
+// The entry is left out when the list is read, so nothing can delete the file it points at.
 TEST_F(ProfileBarEdits, DeletingAnEntryWithoutATimeStampIdRemovesNoFile)
 {
     Json::Value list;
@@ -264,8 +294,8 @@ TEST_F(ProfileBarEdits, DeletingAnEntryWithoutATimeStampIdRemovesNoFile)
     CJsonFile::WriteJson(folder + L"ProfileList.ini", list);
     WriteBytes(folders.Root() + "/victim.Json", "keep");
     Load(1);
-    EXPECT_TRUE(bar->DeleteProfile());
     EXPECT_EQ(ListNames(), (std::vector<std::string>{"good"}));
+    EXPECT_FALSE(bar->DeleteProfile()) << "the last profile stays";
     EXPECT_EQ(Bytes(folders.Root() + "/victim.Json"), "keep");
 }
 

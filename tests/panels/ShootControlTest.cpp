@@ -13,6 +13,7 @@
 #include "platform/dui/OptionUI.h"
 #include "platform/dui/PaintManagerUI.h"
 #include "platform/dui/TabLayoutUI.h"
+#include "panels/ShootGunFile.h"
 #include "platform/win/Utf8.h"
 #include "profile/JsonFile.h"
 #include "tests/support/ScriptedMsgBox.h"
@@ -31,7 +32,7 @@ Json::Value Move(const char* action, Json::Value button, Json::Value delay, int 
     return event;
 }
 
-// A full gun file whose bullet b moves b pixels right and 2b down with a delay of 10b.
+// A full gun file whose bullet b moves mark + b pixels right and 2b down with a delay of 10b.
 Json::Value GunFile(int mark) {
     Json::Value file;
     for (int b = 0; b < CShootControlUI::kBulletCount; ++b) {
@@ -63,7 +64,7 @@ protected:
         std::filesystem::create_directories(userDir);
         std::filesystem::create_directories(defaultDir);
         for (int gun = 0; gun < CShootControlUI::kGunCount; ++gun)
-            ASSERT_EQ(CJsonFile::WriteJson(Gun(defaultDir, gun), GunFile(100 * (gun + 1))), 0);
+            ASSERT_EQ(CJsonFile::WriteJson(Gun(defaultDir, gun), GunFile(40 * (gun + 1))), 0);
         panel = static_cast<CShootControlUI*>(
             CDialogBuilder().Create(L"XML/CustomControlXML/ShootControl.xml", nullptr, nullptr, &manager, nullptr));
         ASSERT_NE(panel, nullptr);
@@ -125,7 +126,7 @@ TEST_F(ShootPanel, SetUpShowsTheFirstBulletOfTheFirstGun) {
     EXPECT_TRUE(Numbered(L"shoot_gun_op_", 0)->IsSelected());
     EXPECT_TRUE(Numbered(L"bullet_op_", 0)->IsSelected());
     EXPECT_EQ(Text(L"bullet_select_index"), L"1");
-    EXPECT_EQ(Text(L"bullet_x_eidt"), L"100");
+    EXPECT_EQ(Text(L"bullet_x_eidt"), L"40");
     EXPECT_EQ(Text(L"bullet_y_eidt"), L"0");
     EXPECT_EQ(Text(L"bullet_delay_eidt"), L"0");
 }
@@ -158,10 +159,10 @@ TEST_F(ShootPanel, GunChoiceIsClampedAndLeavesTheBulletShown) {
         for (int g = 0; g < CShootControlUI::kGunCount; ++g)
             EXPECT_EQ(Numbered(L"shoot_gun_op_", g)->IsSelected(), g == c.selected) << c.asked << " " << g;
         EXPECT_EQ(static_cast<CTabLayoutUI*>(Find(L"shoot_image_display_switch"))->GetCurSel(), c.selected);
-        EXPECT_EQ(Text(L"bullet_x_eidt"), L"100") << "the first gun's bullet stays until it is loaded";
+        EXPECT_EQ(Text(L"bullet_x_eidt"), L"40") << "the first gun's bullet stays until it is loaded";
     }
     panel->LoadCurrentBullet();
-    EXPECT_EQ(Text(L"bullet_x_eidt"), L"300");
+    EXPECT_EQ(Text(L"bullet_x_eidt"), L"120");
 }
 
 TEST_F(ShootPanel, DirectionsFollowTheMoveActions) {
@@ -213,7 +214,7 @@ TEST_F(ShootPanel, LoadingOutsideTheGunsAndBulletsShowsNothingNew) {
     panel->SelectBullet(3);
     for (const auto& [gun, bullet] : {std::pair{-1, 0}, {4, 0}, {0, -1}, {0, 30}})
         panel->LoadBullet(gun, bullet);
-    EXPECT_EQ(Text(L"bullet_x_eidt"), L"103");
+    EXPECT_EQ(Text(L"bullet_x_eidt"), L"43");
     EXPECT_EQ(Text(L"bullet_delay_eidt"), L"30");
 }
 
@@ -225,7 +226,7 @@ TEST_F(ShootPanel, ResetCopiesTheFactoryFileAndShowsTheBulletAgain) {
     EXPECT_EQ(Text(L"bullet_x_eidt"), L"52");
     panel->ResetShootData(0);
     EXPECT_EQ(Bytes(GunPath(userDir, 0)), Bytes(GunPath(defaultDir, 0)));
-    EXPECT_EQ(Text(L"bullet_x_eidt"), L"102");
+    EXPECT_EQ(Text(L"bullet_x_eidt"), L"42");
     EXPECT_EQ(panel->GetCurrentBullet(), 2);
 }
 
@@ -342,14 +343,14 @@ TEST_F(ShootPanel, DirectionTextsFollowTheOptions) {
 TEST_F(ShootPanel, ImportReplacesTheCurrentGunOnly) {
     SetUpPanel();
     const std::string chosen = folders.Root() + "/chosen.shoot";
-    ASSERT_EQ(CJsonFile::WriteJson(CDuiString(win::Utf8ToWide(chosen)), GunFile(900)), 0);
+    ASSERT_EQ(CJsonFile::WriteJson(CDuiString(win::Utf8ToWide(chosen)), GunFile(200)), 0);
     panel->SelectGun(2);
     panel->SelectBullet(3);
     EXPECT_TRUE(panel->ImportShootData(CDuiString(win::Utf8ToWide(chosen))));
     EXPECT_EQ(Bytes(GunPath(userDir, 2)), Bytes(chosen));
     for (int gun : {0, 1, 3})
         EXPECT_EQ(Bytes(GunPath(userDir, gun)), Bytes(GunPath(defaultDir, gun))) << gun;
-    EXPECT_EQ(Text(L"bullet_x_eidt"), L"903") << "the bullet is shown again from the new file";
+    EXPECT_EQ(Text(L"bullet_x_eidt"), L"203") << "the bullet is shown again from the new file";
     EXPECT_EQ(panel->GetCurrentBullet(), 3);
     EXPECT_FALSE(panel->ImportShootData(L""));
     EXPECT_TRUE(messages.Calls().empty());
@@ -393,7 +394,9 @@ TEST_F(ShootPanel, ImportRefusesWhatIsNotAGunFile) {
     }
 }
 
-TEST_F(ShootPanel, ImportAcceptsDelaysAsTextAndShortFiles) {
+// A short file is padded to thirty bullets, its own events first: every bullet the editor shows
+// has its place in the file and in the mouse.
+TEST_F(ShootPanel, ImportAcceptsDelaysAsTextAndPadsShortFiles) {
     SetUpPanel();
     Json::Value file = GunFile(0);
     file["Events"][3]["Delay"] = "25";
@@ -401,13 +404,99 @@ TEST_F(ShootPanel, ImportAcceptsDelaysAsTextAndShortFiles) {
     const std::string chosen = folders.Root() + "/short.shoot";
     ASSERT_EQ(CJsonFile::WriteJson(CDuiString(win::Utf8ToWide(chosen)), file), 0);
     EXPECT_TRUE(panel->ImportShootData(CDuiString(win::Utf8ToWide(chosen))));
-    EXPECT_EQ(UserGun(0), file);
+    const Json::Value imported = UserGun(0);
+    ASSERT_EQ(imported["Events"].size(), 180u);
+    for (Json::ArrayIndex e = 0; e < 180; ++e)
+        EXPECT_EQ(imported["Events"][e], e < 12 ? file["Events"][e] : shootfile::PadEvent(static_cast<int>(e))) << e;
     EXPECT_EQ(Text(L"bullet_y_eidt"), L"0");
     panel->SelectBullet(1);
     EXPECT_EQ(Text(L"bullet_delay_eidt"), L"10");
     panel->SelectBullet(5);
     EXPECT_EQ(Text(L"bullet_x_eidt"), L"0");
     EXPECT_TRUE(messages.Calls().empty());
+}
+
+// Short gun files found at start are padded; saving a later bullet never leaves a gap or an event
+// the reader refuses, so the file stays one that exports, imports and reaches the mouse in place.
+TEST_F(ShootPanel, ShortAndDamagedGunFilesStayFilesTheReaderTakes) {
+    Json::Value shortFile = GunFile(0);
+    shortFile["Events"].resize(18);
+    ASSERT_EQ(CJsonFile::WriteJson(Gun(userDir, 1), shortFile), 0);
+    Json::Value damaged = GunFile(0);
+    damaged["Events"][7] = 5;
+    damaged["Events"][20]["Button"] = "x";
+    damaged["Events"].resize(30);
+    ASSERT_EQ(CJsonFile::WriteJson(Gun(userDir, 2), damaged), 0);
+    SetUpPanel();
+    ASSERT_EQ(UserGun(1)["Events"].size(), 180u) << "padded at start";
+    EXPECT_EQ(UserGun(1)["Events"][17], shortFile["Events"][17]);
+    // A file without events, as one made by hand.
+    ASSERT_EQ(CJsonFile::WriteJson(Gun(userDir, 3), Json::Value(Json::objectValue)), 0);
+    for (int gun : {1, 2, 3}) {
+        panel->SelectGun(gun);
+        panel->SelectBullet(20);
+        Type(L"bullet_x_eidt", L"9");
+        panel->SaveCurrentBullet();
+        const std::string bytes = Bytes(GunPath(userDir, gun));
+        const Json::Value parsed = shootfile::ParseGunFile(bytes);
+        ASSERT_FALSE(parsed.isNull()) << gun << ": " << bytes.substr(0, 200);
+        EXPECT_EQ(parsed["Events"][6 * 20 + 2]["Button"], Json::Value(9)) << gun;
+        const Json::Value written = CJsonFile::ParseJson(bytes);
+        for (const Json::Value& event : written["Events"])
+            EXPECT_TRUE(shootfile::IsWellFormedEvent(event)) << gun << ": no null or damaged event";
+        EXPECT_TRUE(panel->ExportShootData(CDuiString(win::Utf8ToWide(folders.Root() + "/out.shoot")))) << gun;
+    }
+    EXPECT_TRUE(messages.Calls().empty());
+}
+
+// What the mouse takes is what the editor shows: distances 0-255 and delays 0-65535, the typed
+// number clamped and written back into its edit.
+TEST_F(ShootPanel, TypedNumbersAreHeldToTheMousesRangeAndShownAsSaved) {
+    SetUpPanel();
+    const struct {
+        const wchar_t* edit;
+        const wchar_t* typed;
+        const wchar_t* shown;
+        int event;
+        const char* member;
+        int stored;
+    } cases[] = {
+        {L"bullet_x_eidt", L"300", L"255", 2, "Button", 255},
+        {L"bullet_x_eidt", L"-5", L"0", 2, "Button", 0},
+        {L"bullet_y_eidt", L"99999999999", L"255", 3, "Button", 255},
+        {L"bullet_delay_eidt", L"70000", L"65535", 3, "Delay", 65535},
+        {L"bullet_delay_eidt", L"-1", L"0", 3, "Delay", 0},
+        {L"bullet_delay_eidt", L"65535", L"65535", 3, "Delay", 65535},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(win::WideToUtf8(c.typed));
+        Type(c.edit, c.typed);
+        panel->SaveCurrentBullet();
+        EXPECT_EQ(Text(c.edit), c.shown);
+        EXPECT_EQ(UserGun(0)["Events"][c.event][c.member].asInt(), c.stored);
+    }
+    for (const wchar_t* name : {L"bullet_x_eidt", L"bullet_y_eidt", L"bullet_delay_eidt"}) {
+        auto* edit = static_cast<CEditUI*>(Find(name));
+        EXPECT_TRUE(edit->IsNumberOnly()) << win::WideToUtf8(name);
+        EXPECT_EQ(edit->GetMaxChar(), std::wstring(name) == L"bullet_delay_eidt" ? 5u : 3u) << win::WideToUtf8(name);
+    }
+}
+
+// An import whose numbers the mouse would wrap is refused, and the user told.
+TEST_F(ShootPanel, ImportRefusesNumbersOutsideTheMousesRange) {
+    SetUpPanel();
+    const std::string own = Bytes(GunPath(userDir, 0));
+    const Json::Value outside[] = {Move("up", 1000, 5, 4), Move("up", -1, 5, 4),    Move("up", 1, 70000, 4),
+                                   Move("up", 1, "70000", 4), Move("up", 1, -5, 4), Move("up", 1, 5, 300)};
+    const std::string chosen = folders.Root() + "/chosen.shoot";
+    for (const Json::Value& event : outside) {
+        Json::Value file = GunFile(0);
+        file["Events"][50] = event;
+        ASSERT_EQ(CJsonFile::WriteJson(CDuiString(win::Utf8ToWide(chosen)), file), 0);
+        EXPECT_FALSE(panel->ImportShootData(CDuiString(win::Utf8ToWide(chosen)))) << event.toStyledString();
+        EXPECT_EQ(Bytes(GunPath(userDir, 0)), own);
+    }
+    EXPECT_EQ(messages.Calls().size(), std::size(outside));
 }
 
 TEST_F(ShootPanel, ExportCopiesTheCurrentGunUnchanged) {

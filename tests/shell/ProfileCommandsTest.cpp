@@ -14,6 +14,7 @@
 #include "platform/win/Folders.h"
 #include "profile/JsonFile.h"
 #include "profile/TextHelpers.h"
+#include "tests/platform/win/ScopedVariable.h"
 #include "tests/shell/DevicePageFixture.h"
 #include "tests/support/ScriptedFileDialog.h"
 #include "tests/support/ScriptedMsgBox.h"
@@ -69,7 +70,6 @@ protected:
         ASSERT_EQ(keyboard->ProfileRecord(0)[21], 1);
     }
     std::string Outside(const char* name) const { return folders.Root() + "/" + name; }
-
     testsupport::ScriptedMsgBox box;
     testsupport::ScriptedFileDialog dialogs;
     CDeviceProfileUI* bar = nullptr;
@@ -85,8 +85,8 @@ TEST_F(ProfileCommands, EachListEditAsksFirstAndDoesNothingWhenDeclined)
     };
     const Case cases[] = {
         {L"device_add_btn", L"message_text_27", {"profile1", "profile2"}},
-        {L"device_copy_btn", L"message_text_26", {"profile1", "profile2", "profile1 copy"}},
-        {L"device_sub_btn", L"message_text_29", {"profile2", "profile1 copy"}},
+        {L"device_copy_btn", L"message_text_26", {"profile1", "profile2", "profile1_copy"}},
+        {L"device_sub_btn", L"message_text_29", {"profile2", "profile1_copy"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(win::WideToUtf8(c.button));
@@ -188,6 +188,55 @@ TEST_F(ProfileCommands, ExportWritesTheSelectedProfileWhereTheUserChose)
     Click(L"device_export_btn");
     EXPECT_EQ(CJsonFile::ReadJson(CDuiString(win::Utf8ToWide(Outside("out.json")))), CJsonFile::ReadJson(page->GetProfilePath()));
     EXPECT_EQ(dialogs.Calls().back().kind, testsupport::ScriptedFileDialog::Kind::Save);
+}
+
+// The dialog suggests the profile's name in the user's home, then in the folder last chosen; a
+// name typed without an extension is written with ".json", so that the import's filter shows it.
+TEST_F(ProfileCommands, ExportSuggestsTheNameAndAddsTheExtension)
+{
+    Show(window->Mice());
+    const wintest::ScopedVariable home("HOME", Outside("home").c_str());
+    fs::create_directories(Outside("home"));
+    fs::create_directories(Outside("chosen"));
+    bar->RenameProfile(L"Gaming_FPS");
+    struct Case {
+        std::string typed;
+        std::string written;
+        std::string start;
+    };
+    const Case cases[] = {
+        {Outside("chosen/myprof"), Outside("chosen/myprof.json"), Outside("home/Gaming_FPS")},
+        {Outside("chosen/other.json"), Outside("chosen/other.json"), Outside("chosen/Gaming_FPS")},
+        {Outside("chosen/two.txt"), Outside("chosen/two.txt"), Outside("chosen/Gaming_FPS")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        dialogs.QueuePath(win::Utf8ToWide(c.typed));
+        Click(L"device_export_btn");
+        EXPECT_EQ(win::WideToUtf8(dialogs.Calls().back().start), c.start);
+        EXPECT_FALSE(fs::exists(c.typed) && c.typed != c.written) << "no file without the extension";
+        EXPECT_EQ(CJsonFile::ReadJson(CDuiString(win::Utf8ToWide(c.written))), CJsonFile::ReadJson(page->GetProfilePath()));
+    }
+    // The import opens where the export went.
+    dialogs.QueueCancel();
+    Click(L"device_import_btn");
+    EXPECT_EQ(win::WideToUtf8(dialogs.Calls().back().start), Outside("chosen/"));
+}
+
+// A copy's name is one a rename takes: no space, within the 16 bytes.
+TEST_F(ProfileCommands, CopiesAreNamedAsARenameAllows)
+{
+    Show(window->Keyboards());
+    bar->RenameProfile(L"Gaming_FPS_Long");
+    for (const char* expected : {"Gaming_FPS__copy", "Gaming_FPS_copy2", "Gaming_FPS_copy3"}) {
+        box.QueueAnswer(1);
+        Click(L"device_copy_btn");
+        EXPECT_EQ(Names().back(), expected);
+        EXPECT_EQ(CDeviceProfileUI::RefusedName(Utf8ToDuiString(Names().back())), nullptr);
+    }
+    PickProfile(1);
+    Rename(L"Gaming_FPS_copy9");
+    EXPECT_EQ(Names()[1], "Gaming_FPS_copy9") << "the rename takes the copy's form";
 }
 
 TEST_F(ProfileCommands, SelectionsCloseTogetherSwitchOnce400msAfterTheLast)

@@ -140,6 +140,28 @@ TEST_F(ShootForwarders, AnEditedBulletIsSavedOnLeavingItsFieldsAndReachesTheMous
     EXPECT_TRUE(messages.Calls().empty());
 }
 
+// A direction ticked and nothing else changed is saved with the tick: the save button sends it
+// and the bullet shows it again after another one.
+TEST_F(ShootForwarders, ADirectionTickedAloneIsSavedAndSent)
+{
+    Choose(L"bullet_op_3");
+    for (const bool ticked : {true, false}) {
+        SCOPED_TRACE(ticked);
+        Choose(L"bullet_x_check", ticked);
+        Choose(L"bullet_y_check", ticked);
+        const Json::Value events = CJsonFile::ReadJson(GunFilePath(0))["Events"];
+        EXPECT_EQ(events[6 * 3 + 2]["Action"].asString(), ticked ? "down" : "up");
+        EXPECT_EQ(events[6 * 3 + 3]["Action"].asString(), ticked ? "down" : "up");
+        Click(L"shootdate_save_btn");
+        EXPECT_EQ(Event(0, 6 * 3 + 2)[2], ticked ? 0x84 : 0x04) << "the mouse moves left, or right";
+        EXPECT_EQ(Event(0, 6 * 3 + 3)[2], ticked ? 0x85 : 0x05) << "the mouse moves up, or down";
+        Click(L"bullet_selected_next");
+        Click(L"bullet_selected_prev");
+        EXPECT_EQ(Page<COptionUI>(L"bullet_x_check")->IsSelected(), ticked);
+        EXPECT_EQ(Page<COptionUI>(L"bullet_y_check")->IsSelected(), ticked);
+    }
+}
+
 TEST_F(ShootForwarders, ImportAndExportGoThroughTheShootFileDialogs)
 {
     Choose(L"shoot_gun_op_1");
@@ -151,9 +173,13 @@ TEST_F(ShootForwarders, ImportAndExportGoThroughTheShootFileDialogs)
     EXPECT_EQ(Bytes(GunFilePath(1)), before) << "a cancelled dialog does nothing";
     dialogs.QueuePath(chosen.GetData());
     Click(L"shootdate_import_btn");
-    EXPECT_EQ(CJsonFile::ReadJson(GunFilePath(1)), GunFile(12));
+    // A short file is padded to thirty bullets, its own events first.
+    const Json::Value imported = CJsonFile::ReadJson(GunFilePath(1))["Events"];
+    ASSERT_EQ(imported.size(), 180u);
+    for (Json::ArrayIndex e = 0; e < 12; ++e)
+        EXPECT_EQ(imported[e], GunFile(12)["Events"][e]) << e;
     Click(L"shootdate_save_btn");
-    EXPECT_EQ(EventCount(1), 12);
+    EXPECT_EQ(EventCount(1), 180);
     EXPECT_EQ(Event(1, 11), (std::vector<uint8_t>{7, 0, 0x04, 51}));
 
     const CDuiString exported = UserFile(L"out.shoot");

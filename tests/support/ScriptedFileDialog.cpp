@@ -15,7 +15,7 @@ bool ScriptedFileDialog::SaveFile(HWND owner, const FileDialogFilter& filter, CD
 }
 
 bool ScriptedFileDialog::Answer(Kind kind, HWND owner, const FileDialogFilter& filter, CDuiString& path) {
-    calls_.push_back({kind, owner, filter.description.str(), filter.patterns.str()});
+    calls_.push_back({kind, owner, filter.description.str(), filter.patterns.str(), path.str()});
     if (answers_.empty()) return false;
     const std::optional<std::wstring> answer = answers_.front();
     answers_.pop_front();

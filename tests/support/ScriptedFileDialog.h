@@ -18,6 +18,7 @@ public:
         HWND owner = nullptr;
         std::wstring description;
         std::wstring patterns;
+        std::wstring start;  // where the dialog was to start
     };
 
     ScriptedFileDialog();

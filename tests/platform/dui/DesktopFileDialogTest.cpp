@@ -62,6 +62,12 @@ public:
         std::lock_guard lock(mutex_);
         return patterns_;
     }
+    // The folder and the name the dialog was to start with.
+    std::pair<std::string, std::string> Start()
+    {
+        std::lock_guard lock(mutex_);
+        return {folder_, name_};
+    }
 
 private:
     static int Choose(sd_bus_message* call, void* self, sd_bus_error*)
@@ -70,6 +76,8 @@ private:
         const char *parent = nullptr, *title = nullptr;
         sd_bus_message_read(call, "ss", &parent, &title);
         std::string token;
+        std::string folder;
+        std::string name;
         std::vector<std::string> patterns;
         sd_bus_message_enter_container(call, 'a', "{sv}");
         while (sd_bus_message_enter_container(call, 'e', "sv") > 0) {
@@ -79,6 +87,17 @@ private:
                 const char* value = nullptr;
                 sd_bus_message_read(call, "v", "s", &value);
                 token = value;
+            } else if (std::string(key) == "current_name") {
+                const char* value = nullptr;
+                sd_bus_message_read(call, "v", "s", &value);
+                name = value;
+            } else if (std::string(key) == "current_folder") {
+                const void* bytes = nullptr;
+                size_t size = 0;
+                sd_bus_message_enter_container(call, 'v', "ay");
+                sd_bus_message_read_array(call, 'y', &bytes, &size);
+                sd_bus_message_exit_container(call);
+                folder = size > 0 ? std::string(static_cast<const char*>(bytes), size - 1) : std::string();
             } else if (std::string(key) == "filters") {
                 sd_bus_message_enter_container(call, 'v', "a(sa(us))");
                 sd_bus_message_enter_container(call, 'a', "(sa(us))");
@@ -107,6 +126,8 @@ private:
             std::lock_guard lock(portal.mutex_);
             portal.method_ = sd_bus_message_get_member(call);
             portal.patterns_ = patterns;
+            portal.folder_ = folder;
+            portal.name_ = name;
             answer = portal.answer_;
         }
         sd_bus* bus = sd_bus_message_get_bus(call);
@@ -135,6 +156,8 @@ private:
     std::optional<std::string> answer_;
     std::string method_;
     std::vector<std::string> patterns_;
+    std::string folder_;
+    std::string name_;
 };
 
 // PATH for one test: a folder of stand-in programs only.
@@ -233,6 +256,31 @@ TEST_F(DesktopFileDialogTest, WithoutAPortalZenityIsStartedWithAFixedVectorAndRe
     EXPECT_FALSE(dialog.OpenFile(nullptr, kProfiles, path)) << "cancelled";
     EXPECT_TRUE(path.IsEmpty());
     EXPECT_TRUE(box.Calls().empty());
+}
+
+// The dialogs start in the folder they are given, a save with the suggested name.
+TEST_F(DesktopFileDialogTest, TheDialogsStartInTheGivenFolderWithTheSuggestedName)
+{
+    const std::string suggested = folders.Root() + "/Gaming_FPS";
+    {
+        FakePortal portal(bus);
+        ASSERT_TRUE(portal.Ready());
+        dui::DesktopFileDialog dialog;
+        portal.Answer("file://" + folders.Root() + "/Gaming_FPS.json");
+        CDuiString path(win::Utf8ToWide(suggested).c_str());
+        ASSERT_TRUE(dialog.SaveFile(nullptr, kProfiles, path));
+        EXPECT_EQ(portal.Start(), std::make_pair(folders.Root() + "/", std::string("Gaming_FPS")));
+        path = CDuiString(win::Utf8ToWide(folders.Root() + "/").c_str());
+        portal.Answer("file://" + existing);
+        ASSERT_TRUE(dialog.OpenFile(nullptr, kProfiles, path));
+        EXPECT_EQ(portal.Start(), std::make_pair(folders.Root() + "/", std::string()));
+    }
+    EXPECT_EQ(dui::ProgramFileChooser::Arguments("zenity", dui::ChooserKind::Save, kProfiles, suggested).back(),
+              "--filename=" + suggested);
+    const std::vector<std::string> kdialog =
+        dui::ProgramFileChooser::Arguments("kdialog", dui::ChooserKind::Save, kProfiles, suggested);
+    EXPECT_NE(std::find(kdialog.begin(), kdialog.end(), suggested), kdialog.end());
+    EXPECT_EQ(dui::ProgramFileChooser::Arguments("kdialog", dui::ChooserKind::Open, kProfiles)[4], ".");
 }
 
 TEST_F(DesktopFileDialogTest, WithNoDialogAtAllAMessageBoxSaysSo)

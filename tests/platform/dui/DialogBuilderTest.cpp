@@ -1,5 +1,6 @@
 #include "platform/dui/DialogBuilder.h"
 
+#include "platform/dui/AttributeParser.h"
 #include "platform/dui/ButtonUI.h"
 #include "platform/dui/ContainerUI.h"
 #include "platform/dui/ControlFactory.h"
@@ -185,6 +186,36 @@ TEST_F(DialogBuilderTest, EndlessIncludesAndNestingAreCutOff) {
         EXPECT_EQ(static_cast<CContainerUI*>(built)->GetCount(), 0);
         delete built;
     }
+}
+
+// Lengths past what a window can be are held at its bound when read, so that scaling them to
+// 192 DPI never overflows.
+TEST_F(DialogBuilderTest, SkinLengthsAreHeldWithinAWindowsBounds) {
+    manager.SetDPI(192);
+    const std::wstring huge = L"30000000";
+    const std::wstring xml = L"<VerticalLayout inset='" + huge + L",-" + huge + L",1,2' childpadding='" + huge +
+                             L"'><Label width='" + huge + L"' height='" + huge + L"' minwidth='" + huge +
+                             L"' maxheight='" + huge + L"' bordersize='" + huge + L"' borderround='" + huge + L"," +
+                             huge + L"' padding='" + huge + L"," + huge + L",3," + huge + L"'/></VerticalLayout>";
+    CControlUI* built = builder.Create(xml.c_str(), nullptr, nullptr, &manager);
+    ASSERT_NE(built, nullptr);
+    auto* layout = static_cast<CContainerUI*>(built);
+    CControlUI* label = layout->GetItemAt(0);
+    ASSERT_NE(label, nullptr);
+    constexpr int kBound = 2 * dui::kLongestSkinLength;
+    EXPECT_EQ(label->GetFixedWidth(), kBound);
+    EXPECT_EQ(label->GetFixedHeight(), kBound);
+    EXPECT_EQ(label->GetMinWidth(), kBound);
+    EXPECT_EQ(label->GetMaxHeight(), kBound);
+    EXPECT_EQ(label->GetBorderSize(), kBound);
+    EXPECT_EQ(label->GetBorderRound().cx, kBound);
+    const RECT padding = label->GetPadding();
+    EXPECT_EQ(padding.left, kBound);
+    EXPECT_EQ(padding.right, 6);
+    EXPECT_EQ(layout->GetChildPadding(), kBound);
+    EXPECT_EQ(layout->GetInset().top, -kBound);
+    layout->SetPos(RECT{0, 0, 800, 600});
+    delete built;
 }
 
 TEST_F(DialogBuilderTest, PathsWithBackslashesAreSkinPaths) {

@@ -1,7 +1,9 @@
 #include "platform/win/Folders.h"
 
 #include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
+#include <vector>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -91,6 +93,42 @@ TEST_F(FoldersTest, PrivateFolderOfAnotherUserIsRefused) {
     ::mkdir(folder.c_str(), 0700);
     ASSERT_EQ(::chown(folder.c_str(), 65534, 65534), 0);
     EXPECT_EQ(win::PrivateRuntimeFolder(), "");
+}
+
+// A fresh account has no ~/.local/share: every level of the data folder is made.
+TEST_F(FoldersTest, EnsureFolderMakesEveryMissingLevel) {
+    const ScopedVariable home("HOME", folders.Root().c_str());
+    const ScopedVariable data("XDG_DATA_HOME", nullptr);
+    const std::string folder = win::LocalAppDataFolder() + "/KARVO Sela V2/Mouse";
+    EXPECT_TRUE(win::EnsureFolder(folder + "/"));
+    EXPECT_TRUE(std::filesystem::is_directory(folder));
+    EXPECT_EQ(ModeOf(folders.Root() + "/.local"), 0700u);
+    EXPECT_TRUE(win::EnsureFolder(folder)) << "standing folders are fine";
+    EXPECT_FALSE(win::EnsureFolder(""));
+}
+
+// The first folder that cannot be made is named to the handler on every failing call, also for
+// folders below it; a file where a folder must be stops root too.
+TEST_F(FoldersTest, EnsureFolderNamesTheFolderThatCannotBeMade) {
+    std::vector<std::string> told;
+    win::SetFolderProblemHandler([&](const std::string& folder) { told.push_back(folder); });
+    const std::string blocked = folders.DataHome() + "/KARVO Sela V2";
+    std::ofstream(blocked) << "not a folder";
+    EXPECT_FALSE(win::EnsureFolder(blocked));
+    EXPECT_FALSE(win::EnsureFolder(blocked + "/Mouse"));
+    EXPECT_TRUE(win::EnsureFolder(folders.DataHome() + "/other"));
+    win::SetFolderProblemHandler(nullptr);
+    EXPECT_FALSE(win::EnsureFolder(blocked));
+    EXPECT_EQ(told, (std::vector<std::string>{blocked, blocked}));
+}
+
+TEST_F(FoldersTest, EnsureFolderRefusesAFolderThisUserCannotWrite) {
+    if (::geteuid() == 0) GTEST_SKIP() << "permission bits do not stop root";
+    const std::string folder = folders.DataHome() + "/read-only";
+    ::mkdir(folder.c_str(), 0500);
+    EXPECT_FALSE(win::EnsureFolder(folder));
+    EXPECT_FALSE(win::EnsureFolder(folder + "/below"));
+    ::chmod(folder.c_str(), 0700);
 }
 
 }  // namespace

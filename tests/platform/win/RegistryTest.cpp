@@ -162,20 +162,35 @@ TEST_F(RegistryTest, AValueOfAnotherShapeReadsAsMissing) {
     RegCloseKey(key);
 }
 
-// The writer would cut "LANGUAGE\u0000x" to "LANGUAGE" and the old value would win on reading.
-TEST_F(RegistryTest, AFileWithANameTheWriterCannotKeepRefusesWritesAndStaysAsItWas) {
+// The writer would cut "LANGUAGE\u0000x" to "LANGUAGE" and change a name that is no valid UTF-8:
+// such a name of a value or a key is left out when the file is read, the file as it was is kept
+// aside, and every later write goes through.
+TEST_F(RegistryTest, NamesTheWriterCannotKeepAreSetAsideAndWritesGoOn) {
     std::filesystem::create_directories(folders.ConfigHome() + "/KARVO Sela V2");
-    for (const std::string name : {R"(LANGUAGE\u0000x)", "LANGUAGE\xff"}) {
-        const std::string text = R"({"HKEY_CURRENT_USER\\Software": {")" + name + R"(": {"Type": "REG_SZ", "Data": "old"}}})";
-        std::ofstream(File(), std::ios::trunc) << text;
-        HKEY key = nullptr;
-        ASSERT_EQ(RegOpenKeyEx(HKEY_CURRENT_USER, L"Software", 0, KEY_ALL_ACCESS, &key), ERROR_SUCCESS);
-        EXPECT_EQ(SetString(key, L"LANGUAGE", L"new"), ERROR_CANTWRITE) << name;
-        DWORD size = 0;
-        EXPECT_EQ(RegQueryValueEx(key, L"LANGUAGE", nullptr, nullptr, nullptr, &size), ERROR_FILE_NOT_FOUND);
-        RegCloseKey(key);
-        std::ifstream file(File());
-        EXPECT_EQ(std::string((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>()), text);
+    const std::string value = R"({"Type": "REG_SZ", "Data": "old"})";
+    for (const std::string name : {R"(LANGUAGE\u0000x)", "LANGUAGE\xff", R"(LANGUAGE\udc80)"}) {
+        for (const std::string& text :
+             {R"({"HKEY_CURRENT_USER\\Software": {")" + name + R"(": )" + value + R"(, "Kept": )" + value + "}}",
+              R"({"HKEY_CURRENT_USER\\Software": {"Kept": )" + value + R"(}, "HKEY_CURRENT_USER\\)" + name +
+                  R"(": {}})"}) {
+            std::filesystem::remove(File() + ".broken");
+            std::ofstream(File(), std::ios::trunc) << text;
+            HKEY key = nullptr;
+            ASSERT_EQ(RegOpenKeyEx(HKEY_CURRENT_USER, L"Software", 0, KEY_ALL_ACCESS, &key), ERROR_SUCCESS) << text;
+            EXPECT_EQ(GetString(key, L"Kept"), L"old") << text;
+            EXPECT_EQ(SetString(key, L"LANGUAGE", L"new"), ERROR_SUCCESS) << text;
+            EXPECT_EQ(GetString(key, L"LANGUAGE"), L"new") << text;
+            HKEY created = nullptr;
+            EXPECT_EQ(RegCreateKeyEx(HKEY_CURRENT_USER, L"Software\\New", 0, nullptr, REG_OPTION_NON_VOLATILE,
+                                     KEY_ALL_ACCESS, nullptr, &created, nullptr),
+                      ERROR_SUCCESS)
+                << text;
+            RegCloseKey(created);
+            EXPECT_EQ(GetString(key, L"Kept"), L"old") << text;
+            RegCloseKey(key);
+            std::ifstream broken(File() + ".broken");
+            EXPECT_EQ(std::string((std::istreambuf_iterator<char>(broken)), std::istreambuf_iterator<char>()), text);
+        }
     }
 }
 
