@@ -3,6 +3,7 @@
 
 #include "platform/hid/Hid.h"
 #include "shell/Startup.h"
+#include "sim/PlugControl.h"
 #include "sim/VirtualDevices.h"
 
 int main() {
@@ -12,5 +13,8 @@ int main() {
         std::fprintf(stderr, "KARVO Sela V2: %s\n", hid.description.c_str());
         return 1;
     }
+    // Other processes of this user may plug and unplug the virtual devices while the program runs.
+    if (hid.virtualDevices && !sim::AcceptPlugCommands())
+        std::fprintf(stderr, "KARVO Sela V2: the virtual devices cannot be plugged at run time\n");
     return RunProgram();
 }
