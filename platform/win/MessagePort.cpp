@@ -59,6 +59,14 @@ bool IsHookMessage(const std::wstring& name) {
            });
 }
 
+// The registered id of a name that other processes may use; 0 for one that cannot cross.
+UINT CrossingId(const wchar_t* name) {
+    if (!name) return 0;
+    const std::wstring wide(name);
+    if (!CanCross(wide, WideToUtf8(wide)) || IsHookMessage(wide)) return 0;
+    return RegisterWindowMessage(name);
+}
+
 // Peers whose queries wait for a reply, by ticket; the oldest are forgotten past this many.
 constexpr size_t kWaitingPeers = 32;
 constexpr unsigned char kReplyMagic[4] = {'S', 'L', 'M', 'R'};
@@ -287,10 +295,7 @@ void Receive(int socket, int wake) {
 }  // namespace
 
 bool AllowCrossProcess(const wchar_t* name) {
-    if (!name) return false;
-    const std::wstring wide(name);
-    if (!CanCross(wide, WideToUtf8(wide)) || IsHookMessage(wide)) return false;
-    const UINT id = RegisterWindowMessage(name);
+    const UINT id = CrossingId(name);
     if (id == 0) return false;
     auto& port = ThePort();
     std::lock_guard lock(port.mutex);
@@ -307,10 +312,7 @@ bool AllowCrossProcessQuery(const wchar_t* name) {
 }
 
 bool HandleCrossProcess(const wchar_t* name, std::function<void(WPARAM, LPARAM)> handler) {
-    if (!name || !handler) return false;
-    const std::wstring wide(name);
-    if (!CanCross(wide, WideToUtf8(wide)) || IsHookMessage(wide)) return false;
-    const UINT id = RegisterWindowMessage(name);
+    const UINT id = handler ? CrossingId(name) : 0;
     if (id == 0) return false;
     auto& port = ThePort();
     std::lock_guard lock(port.mutex);
@@ -319,10 +321,7 @@ bool HandleCrossProcess(const wchar_t* name, std::function<void(WPARAM, LPARAM)>
 }
 
 bool AllowCrossProcessListen(const wchar_t* name) {
-    if (!name) return false;
-    const std::wstring wide(name);
-    if (!CanCross(wide, WideToUtf8(wide)) || IsHookMessage(wide)) return false;
-    const UINT id = RegisterWindowMessage(name);
+    const UINT id = CrossingId(name);
     if (id == 0) return false;
     auto& port = ThePort();
     std::lock_guard lock(port.mutex);
