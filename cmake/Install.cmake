@@ -5,13 +5,9 @@ set(SELA_PROGRAM_DIR ${CMAKE_INSTALL_LIBDIR}/karvo-sela-v2)
 
 install(TARGETS sela RUNTIME DESTINATION ${SELA_PROGRAM_DIR})
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/res/ DESTINATION ${SELA_PROGRAM_DIR})
-# The Font folder, from Debian's Noto fonts where they are installed (as `make build` fills it).
-set(SELA_NOTO /usr/share/fonts/truetype/noto)
-set(SELA_NOTO_CJK /usr/share/fonts/opentype/noto)
-foreach(font IN ITEMS "${SELA_NOTO_CJK}/NotoSansCJK-Regular.ttc|Simplified_Chinese.ttf"
-                      "${SELA_NOTO}/NotoSans-Regular.ttf|Vantorq-Regular.otf"
-                      "${SELA_NOTO}/NotoSansThai-Regular.ttf|NotoSansThai-Regular.ttf"
-                      "${SELA_NOTO_CJK}/NotoSansCJK-Regular.ttc|NotoSansCJKtc-Regular.otf")
+# The Font folder, from Debian's Noto fonts where they are installed.
+include(${CMAKE_CURRENT_LIST_DIR}/ProgramFonts.cmake)
+foreach(font IN LISTS SELA_PROGRAM_FONTS)
     string(REPLACE "|" ";" parts "${font}")
     list(GET parts 0 source)
     list(GET parts 1 name)
@@ -25,6 +21,6 @@ install(CODE "
     file(CREATE_LINK \"../${SELA_PROGRAM_DIR}/sela\" \"\${bin}/karvo-sela-v2\" SYMBOLIC)
 ")
 install(FILES ${PROJECT_SOURCE_DIR}/tools/install/karvo-sela-v2.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
-install(FILES ${PROJECT_SOURCE_DIR}/res/skin/image/common/app_icon.png
-        DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/64x64/apps RENAME karvo-sela-v2.png)
+install(FILES ${PROJECT_SOURCE_DIR}/res/skin/image/common/app_icon.svg
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps RENAME karvo-sela-v2.svg)
 install(FILES ${PROJECT_SOURCE_DIR}/tools/install/70-karvo-sela.rules DESTINATION lib/udev/rules.d)

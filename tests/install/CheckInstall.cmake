@@ -14,7 +14,7 @@ foreach(path IN ITEMS
         ${program}/DefaultData
         ${PREFIX}/bin/karvo-sela-v2
         ${PREFIX}/share/applications/karvo-sela-v2.desktop
-        ${PREFIX}/share/icons/hicolor/64x64/apps/karvo-sela-v2.png
+        ${PREFIX}/share/icons/hicolor/scalable/apps/karvo-sela-v2.svg
         ${PREFIX}/lib/udev/rules.d/70-karvo-sela.rules)
     if(NOT EXISTS ${path})
         message(FATAL_ERROR "not installed: ${path}")
