@@ -9,7 +9,7 @@ CMAKE_GEN := $(shell command -v ninja >/dev/null 2>&1 && echo "-G Ninja") \
 NOTO := /usr/share/fonts/truetype/noto
 NOTO_CJK := /usr/share/fonts/opentype/noto
 
-.PHONY: run build test bench tsan fuzz clean
+.PHONY: run build test bench tsan fuzz screenshots clean
 
 build:
 	tools/bootstrap
@@ -64,6 +64,20 @@ fuzz:
 	    -DCMAKE_C_FLAGS=-O1 -DCMAKE_CXX_FLAGS=-O1 -DSELA_FUZZ=ON
 	cmake --build build-fuzz -j $(JOBS) --target fuzz_targets test_profile_saves
 	FUZZ_SECONDS=$(FUZZ_SECONDS) tools/run-fuzz
+
+# The gallery: every page and tab of every device, every secondary window and a message box, in
+# English and Chinese at 100 % and 150 %, drawn offscreen on the virtual devices into
+# build/screenshots/; the README's pictures among them are copied to docs/gallery/. It is built
+# in the tree of `make test`, whose skin lint draws the same pictures.
+DOC_SHOTS := main-keyboard-lighting-en-100 main-mouse-keys-en-150 settings-window-zh-100 message-window-en-100
+screenshots:
+	tools/bootstrap --test
+	cmake -S . -B build-test $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Debug -DSELA_SANITIZE=ON
+	cmake --build build-test -j $(JOBS) --target sela-gallery
+	rm -rf build/screenshots
+	build-test/tests/gallery/sela-gallery build/screenshots
+	mkdir -p docs/gallery
+	for shot in $(DOC_SHOTS); do cp build/screenshots/$$shot.png docs/gallery/; done
 
 clean:
 	rm -rf build build-test build-tsan build-bench build-fuzz
