@@ -4,23 +4,15 @@ FUZZ_SECONDS ?= 60
 # Ninja and ccache where the machine has them; neither is needed.
 CMAKE_GEN := $(shell command -v ninja >/dev/null 2>&1 && echo "-G Ninja") \
     $(shell command -v ccache >/dev/null 2>&1 && echo "-DCMAKE_CXX_COMPILER_LAUNCHER=ccache")
-# The program's Font folder is filled from Debian's Noto fonts (fonts-noto-core, fonts-noto-cjk);
-# both Chinese files are the CJK collection, whose face the program picks by family name.
-NOTO := /usr/share/fonts/truetype/noto
-NOTO_CJK := /usr/share/fonts/opentype/noto
 
 .PHONY: run build test bench tsan fuzz screenshots clean
 
+# The program and what it runs or installs with; the tests build in `make test`.
 build:
 	tools/bootstrap
 	cmake -S . -B build $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Release
-	cmake --build build -j $(JOBS)
+	cmake --build build -j $(JOBS) --target sela sela-send desktop_icons
 	cp -r res/. build/bin/
-	mkdir -p build/bin/Font
-	cp -u $(NOTO_CJK)/NotoSansCJK-Regular.ttc build/bin/Font/Simplified_Chinese.ttf
-	cp -u $(NOTO)/NotoSans-Regular.ttf build/bin/Font/Vantorq-Regular.otf
-	cp -u $(NOTO)/NotoSansThai-Regular.ttf build/bin/Font/NotoSansThai-Regular.ttf
-	cp -u $(NOTO_CJK)/NotoSansCJK-Regular.ttc build/bin/Font/NotoSansCJKtc-Regular.otf
 
 run: build
 	@if [ -z "$${SELA_HID+x}" ] && ! tools/supported-device-present; then \

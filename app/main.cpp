@@ -1,11 +1,16 @@
 // KARVO Sela V2: entry point.
 #include <cstdio>
+#include <iostream>
+#include <span>
 
 #include "platform/hid/Hid.h"
+#include "shell/CommandLine.h"
 #include "shell/Startup.h"
 #include "sim/VirtualDevices.h"
 
-int main() {
+int main(int argc, char** argv) {
+    if (const auto answered = AnswerCommandLine(std::span<const char* const>(argv + 1, argc - 1), std::cout, std::cerr))
+        return *answered;
     sim::RegisterVirtualDevices();
     const hid::BackendChoice hid = hid::SelectBackendFromEnvironment();
     if (!hid.ok) {
