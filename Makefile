@@ -5,7 +5,7 @@ FUZZ_SECONDS ?= 60
 CMAKE_GEN := $(shell command -v ninja >/dev/null 2>&1 && echo "-G Ninja") \
     $(shell command -v ccache >/dev/null 2>&1 && echo "-DCMAKE_CXX_COMPILER_LAUNCHER=ccache")
 
-.PHONY: run build test bench tsan fuzz clean
+.PHONY: run build test bench tsan fuzz screenshots clean
 
 # The program and what it runs or installs with; the tests build in `make test`.
 build:
@@ -56,6 +56,20 @@ fuzz:
 	    -DCMAKE_C_FLAGS=-O1 -DCMAKE_CXX_FLAGS=-O1 -DSELA_FUZZ=ON
 	cmake --build build-fuzz -j $(JOBS) --target fuzz_targets test_profile_saves
 	FUZZ_SECONDS=$(FUZZ_SECONDS) tools/run-fuzz
+
+# The gallery: every page and tab of every device, every secondary window and a message box, in
+# English and Chinese at 100 % and 150 %, drawn offscreen on the virtual devices into
+# build/screenshots/; the README's pictures among them are copied to docs/gallery/. It is built
+# in the tree of `make test`, whose skin lint draws the same pictures.
+DOC_SHOTS := main-keyboard-lighting-en-100 main-mouse-keys-en-150 settings-window-zh-100 message-window-en-100
+screenshots:
+	tools/bootstrap --test
+	cmake -S . -B build-test $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Debug -DSELA_SANITIZE=ON
+	cmake --build build-test -j $(JOBS) --target sela-gallery
+	rm -rf build/screenshots
+	build-test/tests/gallery/sela-gallery build/screenshots
+	mkdir -p docs/gallery
+	for shot in $(DOC_SHOTS); do cp build/screenshots/$$shot.png docs/gallery/; done
 
 clean:
 	rm -rf build build-test build-tsan build-bench build-fuzz

@@ -58,7 +58,7 @@ constexpr DWORD kMainStyle = WS_POPUP | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCH
 // The program's icon: its name in the desktop's icon theme (installed with the program) and the
 // picture for trays that take pixels.
 constexpr const char* kTrayIconName = "karvo-sela-v2";
-constexpr const char* kTrayIconPicture = "image/common/app_icon.png";
+constexpr const char* kTrayIconPicture = "image/common/app_icon.svg";
 
 bool HasDisplay()
 {
