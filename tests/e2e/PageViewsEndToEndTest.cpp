@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "devices/mouse/ZelvaronMouseDevice.h"
 #include "platform/dui/SliderUI.h"
 #include "tests/support/SessionDesktop.h"
 #include "tests/support/TestEnvironment.h"
@@ -169,21 +170,26 @@ protected:
 TEST_F(OnScreenKeyboardEndToEndTest, ItStartsAgainOnceTheUserHasClosedIt)
 {
     ASSERT_NO_FATAL_FAILURE(WaitUntilStarted());
-    CZelvaronUSBDevice* keyboardDevice = window->Keyboards().at(0);
-    ASSERT_NO_FATAL_FAILURE(Choose(keyboardDevice));
-    ASSERT_NO_FATAL_FAILURE(ChooseTab(keyboardDevice, L"key_Op_tab", 2));
-    // The key panel, with its on-screen keyboard button, is shown for a selected key.
-    Click(keyboardDevice->GetKeyButton(10));
-    ASSERT_TRUE(PumpUntil([&] { return keyboardDevice->GetSelectedKey() == 10; }));
-    CControlUI* button = InPage(keyboardDevice, L"key_fictitious_keyboard");
+    auto* device = dynamic_cast<CZelvaronMouseDevice*>(window->Mice().at(0));
+    ASSERT_NE(device, nullptr);
+    ASSERT_TRUE(PumpUntil([&] { return !device->GetKeyList().empty(); }));
+    ASSERT_NO_FATAL_FAILURE(Choose(device));
+    ASSERT_NO_FATAL_FAILURE(ChooseTab(device, L"key_Op_tab", 2));
+    // The button is on the key panel's page for a keyboard key.
+    Click(device->GetKeyButton(2));
+    ASSERT_TRUE(PumpUntil([&] { return device->GetSelectedKey() == 2; }));
+    CPaintManagerUI* manager = window->GetPaintManager();
+    ChooseComboRow(dynamic_cast<CComboUI*>(manager->FindSubControlByName(device->GetKeySetPanel(), L"keyset_function_combo")),
+                   CKeySetControlUI::kFunctionKeyboard);
+    CControlUI* button = manager->FindSubControlByName(device->GetKeySetPanel(), L"key_fictitious_keyboard");
     Click(button);
     ASSERT_TRUE(PumpUntil([&] { return Started().size() == 1; })) << "started";
     Click(button);
     Click(button);
     // A start, had there been one, would be written by now: the clicks were handled in order
     // before the next one below.
-    Click(InProfileBar(keyboardDevice, L"device_profile_name_edit"));
-    ASSERT_TRUE(PumpUntil([&] { return InProfileBar(keyboardDevice, L"device_profile_name_edit")->IsFocused(); }));
+    Click(InProfileBar(device, L"device_profile_name_edit"));
+    ASSERT_TRUE(PumpUntil([&] { return InProfileBar(device, L"device_profile_name_edit")->IsFocused(); }));
     EXPECT_EQ(Started().size(), 1u) << "not a second one while it runs";
     ::kill(Started().front(), SIGTERM);
     // Its end is seen by the program's own watch of it: the button starts it once that is known.
