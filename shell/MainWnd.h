@@ -19,6 +19,7 @@
 #include "platform/dui/NotifyPump.h"
 #include "platform/dui/TrayIcon.h"
 #include "platform/dui/WindowImplBase.h"
+#include "platform/win/ProgramLauncher.h"
 #include "platform/win/Types.h"
 #include "profile/ProfileRecords.h"
 #include "shell/LightSync.h"
@@ -170,7 +171,7 @@ public:
     void OnHookSingleKey(WPARAM wParam, const KBDLLHOOKSTRUCT& key);
     // wParam 1 starts single-key capture, 0 ends any capture.
     void OnHookControl(WPARAM action);
-    // Starts the desktop's on-screen keyboard, once.
+    // Starts the desktop's on-screen keyboard unless the one it started still runs.
     void StartOnScreenKeyboard();
 
     // The macro editor of the current keyboard or mouse page; with another page current nothing
@@ -426,7 +427,8 @@ private:
 
     CMainPage mainPage_;
     CDeviceHook deviceHook_;
-    bool onScreenKeyboardStarted_ = false;
+    // Whether the on-screen keyboard this window started still runs.
+    ProgramRunning onScreenKeyboard_ = std::make_shared<std::atomic<bool>>(false);
     CTrayIcon trayIcon_;
     std::unique_ptr<CMenuWnd> trayMenu_;
     std::unique_ptr<CMenuWnd> actionMenu_;

@@ -36,6 +36,8 @@ void CMainWnd::ApplyDpiPolicy()
         ::SetWindowPos(m_hWnd, nullptr, 0, 0, windowRect_.right - windowRect_.left, windowRect_.bottom - windowRect_.top,
                        kFrame | SWP_NOMOVE);
     }
+    // The screen may have shrunk under the window, which keeps its size.
+    KeepInsideWorkArea();
     ::ShowWindow(m_hWnd, visible ? SW_SHOW : SW_HIDE);
 }
 

@@ -207,8 +207,9 @@ void CMainWnd::OnHookControl(WPARAM action)
 
 void CMainWnd::StartOnScreenKeyboard()
 {
-    // Its window cannot be told apart from here: one start per run, never a second keyboard.
-    if (onScreenKeyboardStarted_)
+    // Its window cannot be told apart from here: never a second keyboard while the one started
+    // runs; once the user has closed it, the button starts it again.
+    if (*onScreenKeyboard_)
         return;
-    onScreenKeyboardStarted_ = win::LaunchDesktopProgram(win::DesktopProgram::OnScreenKeyboard);
+    win::LaunchDesktopProgram(win::DesktopProgram::OnScreenKeyboard, onScreenKeyboard_);
 }

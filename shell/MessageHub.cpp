@@ -135,6 +135,7 @@ void CMainWnd::HandleOwnMessage(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& b
             ::SetWindowPos(m_hWnd, nullptr, suggested->left, suggested->top, suggested->right - suggested->left,
                            suggested->bottom - suggested->top, SWP_NOZORDER | SWP_NOACTIVATE);
         CenterWindow();
+        KeepInsideWorkArea();
         if (CControlUI* root = m_pm.GetRoot(); root != nullptr)
             root->NeedUpdate();
         break;

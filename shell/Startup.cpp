@@ -16,6 +16,7 @@
 #include "platform/dui/ResourceManager.h"
 #include "platform/dui/WindowApi.h"
 #include "platform/dui/StatusNotifierTray.h"
+#include "platform/dui/sdl/DisplayCheck.h"
 #include "platform/dui/sdl/DisplayWatch.h"
 #include "platform/dui/sdl/DrawingResources.h"
 #include "platform/dui/sdl/ScreenWindow.h"
@@ -57,10 +58,11 @@ constexpr const wchar_t* kGuidMessages[] = {msgname::WM_UPDATE_PROGRESS_MSG, msg
 constexpr DWORD kMainStyle = WS_POPUP | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN | WS_CAPTION | WS_SYSMENU |
                              WS_MINIMIZEBOX;
 
-// The program's icon: its name in the desktop's icon theme (installed with the program) and the
-// picture for trays that take pixels.
-constexpr const char* kTrayIconName = "karvo-sela-v2";
-constexpr const char* kTrayIconPicture = "image/common/app_icon.svg";
+// The desktop file's id: the program's icon in the desktop's icon theme (installed with the
+// program) and the class of its windows, by which the desktop matches them to the file. The
+// picture is for trays and window managers that take pixels.
+constexpr const char* kDesktopId = "karvo-sela-v2";
+constexpr const char* kIconPicture = "image/common/app_icon.svg";
 
 bool HasDisplay()
 {
@@ -134,17 +136,18 @@ bool CProgram::Start()
     dui::SetFileDialog(&fileDialog_);
     for (const wchar_t* name : kGuidMessages)
         RegisterWindowMessage(name);
+    const std::string folder = win::WideToUtf8(CPaintManagerUI::GetInstancePath().str());
     if (HasDisplay()) {
-        const std::string folder = win::WideToUtf8(CPaintManagerUI::GetInstancePath().str());
         drawing_ = std::make_unique<sdl::DrawingResources>(folder + "skin/", sdl::FontTable(folder + "Font"));
-        screen_ = std::make_unique<sdl::ScreenBackend>(*drawing_);
+        screen_ = std::make_unique<sdl::ScreenBackend>(
+            *drawing_, sdl::WindowIdentity{kDesktopId, sdl::LoadTrayIconImage(folder + "skin/" + kIconPicture)});
         if (!screen_->IsReady()) {
             std::fprintf(stderr, "KARVO Sela V2: the display cannot be opened; running without a window on screen\n");
             screen_.reset();
         }
     }
     if (screen_)
-        InstallTrayHost(win::WideToUtf8(CPaintManagerUI::GetInstancePath().str()));
+        InstallTrayHost(folder);
     window_ = std::make_unique<CMainWnd>();
     if (window_->Create(nullptr, kProductName, kMainStyle, 0, 0, 0, 800, 572) == nullptr)
         return false;
@@ -159,8 +162,8 @@ bool CProgram::Start()
 
 void CProgram::InstallTrayHost(const std::string& folder)
 {
-    TrayIconImage picture = sdl::LoadTrayIconImage(folder + "skin/" + kTrayIconPicture);
-    statusTray_ = std::make_unique<dui::StatusNotifierTray>(kTrayIconName, picture);
+    TrayIconImage picture = sdl::LoadTrayIconImage(folder + "skin/" + kIconPicture);
+    statusTray_ = std::make_unique<dui::StatusNotifierTray>(kDesktopId, picture);
     if (statusTray_->HasWatcher()) {
         dui::SetTrayHost(statusTray_.get());
         return;
@@ -190,6 +193,13 @@ void CProgram::Run() { CPaintManagerUI::MessageLoop(); }
 
 int RunProgram()
 {
+    // Checked before the single-instance lock: a copy without a window would hold it, and every
+    // later start, with a display, would only wake that copy.
+    std::string why;
+    if (!sdl::DisplayAvailable(why)) {
+        std::fprintf(stderr, "KARVO Sela V2: there is no display to show the window on (%s)\n", why.c_str());
+        return 1;
+    }
     CProgram program;
     if (program.Start())
         program.Run();

@@ -45,6 +45,10 @@ public:
 
     CMainWnd* MainWindow() const { return window_.get(); }
     sdl::DrawingResources* Drawing() const { return drawing_.get(); }
+    // The display the windows are on; nullptr without one.
+    sdl::ScreenBackend* Screen() const { return screen_.get(); }
+    // The X11 tray the icon is docked in; nullptr where the desktop has another or none.
+    sdl::XEmbedTray* XEmbedTrayHost() const { return xembedTray_.get(); }
 
 private:
     // The desktop's tray, the StatusNotifierItem one first; none leaves the window to minimise.
@@ -67,5 +71,5 @@ private:
     std::unique_ptr<ScreenshotOnAttach> screenshot_;
 };
 
-// The program's entry point; 0 on every path.
+// The program's entry point: 1 without a usable display (said on the error stream), else 0.
 int RunProgram();

@@ -379,8 +379,10 @@ void CZelvaronUSBDevice::ShowFunctionPanel(int type) {
     case 3: layout = {1, -1, 0}; break;
     case 4: layout = {0, 2, 1}; break;
     case 5: layout = {2, -1, -1}; break;
-    case 6: layout = {0, 1, -1}; break;
-    case 7: layout = {0, 2, -1}; break;
+    // The headset's equaliser and voice changer are pages of the key function switch: it is shown
+    // for them, or a page left before on the macros tab (which hides it) stays blank.
+    case 6: layout = {0, 1, 1}; break;
+    case 7: layout = {0, 2, 1}; break;
     case 8: layout = {1, -1, -1}; break;
     default: break;
     }

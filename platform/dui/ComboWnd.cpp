@@ -88,7 +88,8 @@ void CComboWnd::Fill() {
     m_pm.AttachDialog(root);
 }
 
-// Below the combo, as wide as it; above it when the screen has no room below.
+// Below the combo, as wide as it; above it when the monitor's work area has no room below; moved
+// sideways to stay inside that area.
 void CComboWnd::Place() {
     const RECT combo = m_pOwner->GetPos();
     POINT topLeft{combo.left, combo.top};
@@ -100,8 +101,12 @@ void CComboWnd::Place() {
     auto* root = static_cast<CContainerUI*>(m_pm.GetRoot());
     for (int i = 0; root && i < root->GetCount(); ++i) height += root->GetItemAt(i)->GetFixedHeight();
     const SIZE screen = dui::GetScreenSize();
-    const int below = screen.cy - bottomRight.y;
-    const int above = topLeft.y;
+    MONITORINFO monitor;
+    monitor.rcWork = RECT{0, 0, screen.cx, screen.cy};
+    GetMonitorInfo(MonitorFromWindow(m_pOwnerManager->GetPaintWindow(), MONITOR_DEFAULTTONEAREST), &monitor);
+    const RECT& work = monitor.rcWork;
+    const int below = work.bottom - bottomRight.y;
+    const int above = topLeft.y - work.top;
     int y = bottomRight.y;
     if (height > below && above > below) {
         height = std::min(height, above);
@@ -110,7 +115,8 @@ void CComboWnd::Place() {
         height = std::min(height, std::max(below, 1));
     }
     const int width = std::max(static_cast<int>(bottomRight.x - topLeft.x), 1);
-    ::SetWindowPos(m_hWnd, HWND_TOPMOST, topLeft.x, y, width, height, SWP_NOACTIVATE);
+    const int x = std::max<int>(std::min<int>(topLeft.x, work.right - width), work.left);
+    ::SetWindowPos(m_hWnd, HWND_TOPMOST, x, y, width, height, SWP_NOACTIVATE);
 }
 
 int CComboWnd::RowAt(POINT client) const {

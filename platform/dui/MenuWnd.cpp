@@ -75,6 +75,14 @@ LRESULT CMenuWnd::OnCreate(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandl
     int y = m_ptBase.y;
     if (m_dwAlignment & eMenuAlignment_Right) x -= size.cx;
     if (m_dwAlignment & eMenuAlignment_Bottom) y -= size.cy;
+    // Opened near a corner it would run off the monitor: it stays inside the work area, its top
+    // left corner first where it is larger than the area.
+    MONITORINFO monitor;
+    if (GetMonitorInfo(MonitorFromWindow(m_hWnd, MONITOR_DEFAULTTONEAREST), &monitor)) {
+        const RECT& work = monitor.rcWork;
+        x = std::max<int>(std::min<int>(x, work.right - size.cx), work.left);
+        y = std::max<int>(std::min<int>(y, work.bottom - size.cy), work.top);
+    }
     ::SetWindowPos(m_hWnd, HWND_TOPMOST, x, y, size.cx, size.cy, SWP_NOACTIVATE);
     return result;
 }

@@ -24,6 +24,7 @@ struct WindowState {
     bool topmost = false;
     bool paintPosted = false;
     RECT invalid;
+    unsigned long shownAt = 0;  // the count of windows shown before, when this one was shown last
 };
 
 struct Registry {
@@ -32,6 +33,7 @@ struct Registry {
     POINT cursor;
     SIZE screen{1920, 1080};
     std::optional<RECT> workArea;   // the whole screen when unset
+    unsigned long shown = 0;        // windows shown so far
 };
 
 // The handle of the one monitor.
@@ -99,6 +101,7 @@ BOOL ShowWindow(HWND hWnd, int nCmdShow) {
             break;
         }
         nowVisible = s.visible;
+        if (nowVisible && !wasVisible) s.shownAt = ++Windows().shown;
         stateChanged = s.iconic != wasIconic || s.zoomed != wasZoomed;
         rc = s.rc;
     });
@@ -233,6 +236,25 @@ HWND GetParent(HWND hWnd) {
     return owner;
 }
 
+HWND GetLastActivePopup(HWND hWnd) {
+    Registry& registry = Windows();
+    std::lock_guard lock(registry.mutex);
+    HWND current = hWnd;
+    // An owner chain is never longer than the number of windows (a cycle ends there too).
+    for (std::size_t depth = 0; depth < registry.windows.size(); ++depth) {
+        HWND latest = nullptr;
+        unsigned long latestAt = 0;
+        for (const auto& [hwnd, s] : registry.windows)
+            if (s.owner == current && s.visible && s.shownAt >= latestAt) {
+                latest = hwnd;
+                latestAt = s.shownAt;
+            }
+        if (!latest) break;
+        current = latest;
+    }
+    return current;
+}
+
 HWND FindWindow(LPCTSTR lpClassName, LPCTSTR lpWindowName) {
     Registry& registry = Windows();
     std::lock_guard lock(registry.mutex);
@@ -350,6 +372,12 @@ CWindowWnd* WindowFromHandle(HWND hWnd) {
     CWindowWnd* window = nullptr;
     WithWindow(hWnd, [&](WindowState& s) { window = s.window; });
     return window;
+}
+
+CDuiString GetWindowTitle(HWND hWnd) {
+    CDuiString title;
+    WithWindow(hWnd, [&](WindowState& s) { title = s.title; });
+    return title;
 }
 
 RECT TakeInvalidRect(HWND hWnd) {

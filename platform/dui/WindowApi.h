@@ -81,6 +81,9 @@ LONG SetWindowLong(HWND hWnd, int nIndex, LONG dwNewLong);
 BOOL SetWindowText(HWND hWnd, LPCTSTR lpString);
 // The window that owns hWnd (the parent given at creation), or null.
 HWND GetParent(HWND hWnd);
+// The shown window that hWnd owns (following the owned windows' own) and that was shown last: the
+// modal window a click on its disabled owner brings forward. hWnd itself when it owns none shown.
+HWND GetLastActivePopup(HWND hWnd);
 // A toolkit window by class name and title (either may be null); null when there is none.
 HWND FindWindow(LPCTSTR lpClassName, LPCTSTR lpWindowName);
 // Marks (a part of) the client area for painting; the window gets one WM_PAINT for what gathered.
@@ -121,6 +124,8 @@ void RegisterWindow(HWND hWnd, CWindowWnd* window, const RECT& rc, DWORD style, 
                     LPCTSTR title, LPCTSTR className);
 void UnregisterWindow(HWND hWnd);
 CWindowWnd* WindowFromHandle(HWND hWnd);
+// The title the window was given (at creation or with SetWindowText); empty for an unknown handle.
+CDuiString GetWindowTitle(HWND hWnd);
 // Takes the area gathered by InvalidateRect since the last WM_PAINT (empty when none).
 RECT TakeInvalidRect(HWND hWnd);
 

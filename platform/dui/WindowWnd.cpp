@@ -1,5 +1,7 @@
 #include "platform/dui/WindowWnd.h"
 
+#include <algorithm>
+
 #include "platform/win/Window.h"
 
 CWindowWnd::CWindowWnd() : m_link(std::make_shared<Link>()) { m_link->window = this; }
@@ -143,6 +145,20 @@ void CWindowWnd::CenterWindow() {
     const int x = (area.left + area.right - width) / 2;
     const int y = (area.top + area.bottom - height) / 2;
     ::SetWindowPos(m_hWnd, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void CWindowWnd::KeepInsideWorkArea() {
+    RECT rc;
+    MONITORINFO monitor;
+    if (!m_hWnd || !::GetWindowRect(m_hWnd, &rc) ||
+        !GetMonitorInfo(MonitorFromWindow(m_hWnd, MONITOR_DEFAULTTONEAREST), &monitor))
+        return;
+    const RECT& work = monitor.rcWork;
+    const int width = rc.right - rc.left;
+    const int height = rc.bottom - rc.top;
+    const int x = std::min<int>(std::max<int>(rc.left, work.left), work.right - width);
+    const int y = std::max<int>(std::min<int>(rc.top, work.bottom - height), work.top);
+    if (x != rc.left || y != rc.top) ::SetWindowPos(m_hWnd, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void CWindowWnd::ResizeClient(int cx, int cy) {

@@ -34,6 +34,10 @@ public:
     void Close(UINT nRet = IDOK);
     // Centres the window over its owner, or over the screen when it has none (or it is hidden).
     void CenterWindow();
+    // Moves the window back inside the work area of its monitor where it reaches past it; a
+    // window larger than the area keeps its top and right edges inside, where the caption and its
+    // buttons are.
+    void KeepInsideWorkArea();
     void SetIcon(UINT nRes) { m_nIcon = nRes; }
     UINT GetIcon() const { return m_nIcon; }
     void ResizeClient(int cx = -1, int cy = -1);

@@ -99,12 +99,12 @@ std::vector<ArgumentVector> DesktopProgramCandidates(DesktopProgram program, std
     return {};
 }
 
-bool LaunchDesktopProgram(DesktopProgram program)
+bool LaunchDesktopProgram(DesktopProgram program, const ProgramRunning& running)
 {
     const char* desktops = std::getenv("XDG_CURRENT_DESKTOP");
     const std::vector<ArgumentVector> candidates = DesktopProgramCandidates(program, desktops ? desktops : "");
     for (const ArgumentVector& argv : candidates)
-        if (LaunchProgram(argv))
+        if (LaunchProgram(argv, running))
             return true;
     std::fprintf(stderr, "KARVO Sela V2: no %s is installed for the desktop \"%s\"; nothing started\n",
                  Describe(program), desktops ? desktops : "");

@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/win/ProgramLauncher.h"
+
 namespace win {
 
 enum class DesktopProgram { OnScreenKeyboard, KeyboardSettings, MouseSettings };
@@ -19,6 +21,7 @@ std::vector<ArgumentVector> DesktopProgramCandidates(DesktopProgram program, std
 
 // Starts the first candidate for the session's desktop that starts (through LaunchProgram).
 // False, with a line on the error stream, when none could be started.
-bool LaunchDesktopProgram(DesktopProgram program);
+// `running` (may be null) follows the program started.
+bool LaunchDesktopProgram(DesktopProgram program, const ProgramRunning& running = nullptr);
 
 }  // namespace win

@@ -11,7 +11,7 @@ extern char** environ;
 
 namespace win {
 
-bool SpawnLauncher::Launch(const std::vector<std::string>& argv) {
+bool SpawnLauncher::Launch(const std::vector<std::string>& argv, const ProgramRunning& running) {
     if (argv.empty() || argv.front().empty()) return false;
     std::vector<char*> args;
     for (const std::string& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
@@ -28,10 +28,12 @@ bool SpawnLauncher::Launch(const std::vector<std::string>& argv) {
     const int result = posix_spawnp(&child, args[0], nullptr, &attributes, args.data(), environ);
     posix_spawnattr_destroy(&attributes);
     if (result != 0) return false;
+    if (running) *running = true;
     // Reaped whenever it ends, so it never stays behind as a zombie of this program.
-    std::thread([child] {
+    std::thread([child, running] {
         while (waitpid(child, nullptr, 0) < 0 && errno == EINTR) {
         }
+        if (running) *running = false;
     }).detach();
     return true;
 }

@@ -53,11 +53,12 @@ class EndToEndFixture : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        server = std::make_unique<sdltest::XvfbServer>(std::vector<std::string>{"-screen", "0", "1920x1080x24"});
+        server = std::make_unique<sdltest::XvfbServer>(std::vector<std::string>{"-screen", "0", screenMode});
         if (!server->Running())
             GTEST_SKIP() << "no X server for the end-to-end run: " << server->Failure();
         input = XOpenDisplay(server->Display().c_str());
         ASSERT_NE(input, nullptr);
+        ASSERT_NO_FATAL_FAILURE(StartDesktop());
         hid::UseVirtualBackend();
         hid::TheVirtualBus().Reset();
         testsupport::UseSourceSkin();
@@ -81,6 +82,9 @@ protected:
             XCloseDisplay(input);
         hid::TheVirtualBus().Reset();
     }
+
+    // What a scenario runs on the display before the program starts (a window manager, a tray).
+    virtual void StartDesktop() {}
 
     // Ends the program as the tray menu's "exit" does.
     void EndProgram()
@@ -196,6 +200,8 @@ protected:
         return option->GetDevice() != nullptr && option->GetDevice()->CommandChannel().IsOpen() != 0;
     }
 
+    // The X server's screen, as Xvfb's -screen takes it; a scenario may set another before SetUp.
+    std::string screenMode = "1920x1080x24";
     std::unique_ptr<sdltest::XvfbServer> server;
     Display* input = nullptr;
     testsupport::ScopedUserFolders folders;

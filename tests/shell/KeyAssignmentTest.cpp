@@ -293,7 +293,7 @@ TEST_F(KeyAssignmentTest, OnTheLightingPageAKeyClickSelectsNoKeyForAssignment)
     EXPECT_TRUE(box.Calls().empty());
 }
 
-TEST_F(KeyAssignmentTest, TheOnScreenKeyboardStartsOnceFromAFixedArgumentVector)
+TEST_F(KeyAssignmentTest, TheOnScreenKeyboardStartsFromAFixedArgumentVectorOnceWhileItRuns)
 {
     testsupport::SessionDesktop desktop(nullptr);
     testsupport::RecordingLauncher launcher;
@@ -304,8 +304,11 @@ TEST_F(KeyAssignmentTest, TheOnScreenKeyboardStartsOnceFromAFixedArgumentVector)
     launcher.SetResult(true);
     ClickNamed(L"key_fictitious_keyboard");
     ClickNamed(L"key_fictitious_keyboard");
-    EXPECT_EQ(launcher.Launched().size(), 3u) << "started once, never again";
+    EXPECT_EQ(launcher.Launched().size(), 3u) << "started once, not again while it runs";
     EXPECT_EQ(launcher.Launched().back(), Argv{"onboard"});
+    launcher.EndAll();
+    ClickNamed(L"key_fictitious_keyboard");
+    EXPECT_EQ(launcher.Launched().size(), 4u) << "started again once it has ended";
 }
 
 // Key capture: the keyboard-key edit's focus starts it, its loss ends it.

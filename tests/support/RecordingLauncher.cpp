@@ -16,9 +16,19 @@ std::vector<std::vector<std::string>> RecordingLauncher::Launched() const {
     return launched_;
 }
 
-bool RecordingLauncher::Launch(const std::vector<std::string>& argv) {
+void RecordingLauncher::EndAll() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    for (const ProgramRunning& running : running_) *running = false;
+    running_.clear();
+}
+
+bool RecordingLauncher::Launch(const std::vector<std::string>& argv, const ProgramRunning& running) {
     std::lock_guard<std::mutex> lock(mutex_);
     launched_.push_back(argv);
+    if (result_ && running) {
+        *running = true;
+        running_.push_back(running);
+    }
     return result_;
 }
 

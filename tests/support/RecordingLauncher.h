@@ -1,6 +1,6 @@
 #pragma once
 // A program launcher for tests: records every argument vector it is asked to start and starts
-// nothing; answers true unless told otherwise. Installed for its lifetime; callers may be on any
+// nothing; answers true unless told otherwise, and what it "started" runs until EndAll. Installed for its lifetime; callers may be on any
 // thread.
 #include <mutex>
 #include <string>
@@ -19,13 +19,16 @@ public:
 
     void SetResult(bool started);
     std::vector<std::vector<std::string>> Launched() const;
+    // Every program "started" so far has ended: their running flags go false.
+    void EndAll();
 
-    bool Launch(const std::vector<std::string>& argv) override;
+    bool Launch(const std::vector<std::string>& argv, const ProgramRunning& running) override;
 
 private:
     mutable std::mutex mutex_;
     bool result_ = true;
     std::vector<std::vector<std::string>> launched_;
+    std::vector<ProgramRunning> running_;
 };
 
 }  // namespace testsupport

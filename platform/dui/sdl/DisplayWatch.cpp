@@ -3,7 +3,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/dui/DPI.h"
 #include "platform/dui/WindowApi.h"
+#include "platform/dui/WindowImplBase.h"
 #include "platform/dui/sdl/DisplayScale.h"
 #include "platform/win/Messages.h"
 #include "platform/win/Window.h"
@@ -143,11 +145,14 @@ void DisplayWatch::ReadDpi(bool tell) {
     const std::string resources = StringProperty(display_, resourcesAtom_);
     const int dpi = DisplayDpi(display_, resources.empty() ? nullptr : resources.c_str());
     if (dpi == dpi_ && tell) return;
-    const int old = dpi_;
+    const int desktopBefore = dpi_;
     dpi_ = dpi;
     if (!tell) return;
     if (dpiChanged_) dpiChanged_(dpi);
-    // Where the platform would put the window at the new scale: same corner, size in proportion.
+    // Where the platform would put the window at the new scale: same corner, size in proportion
+    // to the scale the window has now (its own, which need not be the desktop's old one).
+    auto* window = dynamic_cast<WindowImplBase*>(dui::WindowFromHandle(target_));
+    const int old = window ? window->GetPaintManager()->GetDPIObj()->GetDPI() : desktopBefore;
     RECT rect{0, 0, 0, 0};
     ::GetWindowRect(target_, &rect);
     const RECT suggested{rect.left, rect.top, rect.left + (rect.right - rect.left) * dpi / old,

@@ -268,7 +268,9 @@ std::vector<WindowMessage> InputTranslator::Translate(const SDL_Event& event, SD
                     out.push_back({WM_SIZE, place.maximized ? SIZE_MAXIMIZED : SIZE_RESTORED,
                                    PointParam(event.window.data1, event.window.data2)});
                     break;
-                case SDL_WINDOWEVENT_MINIMIZED: out.push_back({WM_SIZE, SIZE_MINIMIZED, 0}); break;
+                // The window's state itself goes through ShowWindow (the screen window follows
+                // it); what the platform adds is that the pointer has left a window put away.
+                case SDL_WINDOWEVENT_MINIMIZED: out.push_back({WM_MOUSELEAVE, 0, 0}); break;
                 case SDL_WINDOWEVENT_MOVED: out.push_back({WM_MOVE, 0, PointParam(event.window.data1, event.window.data2)}); break;
                 case SDL_WINDOWEVENT_CLOSE: out.push_back({WM_CLOSE, 0, 0}); break;
                 default: break;

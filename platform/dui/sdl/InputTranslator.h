@@ -2,7 +2,8 @@
 // Turns the SDL events of one window into the window messages the toolkit dispatches, as the
 // platform would send them: mouse messages with their key-state flags and client coordinates,
 // double clicks, wheel turns in WHEEL_DELTA steps, key messages with virtual-key codes, the
-// characters of typed text, focus, size, move and close.
+// characters of typed text, focus, size, move and close, and the pointer's leaving a window that
+// is minimised.
 #include <vector>
 
 #include <SDL_events.h>

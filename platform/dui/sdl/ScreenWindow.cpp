@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 #include <SDL_syswm.h>
+#include <X11/Xutil.h>
 
 #include "platform/dui/ControlUI.h"
 #include "platform/dui/Geometry.h"
@@ -15,9 +16,21 @@ namespace {
 
 constexpr UINT kPresent = WM_APP + 3;
 
+// What a person does to a window; a window that is disabled takes none of it.
+bool IsInput(const SDL_Event& event) {
+    switch (event.type) {
+        case SDL_MOUSEMOTION: case SDL_MOUSEBUTTONDOWN: case SDL_MOUSEBUTTONUP: case SDL_MOUSEWHEEL:
+        case SDL_KEYDOWN: case SDL_KEYUP: case SDL_TEXTINPUT: case SDL_TEXTEDITING:
+            return true;
+        default:
+            return false;
+    }
+}
+
 }  // namespace
 
-ScreenWindow::ScreenWindow(CPaintManagerUI& manager, DrawingResources& resources, EventBridge& bridge)
+ScreenWindow::ScreenWindow(CPaintManagerUI& manager, DrawingResources& resources, EventBridge& bridge,
+                           const WindowIdentity& identity)
     : manager_(manager), resources_(resources), bridge_(bridge), hwnd_(manager.GetPaintWindow()) {
     RECT rc{0, 0, 0, 0};
     ::GetWindowRect(hwnd_, &rc);
@@ -28,10 +41,63 @@ ScreenWindow::ScreenWindow(CPaintManagerUI& manager, DrawingResources& resources
     const Uint32 kind = passive_ ? SDL_WINDOW_TOOLTIP : 0;
     window_ = SDL_CreateWindow("", rc.left, rc.top, width, height, SDL_WINDOW_BORDERLESS | SDL_WINDOW_HIDDEN | kind);
     if (!window_) return;
+    SetIdentity(identity);
     SDL_SetWindowHitTest(window_, &ScreenWindow::HitTest, this);
     Resize(width, height);
     manager_.AddMessageFilter(this);
-    if (::IsWindowVisible(hwnd_)) SDL_ShowWindow(window_);
+    if (::IsWindowVisible(hwnd_)) {
+        SDL_SetWindowTitle(window_, DesktopTitle().c_str());
+        SDL_ShowWindow(window_);
+    }
+}
+
+// Set before the window is first mapped: window managers read the class only then.
+void ScreenWindow::SetIdentity(const WindowIdentity& identity) {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!identity.className.empty() && SDL_GetWindowWMInfo(window_, &info) && info.subsystem == SDL_SYSWM_X11) {
+        XClassHint hint{const_cast<char*>(identity.className.c_str()), const_cast<char*>(identity.className.c_str())};
+        XSetClassHint(info.info.x11.display, info.info.x11.window, &hint);
+    }
+    if (identity.icon.Empty()) return;
+    SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint32_t*>(identity.icon.argb.data()),
+                                                           identity.icon.width, identity.icon.height, 32,
+                                                           identity.icon.width * 4, SDL_PIXELFORMAT_ARGB8888);
+    if (!icon) return;
+    SDL_SetWindowIcon(window_, icon);
+    SDL_FreeSurface(icon);
+}
+
+std::string ScreenWindow::DesktopTitle() const {
+    const RECT caption = manager_.GetDPIObj()->Scale(manager_.GetCaptionRect());
+    if (CControlUI* root = manager_.GetRoot()) {
+        for (CControlUI* label : manager_.FindSubControlsByClass(root, L"LabelUI")) {
+            const RECT rc = label->GetPos();
+            if (label->IsVisible() && rc.top >= caption.top && rc.bottom <= caption.bottom && !label->GetText().IsEmpty())
+                return win::WideToUtf8(label->GetText().str());
+        }
+    }
+    HWND first = hwnd_;
+    for (HWND owner = ::GetParent(first); owner && owner != hwnd_; owner = ::GetParent(owner)) first = owner;
+    return win::WideToUtf8(dui::GetWindowTitle(first).str());
+}
+
+void ScreenWindow::FollowState(Uint8 windowEvent) {
+    // The toolkit window takes the state as if it had been asked for it: its size messages then
+    // carry its real size, and a restore lays it out again at that size.
+    switch (windowEvent) {
+        case SDL_WINDOWEVENT_MINIMIZED:
+            if (!::IsIconic(hwnd_)) ::ShowWindow(hwnd_, SW_MINIMIZE);
+            break;
+        case SDL_WINDOWEVENT_MAXIMIZED:
+            if (!::IsZoomed(hwnd_)) ::ShowWindow(hwnd_, SW_MAXIMIZE);
+            break;
+        case SDL_WINDOWEVENT_RESTORED:
+            if (::IsIconic(hwnd_) || ::IsZoomed(hwnd_)) ::ShowWindow(hwnd_, SW_RESTORE);
+            break;
+        default:
+            break;
+    }
 }
 
 ScreenWindow::~ScreenWindow() { Close(); }
@@ -90,7 +156,7 @@ void ScreenWindow::ShowPassive() {
 
 SDL_HitTestResult ScreenWindow::HitTest(SDL_Window*, const SDL_Point* point, void* data) {
     auto* self = static_cast<ScreenWindow*>(data);
-    const RECT caption = self->manager_.GetCaptionRect();
+    const RECT caption = self->manager_.GetDPIObj()->Scale(self->manager_.GetCaptionRect());
     if (point->y < caption.top || point->y >= caption.bottom) return SDL_HITTEST_NORMAL;
     // Controls that take clicks (the caption buttons) keep them; the rest of the caption drags.
     CControlUI* control = self->manager_.FindControl(POINT{point->x, point->y});
@@ -119,6 +185,8 @@ void ScreenWindow::HandleEvent(const SDL_Event& event) {
         ::SetWindowPos(hwnd_, nullptr, event.window.data1, event.window.data2, 0, 0,
                        SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
     }
+    if (event.type == SDL_WINDOWEVENT) FollowState(event.window.event);
+    if (!::IsWindow(hwnd_)) return;
     WindowPlace place;
     SDL_GetWindowPosition(window_, &place.origin.x, &place.origin.y);
     place.maximized = (SDL_GetWindowFlags(window_) & SDL_WINDOW_MAXIMIZED) != 0;
@@ -136,6 +204,7 @@ LRESULT ScreenWindow::MessageHandler(UINT uMsg, WPARAM wParam, LPARAM lParam, bo
             } else if (passive_) {
                 ShowPassive();
             } else {
+                SDL_SetWindowTitle(window_, DesktopTitle().c_str());
                 SDL_ShowWindow(window_);
                 SDL_RaiseWindow(window_);
             }
@@ -193,7 +262,8 @@ LRESULT ScreenWindow::MessageHandler(UINT uMsg, WPARAM wParam, LPARAM lParam, bo
     return 0;
 }
 
-ScreenBackend::ScreenBackend(DrawingResources& resources) : resources_(resources), thread_(::GetCurrentThreadId()) {
+ScreenBackend::ScreenBackend(DrawingResources& resources, WindowIdentity identity)
+    : resources_(resources), identity_(std::move(identity)), thread_(::GetCurrentThreadId()) {
     SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
     // A configuration program has no business keeping the screen saver away.
@@ -241,7 +311,7 @@ void ScreenBackend::AttachWindow(CPaintManagerUI& manager) {
     // SDL's video belongs to the thread that started it.
     if (!bridge_ || ::GetWindowThreadProcessId(hwnd, nullptr) != thread_) return;
     if (manager.GetDPIObj()->GetDPI() != dpi_) manager.SetDPI(dpi_);
-    auto window = std::make_unique<ScreenWindow>(manager, resources_, *bridge_);
+    auto window = std::make_unique<ScreenWindow>(manager, resources_, *bridge_, identity_);
     if (window->IsOpen()) windows_[hwnd] = std::move(window);
     bridge_->Nudge();
 }
@@ -286,12 +356,20 @@ void ScreenBackend::Dispatch(const SDL_Event& event) {
         }
     }
     for (auto& [hwnd, window] : windows_) {
-        if (window->IsOpen() && window->WindowId() == id) {
+        if (!window->IsOpen() || window->WindowId() != id) continue;
+        if (IsInput(event) && !::IsWindowEnabled(hwnd)) {
+            if (event.type == SDL_MOUSEBUTTONDOWN) RaiseModalWindowOf(hwnd);
+        } else {
             window->HandleEvent(event);
-            break;
         }
+        break;
     }
     bridge_->Nudge();
+}
+
+void ScreenBackend::RaiseModalWindowOf(HWND disabled) {
+    const HWND modal = ::GetLastActivePopup(disabled);
+    if (ScreenWindow* window = modal != disabled ? WindowOf(modal) : nullptr) SDL_RaiseWindow(window->Window());
 }
 
 }  // namespace sdl

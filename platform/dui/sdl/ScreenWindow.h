@@ -4,11 +4,13 @@
 // lets the skin's caption area drag it, and turns the display's input into window messages.
 #include <map>
 #include <memory>
+#include <string>
 
 #include <SDL_video.h>
 
 #include "platform/dui/Clipboard.h"
 #include "platform/dui/PaintManagerUI.h"
+#include "platform/dui/TrayIconImage.h"
 #include "platform/dui/WindowHost.h"
 #include "platform/dui/sdl/DrawingResources.h"
 #include "platform/dui/sdl/EventBridge.h"
@@ -18,11 +20,19 @@
 
 namespace sdl {
 
+// What the desktop knows the program's windows by: the class the window manager and the
+// desktop file match (WM_CLASS) and the picture it shows for them.
+struct WindowIdentity {
+    std::string className;
+    TrayIconImage icon;
+};
+
 class ScreenWindow final : public IMessageFilterUI {
 public:
     // The paint manager must have its window (Init) and stay until Close; `bridge` is told
     // after every call into SDL that may have read the display connection.
-    ScreenWindow(CPaintManagerUI& manager, DrawingResources& resources, EventBridge& bridge);
+    ScreenWindow(CPaintManagerUI& manager, DrawingResources& resources, EventBridge& bridge,
+                 const WindowIdentity& identity);
     ~ScreenWindow();
     ScreenWindow(const ScreenWindow&) = delete;
     ScreenWindow& operator=(const ScreenWindow&) = delete;
@@ -43,6 +53,11 @@ public:
 
 private:
     static SDL_HitTestResult HitTest(SDL_Window* window, const SDL_Point* point, void* data);
+    void SetIdentity(const WindowIdentity& identity);
+    // The desktop's title: the text of the skin's caption, else the title of the window's first owner.
+    std::string DesktopTitle() const;
+    // The window manager minimised, maximised or restored the window.
+    void FollowState(Uint8 windowEvent);
     void Resize(int width, int height);
     // Shows a window that is never activated, leaving the keyboard focus where it is.
     void ShowPassive();
@@ -67,7 +82,7 @@ private:
 // the display's scale.
 class ScreenBackend final : public IWindowHostUI, public IClipboardUI {
 public:
-    explicit ScreenBackend(DrawingResources& resources);
+    ScreenBackend(DrawingResources& resources, WindowIdentity identity = {});
     ~ScreenBackend() override;
     ScreenBackend(const ScreenBackend&) = delete;
     ScreenBackend& operator=(const ScreenBackend&) = delete;
@@ -90,8 +105,11 @@ public:
 
 private:
     void Dispatch(const SDL_Event& event);
+    // A click on a window that a modal window disabled brings the modal window forward.
+    void RaiseModalWindowOf(HWND disabled);
 
     DrawingResources& resources_;
+    WindowIdentity identity_;
     DWORD thread_;
     bool video_ = false;
     int dpi_ = 96;

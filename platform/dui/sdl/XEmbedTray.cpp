@@ -120,6 +120,15 @@ void XEmbedTray::AddIcon(CTrayIcon& icon) {
     XStoreName(display_, window_, tip.c_str());
     XClassHint hint{const_cast<char*>("karvo-sela-v2"), const_cast<char*>("KARVO Sela V2")};
     XSetClassHint(display_, window_, &hint);
+    // The size the tray is asked for: trays that size their sockets from the hints (the GTK ones)
+    // would otherwise dock the icon one pixel wide.
+    if (XSizeHints* size = XAllocSizeHints()) {
+        size->flags = PMinSize | PBaseSize;
+        size->min_width = size->base_width = width_;
+        size->min_height = size->base_height = height_;
+        XSetWMNormalHints(display_, window_, size);
+        XFree(size);
+    }
     const long info[2] = {0, kXEmbedMapped};
     const Atom xembedInfo = XInternAtom(display_, "_XEMBED_INFO", False);
     XChangeProperty(display_, window_, xembedInfo, xembedInfo, 32, PropModeReplace,

@@ -7,6 +7,7 @@
 #include <atomic>
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -34,17 +35,35 @@ TEST(SpawnLauncher, ArgumentsReachTheProgramAsTheyStandWithoutAShell) {
     const std::string injected = "sela-injected-" + std::to_string(getpid());
     const fs::path odd = folder / ("a; touch " + injected + " $HOME");
     win::SpawnLauncher launcher;
-    EXPECT_TRUE(launcher.Launch({"touch", odd.string()}));
+    EXPECT_TRUE(launcher.Launch({"touch", odd.string()}, nullptr));
     EXPECT_TRUE(AppearsWithin(odd, std::chrono::seconds(10)));
     EXPECT_FALSE(fs::exists(fs::current_path() / injected));
     fs::remove_all(folder);
 }
 
+// The running flag is up from the start until the program has ended, and never up for a
+// program that did not start.
+TEST(SpawnLauncher, TheRunningFlagFollowsTheStartedProgramUntilItEnds) {
+    const fs::path gate = fs::temp_directory_path() / ("sela-spawn-gate-" + std::to_string(getpid()));
+    { std::ofstream{gate}; }
+    win::SpawnLauncher launcher;
+    auto running = std::make_shared<std::atomic<bool>>(false);
+    ASSERT_TRUE(launcher.Launch({"sh", "-c", "while [ -e \"$0\" ]; do sleep 0.05; done", gate.string()}, running));
+    EXPECT_TRUE(*running) << "it runs while the gate is there";
+    fs::remove(gate);
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (*running && std::chrono::steady_clock::now() < end) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_FALSE(*running) << "it has ended";
+    auto never = std::make_shared<std::atomic<bool>>(false);
+    EXPECT_FALSE(launcher.Launch({"sela-no-such-program-here"}, never));
+    EXPECT_FALSE(*never);
+}
+
 TEST(SpawnLauncher, AProgramThatCannotBeFoundIsNotStarted) {
     win::SpawnLauncher launcher;
-    EXPECT_FALSE(launcher.Launch({"sela-no-such-program-here"}));
-    EXPECT_FALSE(launcher.Launch({"/nonexistent/folder/onboard"}));
-    EXPECT_FALSE(launcher.Launch({}));
+    EXPECT_FALSE(launcher.Launch({"sela-no-such-program-here"}, nullptr));
+    EXPECT_FALSE(launcher.Launch({"/nonexistent/folder/onboard"}, nullptr));
+    EXPECT_FALSE(launcher.Launch({}, nullptr));
 }
 
 // The program forks beside its worker threads: a lock or the allocator held by one of them at the
@@ -67,7 +86,7 @@ TEST(SpawnLauncher, StartsFromSeveralThreadsWhileOthersHoldLocksAndAllocate) {
     for (int i = 0; i < 4; ++i)
         launchers.emplace_back([&] {
             for (int round = 0; round < 5; ++round)
-                if (launcher.Launch({"true"}) && !launcher.Launch({"sela-no-such-program-here"})) ++started;
+                if (launcher.Launch({"true"}, nullptr) && !launcher.Launch({"sela-no-such-program-here"}, nullptr)) ++started;
         });
     for (std::thread& thread : launchers) thread.join();
     stop = true;

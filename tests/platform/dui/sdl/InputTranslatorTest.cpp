@@ -190,7 +190,7 @@ TEST(InputTranslatorTest, WindowEventsBecomeActivationFocusHoverSizeMoveLeaveAnd
         {Window(SDL_WINDOWEVENT_FOCUS_LOST), kPlace, {{WM_KILLFOCUS, 0, 0}, {WM_ACTIVATE, WA_INACTIVE, 0}}},
         {Window(SDL_WINDOWEVENT_SIZE_CHANGED, 800, 572), kPlace, {{WM_SIZE, SIZE_RESTORED, MAKELPARAM(800, 572)}}},
         {Window(SDL_WINDOWEVENT_SIZE_CHANGED, 1024, 768), WindowPlace{{0, 0}, true}, {{WM_SIZE, SIZE_MAXIMIZED, MAKELPARAM(1024, 768)}}},
-        {Window(SDL_WINDOWEVENT_MINIMIZED), kPlace, {{WM_SIZE, SIZE_MINIMIZED, 0}}},
+        {Window(SDL_WINDOWEVENT_MINIMIZED), kPlace, {{WM_MOUSELEAVE, 0, 0}}},
         {Window(SDL_WINDOWEVENT_MOVED, 30, 40), kPlace, {{WM_MOVE, 0, MAKELPARAM(30, 40)}}},
         {Window(SDL_WINDOWEVENT_CLOSE), kPlace, {{WM_CLOSE, 0, 0}}},
     };

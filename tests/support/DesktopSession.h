@@ -1,0 +1,65 @@
+#pragma once
+// The desktop around the program in an end-to-end test, on the test's own X server: a real
+// window manager (openbox) and, where a scenario wants one, a real XEmbed tray (trayer, a GTK
+// one). Each is started on the display DISPLAY names and waited for until it has taken its part
+// of the screen (the window manager's check window, the tray's selection).
+#include <chrono>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tests/support/ChildProcess.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+
+namespace testsupport {
+
+// Waits until what `ready` looks for holds; false after 20 s.
+template <class Ready>
+bool WaitOnDisplay(Ready ready)
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!ready()) {
+        if (std::chrono::steady_clock::now() > end)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return true;
+}
+
+// Openbox on the display, once it manages the screen (_NET_SUPPORTING_WM_CHECK on the root).
+inline std::unique_ptr<ChildProcess> StartWindowManager(Display* display)
+{
+    auto manager = std::make_unique<ChildProcess>(std::vector<std::string>{"openbox", "--sm-disable"});
+    const Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", False);
+    const bool ready = manager->Started() && WaitOnDisplay([&] {
+        Atom type = None;
+        int format = 0;
+        unsigned long items = 0, after = 0;
+        unsigned char* data = nullptr;
+        XSync(display, False);
+        const bool set = XGetWindowProperty(display, DefaultRootWindow(display), check, 0, 1, False, XA_WINDOW, &type,
+                                            &format, &items, &after, &data) == Success &&
+                         items == 1;
+        if (data)
+            XFree(data);
+        return set;
+    });
+    return ready ? std::move(manager) : nullptr;
+}
+
+// Trayer at the screen's bottom right corner, reserving no strip of the screen (the work area
+// stays the whole screen), icons 24 pixels high; once it owns the tray selection.
+inline std::unique_ptr<ChildProcess> StartTray(Display* display)
+{
+    auto tray = std::make_unique<ChildProcess>(std::vector<std::string>{
+        "trayer", "--edge", "bottom", "--align", "right", "--widthtype", "request", "--height", "24", "--SetDockType",
+        "false", "--SetPartialStrut", "false", "--expand", "false"});
+    const Atom selection = XInternAtom(display, ("_NET_SYSTEM_TRAY_S" + std::to_string(DefaultScreen(display))).c_str(), False);
+    const bool ready = tray->Started() && WaitOnDisplay([&] { return XGetSelectionOwner(display, selection) != None; });
+    return ready ? std::move(tray) : nullptr;
+}
+
+}  // namespace testsupport
