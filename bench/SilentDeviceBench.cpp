@@ -9,7 +9,6 @@
 #include <chrono>
 #include <functional>
 #include <memory>
-#include <thread>
 
 #include "capture/AudioRecorImpl.h"
 #include "devicelink/WindowMessages.h"
@@ -112,7 +111,6 @@ class SilentDeviceRun {
 public:
     SilentDeviceRun(bool mouseFails, sim::Link link) : mouseFails_(mouseFails), link_(link)
     {
-        clock_.SetAutoAdvance(false);
         win::InstallClock(&clock_);
         hid::UseVirtualBackend();
         hid::TheVirtualBus().Reset();
@@ -125,9 +123,12 @@ public:
     {
         if (window_) {
             const HWND hwnd = window_->GetHWND();
-            clock_.SetAutoAdvance(false);
+            clock_.SetAutoAdvance(true);
             PostExitCommand(hwnd);
-            ManualPumpUntil([&] { return !IsWindow(hwnd); });
+            Blocks ignored;
+            const Nanos giveUp = win::Now() + 60s;
+            while (IsWindow(hwnd) && win::Now() < giveUp)
+                PumpUntil(win::Now() + 100ms, ignored);
             window_.reset();
         }
         CAudioRecorImpl* capture = CSingleton<CAudioRecorImpl>::GetInstance();
@@ -151,16 +152,15 @@ public:
         if (window_->Create(nullptr, kProductName, WS_POPUP | WS_VISIBLE, 0, 0, 0, 800, 572) == nullptr)
             return false;
         window_->CenterWindow();
-        if (!ManualPumpUntil([&] {
-                int first = 0;
-                int count = 0;
-                return window_->GetFirstConnectedOption(first, count) && count == 2;
-            }))
-            return false;
+        // The clock moves by itself from here: the connect sequences wait for the devices' answers
+        // on this thread.
         clock_.SetAutoAdvance(true);
         Blocks ignored;
+        const Nanos giveUp = win::Now() + 60s;
+        while (!BothShown() && win::Now() < giveUp)
+            PumpUntil(win::Now() + 100ms, ignored);
         PumpUntil(win::Now() + 2500ms, ignored);
-        return Current() != nullptr;
+        return BothShown() && Current() != nullptr;
     }
 
     // The silent device is the current one; it stops answering; the user works on.
@@ -194,20 +194,12 @@ public:
     }
 
 private:
-    template <typename Condition>
-    bool ManualPumpUntil(Condition condition)
+    bool BothShown() const
     {
-        const auto deadline = std::chrono::steady_clock::now() + 60s;
-        while (!condition()) {
-            if (std::chrono::steady_clock::now() > deadline)
-                return false;
-            clock_.Advance(1ms);
-            win::PumpPendingMessages();
-            std::this_thread::yield();
-        }
-        return true;
+        int first = 0;
+        int count = 0;
+        return window_->GetFirstConnectedOption(first, count) && count == 2;
     }
-
     CZelvaronUSBDevice* Current() const
     {
         const auto& list = mouseFails_ ? window_->Mice() : window_->Keyboards();
