@@ -152,6 +152,10 @@ public:
         if (window_->Create(nullptr, kProductName, WS_POPUP | WS_VISIBLE, 0, 0, 0, 800, 572) == nullptr)
             return false;
         window_->CenterWindow();
+        for (int i = 0; i < 60000 && window_->GetSlotCount() == 0; ++i) {
+            clock_.Advance(1ms);
+            win::PumpPendingMessages();
+        }
         // The clock moves by itself from here: the connect sequences wait for the devices' answers
         // on this thread.
         clock_.SetAutoAdvance(true);
