@@ -1,7 +1,12 @@
 #include "devicelink/DeviceChannel.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
+
+#include "platform/win/Clock.h"
+#include "platform/win/Sync.h"
+#include "platform/win/Thread.h"
 
 namespace {
 
@@ -12,12 +17,23 @@ constexpr std::size_t kMaxDrainedReports = 64;
 
 }  // namespace
 
+CDeviceChannel::CDeviceChannel() : probeStop_(CreateEvent(nullptr, TRUE, FALSE, nullptr)) {}
+
 CDeviceChannel::~CDeviceChannel()
 {
+    StopProbe();
+    CloseHandle(probeStop_);
     std::lock_guard<Lock> guard(transportLock_);
     open_.store(0);
     cable_.Close();
     receiver_.Close();
+}
+
+void CDeviceChannel::SetOpen(int open)
+{
+    open_.store(open != 0 ? 1 : 0);
+    if (open != 0)
+        SetAnswering(true);
 }
 
 void CDeviceChannel::SetConnectionType(int type)
@@ -25,6 +41,83 @@ void CDeviceChannel::SetConnectionType(int type)
     const bool receiver = type == kConnectionReceiver;
     wireless_.store(receiver ? 1 : 0);
     chunkSize_.store(receiver ? kReceiverChunkSize : kCableChunkSize);
+    SetAnswering(true);
+}
+
+void CDeviceChannel::SetAnsweringHandler(AnsweringHandler handler)
+{
+    std::lock_guard<std::mutex> guard(handlerMutex_);
+    answeringHandler_ = std::move(handler);
+}
+
+void CDeviceChannel::SetAnswering(bool answering)
+{
+    if (answering_.exchange(answering) == answering)
+        return;
+    if (!answering)
+        StartProbe();
+    {
+        std::lock_guard<std::mutex> guard(handlerMutex_);
+        if (answeringHandler_)
+            answeringHandler_(answering);
+    }
+    win::WakeWaiters();
+}
+
+void CDeviceChannel::StartProbe()
+{
+    std::lock_guard<std::mutex> guard(probeMutex_);
+    if (probeRunning_)
+        return;
+    if (probeThread_ != nullptr) {
+        // It has seen the device answer and is on its way out.
+        WaitForSingleObject(probeThread_, INFINITE);
+        CloseHandle(probeThread_);
+    }
+    probeRunning_ = true;
+    probeThread_ = win::StartThread([this] { ProbeLoop(); });
+}
+
+void CDeviceChannel::StopProbe()
+{
+    HANDLE thread = nullptr;
+    {
+        std::lock_guard<std::mutex> guard(probeMutex_);
+        std::swap(thread, probeThread_);
+        if (thread == nullptr)
+            return;
+        SetEvent(probeStop_);
+    }
+    cable_.Abort();
+    receiver_.Abort();
+    WaitForSingleObject(thread, INFINITE);
+    CloseHandle(thread);
+    // An abort that found no wait under way must not cost a later request its reply.
+    cable_.ClearAbort();
+    receiver_.ClearAbort();
+    std::lock_guard<std::mutex> guard(probeMutex_);
+    probeRunning_ = false;
+    ResetEvent(probeStop_);
+}
+
+void CDeviceChannel::ProbeLoop()
+{
+    win::NameCurrentThread("channel probe");
+    auto next = win::Now() + std::chrono::milliseconds(kProbePeriodMs);
+    for (;;) {
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(next - win::Now()).count();
+        if (WaitForSingleObject(probeStop_, static_cast<DWORD>(std::max<decltype(left)>(left, 0))) == WAIT_OBJECT_0)
+            return;
+        next = win::Now() + std::chrono::milliseconds(kProbePeriodMs);
+        if (answering_.load() || ProbeOnce()) {
+            std::lock_guard<std::mutex> guard(probeMutex_);
+            // A request that timed out since the answer marks the device again: probe on.
+            if (answering_.load()) {
+                probeRunning_ = false;
+                return;
+            }
+        }
+    }
 }
 
 bool CDeviceChannel::SetBlockSize(std::uint16_t size)
@@ -56,12 +149,15 @@ void CDeviceChannel::DrainQueuedReplies(CHidDevice& device)
 
 int CDeviceChannel::Exchange(const std::uint8_t* request, std::size_t requestLength, std::uint8_t* reply,
                              std::size_t replyLength, std::uint32_t* bytesRead, std::uint32_t receiverTimeoutMs,
-                             bool matchEcho)
+                             bool matchEcho, bool probe)
 {
-    busy_.store(true);
     if (bytesRead != nullptr)
         *bytesRead = 0;
+    if (!probe && !answering_.load())
+        return kChannelNoReply;
+    busy_.store(true);
     int result = kChannelNoReply;
+    bool silent = false;
     if (open_.load() != 0 && reply != nullptr && replyLength >= ChannelPacket::kSize) {
         ChannelPacket packet;
         std::memcpy(packet.bytes.data(), request, std::min(requestLength, ChannelPacket::kSize));
@@ -82,20 +178,27 @@ int CDeviceChannel::Exchange(const std::uint8_t* request, std::size_t requestLen
         if (!written) {
             result = kChannelWriteFailed;
         } else {
-            std::lock_guard<Lock> guard(transportLock_);
+            std::unique_lock<Lock> guard(transportLock_, std::defer_lock);
+            if (!probe)
+                guard.lock();
             bool echoed = false;
             for (int read = 0; read < kMaxReads; ++read) {
                 std::uint32_t got = 0;
-                const bool completed =
-                    device->Read(reply, static_cast<std::uint32_t>(ChannelPacket::kSize), &got, timeoutMs) != 0;
-                result = completed ? kChannelDone : kChannelNoReply;
-                if (completed && bytesRead != nullptr)
+                if (device->Read(reply, static_cast<std::uint32_t>(ChannelPacket::kSize), &got, timeoutMs) == 0) {
+                    // Nothing came within the wait: a second wait would only double what a silent
+                    // device costs.
+                    result = kChannelNoReply;
+                    silent = true;
+                    break;
+                }
+                result = kChannelDone;
+                if (bytesRead != nullptr)
                     *bytesRead = got;
                 if (reply[3] == packet.Command()) {
                     // A late reply to an earlier chunk of the same command is no answer to this one.
                     echoed = !matchEcho || (reply[4] == packet.DataLength() && reply[5] == packet.bytes[5] &&
                                             reply[6] == packet.bytes[6]);
-                    if (echoed || !completed)
+                    if (echoed)
                         break;
                     continue;
                 }
@@ -107,15 +210,22 @@ int CDeviceChannel::Exchange(const std::uint8_t* request, std::size_t requestLen
             }
             if (matchEcho && result == kChannelDone && !echoed)
                 result = kChannelNoReply;
+            if (probe && !silent)
+                SetAnswering(true);
         }
     }
     busy_.store(false);
+    if (silent && !probe)
+        SetAnswering(false);
     return result;
 }
 
 int CDeviceChannel::ExchangePacket(Lock& lock, const ChannelPacket& request, ChannelPacket& reply, bool quick,
                                    bool matchEcho)
 {
+    // Checked before the lock, which a probe of a silent device may hold for a whole wait.
+    if (!answering_.load())
+        return kChannelNoReply;
     int result = kChannelNoReply;
     {
         std::lock_guard<Lock> guard(lock);

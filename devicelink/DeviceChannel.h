@@ -4,6 +4,13 @@
 // and reads the reply matched on the command byte; larger transfers go as one packet per chunk,
 // whose reply must also repeat the chunk's data length and offset.
 //
+// A device that lets a reply's wait run out is marked not answering: one wait is all a silent
+// device costs the caller, and while the mark is on every request fails at once with
+// kChannelNoReply. A probe on a thread of its own asks the device again every probe period, with
+// the full time-out, and clears the mark once the device answers; opening an interface or
+// switching the link clears it too. A device that answers slowly but within the wait is never
+// marked.
+//
 // Locks: the command lock (or, for the streaming operations, the stream lock) is taken before
 // the transport lock, never after it, and no operation holds the command and stream locks
 // together. The transport lock also guards the interfaces while the device manager opens,
@@ -11,6 +18,7 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <mutex>
 
 #include "devicelink/ChannelPacket.h"
@@ -38,15 +46,18 @@ public:
     static constexpr std::uint32_t kCableTimeoutMs = 1000;
     static constexpr std::uint32_t kReceiverTimeoutMs = 5000;
     static constexpr std::uint32_t kReceiverQuickTimeoutMs = 500;
+    // From the start of one probe to the start of the next.
+    static constexpr std::uint32_t kProbePeriodMs = 1000;
 
-    CDeviceChannel() = default;
+    CDeviceChannel();
     ~CDeviceChannel();
     CDeviceChannel(const CDeviceChannel&) = delete;
     CDeviceChannel& operator=(const CDeviceChannel&) = delete;
 
     int IsOpen() const { return open_.load(); }
     // The device manager sets this, holding the transport lock, once it has opened an interface.
-    void SetOpen(int open) { open_.store(open != 0 ? 1 : 0); }
+    // Opening clears the not-answering mark.
+    void SetOpen(int open);
     int IsWireless() const { return wireless_.load(); }
     void SetConnectionType(int type);
     bool SetBlockSize(std::uint16_t size);
@@ -56,6 +67,14 @@ public:
     // Kept for the light-sync logic and the device's light thread; the channel does not use it.
     int GetLightSync() const { return lightSync_.load(); }
     void SetLightSync(int on) { lightSync_.store(on != 0 ? 1 : 0); }
+
+    // False while the device is marked not answering.
+    bool IsAnswering() const { return answering_.load(); }
+    // Told of every change of the mark, with the new state: on the thread of the request whose
+    // wait ran out, on the probe's thread, or on the one that opened or switched the interface.
+    // It must not call into the channel.
+    using AnsweringHandler = std::function<void(bool answering)>;
+    void SetAnsweringHandler(AnsweringHandler handler);
 
     CHidDevice& CableInterface() { return cable_; }
     CHidDevice& ReceiverInterface() { return receiver_; }
@@ -107,13 +126,25 @@ private:
         bool dropWhileBusy = false;
     };
 
+    // Sets or clears the mark and tells the handler when that changed it.
+    void SetAnswering(bool answering);
+    // The probe's thread: one exchange every probe period that goes out whatever the mark, until
+    // the device answers or the probe is stopped. Its reads wait without the transport lock, so
+    // that the device manager can open, close or switch the interfaces meanwhile (which breaks
+    // the wait off).
+    void StartProbe();
+    void StopProbe();
+    void ProbeLoop();
+    bool ProbeOnce();
+
     // Input reports queued on the interface before a request are answers to earlier ones that
     // came too late: they are dropped.
     static void DrainQueuedReplies(CHidDevice& device);
     // matchEcho: the reply must repeat the request's data length and offset as well as its
     // command; else it counts as no reply (chunks, where the command alone cannot tell them apart).
     int Exchange(const std::uint8_t* request, std::size_t requestLength, std::uint8_t* reply,
-                 std::size_t replyLength, std::uint32_t* bytesRead, std::uint32_t receiverTimeoutMs, bool matchEcho);
+                 std::size_t replyLength, std::uint32_t* bytesRead, std::uint32_t receiverTimeoutMs, bool matchEcho,
+                 bool probe = false);
     // One packet under the given lock, with the status mapped to its code.
     int ExchangePacket(Lock& lock, const ChannelPacket& request, ChannelPacket& reply, bool quick, bool matchEcho);
     int SingleCommand(std::uint8_t command, std::size_t length, std::uint16_t offset,
@@ -133,4 +164,12 @@ private:
     Lock streamLock_;
     std::atomic<int> wireless_{0};
     std::atomic<std::uint8_t> chunkSize_{kReceiverChunkSize};
+    std::atomic<bool> answering_{true};
+    std::mutex handlerMutex_;
+    AnsweringHandler answeringHandler_;
+    // The probe's thread and its manual-reset stop event, under probeMutex_.
+    std::mutex probeMutex_;
+    HANDLE probeThread_ = nullptr;
+    bool probeRunning_ = false;
+    HANDLE probeStop_ = nullptr;
 };

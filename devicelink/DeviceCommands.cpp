@@ -1,4 +1,5 @@
 // The command set of the device protocol, one operation per command code.
+#include <algorithm>
 #include <cstring>
 
 #include "devicelink/DeviceChannel.h"
@@ -37,7 +38,9 @@ int CDeviceChannel::CmdBegin() { return SingleCommand(kCmdBegin, 0, 0); }
 
 int CDeviceChannel::CmdEnd(int)
 {
-    Sleep(kEndSettleMs);
+    // A device marked not answering is sent nothing: there is no series to let it finish.
+    if (answering_.load())
+        Sleep(kEndSettleMs);
     return SingleCommand(kCmdEnd, 0, 0);
 }
 
@@ -53,6 +56,18 @@ int CDeviceChannel::ReadInfoBlock(std::uint8_t* destination)
     if (result == kChannelDone)
         std::memcpy(destination, block.bytes.data(), DeviceInfoBlock::kSize);
     return result;
+}
+
+bool CDeviceChannel::ProbeOnce()
+{
+    // The first packet of the information block: a plain read that every model answers.
+    const ChannelPacket request = ChannelPacket::Request(
+        kCmdReadInfoBlock, std::min<std::size_t>(GetChunkSize(), DeviceInfoBlock::kSize), 0, nullptr);
+    ChannelPacket reply;
+    std::lock_guard<Lock> guard(commandLock_);
+    const int result = Exchange(request.bytes.data(), ChannelPacket::kSize, reply.bytes.data(), ChannelPacket::kSize,
+                                nullptr, kReceiverTimeoutMs, false, true);
+    return result != kChannelNoReply && result != kChannelWriteFailed;
 }
 
 int CDeviceChannel::WriteInfoBlock(const std::uint8_t* source)

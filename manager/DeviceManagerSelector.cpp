@@ -12,12 +12,6 @@
 #include "platform/win/Messages.h"
 #include "platform/win/Window.h"
 
-namespace {
-
-constexpr std::size_t kLinkByte = 7;
-
-}  // namespace
-
 bool CDeviceManager::AnyOptionShown() const
 {
     int index = 0;
@@ -245,11 +239,11 @@ void CDeviceManager::ShowAndRaise()
         if (AnyOptionShown()) {
             overlay->SetVisible(false);
             for (CZelvaronUSBDevice* keyboard : keyboards_) {
-                CDeviceChannel& channel = keyboard->CommandChannel();
-                if (channel.IsOpen() == 0)
+                if (keyboard->CommandChannel().IsOpen() == 0)
                     continue;
-                DeviceInfoBlock block;
-                if (channel.ReadInfoBlock(block.bytes.data()) == kChannelDone && block.bytes[kLinkByte] > 1)
+                // The block as the keyboard last read it: any program can activate the window, and
+                // a read here would hold it for as long as a silent keyboard lets a request wait.
+                if (keyboard->GetInfoBlock().LinkState() > 1)
                     overlay->SetVisible(true);
                 break;
             }

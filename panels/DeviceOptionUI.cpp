@@ -19,6 +19,8 @@ constexpr UINT kFirstLinkCheckMs = 2000;
 constexpr UINT kLinkCheckMs = 3000;
 constexpr UINT kFirstKeepAliveMs = 50;
 constexpr UINT kKeepAliveMs = 150000;
+// The connect sequence once a silent device answers again.
+constexpr UINT kAnsweredConnectMs = 5;
 
 
 // The icon prefix of a kind; null: leave the icons as they are.
@@ -46,9 +48,14 @@ CDeviceOptionUI::CDeviceOptionUI()
     : m_sSynchroSelectedIcon(IconPath(L"unknow", L"_device_synchro_selected.png")),
       m_sSynchroNormalIcon(IconPath(L"unknow", L"_device_synchro_normal.png")),
       m_sSelectedIcon(IconPath(L"unknow", L"_device_selected.png")),
-      m_sNormalIcon(IconPath(L"unknow", L"_device_normal.png")) {}
+      m_sNormalIcon(IconPath(L"unknow", L"_device_normal.png")) {
+    m_answeringLink->option = this;
+}
 
-CDeviceOptionUI::~CDeviceOptionUI() = default;
+CDeviceOptionUI::~CDeviceOptionUI() {
+    std::lock_guard<std::mutex> guard(m_answeringLink->mutex);
+    m_answeringLink->option = nullptr;
+}
 
 LPCTSTR CDeviceOptionUI::GetClass() const { return L"DeviceOption"; }
 
@@ -137,11 +144,16 @@ void CDeviceOptionUI::SetGroup(LPCTSTR groupName) {
         option->SetGroup(groupName);
 }
 
-void CDeviceOptionUI::SetDeviceName(LPCTSTR text) {
+CControlUI* CDeviceOptionUI::NameLabel() {
     if (m_pNameLabel == nullptr && m_pManager != nullptr)
         m_pNameLabel = m_pManager->FindSubControlByName(this, L"device_select_name");
-    if (m_pNameLabel != nullptr)
-        m_pNameLabel->SetText(text);
+    return m_pNameLabel;
+}
+
+void CDeviceOptionUI::SetDeviceName(LPCTSTR text) {
+    m_sDeviceName = text != nullptr ? text : L"";
+    if (CControlUI* label = NameLabel(); label != nullptr && !m_bNotAnswering)
+        label->SetText(text);
 }
 
 void CDeviceOptionUI::SetSelected(bool on) {
@@ -185,8 +197,35 @@ bool CDeviceOptionUI::IsSynchroSelected() {
 
 void CDeviceOptionUI::AttachDevice(CZelvaronUSBDevice* device) {
     m_pDevice = device;
-    if (device != nullptr)
-        device->SetOptionItem(this);
+    if (device == nullptr)
+        return;
+    device->SetOptionItem(this);
+    device->CommandChannel().SetAnsweringHandler([link = m_answeringLink](bool) {
+        std::lock_guard<std::mutex> guard(link->mutex);
+        CDeviceOptionUI* option = link->option;
+        if (option != nullptr && option->m_pManager != nullptr)
+            option->m_pManager->SetTimer(option, kTimerAnswering, 0);
+    });
+}
+
+bool CDeviceOptionUI::IsAnswering() const {
+    return m_pDevice == nullptr || m_pDevice->CommandChannel().IsAnswering();
+}
+
+void CDeviceOptionUI::ShowAnswering(bool answering) {
+    if (m_bNotAnswering == !answering)
+        return;
+    m_bNotAnswering = !answering;
+    if (CControlUI* label = NameLabel(); label != nullptr)
+        label->SetText(answering ? m_sDeviceName.GetData() : kNotAnsweringTextId);
+}
+
+void CDeviceOptionUI::OnAnsweringChanged() {
+    const bool answering = IsAnswering();
+    const bool was = !m_bNotAnswering;
+    ShowAnswering(answering);
+    if (answering && !was && IsOpen())
+        Arm(kTimerConnect, kAnsweredConnectMs);
 }
 
 void CDeviceOptionUI::Arm(UINT id, UINT milliseconds) {
@@ -217,8 +256,24 @@ void CDeviceOptionUI::SendPairedChange(int shown) {
                     shown);
 }
 
+void CDeviceOptionUI::CheckLink() {
+    // A device that does not answer tells nothing of its link: the item stays as it is.
+    if (!IsAnswering())
+        return;
+    const bool up = m_pDevice->IsLinkOnline();
+    if (!IsAnswering())
+        return;
+    if (up && !m_bShown) {
+        SendPairedChange(1);
+        if (m_pDevice->HasPowerReporting() != 0)
+            m_pDevice->QueryPowerState();
+    } else if (!up && m_bShown) {
+        SendPairedChange(0);
+    }
+}
+
 void CDeviceOptionUI::OnDeviceTimer(UINT id) {
-    if (id < kTimerLightFrame || id > kTimerKeepAlive || id == 1006)
+    if (id < kTimerLightFrame || id > kTimerAnswering || id == 1006)
         return;
     if (m_pManager != nullptr)
         m_pManager->KillTimer(this, id);
@@ -236,8 +291,14 @@ void CDeviceOptionUI::OnDeviceTimer(UINT id) {
             Arm(kTimerLightFrame, IsWireless() ? kReceiverFrameMs : kCableFrameMs);
         break;
     case kTimerConnect:
+        // A device that does not answer is connected once it answers again.
+        if (!IsAnswering())
+            return;
         if (IsWireless() && IsOpen()) {
-            if (!m_pDevice->IsLinkOnline()) {
+            const bool up = m_pDevice->IsLinkOnline();
+            if (!IsAnswering())
+                return;
+            if (!up) {
                 if (m_bShown) {
                     SetVisible(false);
                     SendPairedChange(0);
@@ -271,14 +332,7 @@ void CDeviceOptionUI::OnDeviceTimer(UINT id) {
         break;
     case kTimerLinkCheck:
         if (IsWireless()) {
-            const bool up = m_pDevice->IsLinkOnline();
-            if (up && !m_bShown) {
-                SendPairedChange(1);
-                if (m_pDevice->HasPowerReporting() != 0)
-                    m_pDevice->QueryPowerState();
-            } else if (!up && m_bShown) {
-                SendPairedChange(0);
-            }
+            CheckLink();
             ScheduleLinkCheck(kLinkCheckMs);
         }
         break;
@@ -286,6 +340,9 @@ void CDeviceOptionUI::OnDeviceTimer(UINT id) {
         m_pDevice->CommandChannel().CmdBegin();
         m_pDevice->CommandChannel().CmdEnd();
         Arm(kTimerKeepAlive, kKeepAliveMs);
+        break;
+    case kTimerAnswering:
+        OnAnsweringChanged();
         break;
     default:
         break;

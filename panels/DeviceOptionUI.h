@@ -1,6 +1,9 @@
 #pragma once
 // One device's entry in the device selector: its icon and name, the choice of its page and its
 // tick for the common light; its timers drive the attached device on the UI thread.
+#include <memory>
+#include <mutex>
+
 #include "platform/dui/HorizontalLayoutUI.h"
 
 class COptionUI;
@@ -15,6 +18,11 @@ inline constexpr UINT kTimer1004 = 1004;
 inline constexpr UINT kTimerPower = 1005;
 inline constexpr UINT kTimerLinkCheck = 1007;
 inline constexpr UINT kTimerKeepAlive = 1008;
+// Armed by the device's command channel when its device stops or starts answering again.
+inline constexpr UINT kTimerAnswering = 1009;
+
+// Shown in the item's name while its device does not answer.
+inline constexpr const wchar_t* kNotAnsweringTextId = L"device_not_answering_text";
 
 class CDeviceOptionUI : public CHorizontalLayoutUI {
 public:
@@ -51,6 +59,8 @@ public:
     void SetRepaintTarget(CControlUI* control) { m_pRepaintTarget = control; }
     CControlUI* GetRepaintTarget() const { return m_pRepaintTarget; }
     bool IsShown() const { return m_bShown; }
+    // Whether the item shows that its device does not answer.
+    bool IsShowingNotAnswering() const { return m_bNotAnswering; }
 
     void StartConnectTimer();
     void RestartKeepAlive();
@@ -65,6 +75,24 @@ private:
     void SendPairedChange(int shown);
     bool IsWireless() const;
     bool IsOpen() const;
+    bool IsAnswering() const;
+    // The link check of a wireless device: shows or hides the item by the receiver's link.
+    void CheckLink();
+    void ShowAnswering(bool answering);
+    // Follows the mark of the channel: the item's state and text, and a fresh connect sequence
+    // (the page then shows the device's state) once the device answers again.
+    void OnAnsweringChanged();
+    CControlUI* NameLabel();
+
+    // Lets the channel's handler, which may run on the probe's thread, reach the item only while
+    // it lives.
+    struct AnsweringLink {
+        std::mutex mutex;
+        CDeviceOptionUI* option = nullptr;
+    };
+    std::shared_ptr<AnsweringLink> m_answeringLink = std::make_shared<AnsweringLink>();
+    bool m_bNotAnswering = false;
+    CDuiString m_sDeviceName;
 
     CControlUI* m_pRepaintTarget = nullptr;
     CZelvaronUSBDevice* m_pDevice = nullptr;

@@ -295,7 +295,11 @@ bool CZelvaronUSBDevice::ShowLedOnButton(CDeviceKeyButtonUI* button, uint32_t en
     return changed;
 }
 
-void CZelvaronUSBDevice::PauseAfterFailedWrite() const { Sleep(200); }
+void CZelvaronUSBDevice::PauseAfterFailedWrite() const {
+    // A device marked not answering was sent nothing and has nothing to recover from.
+    if (commandChannel_.IsAnswering())
+        Sleep(200);
+}
 
 void CZelvaronUSBDevice::SendLightFrame() {
     if (hostLighting_ == 0)

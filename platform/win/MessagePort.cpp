@@ -133,19 +133,32 @@ bool IsAllowed(UINT message) {
     return port.allowed.count(message) != 0;
 }
 
-// A query from a peer that can be answered (it has an address) gets a ticket; 0 otherwise.
-LPARAM TicketFor(UINT message, const sockaddr_un& address, socklen_t length) {
+bool IsQuery(UINT message) {
     auto& port = ThePort();
     std::lock_guard lock(port.mutex);
-    if (port.queries.count(message) == 0 || length <= static_cast<socklen_t>(sizeof(sa_family_t))) return 0;
+    return port.queries.count(message) != 0;
+}
+
+// A ticket for a query from a peer that can be answered (it has an address); 0 for one that has none.
+LPARAM TicketFor(const sockaddr_un& address, socklen_t length) {
+    if (length <= static_cast<socklen_t>(sizeof(sa_family_t))) return 0;
+    auto& port = ThePort();
+    std::lock_guard lock(port.mutex);
     const LPARAM ticket = ++port.lastTicket;
     port.waiting[ticket] = Peer{address, length};
     while (port.waiting.size() > kWaitingPeers) port.waiting.erase(port.waiting.begin());
     return ticket;
 }
 
-// The sender's user from the credentials the kernel attaches; descriptors passed along are closed.
-bool FromThisUser(msghdr& header) {
+void ForgetTicket(LPARAM ticket) {
+    auto& port = ThePort();
+    std::lock_guard lock(port.mutex);
+    port.waiting.erase(ticket);
+}
+
+// The sender's user from the credentials the kernel attaches, and its process into *sender;
+// descriptors passed along are closed.
+bool FromThisUser(msghdr& header, pid_t* sender) {
     bool sameUser = false;
     bool descriptors = false;
     for (cmsghdr* part = CMSG_FIRSTHDR(&header); part; part = CMSG_NXTHDR(&header, part)) {
@@ -154,6 +167,7 @@ bool FromThisUser(msghdr& header) {
             ucred credentials;
             std::memcpy(&credentials, CMSG_DATA(part), sizeof(credentials));
             sameUser = credentials.uid == ::geteuid();
+            if (sender) *sender = credentials.pid;
         } else if (part->cmsg_type == SCM_RIGHTS) {
             descriptors = true;
             const size_t count = (part->cmsg_len - CMSG_LEN(0)) / sizeof(int);
@@ -167,10 +181,10 @@ bool FromThisUser(msghdr& header) {
     return sameUser && !descriptors;
 }
 
-// One whole datagram of this user into the buffer, with the sender's address when asked for;
-// -1 when there is none, it was cut short, or another user sent it.
+// One whole datagram of this user into the buffer, with the sender's address and process when
+// asked for; -1 when there is none, it was cut short, or another user sent it.
 ssize_t ReceiveFromThisUser(int socket, unsigned char* buffer, size_t capacity, sockaddr_un* peer = nullptr,
-                            socklen_t* peerLength = nullptr) {
+                            socklen_t* peerLength = nullptr, pid_t* sender = nullptr) {
     alignas(cmsghdr) unsigned char control[CMSG_SPACE(sizeof(ucred)) + CMSG_SPACE(16 * sizeof(int))];
     iovec data{buffer, capacity};
     msghdr header{};
@@ -182,7 +196,7 @@ ssize_t ReceiveFromThisUser(int socket, unsigned char* buffer, size_t capacity, 
     header.msg_controllen = sizeof(control);
     const ssize_t size = ::recvmsg(socket, &header, MSG_DONTWAIT | MSG_TRUNC | MSG_CMSG_CLOEXEC);
     if (size < 0) return -1;
-    if (!FromThisUser(header) || (header.msg_flags & (MSG_TRUNC | MSG_CTRUNC))) return -1;
+    if (!FromThisUser(header, sender) || (header.msg_flags & (MSG_TRUNC | MSG_CTRUNC))) return -1;
     if (peerLength) *peerLength = header.msg_namelen;
     return size;
 }
@@ -257,7 +271,8 @@ void HandleDatagram(int socket) {
     unsigned char buffer[kPortDatagramSize + 1];
     sockaddr_un peer{};
     socklen_t peerLength = 0;
-    const ssize_t size = ReceiveFromThisUser(socket, buffer, sizeof(buffer), &peer, &peerLength);
+    pid_t sender = 0;
+    const ssize_t size = ReceiveFromThisUser(socket, buffer, sizeof(buffer), &peer, &peerLength, &sender);
     if (size < 0) return;
     if (size >= static_cast<ssize_t>(sizeof(kListenMagic)) && std::memcmp(buffer, kListenMagic, sizeof(kListenMagic)) == 0) {
         AddListener(buffer, static_cast<size_t>(size), peer, peerLength);
@@ -272,8 +287,17 @@ void HandleDatagram(int socket) {
         return;
     }
     if (!IsAllowed(id)) return;
-    const LPARAM ticket = TicketFor(id, peer, peerLength);
-    detail::PostToAdmittingWindows(id, message->wParam, ticket != 0 ? ticket : message->lParam);
+    // 0 marks this process's own messages; a sender the kernel names no process of stands apart.
+    const std::uint32_t from = sender > 0 ? static_cast<std::uint32_t>(sender) : 0x80000000u;
+    if (!IsQuery(id)) {
+        detail::PostToAdmittingWindows(id, message->wParam, message->lParam, from, true);
+        return;
+    }
+    // A query that cannot be answered is dropped: the window takes its lParam for a ticket, and
+    // the sender's own value could name another waiting peer's.
+    const LPARAM ticket = TicketFor(peer, peerLength);
+    if (ticket == 0) return;
+    if (!detail::PostToAdmittingWindows(id, message->wParam, ticket, from, false)) ForgetTicket(ticket);
 }
 
 void Receive(int socket, int wake) {

@@ -45,10 +45,17 @@ struct MessageFilter {
     }
 };
 
+// A posted message and, for one that came from another process through the message port, the
+// sending process (0: this one).
+struct PostedMessage {
+    MSG msg;
+    std::uint32_t peer = 0;
+};
+
 struct MessageQueue {
     DWORD threadId = 0;
     std::deque<std::shared_ptr<SentMessage>> sent;
-    std::deque<MSG> posted;
+    std::deque<PostedMessage> posted;
     std::vector<TimerEntry> timers;
     std::uint64_t timersArmed = 0;
     bool quitPosted = false;
@@ -68,9 +75,16 @@ std::shared_ptr<Window> FindWindowLocked(HWND hwnd);
 // Closes the calling thread's queue: pending sends return 0, its windows and timers go away.
 void CloseThreadQueue();
 
-// Posts to every window of the process / to those that let the message in from other processes.
+// Posts to every window of the process.
 void PostToProcessWindows(UINT message, WPARAM wParam, LPARAM lParam);
-void PostToAdmittingWindows(UINT message, WPARAM wParam, LPARAM lParam);
+
+// How many messages of one other process a window's queue holds at most; more are dropped.
+inline constexpr std::size_t kPeerQueueLimit = 16;
+// Posts a message from another process (peer: its process id, not 0) to the windows that let it
+// in, each holding at most kPeerQueueLimit of that peer's messages. With `supersede`, one of the
+// same kind still queued for the window gives way to it: only the latest state reaches the
+// window, however fast a peer sends. False when no window took it.
+bool PostToAdmittingWindows(UINT message, WPARAM wParam, LPARAM lParam, std::uint32_t peer, bool supersede);
 
 // Sends a broadcast registered message on to the process holding the message port, unless that
 // is this process (MessagePort.cpp).

@@ -82,13 +82,13 @@ bool HandleOneSentLocked(std::unique_lock<std::mutex>& lock, MessageQueue& queue
 }
 
 bool FetchLocked(MessageQueue& queue, const MessageFilter& filter, bool remove, bool takeQuit, MSG* out) {
-    const auto posted = std::find_if(queue.posted.begin(), queue.posted.end(), [&](const MSG& msg) {
-        return filter.Matches(msg.hwnd, msg.message) && (takeQuit || msg.message != WM_QUIT);
+    const auto posted = std::find_if(queue.posted.begin(), queue.posted.end(), [&](const PostedMessage& entry) {
+        return filter.Matches(entry.msg.hwnd, entry.msg.message) && (takeQuit || entry.msg.message != WM_QUIT);
     });
     if (posted != queue.posted.end()) {
-        if (out) *out = *posted;
+        if (out) *out = posted->msg;
         if (remove) {
-            if (posted->message == WM_QUIT) MarkClosingLocked(queue);
+            if (posted->msg.message == WM_QUIT) MarkClosingLocked(queue);
             queue.posted.erase(posted);
         }
         return true;
@@ -115,8 +115,8 @@ bool ReadyLocked(MessageQueue& queue, const MessageFilter& filter) {
     return !queue.sent.empty() || FetchLocked(queue, filter, false, true, nullptr);
 }
 
-void PostLocked(MessageQueue& queue, HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    queue.posted.push_back(MSG{hwnd, message, wParam, lParam, GetTickCount(), {}});
+void PostLocked(MessageQueue& queue, HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, std::uint32_t peer = 0) {
+    queue.posted.push_back({MSG{hwnd, message, wParam, lParam, GetTickCount(), {}}, peer});
     WakeKeyLocked(&queue);
 }
 
@@ -173,11 +173,26 @@ void PostToProcessWindows(UINT message, WPARAM wParam, LPARAM lParam) {
     }
 }
 
-void PostToAdmittingWindows(UINT message, WPARAM wParam, LPARAM lParam) {
+bool PostToAdmittingWindows(UINT message, WPARAM wParam, LPARAM lParam, std::uint32_t peer, bool supersede) {
     auto lock = LockWaits();
+    bool posted = false;
     for (const auto& [key, window] : Windows().windows) {
-        if (window->admitted.count(message)) PostLocked(*window->queue, reinterpret_cast<HWND>(key), message, wParam, lParam);
+        if (!window->admitted.count(message)) continue;
+        const auto hwnd = reinterpret_cast<HWND>(key);
+        auto& queue = window->queue->posted;
+        if (supersede) {
+            std::erase_if(queue, [&](const PostedMessage& entry) {
+                return entry.msg.hwnd == hwnd && entry.msg.message == message;
+            });
+        }
+        const auto queued = std::count_if(queue.begin(), queue.end(), [&](const PostedMessage& entry) {
+            return entry.peer == peer && entry.msg.hwnd == hwnd;
+        });
+        if (static_cast<std::size_t>(queued) >= kPeerQueueLimit) continue;
+        PostLocked(*window->queue, hwnd, message, wParam, lParam, peer);
+        posted = true;
     }
+    return posted;
 }
 
 void CloseThreadQueue() {
@@ -237,7 +252,7 @@ BOOL DestroyWindow(HWND hwnd) {
     auto& queue = *window->queue;
     win::detail::Windows().windows.erase(win::detail::Key(hwnd));
     win::detail::KillWindowTimersLocked(queue, hwnd);
-    std::erase_if(queue.posted, [&](const MSG& msg) { return msg.hwnd == hwnd; });
+    std::erase_if(queue.posted, [&](const win::detail::PostedMessage& entry) { return entry.msg.hwnd == hwnd; });
     win::detail::FailQueuedSendsLocked(queue, [&](const win::detail::SentMessage& sent) { return sent.hwnd == hwnd; });
     return TRUE;
 }

@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <functional>
+#include <memory>
 #include <numeric>
 #include <vector>
 
@@ -18,6 +19,8 @@ namespace {
 using namespace std::chrono_literals;
 using devicelinktest::VirtualMouseTest;
 using sim::Link;
+
+constexpr std::chrono::milliseconds kProbePeriod{CDeviceChannel::kProbePeriodMs};
 
 std::vector<std::uint8_t> Pattern(std::size_t n, std::uint8_t seed)
 {
@@ -34,6 +37,12 @@ protected:
         for (const auto& received : firmware_->ReceivedPackets())
             packets.push_back(received.packet);
         return packets;
+    }
+
+    // Waits on the clock until the channel's probe has cleared the mark, at most the time given.
+    bool WaitUntilAnswering(std::chrono::milliseconds within)
+    {
+        return win::WaitForCondition([&] { return channel_.IsAnswering(); }, clock_.Monotonic() + within);
     }
 
     CDeviceChannel channel_;
@@ -279,16 +288,17 @@ struct SilenceCase {
     const char* name;
     Link link;
     bool lightFrame;
-    std::chrono::milliseconds cost;   // the write plus two read time-outs
+    std::chrono::milliseconds cost;   // the write plus one read time-out
 };
 
 class SilentDeviceTest : public DeviceChannelTest, public testing::WithParamInterface<SilenceCase> {};
 
-TEST_P(SilentDeviceTest, CostsTwoReadTimeOuts)
+// One wait marks the device not answering; every request after it fails at once, sending nothing.
+TEST_P(SilentDeviceTest, CostsOneReadTimeOutThenRequestsFailAtOnce)
 {
     const SilenceCase& c = GetParam();
     OpenChannel(channel_, c.link);
-    firmware_->InjectFault({.kind = sim::FaultKind::NoReply});
+    firmware_->InjectFault({.kind = sim::FaultKind::NoReply, .times = -1});
     const std::uint8_t frame[10] = {};
     const auto started = clock_.Monotonic();
     const int result = c.lightFrame ? channel_.WriteLightFrame(frame, 10) : channel_.CmdBegin();
@@ -296,35 +306,121 @@ TEST_P(SilentDeviceTest, CostsTwoReadTimeOuts)
     EXPECT_GE(Elapsed(started), c.cost);
     EXPECT_LT(Elapsed(started), c.cost + 100ms);
     EXPECT_FALSE(channel_.IsBusy());
+    EXPECT_FALSE(channel_.IsAnswering());
+
+    const auto sent = Sent().size();
+    const auto next = clock_.Monotonic();
+    std::uint8_t block[34] = {};
+    EXPECT_EQ(channel_.CmdBegin(), kChannelNoReply);
+    EXPECT_EQ(channel_.ReadInfoBlock(block), kChannelNoReply);
+    EXPECT_EQ(channel_.WriteLightFrame(frame, 10), kChannelNoReply);
+    EXPECT_EQ(channel_.CmdEnd(), kChannelNoReply);
+    EXPECT_EQ(Elapsed(next), 0ms);
+    EXPECT_EQ(Sent().size(), sent);
 }
 
 INSTANTIATE_TEST_SUITE_P(Links, SilentDeviceTest,
-                         testing::Values(SilenceCase{"Cable", Link::Cable, false, 2000ms},
-                                         SilenceCase{"Receiver", Link::Receiver, false, 10000ms},
-                                         SilenceCase{"ReceiverLightFrame", Link::Receiver, true, 1000ms},
-                                         SilenceCase{"CableLightFrame", Link::Cable, true, 2000ms}),
+                         testing::Values(SilenceCase{"Cable", Link::Cable, false, 1000ms},
+                                         SilenceCase{"Receiver", Link::Receiver, false, 5000ms},
+                                         SilenceCase{"ReceiverLightFrame", Link::Receiver, true, 500ms},
+                                         SilenceCase{"CableLightFrame", Link::Cable, true, 1000ms}),
                          [](const testing::TestParamInfo<SilenceCase>& info) { return std::string(info.param.name); });
+
+TEST_F(DeviceChannelTest, TheProbeClearsTheMarkWithinOnePeriodOfTheDeviceAnsweringAgain)
+{
+    OpenChannel(channel_, Link::Cable);
+    std::vector<bool> told;
+    channel_.SetAnsweringHandler([&](bool answering) { told.push_back(answering); });
+    firmware_->InjectFault({.kind = sim::FaultKind::NoReply, .times = -1});
+    EXPECT_EQ(channel_.CmdBegin(), kChannelNoReply);
+    ASSERT_FALSE(channel_.IsAnswering());
+    // Still silent: the probes that go out meanwhile leave the mark on.
+    EXPECT_FALSE(WaitUntilAnswering(3500ms));
+    EXPECT_GE(firmware_->ReceivedPackets().size(), 3u);
+
+    firmware_->ClearFaults();
+    const auto answered = clock_.Monotonic();
+    EXPECT_TRUE(WaitUntilAnswering(kProbePeriod + 50ms));
+    EXPECT_LE(Elapsed(answered), kProbePeriod);
+    EXPECT_EQ(told, (std::vector<bool>{false, true}));
+    EXPECT_EQ(channel_.CmdBegin(), kChannelDone);
+    EXPECT_EQ(firmware_->BeginCount(), 2);   // the silent device took the first one too
+    channel_.SetAnsweringHandler(nullptr);
+}
+
+TEST_F(DeviceChannelTest, ProbesGoThroughTheReceiverAndOpeningAgainClearsTheMark)
+{
+    OpenChannel(channel_, Link::Receiver);
+    firmware_->InjectFault({.kind = sim::FaultKind::NoReply, .times = 1});
+    EXPECT_EQ(channel_.CmdHostLighting(), kChannelNoReply);
+    ASSERT_FALSE(channel_.IsAnswering());
+    EXPECT_TRUE(WaitUntilAnswering(kProbePeriod + 50ms));
+    const auto probes = Sent();
+    ASSERT_EQ(probes.size(), 2u);
+    EXPECT_EQ(probes[1].Command(), 0x03);
+    EXPECT_EQ(probes[1].Length(), 24);   // the first packet of the information block
+    EXPECT_EQ(firmware_->ReceivedPackets()[1].link, Link::Receiver);
+
+    firmware_->InjectFault({.kind = sim::FaultKind::NoReply, .times = 1});
+    EXPECT_EQ(channel_.CmdHostLighting(), kChannelNoReply);
+    ASSERT_FALSE(channel_.IsAnswering());
+    OpenChannel(channel_, Link::Cable);
+    EXPECT_TRUE(channel_.IsAnswering());
+    EXPECT_EQ(channel_.CmdHostLighting(), kChannelDone);
+}
+
+// The waits stay those of a device that answers slowly but answers.
+TEST_F(DeviceChannelTest, ADeviceThatAnswersAfterNineHundredMillisecondsWorksOnTheCable)
+{
+    OpenChannel(channel_, Link::Cable);
+    firmware_->SetReplyLatency(900ms);
+    firmware_->SetMemory(sim::Region::InfoBlock, 0, Pattern(34, 0x20));
+    DeviceInfoBlock block;
+    const auto started = clock_.Monotonic();
+    EXPECT_EQ(channel_.CmdBegin(), kChannelDone);
+    EXPECT_EQ(channel_.ReadInfoBlock(block.bytes.data()), kChannelDone);
+    EXPECT_EQ(channel_.CmdEnd(), kChannelDone);
+    EXPECT_GE(Elapsed(started), 2700ms);
+    EXPECT_TRUE(channel_.IsAnswering());
+    EXPECT_EQ(block.bytes[33], 0x20 + 33);
+    EXPECT_EQ(firmware_->EndCount(), 1);
+}
+
+// A channel that goes while its probe waits for a silent device takes the probe with it.
+TEST_F(DeviceChannelTest, AChannelGoesWhileItsProbeWaits)
+{
+    auto channel = std::make_unique<CDeviceChannel>();
+    OpenChannel(*channel, Link::Receiver);
+    firmware_->InjectFault({.kind = sim::FaultKind::NoReply, .times = -1});
+    EXPECT_EQ(channel->CmdBegin(), kChannelNoReply);
+    Sleep(1500);   // the first probe waits for its reply
+    const auto started = clock_.Monotonic();
+    channel.reset();
+    EXPECT_LT(Elapsed(started), 100ms);
+}
 
 TEST_F(DeviceChannelTest, StrayReplyIsSkippedAndSecondReplyTaken)
 {
     OpenChannel(channel_, Link::Cable);
-    // The host-lighting reply comes after both reads gave up, while the begin command waits for its own.
+    // The host-lighting reply comes after its read gave up, while the begin command waits for its own.
     firmware_->SetReplyLatency(600ms);
-    firmware_->InjectFault({.kind = sim::FaultKind::Delay, .command = 0x1C, .delay = 1500ms});
+    firmware_->InjectFault({.kind = sim::FaultKind::Delay, .command = 0x1C, .delay = 2500ms});
     EXPECT_EQ(channel_.CmdHostLighting(), kChannelNoReply);
+    ASSERT_TRUE(WaitUntilAnswering(2000ms));
     EXPECT_EQ(channel_.CmdBegin(), kChannelDone);
     EXPECT_EQ(firmware_->BeginCount(), 1);
 
     // Two replies that both carry another command: the second, read completely, is the answer.
-    firmware_->InjectFault({.kind = sim::FaultKind::Delay, .command = 0x1C, .delay = 1500ms});
+    firmware_->InjectFault({.kind = sim::FaultKind::Delay, .command = 0x1C, .delay = 2500ms});
     EXPECT_EQ(channel_.CmdHostLighting(), kChannelNoReply);
+    ASSERT_TRUE(WaitUntilAnswering(2000ms));
     firmware_->InjectFault({.kind = sim::FaultKind::OtherCommand, .command = 0x01});
     const auto started = clock_.Monotonic();
     EXPECT_EQ(channel_.CmdBegin(), kChannelDone);
     EXPECT_LT(Elapsed(started), 1000ms);
 }
 
-// A reply that came after both reads of its request gave up waits in the interface's queue.
+// A reply that came after the read of its request gave up waits in the interface's queue.
 TEST_F(DeviceChannelTest, ALateReplyIsNotTakenForTheNextTransfers)
 {
     OpenChannel(channel_, Link::Cable);
@@ -332,6 +428,7 @@ TEST_F(DeviceChannelTest, ALateReplyIsNotTakenForTheNextTransfers)
     firmware_->InjectFault({.kind = sim::FaultKind::Delay, .command = 0x07, .delay = 2500ms});
     std::vector<std::uint8_t> table(512, 0);
     EXPECT_EQ(channel_.ReadKeyTable(table.data()), kChannelNoReply);
+    ASSERT_TRUE(WaitUntilAnswering(2000ms));
     Sleep(1000);   // the late reply to the first chunk arrives
     EXPECT_EQ(channel_.ReadKeyTable(table.data()), kChannelDone);
     EXPECT_EQ(table, Pattern(512, 3));
@@ -344,14 +441,16 @@ TEST_F(DeviceChannelTest, AChunkReplyMustRepeatTheChunksLengthAndOffset)
     firmware_->SetMemory(sim::Region::ProfileMemory, 0, Pattern(128, 1));
     firmware_->SetReplyLatency(600ms);
     std::vector<std::uint8_t> data(8, 0);
-    firmware_->InjectFault({.kind = sim::FaultKind::Delay, .command = 0x05, .delay = 1500ms});
+    firmware_->InjectFault({.kind = sim::FaultKind::Delay, .command = 0x05, .delay = 2500ms});
     EXPECT_EQ(channel_.ReadProfileMemory(data.data(), 8, 0x40), kChannelNoReply);
+    ASSERT_TRUE(WaitUntilAnswering(2000ms));
     EXPECT_EQ(channel_.ReadProfileMemory(data.data(), 8, 0), kChannelDone);
     EXPECT_EQ(data, Pattern(8, 1));
 
     // When the late reply is all that comes, the chunk had no reply.
-    firmware_->InjectFault({.kind = sim::FaultKind::Delay, .command = 0x05, .delay = 1500ms});
+    firmware_->InjectFault({.kind = sim::FaultKind::Delay, .command = 0x05, .delay = 2500ms});
     EXPECT_EQ(channel_.ReadProfileMemory(data.data(), 8, 0x40), kChannelNoReply);
+    ASSERT_TRUE(WaitUntilAnswering(2000ms));
     firmware_->InjectFault({.kind = sim::FaultKind::NoReply, .command = 0x05});
     EXPECT_EQ(channel_.ReadProfileMemory(data.data(), 8, 0), kChannelNoReply);
 }

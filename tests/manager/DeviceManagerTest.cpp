@@ -520,13 +520,20 @@ TEST_F(DeviceManagerTest, ArrivalRestoresTheWindowAndClearsThePowerState)
     EXPECT_EQ(restores[0].wParam, SC_RESTORE);
 }
 
+// The overlay follows the information block as the keyboard last read it (its connect sequence
+// reads it): raising the window reads nothing from the device.
 TEST_F(DeviceManagerTest, OverlayStaysWhileTheKeyboardReportsItsLinkDown)
 {
     keyboard_->SetMemory(sim::Region::InfoBlock, 7, {2});
     Plug(sim::Link::Cable);
     EXPECT_TRUE(KeyboardEntry()->IsShown());
+    Keyboard()->OnDeviceConnected();
+    keyboard_->ClearReceived();
+    manager_.ShowAndRaise();
     EXPECT_TRUE(OverlayShown());
+    EXPECT_TRUE(keyboard_->ReceivedPackets().empty());
     keyboard_->SetMemory(sim::Region::InfoBlock, 7, {1});
+    Keyboard()->OnDeviceConnected();
     manager_.ShowAndRaise();
     EXPECT_FALSE(OverlayShown());
 }

@@ -1,6 +1,7 @@
 #include "platform/win/MessagePort.h"
 
 #include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -16,6 +17,7 @@
 #include <vector>
 
 #include "platform/win/Folders.h"
+#include "platform/win/MessageQueue.h"
 #include "platform/win/RegisteredMessage.h"
 #include "platform/win/Timer.h"
 #include "platform/win/Utf8.h"
@@ -187,7 +189,8 @@ protected:
     // has then been taken or dropped (at most 10 s).
     bool ReceiveUpToMarker() {
         markerSeen = timedOut = false;
-        EXPECT_TRUE(win::SendCrossProcess(kMarker, 0, 0));
+        // Waiting while the port's queue is full: a flood sent just before may still fill it.
+        EXPECT_TRUE(SendRaw(win::MessagePortPath(), Encoded(kMarker)));
         SetTimer(admitting, 1, 10000, nullptr);
         MSG msg;
         while (!markerSeen && !timedOut && GetMessage(&msg, nullptr, 0, 0) > 0) DispatchMessage(&msg);
@@ -251,6 +254,96 @@ TEST_F(MessagePortTest, DatagramOfAnotherUserIsDropped) {
     ASSERT_EQ(WEXITSTATUS(status), 0);
     ASSERT_TRUE(ReceiveUpToMarker());
     EXPECT_TRUE(received.empty());
+}
+
+TEST_F(MessagePortTest, QueuedEventsOfOneKindGiveWayToTheLatest) {
+    // Each send waits while the port's queue is full, as a flooding peer's would.
+    for (int i = 0; i < 200; ++i) ASSERT_TRUE(SendRaw(win::MessagePortPath(), Encoded(L"Game_Start", 1, i)));
+    // Nothing is taken from the queue until the port has posted all of them.
+    ASSERT_TRUE(SendRaw(win::MessagePortPath(), Encoded(kMarker)));
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    MSG queued;
+    while (!PeekMessage(&queued, admitting, marker, marker, PM_NOREMOVE) && std::chrono::steady_clock::now() < giveUp)
+        std::this_thread::yield();
+    ASSERT_TRUE(ReceiveUpToMarker());
+    EXPECT_EQ(received, (std::vector<Received>{{admitting, gameStart, 1, 199}}));
+}
+
+// A socket with an address of its own (the kernel picks an abstract name), as a tool that waits
+// for its answer has.
+class AnsweringSocket {
+public:
+    AnsweringSocket() : fd_(::socket(AF_UNIX, SOCK_DGRAM, 0)) {
+        const sa_family_t family = AF_UNIX;
+        bound_ = ::bind(fd_, reinterpret_cast<const sockaddr*>(&family), sizeof(family)) == 0;
+    }
+    ~AnsweringSocket() { ::close(fd_); }
+    bool Bound() const { return bound_; }
+    bool Send(const Bytes& bytes) const {
+        const sockaddr_un address = AddressOf(win::MessagePortPath());
+        return ::sendto(fd_, bytes.data(), bytes.size(), 0, reinterpret_cast<const sockaddr*>(&address),
+                        sizeof(address)) == static_cast<ssize_t>(bytes.size());
+    }
+    // Whether a datagram is waiting, without waiting for one.
+    bool HasDatagram() const {
+        pollfd watched{fd_, POLLIN, 0};
+        return ::poll(&watched, 1, 0) == 1;
+    }
+
+private:
+    int fd_;
+    bool bound_ = false;
+};
+
+class MessagePortQueryTest : public MessagePortTest {
+protected:
+    void SetUp() override {
+        MessagePortTest::SetUp();
+        ASSERT_TRUE(win::AllowCrossProcessQuery(kQuery));
+        ChangeWindowMessageFilterEx(admitting, query, MSGFLT_ALLOW, nullptr);
+    }
+    static constexpr const wchar_t* kQuery = L"{5E1A0000-7E57-4D0C-8A2B-000000000002}";
+    const UINT query = RegisterWindowMessage(kQuery);
+};
+
+// A query the program cannot answer never reaches it: its own lParam, taken for a ticket, could
+// point the answer at another tool that waits.
+TEST_F(MessagePortQueryTest, AQueryFromASocketWithoutAnAddressIsDropped) {
+    AnsweringSocket waiting;
+    ASSERT_TRUE(waiting.Bound());
+    ASSERT_TRUE(waiting.Send(Encoded(kQuery, 0, 0)));
+    ASSERT_TRUE(ReceiveUpToMarker());
+    ASSERT_EQ(received.size(), 1u);
+    const LPARAM ticket = received[0].lParam;
+    EXPECT_GT(ticket, 0);
+
+    received.clear();
+    ASSERT_TRUE(SendRaw(win::MessagePortPath(), Encoded(kQuery, 0, ticket)));
+    ASSERT_TRUE(ReceiveUpToMarker());
+    EXPECT_TRUE(received.empty());
+    const unsigned char block[] = {1, 2, 3};
+    EXPECT_TRUE(win::ReplyToQuery(ticket, 5, block, sizeof(block)));
+    EXPECT_TRUE(waiting.HasDatagram()) << "the answer goes to the tool that asked";
+}
+
+// Queries do not give way to each other (each waits for its own answer): the port bounds how
+// many of one process a window holds.
+TEST_F(MessagePortQueryTest, OneProcessQueuesNoMoreThanTheBound) {
+    const Bytes bytes = Encoded(kQuery, 0, 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        AnsweringSocket flooding;
+        bool sent = flooding.Bound();
+        for (int i = 0; sent && i < 100; ++i) sent = flooding.Send(bytes);
+        ::_exit(sent ? 0 : 1);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ASSERT_EQ(WEXITSTATUS(status), 0);
+    ASSERT_TRUE(ReceiveUpToMarker()) << "another process's messages still come in";
+    EXPECT_EQ(received.size(), win::detail::kPeerQueueLimit);
+    for (const Received& message : received) EXPECT_EQ(message.message, query);
 }
 
 TEST_F(MessagePortTest, ToolSendsOneMessage) {
