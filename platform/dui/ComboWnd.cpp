@@ -11,8 +11,11 @@
 
 namespace {
 
-constexpr DWORD kBackColor = 0xFFFFFFFF;
-constexpr DWORD kBorderColor = 0xFF767676;
+// The list of a combo that sets no colours of its own: the raised surface inside a line.
+constexpr DWORD kBackColor = 0xFF33363F;
+constexpr DWORD kBorderColor = 0xFF737987;
+// More rows than this scroll.
+constexpr int kMaxShownRows = 10;
 // A row without a height of its own, and the text's space from the edges of a list that sets
 // none, in unscaled pixels.
 constexpr int kRowHeight = 24;
@@ -88,7 +91,8 @@ void CComboWnd::Fill() {
     m_pm.AttachDialog(root);
 }
 
-// Below the combo, as wide as it; above it when the screen has no room below.
+// Below the combo, as wide as it and at most ten rows high; above it when the monitor has more room
+// there; never past the monitor's sides.
 void CComboWnd::Place() {
     const RECT combo = m_pOwner->GetPos();
     POINT topLeft{combo.left, combo.top};
@@ -98,10 +102,17 @@ void CComboWnd::Place() {
     const CDPI& dpi = *m_pm.GetDPIObj();
     int height = dpi.Scale(2);
     auto* root = static_cast<CContainerUI*>(m_pm.GetRoot());
-    for (int i = 0; root && i < root->GetCount(); ++i) height += root->GetItemAt(i)->GetFixedHeight();
-    const SIZE screen = dui::GetScreenSize();
-    const int below = screen.cy - bottomRight.y;
-    const int above = topLeft.y;
+    for (int i = 0; root && i < std::min(root->GetCount(), kMaxShownRows); ++i) {
+        height += root->GetItemAt(i)->GetFixedHeight();
+    }
+    MONITORINFO monitor;
+    if (!::GetMonitorInfo(::MonitorFromWindow(m_pOwnerManager->GetPaintWindow(), MONITOR_DEFAULTTONEAREST), &monitor)) {
+        const SIZE screen = dui::GetScreenSize();
+        monitor.rcMonitor = RECT{0, 0, screen.cx, screen.cy};
+    }
+    const RECT& area = monitor.rcMonitor;
+    const int below = area.bottom - bottomRight.y;
+    const int above = topLeft.y - area.top;
     int y = bottomRight.y;
     if (height > below && above > below) {
         height = std::min(height, above);
@@ -110,7 +121,9 @@ void CComboWnd::Place() {
         height = std::min(height, std::max(below, 1));
     }
     const int width = std::max(static_cast<int>(bottomRight.x - topLeft.x), 1);
-    ::SetWindowPos(m_hWnd, HWND_TOPMOST, topLeft.x, y, width, height, SWP_NOACTIVATE);
+    const int x = std::clamp(static_cast<int>(topLeft.x), static_cast<int>(area.left),
+                             std::max(static_cast<int>(area.left), static_cast<int>(area.right) - width));
+    ::SetWindowPos(m_hWnd, HWND_TOPMOST, x, y, width, height, SWP_NOACTIVATE);
 }
 
 int CComboWnd::RowAt(POINT client) const {
