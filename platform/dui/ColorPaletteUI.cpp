@@ -177,7 +177,9 @@ void CColorPaletteUI::PaintBar(HDC hDC, const RECT& bar) {
     m_bar.resize(static_cast<size_t>(width) * static_cast<size_t>(height));
     for (int x = 0; x < width; ++x) {
         const DWORD colour = HsbToArgb(m_nHue, m_nSaturation, std::min(x, across) * 100 / across);
-        for (int y = 0; y < height; ++y) m_bar[static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)] = colour;
+        for (int y = 0; y < height; ++y) {
+            m_bar[static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)] = colour;
+        }
     }
     hDC->DrawPixels(bar, m_bar.data());
     PaintMarker(hDC, POINT{bar.left + m_nBrightness * across / 100, (bar.top + bar.bottom) / 2});
@@ -190,7 +192,8 @@ void CColorPaletteUI::PaintMarker(HDC hDC, POINT centre) {
     const int ring = Scale(5);
     const int hole = Scale(3);
     const auto disc = [&](int radius, DWORD colour) {
-        hDC->FillEllipse(RECT{centre.x - radius, centre.y - radius, centre.x + radius + 1, centre.y + radius + 1}, colour);
+        const RECT bounds{centre.x - radius, centre.y - radius, centre.x + radius + 1, centre.y + radius + 1};
+        hDC->FillEllipse(bounds, colour);
     };
     disc(outer, kOuter);
     disc(ring, kInner);

@@ -166,7 +166,8 @@ void CEditUI::PaintText(HDC hDC) {
     if (m_bAllSelected && m_dwSelectedBkColor != 0 && hDC) {
         // The selection's mark: behind the text, as wide as it, within the text padding.
         const RECT pad = GetTextPadding();
-        const CDuiString shown = m_bPasswordMode ? CDuiString(std::wstring(static_cast<size_t>(m_sText.GetLength()), L'*')) : m_sText;
+        const CDuiString shown =
+            m_bPasswordMode ? CDuiString(std::wstring(static_cast<size_t>(m_sText.GetLength()), L'*')) : m_sText;
         const SIZE extent = CRenderEngine::GetTextSize(hDC, m_pManager, shown, m_iFont);
         const int left = m_rcItem.left + pad.left;
         const int width = std::min(static_cast<int>(extent.cx), static_cast<int>(m_rcItem.right - pad.right - left));
@@ -174,7 +175,9 @@ void CEditUI::PaintText(HDC hDC) {
         const int height = std::min(static_cast<int>(extent.cy), static_cast<int>(m_rcItem.bottom - m_rcItem.top));
         RECT mark{left, middle - height / 2, left + width, middle - height / 2 + height};
         RECT visible;
-        if (IntersectRect(&visible, &mark, &m_rcPaint)) CRenderEngine::DrawColor(hDC, visible, GetAdjustColor(m_dwSelectedBkColor));
+        if (IntersectRect(&visible, &mark, &m_rcPaint)) {
+            CRenderEngine::DrawColor(hDC, visible, GetAdjustColor(m_dwSelectedBkColor));
+        }
     }
     if (m_sText.IsEmpty()) {
         if (m_sTipValue.IsEmpty()) return;

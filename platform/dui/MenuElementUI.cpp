@@ -48,7 +48,12 @@ void CMenuElementUI::PaintText(HDC hDC) {
     DWORD color = info->dwDisabledTextColor;
     if (IsEnabled()) {
         color = m_dwTextColor != 0 ? m_dwTextColor : info->dwTextColor;
-        if (hot) color = m_dwHotTextColor != 0 ? m_dwHotTextColor : (m_dwTextColor != 0 ? m_dwTextColor : info->dwHotTextColor);
+        // Hovered: the item's own hover colour, else its own text colour, else the menu's hover colour.
+        if (hot && m_dwHotTextColor != 0) {
+            color = m_dwHotTextColor;
+        } else if (hot && m_dwTextColor == 0) {
+            color = info->dwHotTextColor;
+        }
     }
     const RECT pad = ScaleRect(info->rcTextPadding);
     const RECT rc{m_rcItem.left + pad.left, m_rcItem.top + pad.top, m_rcItem.right - pad.right,

@@ -100,6 +100,11 @@ void COptionUI::SetSelectedBorderColor(DWORD dwColor) {
     Invalidate();
 }
 
+void COptionUI::SetLineColor(DWORD dwColor) {
+    m_dwLineColor = dwColor;
+    Invalidate();
+}
+
 void COptionUI::SetCheckBoxColor(DWORD dwColor) {
     m_dwCheckBoxColor = dwColor;
     Invalidate();
@@ -173,6 +178,8 @@ void COptionUI::SetAttribute(LPCTSTR pstrName, LPCTSTR pstrValue) {
         SetSelectedLineColor(dui::ParseColor(pstrValue));
     } else if (name == L"selectedbordercolor") {
         SetSelectedBorderColor(dui::ParseColor(pstrValue));
+    } else if (name == L"linecolor") {
+        SetLineColor(dui::ParseColor(pstrValue));
     } else if (name == L"checkboxcolor") {
         SetCheckBoxColor(dui::ParseColor(pstrValue));
     } else if (name == L"checkcolor") {
@@ -220,9 +227,10 @@ void COptionUI::PaintBorder(HDC hDC) {
     } else {
         CButtonUI::PaintBorder(hDC);
     }
-    if (!m_bSelected || m_dwSelectedLineColor == 0 || !m_sSelectedImage.IsEmpty() || IsCheckFace()) return;
-    constexpr int kLine = 2;
-    const RECT line{m_rcItem.left, m_rcItem.bottom - Scale(kLine), m_rcItem.right, m_rcItem.bottom};
+    const DWORD color = m_bSelected ? m_dwSelectedLineColor : m_dwLineColor;
+    if (color == 0 || !m_sSelectedImage.IsEmpty() || IsCheckFace()) return;
+    const int thickness = Scale(m_bSelected ? 2 : 1);
+    const RECT line{m_rcItem.left, m_rcItem.bottom - thickness, m_rcItem.right, m_rcItem.bottom};
     RECT visible;
-    if (IntersectRect(&visible, &line, &m_rcPaint)) CRenderEngine::DrawColor(hDC, visible, GetAdjustColor(m_dwSelectedLineColor));
+    if (IntersectRect(&visible, &line, &m_rcPaint)) CRenderEngine::DrawColor(hDC, visible, GetAdjustColor(color));
 }

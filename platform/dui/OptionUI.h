@@ -1,6 +1,7 @@
 #pragma once
-// A button that stays selected; options of one group are selected one at a time. A selected option
-// without a selected image is underlined in its "selectedlinecolor" (a tab's mark) and framed in
+// A button that stays selected; options of one group are selected one at a time. An option without
+// a selected image is underlined: in its "linecolor" (1 px) while not selected, in its
+// "selectedlinecolor" (2 px, a tab's mark) while selected; a selected one is also framed in
 // its "selectedbordercolor" (a colour swatch's mark). An option outside any group with a text and
 // no images is a check: a box in "checkboxcolor" before its text, filled in "checkcolor" with a
 // tick when selected.
@@ -33,6 +34,7 @@ public:
     void SetSelectedLineColor(DWORD dwColor);
     DWORD GetSelectedLineColor() const { return m_dwSelectedLineColor; }
     void SetSelectedBorderColor(DWORD dwColor);
+    void SetLineColor(DWORD dwColor);
     void SetCheckBoxColor(DWORD dwColor);
     void SetCheckColor(DWORD dwColor);
     // Drawn as a check box (see above).
@@ -58,6 +60,7 @@ protected:
     DWORD m_dwSelectedBkColor = 0;
     DWORD m_dwSelectedLineColor = 0;
     DWORD m_dwSelectedBorderColor = 0;
+    DWORD m_dwLineColor = 0;
     DWORD m_dwCheckBoxColor = 0;
     DWORD m_dwCheckColor = 0;
 };

@@ -217,7 +217,7 @@ TEST_F(ControlFacesTest, AProgressBarDrawsItsTrackAndTheFilledShare) {
 
 constexpr const wchar_t* kOptionLook =
     L"height='30' textcolor='#FFA3A8B2' selectedtextcolor='#FFFF7A2E' selectedlinecolor='#FFFF7A2E' "
-    L"checkboxcolor='#FFA3A8B2' checkcolor='#FFFF7A2E'";
+    L"linecolor='#FF737987' checkboxcolor='#FFA3A8B2' checkcolor='#FFFF7A2E'";
 
 TEST_F(ControlFacesTest, ATabIsUnderlinedInTheAccentOnlyWhileSelectedFromItsFirstPaint) {
     auto* first = Add(new COptionUI, kOptionLook);
@@ -239,6 +239,12 @@ TEST_F(ControlFacesTest, ATabIsUnderlinedInTheAccentOnlyWhileSelectedFromItsFirs
     lines = underlines();
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_EQ(lines[0].rc.bottom, second->GetPos().bottom) << "the mark moves with the selection";
+    std::vector<Call> baselines;
+    for (const Call& c : Of(Paint(), Kind::FillRect))
+        if (c.color == kLine) baselines.push_back(c);
+    ASSERT_EQ(baselines.size(), 1u) << "the tab not selected keeps a thin line";
+    EXPECT_EQ(baselines[0].rc.bottom, first->GetPos().bottom);
+    EXPECT_EQ(baselines[0].rc.bottom - baselines[0].rc.top, 1);
 }
 
 TEST_F(ControlFacesTest, AnOptionOutsideAGroupWithATextIsACheckBoxTickedWhenSelected) {
