@@ -202,9 +202,15 @@ int CDeviceProfileUI::GetSelectedIndex() {
 }
 
 void CDeviceProfileUI::SelectFunctionTab(int number) {
+    // Every device page holds these tabs under one group name; each page's are made a group of
+    // their own, or selecting one page's tab would clear the others' (the last page bound won).
+    CDuiString group;
+    group.Format(L"device_function_tab_%p", static_cast<void*>(this));
     for (int i = 0; i < 8; ++i)
-        if (auto* tab = static_cast<COptionUI*>(Find(kFunctionTabs[i])))
+        if (auto* tab = static_cast<COptionUI*>(Find(kFunctionTabs[i]))) {
+            tab->SetGroup(group);
             tab->Selected(i + 1 == number, false);
+        }
 }
 
 void CDeviceProfileUI::ResetProfile() {

@@ -152,6 +152,12 @@ void CButtonUI::SetAttribute(LPCTSTR pstrName, LPCTSTR pstrValue) {
         SetPushedTextColor(dui::ParseColor(pstrValue));
     } else if (name == L"hotbkcolor") {
         SetHotBkColor(dui::ParseColor(pstrValue));
+    } else if (name == L"pushedbkcolor") {
+        SetPushedBkColor(dui::ParseColor(pstrValue));
+    } else if (name == L"disabledbkcolor") {
+        SetDisabledBkColor(dui::ParseColor(pstrValue));
+    } else if (name == L"hotbordercolor") {
+        SetHotBorderColor(dui::ParseColor(pstrValue));
     } else if (name == L"bindtabindex") {
         BindTabIndex(dui::ParseInt(pstrValue));
     } else if (name == L"bindtablayoutname") {
@@ -162,11 +168,27 @@ void CButtonUI::SetAttribute(LPCTSTR pstrName, LPCTSTR pstrValue) {
 }
 
 void CButtonUI::PaintBkColor(HDC hDC) {
-    if ((m_uButtonState & UISTATE_HOT) && m_dwHotBkColor != 0) {
-        CRenderEngine::DrawColor(hDC, m_rcPaint, GetAdjustColor(m_dwHotBkColor));
-        return;
+    if (HasImageFace()) return;
+    DWORD color = m_dwBackColor;
+    if (!IsEnabled()) {
+        if (m_dwDisabledBkColor != 0) color = m_dwDisabledBkColor;
+    } else if ((m_uButtonState & UISTATE_PUSHED) && m_dwPushedBkColor != 0) {
+        color = m_dwPushedBkColor;
+    } else if ((m_uButtonState & (UISTATE_HOT | UISTATE_PUSHED)) && m_dwHotBkColor != 0) {
+        color = m_dwHotBkColor;
     }
-    CLabelUI::PaintBkColor(hDC);
+    if (color != 0) PaintFill(hDC, color);
+}
+
+void CButtonUI::PaintBorder(HDC hDC) {
+    if (HasImageFace()) return;
+    DWORD color = m_dwBorderColor;
+    if (IsFocused() && m_dwFocusBorderColor != 0) {
+        color = m_dwFocusBorderColor;
+    } else if ((m_uButtonState & (UISTATE_HOT | UISTATE_PUSHED)) && m_dwHotBorderColor != 0) {
+        color = m_dwHotBorderColor;
+    }
+    PaintFrame(hDC, color, GetBorderSize());
 }
 
 void CButtonUI::PaintText(HDC hDC) {

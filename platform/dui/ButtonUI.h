@@ -1,6 +1,8 @@
 #pragma once
 // A label that can be pressed: "click" on release over it, images by state, and an optional bound
-// tab layout page that a click shows.
+// tab layout page that a click shows. A button with a normal image is drawn by its images; one
+// without is drawn as a face: its fill by state (bkcolor, hotbkcolor, pushedbkcolor,
+// disabledbkcolor) inside its border (bordercolor, hotbordercolor, focusbordercolor).
 #include "platform/dui/LabelUI.h"
 
 class CButtonUI : public CLabelUI {
@@ -33,6 +35,12 @@ public:
     DWORD GetPushedTextColor() const { return m_dwPushedTextColor; }
     void SetHotBkColor(DWORD dwColor) { m_dwHotBkColor = dwColor; }
     DWORD GetHotBkColor() const { return m_dwHotBkColor; }
+    void SetPushedBkColor(DWORD dwColor) { m_dwPushedBkColor = dwColor; }
+    DWORD GetPushedBkColor() const { return m_dwPushedBkColor; }
+    void SetDisabledBkColor(DWORD dwColor) { m_dwDisabledBkColor = dwColor; }
+    DWORD GetDisabledBkColor() const { return m_dwDisabledBkColor; }
+    void SetHotBorderColor(DWORD dwColor) { m_dwHotBorderColor = dwColor; }
+    DWORD GetHotBorderColor() const { return m_dwHotBorderColor; }
 
     // The tab layout (by name) and page a click selects; -1 or no name: none.
     void BindTabIndex(int nTabIndex) { m_iBindTabIndex = nTabIndex; }
@@ -46,8 +54,12 @@ public:
     void PaintBkColor(HDC hDC) override;
     void PaintText(HDC hDC) override;
     void PaintStatusImage(HDC hDC) override;
+    void PaintBorder(HDC hDC) override;
 
 protected:
+    // Drawn by images rather than as a face.
+    bool HasImageFace() const { return !m_sNormalImage.IsEmpty(); }
+
     UINT m_uButtonState = 0;
     CDuiString m_sNormalImage;
     CDuiString m_sHotImage;
@@ -57,6 +69,9 @@ protected:
     DWORD m_dwHotTextColor = 0;
     DWORD m_dwPushedTextColor = 0;
     DWORD m_dwHotBkColor = 0;
+    DWORD m_dwPushedBkColor = 0;
+    DWORD m_dwDisabledBkColor = 0;
+    DWORD m_dwHotBorderColor = 0;
     int m_iBindTabIndex = -1;
     CDuiString m_sBindTabLayoutName;
 };

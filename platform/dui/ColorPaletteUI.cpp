@@ -70,8 +70,15 @@ void CColorPaletteUI::SetBarHeight(int iHeight) {
     Invalidate();
 }
 
+namespace {
+// Between the field and the bar, in unscaled pixels.
+constexpr int kBarGap = 4;
+}  // namespace
+
 RECT CColorPaletteUI::PaletteRect() const {
-    return RECT{m_rcItem.left, m_rcItem.top, m_rcItem.right, m_rcItem.bottom - Scale(m_nBarHeight)};
+    const int gap = m_nBarHeight > 0 ? Scale(kBarGap) : 0;
+    const LONG bottom = std::max(m_rcItem.top, m_rcItem.bottom - Scale(m_nBarHeight) - gap);
+    return RECT{m_rcItem.left, m_rcItem.top, m_rcItem.right, bottom};
 }
 
 RECT CColorPaletteUI::BarRect() const {
@@ -89,7 +96,7 @@ void CColorPaletteUI::PickAt(POINT pt) {
         const int y = std::clamp(static_cast<int>(pt.y - palette.top), 0, height);
         m_nHue = x * 359 / width;
         m_nSaturation = 100 - y * 100 / height;
-        if (m_nBrightness == 0) m_nBrightness = 100;
+        m_nBrightness = 100;
     }
     m_dwSelectColor = HsbToArgb(m_nHue, m_nSaturation, m_nBrightness);
     Invalidate();
@@ -100,8 +107,8 @@ void CColorPaletteUI::DoEvent(TEventUI& event) {
     switch (event.Type) {
     case UIEVENT_BUTTONDOWN:
         if (IsEnabled() && PtInRect(&m_rcItem, event.ptMouse)) {
-            const RECT bar = BarRect();
-            m_bInBar = PtInRect(&bar, event.ptMouse) != FALSE;
+            const RECT field = PaletteRect();
+            m_bInBar = event.ptMouse.y >= field.bottom && m_nBarHeight > 0;
             m_bCaptured = true;
             PickAt(event.ptMouse);
         }
@@ -131,5 +138,64 @@ void CColorPaletteUI::SetAttribute(LPCTSTR pstrName, LPCTSTR pstrValue) {
 
 void CColorPaletteUI::PaintBkColor(HDC hDC) {
     CControlUI::PaintBkColor(hDC);
-    CRenderEngine::DrawColor(hDC, BarRect(), GetAdjustColor(GetSelectColor()));
+    if (!hDC) return;
+    hDC->PushClip(m_rcPaint);
+    const RECT field = PaletteRect();
+    if (!IsRectEmpty(&field)) PaintField(hDC, field);
+    const RECT bar = BarRect();
+    if (!IsRectEmpty(&bar)) PaintBar(hDC, bar);
+    hDC->PopClip();
+}
+
+void CColorPaletteUI::PaintField(HDC hDC, const RECT& field) {
+    const int width = field.right - field.left;
+    const int height = field.bottom - field.top;
+    if (m_szField.cx != width || m_szField.cy != height) {
+        m_szField = SIZE{width, height};
+        m_field.resize(static_cast<size_t>(width) * static_cast<size_t>(height));
+        // The same mapping as picking, so that a click takes the pixel under it.
+        const int across = std::max(1, width - 1);
+        const int down = std::max(1, height - 1);
+        for (int y = 0; y < height; ++y) {
+            const int saturation = 100 - std::min(y, down) * 100 / down;
+            for (int x = 0; x < width; ++x) {
+                m_field[static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)] =
+                    HsbToArgb(x * 359 / across, saturation, 100);
+            }
+        }
+    }
+    hDC->DrawPixels(field, m_field.data());
+    const int across = std::max(1, width - 1);
+    const int down = std::max(1, height - 1);
+    PaintMarker(hDC, POINT{field.left + m_nHue * across / 359, field.top + (100 - m_nSaturation) * down / 100});
+}
+
+void CColorPaletteUI::PaintBar(HDC hDC, const RECT& bar) {
+    const int width = bar.right - bar.left;
+    const int height = bar.bottom - bar.top;
+    const int across = std::max(1, GetWidth() - 1);
+    m_bar.resize(static_cast<size_t>(width) * static_cast<size_t>(height));
+    for (int x = 0; x < width; ++x) {
+        const DWORD colour = HsbToArgb(m_nHue, m_nSaturation, std::min(x, across) * 100 / across);
+        for (int y = 0; y < height; ++y) {
+            m_bar[static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)] = colour;
+        }
+    }
+    hDC->DrawPixels(bar, m_bar.data());
+    PaintMarker(hDC, POINT{bar.left + m_nBrightness * across / 100, (bar.top + bar.bottom) / 2});
+}
+
+void CColorPaletteUI::PaintMarker(HDC hDC, POINT centre) {
+    constexpr DWORD kOuter = 0xFF1B1D22;
+    constexpr DWORD kInner = 0xFFFFFFFF;
+    const int outer = Scale(7);
+    const int ring = Scale(5);
+    const int hole = Scale(3);
+    const auto disc = [&](int radius, DWORD colour) {
+        const RECT bounds{centre.x - radius, centre.y - radius, centre.x + radius + 1, centre.y + radius + 1};
+        hDC->FillEllipse(bounds, colour);
+    };
+    disc(outer, kOuter);
+    disc(ring, kInner);
+    disc(hole, GetAdjustColor(m_dwSelectColor));
 }

@@ -1,6 +1,10 @@
 #pragma once
-// A colour picker: hue across and saturation down the palette, brightness along the bar under it.
-// Picking sends "colorchanged".
+// A colour picker: hue across and saturation down the field, drawn at full brightness, and the
+// brightness along the bar under it, from black to the hue and saturation picked; both mark the
+// point picked. A click in the field takes the colour drawn under it, one in the bar keeps the hue
+// and saturation. Picking sends "colorchanged".
+#include <vector>
+
 #include "platform/dui/ControlUI.h"
 
 class CColorPaletteUI : public CControlUI {
@@ -21,6 +25,10 @@ public:
 private:
     RECT PaletteRect() const;
     RECT BarRect() const;
+    void PaintField(HDC hDC, const RECT& field);
+    void PaintBar(HDC hDC, const RECT& bar);
+    // A ring around a point: dark outside, light inside, so it shows on any colour.
+    void PaintMarker(HDC hDC, POINT centre);
     // Takes the colour under a point of the palette or the bar.
     void PickAt(POINT pt);
 
@@ -31,4 +39,8 @@ private:
     DWORD m_dwSelectColor = 0xFF000000;
     bool m_bCaptured = false;
     bool m_bInBar = false;
+    // The field's pixels, made again only when its size changes.
+    std::vector<DWORD> m_field;
+    SIZE m_szField{0, 0};
+    std::vector<DWORD> m_bar;
 };

@@ -1,5 +1,7 @@
 #include "platform/dui/ComboUI.h"
 
+#include <algorithm>
+
 #include "platform/dui/AttributeParser.h"
 #include "platform/dui/ComboWnd.h"
 #include "platform/dui/Geometry.h"
@@ -116,6 +118,16 @@ void CComboUI::SetTextPadding(RECT rc) {
     Invalidate();
 }
 
+void CComboUI::SetArrowColor(DWORD dwColor) {
+    m_dwArrowColor = dwColor;
+    Invalidate();
+}
+
+void CComboUI::SetHotBorderColor(DWORD dwColor) {
+    m_dwHotBorderColor = dwColor;
+    Invalidate();
+}
+
 // The rows live in the drop-down, not over the combo itself.
 void CComboUI::SetPos(RECT rc, bool bNeedInvalidate) { CControlUI::SetPos(rc, bNeedInvalidate); }
 
@@ -185,6 +197,10 @@ void CComboUI::SetAttribute(LPCTSTR pstrName, LPCTSTR pstrValue) {
         SetDisabledImage(pstrValue);
     } else if (name == L"textpadding") {
         SetTextPadding(dui::ParseRect(pstrValue));
+    } else if (name == L"arrowcolor") {
+        SetArrowColor(dui::ParseColor(pstrValue));
+    } else if (name == L"hotbordercolor") {
+        SetHotBorderColor(dui::ParseColor(pstrValue));
     } else {
         CContainerUI::SetAttribute(pstrName, pstrValue);
     }
@@ -203,7 +219,38 @@ void CComboUI::PaintStatusImage(HDC hDC) {
     } else if ((m_uButtonState & UISTATE_HOT) && !m_sHotImage.IsEmpty()) {
         image = &m_sHotImage;
     }
-    if (!image->IsEmpty()) DrawImage(hDC, *image);
+    if (!image->IsEmpty()) {
+        DrawImage(hDC, *image);
+        return;
+    }
+    PaintChevron(hDC);
+}
+
+// A "v" of two strokes, centred in the combo's right end, pointing up while the list is open.
+void CComboUI::PaintChevron(HDC hDC) {
+    if (m_dwArrowColor == 0 || !hDC) return;
+    const int half = Scale(4);
+    const int rise = Scale(2);
+    const int cx = m_rcItem.right - Scale(14);
+    const int cy = (m_rcItem.top + m_rcItem.bottom) / 2;
+    const int tip = m_bDropped ? cy - rise : cy + rise;
+    const int ends = m_bDropped ? cy + rise : cy - rise;
+    const DWORD color = GetAdjustColor(IsEnabled() ? m_dwArrowColor : m_owner.info.dwDisabledTextColor);
+    const int stroke = std::max(1, Scale(2));
+    hDC->PushClip(m_rcPaint);
+    hDC->DrawLine(POINT{cx - half, ends}, POINT{cx, tip}, stroke, color);
+    hDC->DrawLine(POINT{cx, tip}, POINT{cx + half, ends}, stroke, color);
+    hDC->PopClip();
+}
+
+void CComboUI::PaintBorder(HDC hDC) {
+    DWORD color = m_dwBorderColor;
+    if (IsFocused() && m_dwFocusBorderColor != 0) {
+        color = m_dwFocusBorderColor;
+    } else if (((m_uButtonState & UISTATE_HOT) != 0 || m_bDropped) && m_dwHotBorderColor != 0) {
+        color = m_dwHotBorderColor;
+    }
+    PaintFrame(hDC, color, GetBorderSize());
 }
 
 void CComboUI::PaintText(HDC hDC) {

@@ -1,7 +1,8 @@
 #pragma once
 // A drop-down choice: holds its rows, shows the selected row's text. Opening the drop-down
 // (a click on the combo) sends "dropdown" and shows its rows in a pop-up; choosing a row there
-// sends "itemselect".
+// sends "itemselect". Without images the combo is a frame (its border; "hotbordercolor" under the
+// pointer or while open) with a chevron in "arrowcolor" at its right end.
 #include "platform/dui/ContainerUI.h"
 #include "platform/dui/ListOwner.h"
 
@@ -52,6 +53,8 @@ public:
     void SetDisabledImage(LPCTSTR pStrImage) { m_sDisabledImage = pStrImage; }
     RECT GetTextPadding() const;
     void SetTextPadding(RECT rc);
+    void SetArrowColor(DWORD dwColor);
+    void SetHotBorderColor(DWORD dwColor);
 
     void SetPos(RECT rc, bool bNeedInvalidate = true) override;
     void DoEvent(TEventUI& event) override;
@@ -59,13 +62,18 @@ public:
     bool DoPaint(HDC hDC, const RECT& rcPaint, CControlUI* pStopControl) override;
     void PaintStatusImage(HDC hDC) override;
     void PaintText(HDC hDC) override;
+    void PaintBorder(HDC hDC) override;
 
 private:
+    void PaintChevron(HDC hDC);
+
     dui::ListOwner m_owner;
     bool m_bDropped = false;
     CComboWnd* m_pWindow = nullptr;
     UINT m_uButtonState = 0;
     RECT m_rcTextPadding{0, 0, 0, 0};
+    DWORD m_dwArrowColor = 0;
+    DWORD m_dwHotBorderColor = 0;
     CDuiString m_sNormalImage;
     CDuiString m_sHotImage;
     CDuiString m_sPushedImage;

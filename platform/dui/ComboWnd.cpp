@@ -11,8 +11,11 @@
 
 namespace {
 
-constexpr DWORD kBackColor = 0xFFFFFFFF;
-constexpr DWORD kBorderColor = 0xFF767676;
+// The list of a combo that sets no colours of its own: the raised surface inside a line.
+constexpr DWORD kBackColor = 0xFF33363F;
+constexpr DWORD kBorderColor = 0xFF737987;
+// More rows than this scroll.
+constexpr int kMaxShownRows = 10;
 // A row without a height of its own, and the text's space from the edges of a list that sets
 // none, in unscaled pixels.
 constexpr int kRowHeight = 24;
@@ -88,8 +91,8 @@ void CComboWnd::Fill() {
     m_pm.AttachDialog(root);
 }
 
-// Below the combo, as wide as it; above it when the monitor's work area has no room below; moved
-// sideways to stay inside that area.
+// Below the combo, as wide as it and at most ten rows high; above it when the monitor's work area
+// has more room there; moved sideways to stay inside that area.
 void CComboWnd::Place() {
     const RECT combo = m_pOwner->GetPos();
     POINT topLeft{combo.left, combo.top};
@@ -99,7 +102,9 @@ void CComboWnd::Place() {
     const CDPI& dpi = *m_pm.GetDPIObj();
     int height = dpi.Scale(2);
     auto* root = static_cast<CContainerUI*>(m_pm.GetRoot());
-    for (int i = 0; root && i < root->GetCount(); ++i) height += root->GetItemAt(i)->GetFixedHeight();
+    for (int i = 0; root && i < std::min(root->GetCount(), kMaxShownRows); ++i) {
+        height += root->GetItemAt(i)->GetFixedHeight();
+    }
     const SIZE screen = dui::GetScreenSize();
     MONITORINFO monitor;
     monitor.rcWork = RECT{0, 0, screen.cx, screen.cy};

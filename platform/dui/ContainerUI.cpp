@@ -10,6 +10,10 @@ using dui::EqualsNoCase;
 
 namespace {
 constexpr int kLineScroll = 8;
+// The scroll bar's thumb, in unscaled pixels: its width, its space from the edge, its least height.
+constexpr int kScrollBarWidth = 6;
+constexpr int kScrollBarMargin = 2;
+constexpr int kScrollThumbMin = 16;
 }
 
 CContainerUI::~CContainerUI() {
@@ -236,6 +240,9 @@ void CContainerUI::SetAttribute(LPCTSTR pstrName, LPCTSTR pstrValue) {
         SetMouseChildEnabled(dui::ParseBool(pstrValue));
     } else if (name == L"vscrollbar") {
         EnableScrollBar(dui::ParseBool(pstrValue));
+    } else if (name == L"scrollthumbcolor") {
+        m_dwScrollThumbColor = dui::ParseColor(pstrValue);
+        Invalidate();
     } else if (name == L"autodestroy") {
         SetAutoDestroy(dui::ParseBool(pstrValue));
     } else {
@@ -264,8 +271,27 @@ bool CContainerUI::DoPaint(HDC hDC, const RECT& rcPaint, CControlUI* pStopContro
             break;
         }
     }
+    if (go) PaintScrollBar(hDC, clip);
     hDC->PopClip();
     return go;
+}
+
+void CContainerUI::PaintScrollBar(HDC hDC, const RECT& rcClip) {
+    if (!m_bVScrollEnabled || m_nScrollRange <= 0 || m_dwScrollThumbColor == 0) return;
+    const RECT inner = InnerRect();
+    const int view = inner.bottom - inner.top;
+    if (view <= 0) return;
+    const int content = view + m_nScrollRange;
+    const int height = std::min(view, std::max(Scale(kScrollThumbMin), view * view / content));
+    const int top = inner.top + m_nScrollPos * (view - height) / m_nScrollRange;
+    const int width = Scale(kScrollBarWidth);
+    const int right = inner.right - Scale(kScrollBarMargin);
+    const RECT thumb{right - width, top, right, top + height};
+    RECT visible;
+    if (!IntersectRect(&visible, &thumb, &rcClip)) return;
+    hDC->PushClip(visible);
+    hDC->FillRoundRect(thumb, width, width, GetAdjustColor(m_dwScrollThumbColor));
+    hDC->PopClip();
 }
 
 CControlUI* CContainerUI::FindControl(const FindControlProc& proc, UINT uFlags) {

@@ -42,7 +42,8 @@ public:
     virtual bool IsAutoDestroy() const { return m_bAutoDestroy; }
     virtual void SetAutoDestroy(bool bAuto) { m_bAutoDestroy = bAuto; }
 
-    // Vertical scrolling of content higher than the container ("vscrollbar").
+    // Vertical scrolling of content higher than the container ("vscrollbar"); while the content
+    // overflows, a bar at the right edge shows where the view is ("scrollthumbcolor").
     virtual bool IsVScrollEnabled() const { return m_bVScrollEnabled; }
     virtual void EnableScrollBar(bool bEnableVertical = true);
     virtual SIZE GetScrollPos() const { return SIZE{0, m_nScrollPos}; }
@@ -74,6 +75,7 @@ protected:
     // Records the height the children need, so that scrolling knows its range.
     void SetContentHeight(int cyContent);
     void DestroyChild(CControlUI* pControl);
+    void PaintScrollBar(HDC hDC, const RECT& rcClip);
 
     std::vector<CControlUI*> m_items;
     RECT m_rcInset{0, 0, 0, 0};
@@ -85,4 +87,5 @@ protected:
     bool m_bVScrollEnabled = false;
     int m_nScrollPos = 0;
     int m_nScrollRange = 0;
+    DWORD m_dwScrollThumbColor = 0xFF737987;
 };

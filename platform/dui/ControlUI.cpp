@@ -370,7 +370,19 @@ bool CControlUI::DoPaint(HDC hDC, const RECT& rcPaint, CControlUI* pStopControl)
 }
 
 void CControlUI::PaintBkColor(HDC hDC) {
-    if (m_dwBackColor != 0) CRenderEngine::DrawColor(hDC, m_rcPaint, GetAdjustColor(m_dwBackColor));
+    if (m_dwBackColor != 0) PaintFill(hDC, m_dwBackColor);
+}
+
+void CControlUI::PaintFill(HDC hDC, DWORD dwColor) {
+    const SIZE round = GetBorderRound();
+    if (round.cx <= 0 || round.cy <= 0) {
+        CRenderEngine::DrawColor(hDC, m_rcPaint, GetAdjustColor(dwColor));
+        return;
+    }
+    if (!hDC) return;
+    hDC->PushClip(m_rcPaint);
+    hDC->FillRoundRect(m_rcItem, round.cx, round.cy, GetAdjustColor(dwColor));
+    hDC->PopClip();
 }
 
 void CControlUI::PaintBkImage(HDC hDC) {
@@ -390,10 +402,12 @@ void CControlUI::PaintForeImage(HDC hDC) {
 void CControlUI::PaintText(HDC) {}
 
 void CControlUI::PaintBorder(HDC hDC) {
-    const int size = GetBorderSize();
-    if (size <= 0) return;
-    const DWORD color = IsFocused() && m_dwFocusBorderColor != 0 ? m_dwFocusBorderColor : m_dwBorderColor;
-    if (color == 0) return;
+    PaintFrame(hDC, IsFocused() && m_dwFocusBorderColor != 0 ? m_dwFocusBorderColor : m_dwBorderColor,
+               GetBorderSize());
+}
+
+void CControlUI::PaintFrame(HDC hDC, DWORD color, int size) {
+    if (size <= 0 || color == 0) return;
     const SIZE round = GetBorderRound();
     if (round.cx > 0 && round.cy > 0) {
         CRenderEngine::DrawRoundRect(hDC, m_rcItem, size, round.cx, round.cy, GetAdjustColor(color));

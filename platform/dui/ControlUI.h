@@ -185,6 +185,10 @@ public:
     bool DrawImage(HDC hDC, LPCTSTR pStrImage, LPCTSTR pStrModify = nullptr);
 
 protected:
+    // Fills the control's shape (its border's round corners, if any) where it meets the paint area.
+    void PaintFill(HDC hDC, DWORD dwColor);
+    // The border in the given colour, `size` pixels wide (none when the colour or the size is 0).
+    void PaintFrame(HDC hDC, DWORD dwColor, int size);
     int Scale(int value) const;
     RECT ScaleRect(RECT rc) const;
 

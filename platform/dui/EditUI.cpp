@@ -1,10 +1,13 @@
 #include "platform/dui/EditUI.h"
 
+#include <algorithm>
 #include <cwctype>
 
 #include "platform/dui/AttributeParser.h"
 #include "platform/dui/Clipboard.h"
+#include "platform/dui/Geometry.h"
 #include "platform/dui/PaintManagerUI.h"
+#include "platform/dui/RenderEngine.h"
 #include "platform/dui/ResourceManager.h"
 #include "platform/win/Messages.h"
 
@@ -59,15 +62,21 @@ CDuiString CEditUI::Edited(wchar_t ch) const {
         dui::SetClipboardText(m_sText);
         return CDuiString();
     }
-    if (ch != kPaste) return Typed(m_sText, ch);
-    CDuiString text = m_sText;
+    // A selected text goes for what is typed or pasted in its place; a refused key keeps it.
+    const CDuiString base = m_bAllSelected ? CDuiString() : m_sText;
+    if (ch == L'\b') return base == m_sText ? Typed(m_sText, ch) : base;
+    if (ch != kPaste) {
+        const CDuiString typed = Typed(base, ch);
+        return typed == base ? m_sText : typed;
+    }
+    CDuiString text = base;
     const CDuiString clipboard = dui::GetClipboardText();
     for (wchar_t pasted : clipboard.str()) {
         // A line break ends what a one-line box takes.
         if (pasted == L'\r' || pasted == L'\n') break;
         text = Typed(text, pasted == L'\t' ? L' ' : pasted);
     }
-    return text;
+    return text == base ? m_sText : text;
 }
 
 void CEditUI::DoEvent(TEventUI& event) {
@@ -78,8 +87,12 @@ void CEditUI::DoEvent(TEventUI& event) {
     switch (event.Type) {
     case UIEVENT_BUTTONDOWN:
     case UIEVENT_DBLCLICK:
+        SelectAll(false);
         if (IsEnabled()) SetFocus();
         return;
+    case UIEVENT_KILLFOCUS:
+        SelectAll(false);
+        break;
     case UIEVENT_BUTTONUP:
     case UIEVENT_MOUSEMOVE:
     case UIEVENT_MOUSEENTER:
@@ -92,7 +105,11 @@ void CEditUI::DoEvent(TEventUI& event) {
         }
         break;
     case UIEVENT_CHAR: {
-        constexpr wchar_t kCopy = 0x03;
+        constexpr wchar_t kCopy = 0x03, kSelectAll = 0x01;
+        if (event.chKey == kSelectAll) {
+            SelectAll(!m_sText.IsEmpty());
+            return;
+        }
         if (event.chKey == kCopy) {
             if (!m_bPasswordMode && !m_sText.IsEmpty()) dui::SetClipboardText(m_sText);
             return;
@@ -126,12 +143,42 @@ void CEditUI::SetAttribute(LPCTSTR pstrName, LPCTSTR pstrValue) {
         SetTipValue(pstrValue);
     } else if (name == L"tipvaluecolor") {
         SetTipValueColor(dui::ParseColor(pstrValue));
+    } else if (name == L"selectedbkcolor") {
+        SetSelectedBkColor(dui::ParseColor(pstrValue));
     } else {
         CLabelUI::SetAttribute(pstrName, pstrValue);
     }
 }
 
+void CEditUI::SetText(LPCTSTR pstrText) {
+    // A text set from outside is not the one the user selected.
+    if (CDuiString(pstrText) != m_sText) m_bAllSelected = false;
+    CLabelUI::SetText(pstrText);
+}
+
+void CEditUI::SelectAll(bool bSelected) {
+    if (m_bAllSelected == bSelected) return;
+    m_bAllSelected = bSelected;
+    Invalidate();
+}
+
 void CEditUI::PaintText(HDC hDC) {
+    if (m_bAllSelected && m_dwSelectedBkColor != 0 && hDC) {
+        // The selection's mark: behind the text, as wide as it, within the text padding.
+        const RECT pad = GetTextPadding();
+        const CDuiString shown =
+            m_bPasswordMode ? CDuiString(std::wstring(static_cast<size_t>(m_sText.GetLength()), L'*')) : m_sText;
+        const SIZE extent = CRenderEngine::GetTextSize(hDC, m_pManager, shown, m_iFont);
+        const int left = m_rcItem.left + pad.left;
+        const int width = std::min(static_cast<int>(extent.cx), static_cast<int>(m_rcItem.right - pad.right - left));
+        const int middle = (m_rcItem.top + pad.top + m_rcItem.bottom - pad.bottom) / 2;
+        const int height = std::min(static_cast<int>(extent.cy), static_cast<int>(m_rcItem.bottom - m_rcItem.top));
+        RECT mark{left, middle - height / 2, left + width, middle - height / 2 + height};
+        RECT visible;
+        if (IntersectRect(&visible, &mark, &m_rcPaint)) {
+            CRenderEngine::DrawColor(hDC, visible, GetAdjustColor(m_dwSelectedBkColor));
+        }
+    }
     if (m_sText.IsEmpty()) {
         if (m_sTipValue.IsEmpty()) return;
         const CDuiString saved = m_sText;

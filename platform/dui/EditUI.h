@@ -2,7 +2,8 @@
 // A one-line text box. Typed characters arrive as key events while it has the focus; the limits
 // (length, digits only, highest value) apply to what the user types or pastes. Typing goes to
 // the end of the text: Ctrl+C copies the whole text, Ctrl+X cuts it, Ctrl+V adds the clipboard's
-// (a password is never copied).
+// (a password is never copied). Ctrl+A selects the whole text, shown on "selectedbkcolor": what
+// is typed or pasted next replaces it, Backspace clears it; a click or the focus leaving ends it.
 #include "platform/dui/LabelUI.h"
 
 class CEditUI : public CLabelUI {
@@ -27,9 +28,12 @@ public:
     void SetTipValue(LPCTSTR pStrTipValue);
     CDuiString GetTipValue() const;
     void SetTipValueColor(DWORD dwColor) { m_dwTipValueColor = dwColor; }
+    bool IsAllSelected() const { return m_bAllSelected; }
+    void SetSelectedBkColor(DWORD dwColor) { m_dwSelectedBkColor = dwColor; }
 
     void DoEvent(TEventUI& event) override;
     void SetAttribute(LPCTSTR pstrName, LPCTSTR pstrValue) override;
+    void SetText(LPCTSTR pstrText) override;
     void PaintText(HDC hDC) override;
 
 protected:
@@ -37,6 +41,7 @@ protected:
     CDuiString Typed(const CDuiString& text, wchar_t ch) const;
     // The text after one key's character: typing, or a clipboard command.
     CDuiString Edited(wchar_t ch) const;
+    void SelectAll(bool bSelected);
 
     UINT m_uMaxChar = 255;
     bool m_bNumberOnly = false;
@@ -45,4 +50,6 @@ protected:
     bool m_bPasswordMode = false;
     CDuiString m_sTipValue;
     DWORD m_dwTipValueColor = 0xFFBAC0C5;
+    DWORD m_dwSelectedBkColor = 0;
+    bool m_bAllSelected = false;
 };

@@ -17,7 +17,7 @@ public:
     // Index into the paint manager's font table; -1 the default font.
     void SetFont(int index);
     int GetFont() const { return m_iFont; }
-    RECT GetTextPadding() const;
+    virtual RECT GetTextPadding() const;
     void SetTextPadding(RECT rc);
     bool IsShowHtml() const { return m_bShowHtml; }
     void SetShowHtml(bool bShowHtml = true);

@@ -7,23 +7,24 @@
 
 class CControlUI;
 
-// How an owner draws its rows.
+// How an owner draws its rows. Without colours of the skin's, rows are light text on the dark
+// surface, every state readable: hover lighter, selection in a deep tint of the accent.
 struct TListInfoUI {
     int nColumns = 1;
     int nFont = -1;
     UINT uTextStyle = 0x0004 | 0x0020;   // DT_VCENTER | DT_SINGLELINE
     RECT rcTextPadding{0, 0, 0, 0};
-    DWORD dwTextColor = 0xFF000000;
+    DWORD dwTextColor = 0xFFE6E8EC;
     DWORD dwBkColor = 0;
     CDuiString sBkImage;
-    DWORD dwSelectedTextColor = 0xFF000000;
-    DWORD dwSelectedBkColor = 0xFFC1E3FF;
+    DWORD dwSelectedTextColor = 0xFFFFFFFF;
+    DWORD dwSelectedBkColor = 0xFF5A2E16;
     CDuiString sSelectedImage;
-    DWORD dwHotTextColor = 0xFF000000;
-    DWORD dwHotBkColor = 0xFFE9F5FF;
+    DWORD dwHotTextColor = 0xFFFFFFFF;
+    DWORD dwHotBkColor = 0xFF40444F;
     CDuiString sHotImage;
-    DWORD dwDisabledTextColor = 0xFFCCCCCC;
-    DWORD dwDisabledBkColor = 0xFFFFFFFF;
+    DWORD dwDisabledTextColor = 0xFF8A8F99;
+    DWORD dwDisabledBkColor = 0;
     DWORD dwLineColor = 0;
 };
 

@@ -26,8 +26,15 @@ void CMenuElementUI::SetChecked(bool bCheck) {
 }
 
 void CMenuElementUI::SetAttribute(LPCTSTR pstrName, LPCTSTR pstrValue) {
-    if (CDuiString(pstrName) == L"checked") {
+    const CDuiString name(pstrName);
+    if (name == L"checked") {
         SetChecked(dui::ParseBool(pstrValue));
+    } else if (name == L"textcolor") {
+        m_dwTextColor = dui::ParseColor(pstrValue);
+    } else if (name == L"hottextcolor") {
+        m_dwHotTextColor = dui::ParseColor(pstrValue);
+    } else if (name == L"hotbkcolor") {
+        m_dwHotBkColor = dui::ParseColor(pstrValue);
     } else {
         CListContainerElementUI::SetAttribute(pstrName, pstrValue);
     }
@@ -37,11 +44,27 @@ void CMenuElementUI::PaintText(HDC hDC) {
     const CDuiString text = GetText();
     if (text.IsEmpty() || !m_item.owner) return;
     const TListInfoUI* info = m_item.owner->GetListInfo();
-    const DWORD color = !IsEnabled()                            ? info->dwDisabledTextColor
-                        : (m_item.buttonState & UISTATE_HOT) ? info->dwHotTextColor
-                                                               : info->dwTextColor;
+    const bool hot = (m_item.buttonState & UISTATE_HOT) != 0;
+    DWORD color = info->dwDisabledTextColor;
+    if (IsEnabled()) {
+        color = m_dwTextColor != 0 ? m_dwTextColor : info->dwTextColor;
+        // Hovered: the item's own hover colour, else its own text colour, else the menu's hover colour.
+        if (hot && m_dwHotTextColor != 0) {
+            color = m_dwHotTextColor;
+        } else if (hot && m_dwTextColor == 0) {
+            color = info->dwHotTextColor;
+        }
+    }
     const RECT pad = ScaleRect(info->rcTextPadding);
     const RECT rc{m_rcItem.left + pad.left, m_rcItem.top + pad.top, m_rcItem.right - pad.right,
                   m_rcItem.bottom - pad.bottom};
     CRenderEngine::DrawText(hDC, m_pManager, rc, text, GetAdjustColor(color), info->nFont, info->uTextStyle);
+}
+
+void CMenuElementUI::DrawItemBk(HDC hDC, const RECT& rcItem) {
+    if (IsEnabled() && (m_item.buttonState & UISTATE_HOT) && m_dwHotBkColor != 0) {
+        CRenderEngine::DrawColor(hDC, m_rcPaint, GetAdjustColor(m_dwHotBkColor));
+        return;
+    }
+    CListContainerElementUI::DrawItemBk(hDC, rcItem);
 }

@@ -1,5 +1,6 @@
 #pragma once
-// One item of a menu: a row with a text, a name the choice is reported by, and a check state.
+// One item of a menu: a row with a text, a name the choice is reported by, and a check state. Its
+// own "textcolor", "hottextcolor" and "hotbkcolor" win over the menu's item colours.
 #include "platform/dui/ListContainerElementUI.h"
 
 class CMenuElementUI : public CListContainerElementUI {
@@ -14,7 +15,11 @@ public:
 
     void SetAttribute(LPCTSTR pstrName, LPCTSTR pstrValue) override;
     void PaintText(HDC hDC) override;
+    void DrawItemBk(HDC hDC, const RECT& rcItem) override;
 
 private:
     bool m_bChecked = false;
+    DWORD m_dwTextColor = 0;
+    DWORD m_dwHotTextColor = 0;
+    DWORD m_dwHotBkColor = 0;
 };

@@ -1,6 +1,9 @@
 #include "platform/dui/OptionUI.h"
 
+#include <algorithm>
+
 #include "platform/dui/AttributeParser.h"
+#include "platform/dui/Geometry.h"
 #include "platform/dui/PaintManagerUI.h"
 #include "platform/dui/RenderEngine.h"
 
@@ -87,6 +90,76 @@ void COptionUI::SetSelectedBkColor(DWORD dwBkColor) {
     Invalidate();
 }
 
+void COptionUI::SetSelectedLineColor(DWORD dwColor) {
+    m_dwSelectedLineColor = dwColor;
+    Invalidate();
+}
+
+void COptionUI::SetSelectedBorderColor(DWORD dwColor) {
+    m_dwSelectedBorderColor = dwColor;
+    Invalidate();
+}
+
+void COptionUI::SetLineColor(DWORD dwColor) {
+    m_dwLineColor = dwColor;
+    Invalidate();
+}
+
+void COptionUI::SetCheckBoxColor(DWORD dwColor) {
+    m_dwCheckBoxColor = dwColor;
+    Invalidate();
+}
+
+void COptionUI::SetCheckColor(DWORD dwColor) {
+    m_dwCheckColor = dwColor;
+    Invalidate();
+}
+
+bool COptionUI::IsCheckFace() const {
+    return m_dwCheckBoxColor != 0 && m_sGroupName.IsEmpty() && !m_sText.IsEmpty() && m_sNormalImage.IsEmpty() &&
+           m_sSelectedImage.IsEmpty();
+}
+
+namespace {
+// A check's box and the space after it, in unscaled pixels.
+constexpr int kCheckBox = 16;
+constexpr int kCheckGap = 8;
+}  // namespace
+
+RECT COptionUI::GetTextPadding() const {
+    RECT pad = CButtonUI::GetTextPadding();
+    if (IsCheckFace()) pad.left += Scale(kCheckBox + kCheckGap);
+    return pad;
+}
+
+RECT COptionUI::CheckBoxRect() const {
+    const int box = std::min(Scale(kCheckBox), GetHeight());
+    const int left = m_rcItem.left + CButtonUI::GetTextPadding().left;
+    const int top = (m_rcItem.top + m_rcItem.bottom - box) / 2;
+    return RECT{left, top, left + box, top + box};
+}
+
+void COptionUI::PaintCheckBox(HDC hDC) {
+    const RECT box = CheckBoxRect();
+    const int round = Scale(6);
+    const DWORD frame = GetAdjustColor(IsEnabled() ? m_dwCheckBoxColor : m_dwDisabledTextColor);
+    hDC->PushClip(m_rcPaint);
+    if (m_bSelected && m_dwCheckColor != 0) {
+        hDC->FillRoundRect(box, round, round, GetAdjustColor(IsEnabled() ? m_dwCheckColor : frame));
+        // The tick: a short stroke down to the lower third, a long one up to the right.
+        constexpr DWORD kTick = 0xFF1B1D22;
+        const int w = box.right - box.left;
+        const POINT a{box.left + w * 4 / 16, box.top + w * 8 / 16};
+        const POINT b{box.left + w * 7 / 16, box.top + w * 11 / 16};
+        const POINT c{box.left + w * 12 / 16, box.top + w * 5 / 16};
+        hDC->DrawLine(a, b, std::max(1, Scale(2)), kTick);
+        hDC->DrawLine(b, c, std::max(1, Scale(2)), kTick);
+    } else {
+        hDC->DrawRoundRect(box, std::max(1, Scale(1)), round, round, frame);
+    }
+    hDC->PopClip();
+}
+
 void COptionUI::SetAttribute(LPCTSTR pstrName, LPCTSTR pstrValue) {
     const CDuiString name(pstrName);
     if (name == L"group") {
@@ -101,6 +174,16 @@ void COptionUI::SetAttribute(LPCTSTR pstrName, LPCTSTR pstrValue) {
         SetSelectedTextColor(dui::ParseColor(pstrValue));
     } else if (name == L"selectedbkcolor") {
         SetSelectedBkColor(dui::ParseColor(pstrValue));
+    } else if (name == L"selectedlinecolor") {
+        SetSelectedLineColor(dui::ParseColor(pstrValue));
+    } else if (name == L"selectedbordercolor") {
+        SetSelectedBorderColor(dui::ParseColor(pstrValue));
+    } else if (name == L"linecolor") {
+        SetLineColor(dui::ParseColor(pstrValue));
+    } else if (name == L"checkboxcolor") {
+        SetCheckBoxColor(dui::ParseColor(pstrValue));
+    } else if (name == L"checkcolor") {
+        SetCheckColor(dui::ParseColor(pstrValue));
     } else {
         CButtonUI::SetAttribute(pstrName, pstrValue);
     }
@@ -108,13 +191,17 @@ void COptionUI::SetAttribute(LPCTSTR pstrName, LPCTSTR pstrValue) {
 
 void COptionUI::PaintBkColor(HDC hDC) {
     if (m_bSelected && m_dwSelectedBkColor != 0) {
-        CRenderEngine::DrawColor(hDC, m_rcPaint, GetAdjustColor(m_dwSelectedBkColor));
+        PaintFill(hDC, m_dwSelectedBkColor);
         return;
     }
     CButtonUI::PaintBkColor(hDC);
 }
 
 void COptionUI::PaintStatusImage(HDC hDC) {
+    if (IsCheckFace()) {
+        if (hDC) PaintCheckBox(hDC);
+        return;
+    }
     if (m_bSelected) {
         if ((m_uButtonState & UISTATE_HOT) && !m_sSelectedHotImage.IsEmpty() && DrawImage(hDC, m_sSelectedHotImage)) {
             return;
@@ -130,4 +217,20 @@ void COptionUI::PaintText(HDC hDC) {
         return;
     }
     CButtonUI::PaintText(hDC);
+}
+
+void COptionUI::PaintBorder(HDC hDC) {
+    if (m_bSelected && m_dwSelectedBorderColor != 0 && m_sSelectedImage.IsEmpty()) {
+        // Seen also where the option has no border of its own.
+        constexpr int kMark = 2;
+        PaintFrame(hDC, m_dwSelectedBorderColor, std::max(GetBorderSize(), Scale(kMark)));
+    } else {
+        CButtonUI::PaintBorder(hDC);
+    }
+    const DWORD color = m_bSelected ? m_dwSelectedLineColor : m_dwLineColor;
+    if (color == 0 || !m_sSelectedImage.IsEmpty() || IsCheckFace()) return;
+    const int thickness = Scale(m_bSelected ? 2 : 1);
+    const RECT line{m_rcItem.left, m_rcItem.bottom - thickness, m_rcItem.right, m_rcItem.bottom};
+    RECT visible;
+    if (IntersectRect(&visible, &line, &m_rcPaint)) CRenderEngine::DrawColor(hDC, visible, GetAdjustColor(color));
 }

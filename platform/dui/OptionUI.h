@@ -1,5 +1,10 @@
 #pragma once
-// A button that stays selected; options of one group are selected one at a time.
+// A button that stays selected; options of one group are selected one at a time. An option without
+// a selected image is underlined: in its "linecolor" (1 px) while not selected, in its
+// "selectedlinecolor" (2 px, a tab's mark) while selected; a selected one is also framed in
+// its "selectedbordercolor" (a colour swatch's mark). An option outside any group with a text and
+// no images is a check: a box in "checkboxcolor" before its text, filled in "checkcolor" with a
+// tick when selected.
 #include "platform/dui/ButtonUI.h"
 
 class COptionUI : public CButtonUI {
@@ -26,17 +31,36 @@ public:
     DWORD GetSelectedTextColor() const { return m_dwSelectedTextColor; }
     void SetSelectedBkColor(DWORD dwBkColor);
     DWORD GetSelectBkColor() const { return m_dwSelectedBkColor; }
+    void SetSelectedLineColor(DWORD dwColor);
+    DWORD GetSelectedLineColor() const { return m_dwSelectedLineColor; }
+    void SetSelectedBorderColor(DWORD dwColor);
+    void SetLineColor(DWORD dwColor);
+    void SetCheckBoxColor(DWORD dwColor);
+    void SetCheckColor(DWORD dwColor);
+    // Drawn as a check box (see above).
+    bool IsCheckFace() const;
 
     void SetAttribute(LPCTSTR pstrName, LPCTSTR pstrValue) override;
     void PaintBkColor(HDC hDC) override;
     void PaintStatusImage(HDC hDC) override;
     void PaintText(HDC hDC) override;
+    void PaintBorder(HDC hDC) override;
+    // A check's text starts after its box.
+    RECT GetTextPadding() const override;
 
 protected:
+    RECT CheckBoxRect() const;
+    void PaintCheckBox(HDC hDC);
+
     bool m_bSelected = false;
     CDuiString m_sGroupName;
     CDuiString m_sSelectedImage;
     CDuiString m_sSelectedHotImage;
     DWORD m_dwSelectedTextColor = 0;
     DWORD m_dwSelectedBkColor = 0;
+    DWORD m_dwSelectedLineColor = 0;
+    DWORD m_dwSelectedBorderColor = 0;
+    DWORD m_dwLineColor = 0;
+    DWORD m_dwCheckBoxColor = 0;
+    DWORD m_dwCheckColor = 0;
 };

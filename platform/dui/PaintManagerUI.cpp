@@ -770,11 +770,16 @@ void CPaintManagerUI::AddSharedDefaultAttributeList(LPCTSTR pStrControlName, LPC
 }
 
 CDuiString CPaintManagerUI::GetDefaultAttributeList(LPCTSTR pStrControlName) const {
+    CDuiString list;
+    {
+        std::lock_guard lock(Shared().mutex);
+        const auto shared = Shared().defaultAttributes.find(CDuiString(pStrControlName));
+        if (shared != Shared().defaultAttributes.end()) list = shared->second;
+    }
+    // A window's own defaults come after the shared ones, so they win where both set an attribute.
     const auto it = m_defaultAttributes.find(CDuiString(pStrControlName));
-    if (it != m_defaultAttributes.end()) return it->second;
-    std::lock_guard lock(Shared().mutex);
-    const auto shared = Shared().defaultAttributes.find(CDuiString(pStrControlName));
-    return shared == Shared().defaultAttributes.end() ? CDuiString() : shared->second;
+    if (it != m_defaultAttributes.end()) list += CDuiString(L" ") + it->second;
+    return list;
 }
 
 TFontInfo* CPaintManagerUI::AddFont(int id, LPCTSTR pStrFontName, int nSize, bool bBold, bool bUnderline,

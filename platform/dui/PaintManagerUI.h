@@ -127,6 +127,7 @@ public:
     static void AddSharedDefaultAttributeList(LPCTSTR pStrControlName, LPCTSTR pStrControlAttrList);
     static void RemoveAllSharedStyles();
     void AddDefaultAttributeList(LPCTSTR pStrControlName, LPCTSTR pStrControlAttrList, bool bShared = false);
+    // The shared defaults of a class followed by the window's own, which so override them.
     CDuiString GetDefaultAttributeList(LPCTSTR pStrControlName) const;
 
     // Fonts by id; -1 or an unknown id is the default font.

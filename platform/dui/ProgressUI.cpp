@@ -39,6 +39,21 @@ void CProgressUI::SetValue(int nValue) {
     Invalidate();
 }
 
+void CProgressUI::SetTrackColor(DWORD dwColor) {
+    m_dwTrackColor = dwColor;
+    Invalidate();
+}
+
+void CProgressUI::SetTrackFillColor(DWORD dwColor) {
+    m_dwTrackFillColor = dwColor;
+    Invalidate();
+}
+
+void CProgressUI::SetTrackSize(int nSize) {
+    m_nTrackSize = std::max(0, nSize);
+    Invalidate();
+}
+
 void CProgressUI::SetAttribute(LPCTSTR pstrName, LPCTSTR pstrValue) {
     const CDuiString name(pstrName);
     if (name == L"hor") {
@@ -49,6 +64,12 @@ void CProgressUI::SetAttribute(LPCTSTR pstrName, LPCTSTR pstrValue) {
         SetMaxValue(dui::ParseInt(pstrValue));
     } else if (name == L"value") {
         SetValue(dui::ParseInt(pstrValue));
+    } else if (name == L"trackcolor") {
+        SetTrackColor(dui::ParseColor(pstrValue));
+    } else if (name == L"trackfillcolor") {
+        SetTrackFillColor(dui::ParseColor(pstrValue));
+    } else if (name == L"tracksize") {
+        SetTrackSize(dui::ParseInt(pstrValue));
     } else {
         CLabelUI::SetAttribute(pstrName, pstrValue);
     }
@@ -64,6 +85,34 @@ RECT CProgressUI::FilledRect() const {
         rc.top = rc.bottom - (m_nValue - m_nMin) * (m_rcItem.bottom - m_rcItem.top) / range;
     }
     return rc;
+}
+
+void CProgressUI::PaintStatusImage(HDC hDC) { PaintTrack(hDC, 0); }
+
+void CProgressUI::PaintTrack(HDC hDC, int inset) {
+    if ((m_dwTrackColor == 0 && m_dwTrackFillColor == 0) || !hDC) return;
+    const RECT& rc = m_rcItem;
+    const int cross = m_bHorizontal ? rc.bottom - rc.top : rc.right - rc.left;
+    const int thickness = m_nTrackSize > 0 ? std::min(Scale(m_nTrackSize), cross) : cross;
+    const int before = (cross - thickness) / 2;
+    RECT track = m_bHorizontal ? RECT{rc.left + inset, rc.top + before, rc.right - inset, rc.top + before + thickness}
+                               : RECT{rc.left + before, rc.top + inset, rc.left + before + thickness, rc.bottom - inset};
+    if (IsRectEmpty(&track)) return;
+    const int length = m_bHorizontal ? track.right - track.left : track.bottom - track.top;
+    const int range = m_nMax - m_nMin;
+    const int filled = range > 0 ? (m_nValue - m_nMin) * length / range : 0;
+    RECT fill = track;
+    if (m_bHorizontal) {
+        fill.right = fill.left + filled;
+    } else {
+        fill.top = fill.bottom - filled;
+    }
+    // Rounded ends, as round as the track is thick; a disabled track shows no accent.
+    const DWORD fillColor = IsEnabled() && m_dwTrackFillColor != 0 ? m_dwTrackFillColor : m_dwTrackColor;
+    hDC->PushClip(m_rcPaint);
+    if (m_dwTrackColor != 0) hDC->FillRoundRect(track, thickness, thickness, GetAdjustColor(m_dwTrackColor));
+    if (fillColor != 0 && !IsRectEmpty(&fill)) hDC->FillRoundRect(fill, thickness, thickness, GetAdjustColor(fillColor));
+    hDC->PopClip();
 }
 
 void CProgressUI::PaintForeImage(HDC hDC) {

@@ -1,5 +1,7 @@
 #pragma once
-// A value between a minimum and a maximum, shown as a filled part of the control.
+// A value between a minimum and a maximum, shown as a filled part of the control: over the fore
+// image, or as a track drawn in colours ("trackcolor", "trackfillcolor" for the filled part,
+// "tracksize" its thickness, 0 for the control's own).
 #include "platform/dui/LabelUI.h"
 
 class CProgressUI : public CLabelUI {
@@ -17,16 +19,29 @@ public:
     // Clamped to the range.
     virtual void SetValue(int nValue);
 
+    void SetTrackColor(DWORD dwColor);
+    DWORD GetTrackColor() const { return m_dwTrackColor; }
+    void SetTrackFillColor(DWORD dwColor);
+    DWORD GetTrackFillColor() const { return m_dwTrackFillColor; }
+    void SetTrackSize(int nSize);
+
     void SetAttribute(LPCTSTR pstrName, LPCTSTR pstrValue) override;
+    void PaintStatusImage(HDC hDC) override;
     // Draws the fore image over the filled part only.
     void PaintForeImage(HDC hDC) override;
 
 protected:
     // The filled part of the control for the current value.
     RECT FilledRect() const;
+    // The track, its ends `inset` pixels in from the control's along its axis, filled up to the
+    // point of the current value.
+    void PaintTrack(HDC hDC, int inset);
 
     bool m_bHorizontal = true;
     int m_nMin = 0;
     int m_nMax = 100;
     int m_nValue = 0;
+    DWORD m_dwTrackColor = 0;
+    DWORD m_dwTrackFillColor = 0;
+    int m_nTrackSize = 0;
 };

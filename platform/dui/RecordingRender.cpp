@@ -1,5 +1,7 @@
 #include "platform/dui/RecordingRender.h"
 
+#include <algorithm>
+
 #include "platform/dui/Geometry.h"
 
 namespace {
@@ -39,8 +41,16 @@ void CRecordingRender::DrawRoundRect(const RECT& rc, int size, int roundX, int r
     calls_.push_back(call);
 }
 
+void CRecordingRender::FillRoundRect(const RECT& rc, int roundX, int roundY, DWORD color) {
+    if (!Visible(rc)) return;
+    Call call = MakeCall(Kind::FillRoundRect, rc, color);
+    call.round = SIZE{roundX, roundY};
+    calls_.push_back(call);
+}
+
 void CRecordingRender::DrawLine(POINT from, POINT to, int size, DWORD color) {
-    const RECT rc{from.x, from.y, to.x + 1, to.y + 1};
+    // Either end may be the left or the upper one.
+    const RECT rc{std::min(from.x, to.x), std::min(from.y, to.y), std::max(from.x, to.x) + 1, std::max(from.y, to.y) + 1};
     if (!Visible(rc)) return;
     Call call = MakeCall(Kind::DrawLine, rc, color);
     call.size = size;
@@ -82,6 +92,14 @@ bool CRecordingRender::DrawImage(const RECT& rcDest, const TImageInfo& image, co
     call.tint = tint;
     calls_.push_back(call);
     return true;
+}
+
+void CRecordingRender::DrawPixels(const RECT& rcDest, const DWORD* pixels) {
+    if (!Visible(rcDest) || !pixels) return;
+    Call call = MakeCall(Kind::DrawPixels, rcDest, 0);
+    const auto count = static_cast<size_t>(rcDest.right - rcDest.left) * static_cast<size_t>(rcDest.bottom - rcDest.top);
+    call.pixels.assign(pixels, pixels + count);
+    calls_.push_back(call);
 }
 
 void CRecordingRender::PushClip(const RECT& rc) {

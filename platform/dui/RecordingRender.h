@@ -6,7 +6,18 @@
 
 class CRecordingRender final : public IRender {
 public:
-    enum class Kind { FillRect, DrawRect, DrawRoundRect, DrawLine, FillEllipse, FillPie, DrawText, DrawImage };
+    enum class Kind {
+        FillRect,
+        DrawRect,
+        DrawRoundRect,
+        FillRoundRect,
+        DrawLine,
+        FillEllipse,
+        FillPie,
+        DrawText,
+        DrawImage,
+        DrawPixels
+    };
 
     struct Call {
         Kind kind;
@@ -21,11 +32,13 @@ public:
         UINT style = 0;
         TDrawInfo image;
         TImageTint tint;
+        std::vector<DWORD> pixels;   // what DrawPixels drew
     };
 
     void FillRect(const RECT& rc, DWORD color) override;
     void DrawRect(const RECT& rc, int size, DWORD color) override;
     void DrawRoundRect(const RECT& rc, int size, int roundX, int roundY, DWORD color) override;
+    void FillRoundRect(const RECT& rc, int roundX, int roundY, DWORD color) override;
     void DrawLine(POINT from, POINT to, int size, DWORD color) override;
     void FillEllipse(const RECT& bounds, DWORD color) override;
     void FillPie(const RECT& bounds, float startAngle, float sweepAngle, DWORD color) override;
@@ -33,6 +46,7 @@ public:
     // Every character counts as half the font size wide; a line is the font size high.
     SIZE MeasureText(const CDuiString& text, const TFontInfo& font) override;
     bool DrawImage(const RECT& rcDest, const TImageInfo& image, const TDrawInfo& info, const TImageTint& tint) override;
+    void DrawPixels(const RECT& rcDest, const DWORD* pixels) override;
     void PushClip(const RECT& rc) override;
     void PopClip() override;
 

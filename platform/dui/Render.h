@@ -65,6 +65,8 @@ public:
     virtual void DrawRect(const RECT& rc, int size, DWORD color) = 0;
     // A border with round corners: quarters of an ellipse roundX wide and roundY high.
     virtual void DrawRoundRect(const RECT& rc, int size, int roundX, int roundY, DWORD color) = 0;
+    // The area such a border encloses, filled.
+    virtual void FillRoundRect(const RECT& rc, int roundX, int roundY, DWORD color) = 0;
     virtual void DrawLine(POINT from, POINT to, int size, DWORD color) = 0;
     virtual void FillEllipse(const RECT& bounds, DWORD color) = 0;
     // Angles in degrees, clockwise from the positive x axis.
@@ -73,6 +75,9 @@ public:
     virtual SIZE MeasureText(const CDuiString& text, const TFontInfo& font) = 0;
     // rcDest is absolute. Returns false when the image cannot be drawn.
     virtual bool DrawImage(const RECT& rcDest, const TImageInfo& image, const TDrawInfo& info, const TImageTint& tint) = 0;
+    // An image the caller computed: rows of 0xAARRGGBB pixels, as wide and high as rcDest, drawn
+    // over what is there.
+    virtual void DrawPixels(const RECT& rcDest, const DWORD* pixels) = 0;
     // Limits drawing to rc (intersected with the clip in force) until the matching PopClip.
     virtual void PushClip(const RECT& rc) = 0;
     virtual void PopClip() = 0;

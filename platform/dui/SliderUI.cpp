@@ -21,13 +21,29 @@ void CSliderUI::SetThumbImage(LPCTSTR pStrImage) {
     Invalidate();
 }
 
+void CSliderUI::SetThumbColor(DWORD dwColor) {
+    m_dwThumbColor = dwColor;
+    Invalidate();
+}
+
+void CSliderUI::SetThumbHotColor(DWORD dwColor) {
+    m_dwThumbHotColor = dwColor;
+    Invalidate();
+}
+
 void CSliderUI::SetEnabled(bool bEnable) {
     CProgressUI::SetEnabled(bEnable);
     if (!IsEnabled()) m_uButtonState = 0;
 }
 
-RECT CSliderUI::GetThumbRect() const {
+SIZE CSliderUI::ThumbSize() const {
     const SIZE thumb = m_pManager ? m_pManager->GetDPIObj()->Scale(m_szThumb) : m_szThumb;
+    // Never larger than the control, so that it shows whole at both ends.
+    return SIZE{std::min(thumb.cx, static_cast<LONG>(GetWidth())), std::min(thumb.cy, static_cast<LONG>(GetHeight()))};
+}
+
+RECT CSliderUI::GetThumbRect() const {
+    const SIZE thumb = ThumbSize();
     const int range = std::max(1, m_nMax - m_nMin);
     if (m_bHorizontal) {
         const int track = GetWidth() - thumb.cx;
@@ -42,7 +58,7 @@ RECT CSliderUI::GetThumbRect() const {
 }
 
 int CSliderUI::ValueAt(POINT pt) const {
-    const SIZE thumb = m_pManager ? m_pManager->GetDPIObj()->Scale(m_szThumb) : m_szThumb;
+    const SIZE thumb = ThumbSize();
     const int range = m_nMax - m_nMin;
     int offset = 0;
     int track = 0;
@@ -94,7 +110,14 @@ void CSliderUI::DoEvent(TEventUI& event) {
         }
         return;
     case UIEVENT_MOUSEENTER:
+        if (IsEnabled()) {
+            m_uButtonState |= UISTATE_HOT;
+            Invalidate();
+        }
+        return;
     case UIEVENT_MOUSELEAVE:
+        m_uButtonState &= ~UISTATE_HOT;
+        Invalidate();
         return;
     default:
         break;
@@ -110,13 +133,27 @@ void CSliderUI::SetAttribute(LPCTSTR pstrName, LPCTSTR pstrValue) {
         SetThumbSize(dui::ParseSize(pstrValue));
     } else if (name == L"thumbimage") {
         SetThumbImage(pstrValue);
+    } else if (name == L"thumbcolor") {
+        SetThumbColor(dui::ParseColor(pstrValue));
+    } else if (name == L"thumbhotcolor") {
+        SetThumbHotColor(dui::ParseColor(pstrValue));
     } else {
         CProgressUI::SetAttribute(pstrName, pstrValue);
     }
 }
 
 void CSliderUI::PaintStatusImage(HDC hDC) {
-    if (m_sThumbImage.IsEmpty()) return;
     const RECT thumb = GetThumbRect();
-    CRenderEngine::DrawImageString(hDC, m_pManager, thumb, m_rcPaint, m_sThumbImage);
+    // The track runs between the thumb's centres at the two ends.
+    PaintTrack(hDC, m_bHorizontal ? (thumb.right - thumb.left) / 2 : (thumb.bottom - thumb.top) / 2);
+    if (!m_sThumbImage.IsEmpty()) {
+        CRenderEngine::DrawImageString(hDC, m_pManager, thumb, m_rcPaint, m_sThumbImage);
+        return;
+    }
+    const bool hot = (m_uButtonState & (UISTATE_HOT | UISTATE_CAPTURED)) != 0 && IsEnabled();
+    const DWORD color = hot && m_dwThumbHotColor != 0 ? m_dwThumbHotColor : m_dwThumbColor;
+    if (color == 0 || !hDC) return;
+    hDC->PushClip(m_rcPaint);
+    hDC->FillEllipse(thumb, GetAdjustColor(color));
+    hDC->PopClip();
 }

@@ -1,6 +1,8 @@
 #pragma once
 // A progress the user drags: "movevaluechanged" while the thumb moves, "valuechanged" when it is
-// released or the wheel turns it. Setting the value from code sends nothing.
+// released or the wheel turns it. Setting the value from code sends nothing. The thumb is its
+// image, or else a disc in "thumbcolor" ("thumbhotcolor" under the pointer or while dragged),
+// always inside the control, at the ends too.
 #include "platform/dui/ProgressUI.h"
 
 class CSliderUI : public CProgressUI {
@@ -15,6 +17,9 @@ public:
     RECT GetThumbRect() const;
     CDuiString GetThumbImage() const { return m_sThumbImage; }
     void SetThumbImage(LPCTSTR pStrImage);
+    void SetThumbColor(DWORD dwColor);
+    DWORD GetThumbColor() const { return m_dwThumbColor; }
+    void SetThumbHotColor(DWORD dwColor);
 
     void SetEnabled(bool bEnable = true) override;
     void DoEvent(TEventUI& event) override;
@@ -22,6 +27,7 @@ public:
     void PaintStatusImage(HDC hDC) override;
 
 private:
+    SIZE ThumbSize() const;
     // The value under a point of the track.
     int ValueAt(POINT pt) const;
     // Sets the value and sends type when it changed.
@@ -31,4 +37,6 @@ private:
     SIZE m_szThumb{10, 10};
     UINT m_uButtonState = 0;
     CDuiString m_sThumbImage;
+    DWORD m_dwThumbColor = 0;
+    DWORD m_dwThumbHotColor = 0;
 };

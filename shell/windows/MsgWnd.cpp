@@ -43,6 +43,18 @@ void CMsgWnd::OnClick(TNotifyUI& msg) {
     }
 }
 
+LRESULT CMsgWnd::ResponseDefaultKeyEvent(WPARAM wParam) {
+    if (wParam == VK_ESCAPE) {
+        Close(0);
+        return TRUE;
+    }
+    if (wParam == VK_RETURN) {
+        Close(1);
+        return TRUE;
+    }
+    return FALSE;
+}
+
 void CMsgWnd::SetTitleText(LPCTSTR text) {
     if (IsEmptyText(text)) return;
     if (CControlUI* title = m_pm.FindControl(L"MessageTitle")) title->SetText(text);

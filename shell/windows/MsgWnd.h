@@ -22,6 +22,8 @@ protected:
     void OnClick(TNotifyUI& msg) override;
     CDuiString GetSkinFile() override;
     LRESULT HandleCustomMessage(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) override;
+    // Escape answers as the cancel button does, Enter as the confirm button (the default one).
+    LRESULT ResponseDefaultKeyEvent(WPARAM wParam) override;
 
 private:
     CControlUI* m_pCloseBtn = nullptr;

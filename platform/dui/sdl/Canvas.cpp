@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <numbers>
 
 #include "platform/dui/sdl/Blend.h"
@@ -115,6 +116,16 @@ void Canvas::DrawRoundRect(const Rect& rect, int size, int roundX, int roundY, u
                !InsideRoundRect(px, py, rect.left + s, rect.top + s, rect.right - s, rect.bottom - s,
                                 std::max(rx - s, 0.0f), std::max(ry - s, 0.0f));
     });
+}
+
+void Canvas::DrawPixels(const Rect& rect, const uint32_t* pixels) {
+    const Rect area = rect.Intersect(clip_);
+    const int width = rect.Width();
+    for (int y = area.top; y < area.bottom; ++y) {
+        uint32_t* row = target_.Row(y);
+        const uint32_t* source = pixels + static_cast<ptrdiff_t>(y - rect.top) * width - rect.left;
+        for (int x = area.left; x < area.right; ++x) row[x] = BlendOver(row[x], source[x]);
+    }
 }
 
 void Canvas::FillEllipse(float x, float y, float width, float height, uint32_t argb) {

@@ -40,6 +40,10 @@ void SurfaceRender::DrawRoundRect(const RECT& rc, int size, int roundX, int roun
     canvas_.DrawRoundRect(ToRect(rc), size, roundX, roundY, color);
 }
 
+void SurfaceRender::FillRoundRect(const RECT& rc, int roundX, int roundY, DWORD color) {
+    canvas_.FillRoundRect(ToRect(rc), roundX, roundY, color);
+}
+
 void SurfaceRender::DrawLine(POINT from, POINT to, int size, DWORD color) {
     canvas_.DrawLine(from.x, from.y, to.x, to.y, size, color);
 }
@@ -87,6 +91,10 @@ bool SurfaceRender::DrawImage(const RECT& rcDest, const TImageInfo& image, const
     params.tint = ImagePainter::DecodeLightColor(tint.dwColor);
     params.strength = static_cast<uint8_t>(std::clamp(tint.iStrength, 0, 255));
     return ImagePainter::Draw(canvas_, *pixels, params);
+}
+
+void SurfaceRender::DrawPixels(const RECT& rcDest, const DWORD* pixels) {
+    if (pixels) canvas_.DrawPixels(ToRect(rcDest), pixels);
 }
 
 void SurfaceRender::PushClip(const RECT& rc) {

@@ -17,12 +17,14 @@ public:
     void FillRect(const RECT& rc, DWORD color) override;
     void DrawRect(const RECT& rc, int size, DWORD color) override;
     void DrawRoundRect(const RECT& rc, int size, int roundX, int roundY, DWORD color) override;
+    void FillRoundRect(const RECT& rc, int roundX, int roundY, DWORD color) override;
     void DrawLine(POINT from, POINT to, int size, DWORD color) override;
     void FillEllipse(const RECT& bounds, DWORD color) override;
     void FillPie(const RECT& bounds, float startAngle, float sweepAngle, DWORD color) override;
     void DrawText(const RECT& rc, const CDuiString& text, DWORD color, const TFontInfo& font, UINT style) override;
     SIZE MeasureText(const CDuiString& text, const TFontInfo& font) override;
     bool DrawImage(const RECT& rcDest, const TImageInfo& image, const TDrawInfo& info, const TImageTint& tint) override;
+    void DrawPixels(const RECT& rcDest, const DWORD* pixels) override;
     void PushClip(const RECT& rc) override;
     void PopClip() override;
 

@@ -163,3 +163,32 @@ TEST_F(ComboWndTest, WithoutRoomBelowTheDropDownOpensAboveTheCombo) {
 }
 
 }  // namespace
+
+namespace {
+
+// A long list shows ten rows and scrolls; near the monitor's side the drop-down stays on it.
+TEST_F(ComboWndTest, ALongListShowsTenRowsAndScrollsAndTheDropDownStaysOnTheMonitor) {
+    for (int i = 0; i < 12; ++i) {
+        auto* row = new CListLabelElementUI;
+        row->SetResourceText(false);
+        row->SetText(L"more");
+        row->SetFixedHeight(20);
+        combo->Add(row);
+    }
+    const RECT at = combo->GetPos();
+    dui::SetScreenSize(SIZE{200 + at.left + (at.right - at.left) / 2, 1080});
+    ASSERT_NO_FATAL_FAILURE(Open());
+    CComboWnd* drop = combo->GetDropDownWindow();
+    RECT placed{};
+    ::GetWindowRect(drop->GetHWND(), &placed);
+    EXPECT_EQ(placed.bottom - placed.top, 10 * 20 + 2) << "ten of the fourteen shown rows";
+    EXPECT_EQ(placed.right - placed.left, at.right - at.left) << "still as wide as the combo";
+    EXPECT_EQ(placed.right, dui::GetScreenSize().cx) << "moved left onto the monitor";
+    Layout();
+    ::InvalidateRect(drop->GetHWND(), nullptr, FALSE);
+    win::PumpPendingMessages();
+    auto* list = static_cast<CContainerUI*>(drop->GetPaintManager().GetRoot());
+    EXPECT_EQ(list->GetScrollRange().cy, 4 * 20) << "the other four rows scroll into view";
+}
+
+}  // namespace

@@ -1,3 +1,5 @@
+#include <string>
+
 #include "platform/dui/ColorPaletteUI.h"
 #include "platform/dui/ComboUI.h"
 #include "platform/dui/DialogBuilder.h"
@@ -237,6 +239,50 @@ INSTANTIATE_TEST_SUITE_P(Limits, EditLimitsTest,
                                            EditCase{"NoLimits", L"abc", 255, false, 0, L"abc"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// Ctrl+A (character 1) selects the whole text; what comes next takes its place or leaves it.
+TEST_F(ControlsTest, EditCtrlASelectsAllAndTheNextKeyReplacesOrKeepsIt) {
+    constexpr wchar_t kSelectAll = 0x01, kPaste = 0x16;
+    struct Case {
+        const char* name;
+        std::wstring keys;   // after Ctrl+A
+        const wchar_t* expected;
+        bool stillSelected;
+    };
+    const Case cases[] = {
+        {"typing replaces", L"1200", L"1200", false},
+        {"Backspace clears", L"\b", L"", false},
+        {"a refused key keeps the text and the selection", L"x", L"12800", true},
+        {"pasting replaces", std::wstring(1, kPaste), L"42", false},
+        {"a second Ctrl+A keeps it selected", std::wstring(1, kSelectAll), L"12800", true},
+    };
+    auto* edit = Add(new CEditUI, L"edit");
+    edit->SetNumberOnly(true);
+    auto key = [&](wchar_t ch) {
+        TEventUI e = Event(UIEVENT_CHAR, {}, 0, ch);
+        edit->Event(e);
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        dui::SetClipboardText(L"42");
+        edit->SetText(L"12800");
+        key(kSelectAll);
+        ASSERT_TRUE(edit->IsAllSelected());
+        for (wchar_t ch : c.keys) key(ch);
+        EXPECT_EQ(edit->GetText(), c.expected);
+        EXPECT_EQ(edit->IsAllSelected(), c.stillSelected);
+    }
+    edit->SetText(L"12800");
+    key(kSelectAll);
+    TEventUI click = Event(UIEVENT_BUTTONDOWN, POINT{edit->GetPos().left + 1, edit->GetPos().top + 1});
+    edit->Event(click);
+    EXPECT_FALSE(edit->IsAllSelected()) << "a click ends the selection";
+    key(L'5');
+    EXPECT_EQ(edit->GetText(), L"128005") << "typing goes to the end again";
+    edit->SetText(L"");
+    key(kSelectAll);
+    EXPECT_FALSE(edit->IsAllSelected()) << "nothing to select";
+}
+
 TEST_F(ControlsTest, EditNotifiesTextChangesAndReturnAndKeepsTextsUntranslated) {
     auto* edit = Add(new CEditUI, L"edit");
     TEventUI ch = Event(UIEVENT_CHAR, {}, 0, L'x');
@@ -386,7 +432,7 @@ TEST_F(ControlsTest, ColorPaletteKeepsAColourSetAndPicksWithColorChanged) {
     auto* palette = Add(new CColorPaletteUI, L"palette");
     palette->SetSelectColor(0x00123456);
     EXPECT_EQ(palette->GetSelectColor(), 0xFF123456u);
-    palette->SetSelectColor(0xFFFFFFFF);   // picking keeps the brightness: full
+    palette->SetSelectColor(0xFFFFFFFF);
     manager.UpdateLayout();
     const RECT pos = palette->GetPos();
     TEventUI down = Event(UIEVENT_BUTTONDOWN, POINT{pos.left, pos.top});   // hue 0, full saturation

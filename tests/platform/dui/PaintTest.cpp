@@ -21,7 +21,8 @@ protected:
     CRecordingRender render;
 };
 
-TEST_F(PaintTest, AButtonPaintsBackgroundImageAndTextInItsRectangle) {
+// Its images are its face: the colour a face would be filled with is left out.
+TEST_F(PaintTest, AButtonPaintsItsImageAndTextInItsRectangle) {
     auto* button = new CButtonUI;
     button->SetBkColor(0xFF202020);
     button->SetNormalImage(L"file='ICON_OK' dest='2,2,12,12'");
@@ -32,16 +33,14 @@ TEST_F(PaintTest, AButtonPaintsBackgroundImageAndTextInItsRectangle) {
     manager.Paint(&render);
 
     const auto& calls = render.Calls();
-    ASSERT_EQ(calls.size(), 3u);
-    EXPECT_EQ(calls[0].kind, Kind::FillRect);
-    EXPECT_EQ(calls[0].color, 0xFF202020u);
-    EXPECT_EQ(calls[1].kind, Kind::DrawImage);
-    EXPECT_EQ(calls[1].rc.left, 2);
-    EXPECT_EQ(calls[1].rc.right, 12);
-    EXPECT_EQ(calls[1].image.rcSource.right, 16);   // an empty source is the whole image
-    EXPECT_EQ(calls[2].kind, Kind::DrawText);
-    EXPECT_EQ(calls[2].text, L"go");
-    EXPECT_EQ(calls[2].rc.bottom, 40);
+    ASSERT_EQ(calls.size(), 2u);
+    EXPECT_EQ(calls[0].kind, Kind::DrawImage);
+    EXPECT_EQ(calls[0].rc.left, 2);
+    EXPECT_EQ(calls[0].rc.right, 12);
+    EXPECT_EQ(calls[0].image.rcSource.right, 16);   // an empty source is the whole image
+    EXPECT_EQ(calls[1].kind, Kind::DrawText);
+    EXPECT_EQ(calls[1].text, L"go");
+    EXPECT_EQ(calls[1].rc.bottom, 40);
 }
 
 TEST_F(PaintTest, ABorderWithRoundCornersIsDrawnRoundAtTheDisplayScale) {

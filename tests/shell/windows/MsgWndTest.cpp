@@ -137,6 +137,9 @@ protected:
     static BoxDriver::Action ClickOn(LPCTSTR name) {
         return [name](WindowImplBase& box, HWND) { BoxDriver::Click(box, name); };
     }
+    static BoxDriver::Action PressKey(WPARAM key) {
+        return [key](WindowImplBase&, HWND hwnd) { ::SendMessage(hwnd, WM_KEYDOWN, key, 0); };
+    }
 
     wintest::InstalledFakeClock fake;
     OwnerWindow owner;
@@ -159,6 +162,9 @@ TEST_F(MsgWndTest, TheAnswerIsOneOnlyForConfirmAndZeroForEveryOtherWayOfClosing)
          [](WindowImplBase&, HWND hwnd) { ::SendMessage(hwnd, WM_SYSCOMMAND, SC_CLOSE, 0); }, 0},
         {"the desktop closing it", 1, [](WindowImplBase&, HWND hwnd) { ::PostMessage(hwnd, WM_CLOSE, 0, 0); }, 0},
         {"confirm on a notice", 0, ClickOn(L"confirm_btn"), 1},
+        {"Escape", 1, PressKey(VK_ESCAPE), 0},
+        {"Enter: the default button, confirm", 1, PressKey(VK_RETURN), 1},
+        {"Enter on a notice", 0, PressKey(VK_RETURN), 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.way);
