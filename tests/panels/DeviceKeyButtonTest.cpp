@@ -124,4 +124,30 @@ TEST_F(KeyButtons, ClickWithoutMoveSelectsNothing) {
     EXPECT_EQ(std::count(recorder.types.begin(), recorder.types.end(), L"click_select_end"), 0);
 }
 
+TEST_F(KeyButtons, ABandMayStartOnAKey) {
+    TEventUI down = Event(UIEVENT_BUTTONDOWN, {20, 20});
+    buttons[0]->DoEvent(down);
+    TEventUI move = Event(UIEVENT_MOUSEMOVE, {60, 30});
+    buttons[0]->DoEvent(move);
+    TEventUI up = Event(UIEVENT_BUTTONUP, {60, 30});
+    buttons[0]->DoEvent(up);
+    EXPECT_EQ(buttons[0]->IsPanelSelected(), 1);
+    EXPECT_EQ(buttons[1]->IsPanelSelected(), 1);
+    EXPECT_EQ(buttons[2]->IsPanelSelected(), 0);
+    EXPECT_EQ(std::count(recorder.types.begin(), recorder.types.end(), L"click_select_end"), 1);
+    EXPECT_EQ(std::count(recorder.types.begin(), recorder.types.end(), L"click"), 0) << "released off the pressed key";
+}
+
+TEST_F(KeyButtons, AClickThatWobblesIsStillAClick) {
+    TEventUI down = Event(UIEVENT_BUTTONDOWN, {20, 20});
+    buttons[0]->DoEvent(down);
+    TEventUI move = Event(UIEVENT_MOUSEMOVE, {22, 21});
+    buttons[0]->DoEvent(move);
+    TEventUI up = Event(UIEVENT_BUTTONUP, {22, 21});
+    buttons[0]->DoEvent(up);
+    EXPECT_EQ(buttons[0]->IsPanelSelected(), 0);
+    EXPECT_EQ(std::count(recorder.types.begin(), recorder.types.end(), L"click_select_end"), 0);
+    EXPECT_EQ(std::count(recorder.types.begin(), recorder.types.end(), L"click"), 1);
+}
+
 }  // namespace
