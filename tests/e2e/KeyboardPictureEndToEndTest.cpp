@@ -10,7 +10,6 @@
 #include "panels/LightControlUI.h"
 #include "platform/dui/DPI.h"
 #include "platform/dui/PaintManagerUI.h"
-#include "platform/dui/ToolTipWnd.h"
 
 // Last: it brings Xlib, whose macros (Status, True, ...) the project's own names would meet.
 #include "tests/e2e/EndToEndFixture.h"
@@ -96,15 +95,10 @@ protected:
         XTestFakeButtonEvent(input, 1, False, 0);
         XFlush(input);
     }
+    // The key's tooltip text, the pointer moved off the key again after it.
     std::wstring TooltipOf(CControlUI* key)
     {
-        MoveTo(key);
-        CToolTipWnd* tip = nullptr;
-        EXPECT_TRUE(PumpUntil([&] {
-            tip = pm->GetToolTipWindow();
-            return tip != nullptr && tip->IsShown();
-        })) << "the tooltip shows";
-        const std::wstring text = tip != nullptr ? tip->GetText().GetData() : std::wstring();
+        const std::wstring text = RestOn(key).second;
         MoveTo(pm->FindSubControlByName(device->GetProfilePanel(), L"device_profile_combo"));
         PumpUntil([&] { return !pm->GetToolTipWindow()->IsShown(); });
         return text;
