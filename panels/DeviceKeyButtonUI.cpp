@@ -1,7 +1,37 @@
 #include "panels/DeviceKeyButtonUI.h"
 
+#include <algorithm>
+#include <cmath>
+
+#include "platform/dui/AttributeParser.h"
 #include "platform/dui/PaintManagerUI.h"
 #include "platform/dui/RenderEngine.h"
+
+namespace {
+
+double Channel(DWORD colour, int shift) {
+    const double c = ((colour >> shift) & 0xFF) / 255.0;
+    return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+}
+
+double Luminance(DWORD argb) { return 0.2126 * Channel(argb, 16) + 0.7152 * Channel(argb, 8) + 0.0722 * Channel(argb, 0); }
+
+double Contrast(DWORD a, DWORD b) {
+    const double la = Luminance(a), lb = Luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// The light word packs red | blue << 8 | green << 16; strength fades it over the dark cap.
+DWORD LitColour(DWORD word, int strength, DWORD cap) {
+    const int s = std::clamp(strength, 0, 255);
+    auto mix = [&](int light, int base) { return static_cast<DWORD>((light * s + base * (255 - s)) / 255); };
+    const DWORD r = mix(word & 0xFF, (cap >> 16) & 0xFF);
+    const DWORD g = mix((word >> 16) & 0xFF, (cap >> 8) & 0xFF);
+    const DWORD b = mix((word >> 8) & 0xFF, cap & 0xFF);
+    return 0xFF000000 | r << 16 | g << 8 | b;
+}
+
+}  // namespace
 
 CControlUI* CDeviceKeyButtonUI::CreateControl() { return new CDeviceKeyButtonUI(); }
 
@@ -21,6 +51,11 @@ void CDeviceKeyButtonUI::DoEvent(TEventUI& event) {
         return;
     }
     CButtonUI::DoEvent(event);
+    // A band may start on a key: the key layout sees the press, the moves and the release too.
+    const bool band = event.Type == UIEVENT_BUTTONDOWN || event.Type == UIEVENT_BUTTONUP ||
+                      (event.Type == UIEVENT_MOUSEMOVE && (m_uButtonState & UISTATE_CAPTURED) != 0);
+    if (band && m_pParent != nullptr && CDuiString(m_pParent->GetClass()) == L"SelectPanel")
+        m_pParent->DoEvent(event);
 }
 
 void CDeviceKeyButtonUI::SetAttribute(LPCTSTR pstrName, LPCTSTR pstrValue) {
@@ -31,21 +66,60 @@ void CDeviceKeyButtonUI::SetAttribute(LPCTSTR pstrName, LPCTSTR pstrValue) {
         SetKeySetImage(pstrValue);
     else if (name.CompareNoCase(L"keyunsetimage") == 0)
         SetKeyUnsetImage(pstrValue);
+    else if (name.CompareNoCase(L"areaselectedimage") == 0)
+        SetAreaSelectedImage(pstrValue);
+    else if (name.CompareNoCase(L"capcolor") == 0)
+        m_dwCapColor = dui::ParseColor(pstrValue);
+    else if (name.CompareNoCase(L"littextcolor") == 0)
+        m_dwLitTextColor = dui::ParseColor(pstrValue);
     else if (name.CompareNoCase(L"gmnametextcolor") == 0)
         return;
     else
         CButtonUI::SetAttribute(pstrName, pstrValue);
 }
 
+// The cap, its light, then the hover or pressed veil over both, so a lit key still answers the
+// pointer; the marks go on top.
 void CDeviceKeyButtonUI::PaintStatusImage(HDC hDC) {
-    CButtonUI::PaintStatusImage(hDC);
+    const CDuiString& cap = !IsEnabled() && !m_sDisabledImage.IsEmpty() ? m_sDisabledImage : m_sNormalImage;
+    if (!cap.IsEmpty())
+        DrawImage(hDC, cap);
     if (m_bLightShown && !m_sLightImage.IsEmpty())
         CRenderEngine::DrawImageString(hDC, m_pManager, m_rcItem, m_rcPaint, m_sLightImage, nullptr, m_dwLightColor,
                                        m_nLightStrength, m_bLightShown);
+    if (IsEnabled() && (m_uButtonState & UISTATE_PUSHED) && !m_sPushedImage.IsEmpty())
+        DrawImage(hDC, m_sPushedImage);
+    else if (IsEnabled() && (m_uButtonState & UISTATE_HOT) && !m_sHotImage.IsEmpty())
+        DrawImage(hDC, m_sHotImage);
     if (!m_bHideKeyUnsetImage && !m_sKeyUnsetImage.IsEmpty())
         DrawImage(hDC, m_sKeyUnsetImage);
     if (!m_bHideKeySetImage && !m_sKeySetImage.IsEmpty())
         DrawImage(hDC, m_sKeySetImage);
+    if (m_nPanelSelected != 0 && !m_sAreaSelectedImage.IsEmpty())
+        DrawImage(hDC, m_sAreaSelectedImage);
+}
+
+// The legend in whichever of the two text colours reads better on the colour the light gives the key.
+void CDeviceKeyButtonUI::PaintText(HDC hDC) {
+    if (!m_bLightShown || m_sLightImage.IsEmpty() || m_dwLitTextColor == 0) {
+        CButtonUI::PaintText(hDC);
+        return;
+    }
+    const DWORD under = LitColour(m_dwLightColor, m_nLightStrength, m_dwCapColor);
+    const DWORD light = m_dwTextColor;
+    DrawLabelText(hDC, GetAdjustColor(Contrast(light, under) >= Contrast(m_dwLitTextColor, under) ? light : m_dwLitTextColor));
+}
+
+void CDeviceKeyButtonUI::SetPanelSelected(int selected) {
+    if (selected == m_nPanelSelected)
+        return;
+    m_nPanelSelected = selected;
+    Invalidate();
+}
+
+void CDeviceKeyButtonUI::SetAreaSelectedImage(LPCTSTR image) {
+    m_sAreaSelectedImage = image;
+    Invalidate();
 }
 
 bool CDeviceKeyButtonUI::SetLight(DWORD colour, int strength, bool shown) {

@@ -12,6 +12,7 @@ public:
     void DoEvent(TEventUI& event) override;
     void SetAttribute(LPCTSTR pstrName, LPCTSTR pstrValue) override;
     void PaintStatusImage(HDC hDC) override;
+    void PaintText(HDC hDC) override;
 
     // Stored for the next paint; the device page repaints its picture itself. True when the
     // light differs from the one stored before, so the picture needs that repaint.
@@ -31,7 +32,7 @@ public:
     // The button's own visible flag, whatever its containers show.
     bool IsOwnVisible() const { return m_bVisible; }
 
-    void SetPanelSelected(int selected) { m_nPanelSelected = selected; }
+    void SetPanelSelected(int selected);
     int IsPanelSelected() const { return m_nPanelSelected; }
 
     void SetLightImage(LPCTSTR image);
@@ -40,11 +41,18 @@ public:
     const CDuiString& GetLightImage() const { return m_sLightImage; }
     const CDuiString& GetKeySetImage() const { return m_sKeySetImage; }
     const CDuiString& GetKeyUnsetImage() const { return m_sKeyUnsetImage; }
+    // Drawn over the key while the rubber band has selected it.
+    void SetAreaSelectedImage(LPCTSTR image);
 
 private:
     CDuiString m_sLightImage;
     CDuiString m_sKeySetImage;
     CDuiString m_sKeyUnsetImage;
+    CDuiString m_sAreaSelectedImage;
+    // The cap's colour under the light, and the legend colour for light keys ("littextcolor");
+    // without the latter the legend keeps the button's text colours.
+    DWORD m_dwCapColor = 0xFF33363F;
+    DWORD m_dwLitTextColor = 0;
     DWORD m_dwLightColor = 255;
     int m_nLightStrength = 200;
     bool m_bLightShown = false;

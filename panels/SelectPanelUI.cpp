@@ -1,11 +1,16 @@
 #include "panels/SelectPanelUI.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "panels/DeviceKeyButtonUI.h"
+#include "platform/dui/AttributeParser.h"
 #include "platform/dui/PaintManagerUI.h"
+#include "platform/dui/RenderEngine.h"
 
 namespace {
+
+constexpr int kBandThreshold = 3;
 
 bool Intersects(const RECT& a, const RECT& b) {
     return std::max(a.left, b.left) < std::min(a.right, b.right) && std::max(a.top, b.top) < std::min(a.bottom, b.bottom);
@@ -27,7 +32,9 @@ void CSelectPanelUI::DoEvent(TEventUI& event) {
         }
         break;
     case UIEVENT_MOUSEMOVE:
-        if (m_bArmed)
+        // A press that wanders a few pixels is still a click on a key, not a band.
+        if (m_bArmed && (std::abs(event.ptMouse.x - m_ptStart.x) > kBandThreshold ||
+                         std::abs(event.ptMouse.y - m_ptStart.y) > kBandThreshold))
             m_bDragging = true;
         if (m_bDragging) {
             m_ptCurrent = event.ptMouse;
@@ -53,4 +60,30 @@ void CSelectPanelUI::DoEvent(TEventUI& event) {
     default:
         break;
     }
+}
+
+bool CSelectPanelUI::DoPaint(HDC hDC, const RECT& rcPaint, CControlUI* pStopControl) {
+    if (!CVerticalLayoutUI::DoPaint(hDC, rcPaint, pStopControl))
+        return false;
+    if (!m_bDragging || m_rcSelection.right <= m_rcSelection.left || m_rcSelection.bottom <= m_rcSelection.top)
+        return true;
+    RECT band{std::max(m_rcSelection.left, m_rcItem.left), std::max(m_rcSelection.top, m_rcItem.top),
+              std::min(m_rcSelection.right, m_rcItem.right), std::min(m_rcSelection.bottom, m_rcItem.bottom)};
+    if (band.right <= band.left || band.bottom <= band.top)
+        return true;
+    if (m_dwBandColor != 0)
+        CRenderEngine::DrawColor(hDC, band, GetAdjustColor(m_dwBandColor));
+    if (m_dwBandBorderColor != 0)
+        CRenderEngine::DrawRect(hDC, band, 1, GetAdjustColor(m_dwBandBorderColor));
+    return true;
+}
+
+void CSelectPanelUI::SetAttribute(LPCTSTR pstrName, LPCTSTR pstrValue) {
+    const CDuiString name(pstrName);
+    if (name.CompareNoCase(L"bandcolor") == 0)
+        m_dwBandColor = dui::ParseColor(pstrValue);
+    else if (name.CompareNoCase(L"bandbordercolor") == 0)
+        m_dwBandBorderColor = dui::ParseColor(pstrValue);
+    else
+        CVerticalLayoutUI::SetAttribute(pstrName, pstrValue);
 }

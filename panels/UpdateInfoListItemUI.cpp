@@ -17,19 +17,20 @@ struct StateRow {
 };
 
 constexpr DWORD kWhite = 0xFFFFFFFF;
-constexpr DWORD kGrey = 0xFF666666;
+// Up-to-date rows keep their check off, but their names read as plainly as the others.
+constexpr DWORD kSettled = 0xFFE6E8EC;
 constexpr DWORD kBlue = 0xFF0099FF;
 constexpr DWORD kDarkBlue = 0xFF0078C8;
 
 constexpr StateRow kStates[CUpdateInfoListItemUI::kStateCount] = {
-    {L"LessUpdateText", false, false, false, kWhite, kWhite, kGrey},
+    {L"LessUpdateText", false, false, false, kWhite, kWhite, kSettled},
     {L"NeedUpdateText", false, false, true, kBlue, kBlue, kDarkBlue},
     {L"NeedUpdateText", false, false, true, kBlue, kBlue, kDarkBlue},
     {L"DownloadWaitText", false, false, false, kBlue, kBlue, kDarkBlue},
     {L"DownloadIngText", true, false, false, kBlue, kBlue, kDarkBlue},
     {L"DownloadOkText", false, true, false, kBlue, kBlue, kDarkBlue},
     {L"UpdateIngText", true, false, false, kBlue, kBlue, kDarkBlue},
-    {L"UpdateOkText", false, false, false, kWhite, kWhite, kGrey},
+    {L"UpdateOkText", false, false, false, kWhite, kWhite, kSettled},
     {L"UpdateFailText", false, false, true, kBlue, kBlue, kDarkBlue},
 };
 

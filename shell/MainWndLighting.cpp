@@ -287,7 +287,7 @@ void CMainWnd::ApplyLightControl(int flag)
 {
     lightControl_ = flag;
     if (CControlUI* status = m_pm.FindControl(L"control_light_status"); status != nullptr)
-        status->SetText(flag != 0 ? L"控制灯光" : L"不控制灯光");
+        status->SetText(flag != 0 ? L"caption_light_control_on" : L"caption_light_control_off");
 }
 
 void CMainWnd::ToggleLightControl()

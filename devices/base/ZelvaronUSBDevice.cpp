@@ -374,7 +374,7 @@ void CZelvaronUSBDevice::ShowFunctionPanel(int type) {
     struct Layout {
         int functionPage;
         int keyPage;      // -1: unchanged
-        int keyShown;     // -1: unchanged, 0 hidden (height 0), 1 shown (height 240)
+        int keyShown;     // -1: unchanged, 0 hidden, 1 shown
     };
     Layout layout{0, 0, -1};
     switch (type) {
@@ -393,9 +393,11 @@ void CZelvaronUSBDevice::ShowFunctionPanel(int type) {
     functionSwitch_->SelectItem(layout.functionPage);
     if (layout.keyPage >= 0)
         keyFunctionSwitch_->SelectItem(layout.keyPage);
+    // Shown, the key function pages take the rest of the page under the device picture, so every
+    // page fits the smallest window; a fixed height would push them past its bottom.
     if (layout.keyShown >= 0) {
         keyFunctionSwitch_->SetVisible(layout.keyShown != 0);
-        keyFunctionSwitch_->SetFixedHeight(layout.keyShown != 0 ? 240 : 0);
+        keyFunctionSwitch_->SetFixedHeight(0);
     }
 }
 

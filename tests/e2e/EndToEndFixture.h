@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "devices/base/ZelvaronUSBDevice.h"
@@ -23,6 +24,7 @@
 #include "platform/dui/OptionUI.h"
 #include "platform/dui/ResourceManager.h"
 #include "platform/dui/TabLayoutUI.h"
+#include "platform/dui/ToolTipWnd.h"
 #include "platform/dui/WindowApi.h"
 #include "platform/hid/Hid.h"
 #include "platform/hid/VirtualBus.h"
@@ -153,6 +155,19 @@ protected:
         const RECT rc = control->GetPos();
         XTestFakeMotionEvent(input, -1, window_rc.left + (rc.left + rc.right) / 2, window_rc.top + (rc.top + rc.bottom) / 2, 0);
         XFlush(input);
+    }
+    // Rests the pointer on the control until the tooltip pop-up shows: its title and text.
+    std::pair<std::wstring, std::wstring> RestOn(CControlUI* control)
+    {
+        MoveTo(control);
+        CToolTipWnd* tip = nullptr;
+        EXPECT_TRUE(PumpUntil([&] {
+            tip = control->GetManager()->GetToolTipWindow();
+            return tip != nullptr && tip->IsShown();
+        })) << "the tooltip shows";
+        if (tip == nullptr)
+            return {};
+        return {tip->GetTitle().GetData(), tip->GetText().GetData()};
     }
     // The names of the controls under root that are shown but reach past the window's client area.
     std::vector<std::string> ShownOutsideTheWindow(CControlUI* root)

@@ -10,7 +10,6 @@
 #include "devices/mouse/ZelvaronMouseDevice.h"
 #include "platform/dui/ComboUI.h"
 #include "platform/dui/ComboWnd.h"
-#include "platform/dui/ToolTipWnd.h"
 
 // Last: it brings Xlib, whose macros (Status, True, ...) the project's own names would meet.
 #include "tests/e2e/EndToEndFixture.h"
@@ -46,20 +45,6 @@ protected:
 
     // Opens a combo of the panel with a click and clicks one of its rows in the drop-down.
     void ChooseRow(const wchar_t* name, int row) { ChooseComboRow(dynamic_cast<CComboUI*>(PanelControl(name)), row); }
-
-    // Rests the pointer on the key until the tooltip pop-up shows: its title and text.
-    std::pair<std::wstring, std::wstring> RestOn(CControlUI* key)
-    {
-        MoveTo(key);
-        CToolTipWnd* tip = nullptr;
-        EXPECT_TRUE(PumpUntil([&] {
-            tip = pm->GetToolTipWindow();
-            return tip != nullptr && tip->IsShown();
-        })) << "the tooltip shows";
-        if (tip == nullptr)
-            return {};
-        return {tip->GetTitle().GetData(), tip->GetText().GetData()};
-    }
 
     template <typename Device, typename Firmware>
     static std::array<uint8_t, 3> TableEntry(const Device& device, const Firmware& firmware, int key)

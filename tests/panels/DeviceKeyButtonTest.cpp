@@ -124,4 +124,26 @@ TEST_F(KeyButtons, ClickWithoutMoveSelectsNothing) {
     EXPECT_EQ(std::count(recorder.types.begin(), recorder.types.end(), L"click_select_end"), 0);
 }
 
+// Pressed on the key, moved and released: the events the key sees while it holds the pointer.
+void Drag(CDeviceKeyButtonUI* key, POINT from, POINT to) {
+    for (TEventUI event : {Event(UIEVENT_BUTTONDOWN, from), Event(UIEVENT_MOUSEMOVE, to), Event(UIEVENT_BUTTONUP, to)})
+        key->DoEvent(event);
+}
+
+TEST_F(KeyButtons, ABandMayStartOnAKey) {
+    Drag(buttons[0], {20, 20}, {60, 30});
+    EXPECT_EQ(buttons[0]->IsPanelSelected(), 1);
+    EXPECT_EQ(buttons[1]->IsPanelSelected(), 1);
+    EXPECT_EQ(buttons[2]->IsPanelSelected(), 0);
+    EXPECT_EQ(std::count(recorder.types.begin(), recorder.types.end(), L"click_select_end"), 1);
+    EXPECT_EQ(std::count(recorder.types.begin(), recorder.types.end(), L"click"), 0) << "released off the pressed key";
+}
+
+TEST_F(KeyButtons, AClickThatWobblesIsStillAClick) {
+    Drag(buttons[0], {20, 20}, {22, 21});
+    EXPECT_EQ(buttons[0]->IsPanelSelected(), 0);
+    EXPECT_EQ(std::count(recorder.types.begin(), recorder.types.end(), L"click_select_end"), 0);
+    EXPECT_EQ(std::count(recorder.types.begin(), recorder.types.end(), L"click"), 1);
+}
+
 }  // namespace

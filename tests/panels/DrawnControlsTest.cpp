@@ -1,16 +1,20 @@
 // The program's own small controls and charts drawn offscreen, checked pixel by pixel at the
 // points their drawing fixes.
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <string>
+#include <utility>
 
 #include <gtest/gtest.h>
 
 #include "panels/AudioRecordUI.h"
 #include "panels/ChartViewUI.h"
 #include "panels/CircleProgressUI.h"
+#include "panels/DeviceKeyButtonUI.h"
 #include "panels/HandImgButtonUI.h"
 #include "panels/HandImgSelectButtonUI.h"
+#include "panels/SelectPanelUI.h"
 #include "platform/dui/PaintManagerUI.h"
 #include "platform/dui/ResourceManager.h"
 #include "platform/dui/sdl/Blend.h"
@@ -343,6 +347,92 @@ TEST(ChartAttributes, ViewAndFlagsTakeOnlyTheirExactValues) {
     EXPECT_EQ(chart.GetView(), CChartViewUI::kPie);
     chart.SetAttribute(L"bkcolor", L"#FF112233");
     EXPECT_EQ(chart.GetBkColor(), 0xFF112233u) << "the control's own attributes still apply";
+}
+
+// A key of a device picture: cap, light, hover veil and legend, the way a page draws it.
+class DrawnKey : public Drawn {
+protected:
+    void SetUp() override {
+        Drawn::SetUp();
+        Solid("white.png", 8, 8, kWhite);
+        Solid("cap.png", 8, 8, 0xFF33363F);
+        Solid("veil.png", 8, 8, 0x40FFFFFF);
+        manager.SetDefaultFont(L"Sans", 20, true, false, false, false);
+    }
+    CDeviceKeyButtonUI* Key(CDeviceKeyButtonUI* key) {
+        key->SetNormalImage(L"file='cap.png'");
+        key->SetHotImage(L"file='veil.png'");
+        key->SetLightImage(L"file='white.png'");
+        key->SetAttribute(L"textcolor", L"#FFE6E8EC");
+        key->SetAttribute(L"littextcolor", L"#FF1B1D22");
+        key->SetAttribute(L"align", L"center");
+        key->SetText(L"W");
+        return key;
+    }
+    // The lightest and darkest luminance in the middle of the key, where its legend is drawn.
+    static std::pair<uint32_t, uint32_t> LegendRange(const sdl::Surface& shot) {
+        uint32_t lo = 255, hi = 0;
+        for (int y = 10; y < 30; ++y)
+            for (int x = 10; x < 30; ++x) {
+                const uint32_t p = shot.Pixel(x, y);
+                const uint32_t l = (sdl::Red(p) * 3 + sdl::Green(p) * 6 + sdl::Blue(p)) / 10;
+                lo = std::min(lo, l);
+                hi = std::max(hi, l);
+            }
+        return {lo, hi};
+    }
+};
+
+TEST_F(DrawnKey, TheLegendTakesTheTextColourThatReadsOnTheLight) {
+    auto* key = Show(Key(new CDeviceKeyButtonUI()), 40, 40);
+    key->SetLight(0x00FF00FF, 255, true);  // yellow: red | blue << 8 | green << 16
+    sdl::Surface shot = Shot();
+    EXPECT_EQ(shot.Pixel(2, 2), 0xFFFFFF00u) << "the light fills the key";
+    EXPECT_LT(LegendRange(shot).first, 60u) << "a dark legend on a light key";
+    key->SetLight(0x00008000, 255, true);  // dark blue
+    shot = Shot();
+    EXPECT_EQ(shot.Pixel(2, 2), 0xFF000080u);
+    EXPECT_GT(LegendRange(shot).second, 200u) << "a light legend on a dark key";
+    key->SetLight(0x00FF00FF, 0, true);  // no strength: the dark cap shows
+    shot = Shot();
+    EXPECT_EQ(shot.Pixel(2, 2), 0xFF33363Fu);
+    EXPECT_GT(LegendRange(shot).second, 200u) << "the dark cap keeps the light legend";
+}
+
+TEST_F(DrawnKey, AHoveredKeyIsLighterEvenWhileLit) {
+    auto* key = Show(Key(new CDeviceKeyButtonUI()), 40, 40);
+    key->SetLight(0x000000FF, 255, true);  // red
+    EXPECT_EQ(Shot().Pixel(2, 2), 0xFFFF0000u);
+    Send(*key, UIEVENT_MOUSEENTER, {5, 5});
+    const uint32_t hot = Shot().Pixel(2, 2);
+    EXPECT_EQ(sdl::Red(hot), 255u);
+    EXPECT_GT(sdl::Green(hot), 40u) << "the veil lightens the light";
+    Send(*key, UIEVENT_MOUSELEAVE, {50, 50});
+    EXPECT_EQ(Shot().Pixel(2, 2), 0xFFFF0000u);
+}
+
+TEST_F(DrawnKey, TheBandIsDrawnWhileDraggedAndItsKeysStayOutlined) {
+    auto* panel = Show(new CSelectPanelUI(), 200, 100);
+    panel->SetAttribute(L"bandcolor", L"#FF00FF00");
+    panel->SetAttribute(L"bandbordercolor", L"#FF0000FF");
+    auto* key = Key(new CDeviceKeyButtonUI());
+    key->SetAttribute(L"float", L"true");
+    key->SetAttribute(L"pos", L"100,40,140,80");
+    key->SetAreaSelectedImage(L"file='red.png' corner='2,2,2,2' hole='true'");
+    panel->Add(key);
+    manager.UpdateLayout();
+    Send(*panel, UIEVENT_BUTTONDOWN, {10, 10});
+    Send(*panel, UIEVENT_MOUSEMOVE, {120, 60});
+    sdl::Surface shot = Shot();
+    EXPECT_EQ(shot.Pixel(50, 30), kGreen) << "the band's fill";
+    EXPECT_EQ(shot.Pixel(10, 30), kBlue) << "the band's frame";
+    EXPECT_EQ(shot.Pixel(150, 30), 0u) << "nothing drawn outside the band";
+    Send(*panel, UIEVENT_BUTTONUP, {120, 60});
+    shot = Shot();
+    EXPECT_EQ(shot.Pixel(50, 30), 0u) << "the band goes with the release";
+    EXPECT_EQ(key->IsPanelSelected(), 1);
+    EXPECT_EQ(shot.Pixel(100, 60), kRed) << "the selected key is outlined";
+    EXPECT_EQ(shot.Pixel(120, 45), 0xFF33363Fu) << "inside its outline the key shows";
 }
 
 }  // namespace

@@ -221,12 +221,12 @@ TEST_F(UpdateRows, EachStateShowsItsRow) {
         {1, L"NeedUpdateText", false, false, true, 0xFF0099FF, 0xFF0099FF, 0xFF0078C8},
         {4, L"DownloadIngText", true, false, false, 0xFF0099FF, 0xFF0099FF, 0xFF0078C8},
         {5, L"DownloadOkText", false, true, false, 0xFF0099FF, 0xFF0099FF, 0xFF0078C8},
-        {7, L"UpdateOkText", false, false, false, 0xFFFFFFFF, 0xFFFFFFFF, 0xFF666666},
+        {7, L"UpdateOkText", false, false, false, 0xFFFFFFFF, 0xFFFFFFFF, 0xFFE6E8EC},
         {3, L"DownloadWaitText", false, false, false, 0xFF0099FF, 0xFF0099FF, 0xFF0078C8},
         {6, L"UpdateIngText", true, false, false, 0xFF0099FF, 0xFF0099FF, 0xFF0078C8},
         {8, L"UpdateFailText", false, false, true, 0xFF0099FF, 0xFF0099FF, 0xFF0078C8},
         {2, L"NeedUpdateText", false, false, true, 0xFF0099FF, 0xFF0099FF, 0xFF0078C8},
-        {0, L"LessUpdateText", false, false, false, 0xFFFFFFFF, 0xFFFFFFFF, 0xFF666666},
+        {0, L"LessUpdateText", false, false, false, 0xFFFFFFFF, 0xFFFFFFFF, 0xFFE6E8EC},
     };
     for (const auto& c : cases) {
         row->SetUpdateStatus(c.state);

@@ -9,6 +9,7 @@
 #include "panels/LightControlUI.h"
 #include "platform/dui/ButtonUI.h"
 #include "platform/dui/PaintManagerUI.h"
+#include "platform/dui/ResourceManager.h"
 #include "platform/win/MessagePort.h"
 #include "platform/win/RegisteredMessage.h"
 #include "tests/shell/MainWindowFixture.h"
@@ -227,27 +228,29 @@ TEST_F(LightingTest, TheLightControlButtonAndTheOutsideMessageSwitchHostLighting
     OpenWithDevices();
     CControlUI* status = window->FindControl(L"control_light_status");
     ASSERT_NE(status, nullptr);
+    // The state reads in the window's language.
+    const CDuiString on = CResourceManager::GetInstance()->GetText(L"caption_light_control_on");
+    const CDuiString off = CResourceManager::GetInstance()->GetText(L"caption_light_control_off");
     NotifyFrom(L"click", status);
     EXPECT_EQ(window->GetLightControl(), 0);
-    EXPECT_EQ(status->GetText(), CDuiString(L"不控制灯光"));
+    EXPECT_EQ(status->GetText(), off);
     EXPECT_EQ(DeviceOf(kKindKeyboard)->IsHostLightingEnabled(), 0);
     NotifyFrom(L"click", status);
     EXPECT_EQ(window->GetLightControl(), 1);
-    EXPECT_EQ(status->GetText(), CDuiString(L"控制灯光"));
+    EXPECT_EQ(status->GetText(), on);
 
     const UINT control = RegisterWindowMessage(msgname::WM_LIGHT_CONTROL_MSG);
     struct MessageCase {
         WPARAM wParam;
         LPARAM lParam;
         int flag;
-        const wchar_t* text;
+        const CDuiString& text;
     };
-    const MessageCase messages[] = {
-        {1, 0, 0, L"不控制灯光"}, {1, 2, 0, L"不控制灯光"}, {0, 1, 0, L"不控制灯光"}, {1, 1, 1, L"控制灯光"}};
+    const MessageCase messages[] = {{1, 0, 0, off}, {1, 2, 0, off}, {0, 1, 0, off}, {1, 1, 1, on}};
     for (const MessageCase& message : messages) {
         Send(control, message.wParam, message.lParam);
         EXPECT_EQ(window->GetLightControl(), message.flag) << message.wParam << "," << message.lParam;
-        EXPECT_EQ(status->GetText(), CDuiString(message.text));
+        EXPECT_EQ(status->GetText(), message.text);
         EXPECT_EQ(DeviceOf(kKindMouse)->IsHostLightingEnabled(), message.flag);
     }
 }

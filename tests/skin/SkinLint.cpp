@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <functional>
+#include <string_view>
 #include <unordered_map>
 
 #include "platform/dui/ContainerUI.h"
@@ -158,6 +159,7 @@ private:
         CheckTexts(control, Intersect(shown, window_));
         if (control->GetInterface(L"Slider") || control->GetInterface(L"Progress") || control->GetInterface(L"Option"))
             CheckShape(control, Intersect(shown, window_));
+        CheckLegend(control);
         const std::vector<CControlUI*> children = Children(control);
         CheckOverlaps(children);
         for (CControlUI* child : children) Visit(child);
@@ -186,6 +188,17 @@ private:
                 Add(control, "raw-id", "shows " + text);
             if (drawn_.language == "en" && HasChinese(call.text.str())) Add(control, "language", "shows " + text);
         }
+    }
+
+    // A key of a device picture names itself: its drawn legend.
+    void CheckLegend(CControlUI* control) {
+        if (std::wstring_view(control->GetClass()) != L"DeviceKeyButton" || !control->GetName().str().starts_with(L"key_"))
+            return;
+        CRecordingRender texts;
+        control->PaintText(&texts);
+        for (const CRecordingRender::Call& call : texts.Calls())
+            if (call.kind == CRecordingRender::Kind::DrawText && !IsBlank(call.text.str())) return;
+        Add(control, "legend", "a key drawn without a legend");
     }
 
     void CheckFit(CControlUI* control, const CRecordingRender::Call& call, const std::string& text) {

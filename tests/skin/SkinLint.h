@@ -8,6 +8,7 @@
 //   shape     a slider, progress bar, check or option that draws nothing but its text
 //   raw-id    a text id shown as it stands: the language has no text for it
 //   language  Chinese in the English window
+//   legend    a key of a device picture drawn without its legend
 #include <cstdint>
 #include <string>
 #include <vector>
