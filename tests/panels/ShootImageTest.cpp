@@ -80,7 +80,8 @@ TEST_F(ShootEditorOnTheMouse, ImportAndResetChangeWhatTheMouseGets) {
     shoot->SelectGun(1);
     ASSERT_TRUE(shoot->ImportShootData(chosen));
     mouse->WriteShootData();
-    EXPECT_EQ(EventCount(1), 12);
+    // A short file is padded to the gun's full length when it is read; its own events come first.
+    EXPECT_EQ(EventCount(1), 180);
     EXPECT_EQ(Event(1, 11), (std::vector<uint8_t>{7, 0, 0x04, 51}));
     ASSERT_TRUE(shoot->ResetCurrentGun());
     firmware->ClearReceived();

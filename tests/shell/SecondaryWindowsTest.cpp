@@ -87,10 +87,11 @@ TEST_F(SecondaryWindowsTest, SettingsListTheConnectedDevicesAndTheProgramWithThe
         window->OpenSettings(true);
     }
     // The headset has a page but no model row: it is listed nowhere and leaves the program's row alone.
-    const std::vector<Row> expected = {{L"MS", L"V0102", 7, false},
-                                       {L"Gaming device", L"V0100", 7, false},
-                                       {L"R40", L"V0100", 7, false},
-                                       {L"AP", L"V0100", 7, false}};
+    // Each row shows its model's name in the window's language.
+    const std::vector<Row> expected = {{L"Mouse", L"V0102", 7, false},
+                                       {L"Keyboard", L"V0100", 7, false},
+                                       {L"Mouse pad", L"V0100", 7, false},
+                                       {L"KARVO Sela V2", L"V0100", 7, false}};
     EXPECT_EQ(rows, expected);
     EXPECT_EQ(window->GetSettingsWindow(), nullptr);
     const DeviceModelInfo& program = window->GetFirmwareList().back();
@@ -113,7 +114,7 @@ TEST_F(SecondaryWindowsTest, WithoutDevicesOnlyTheProgramIsListedAndTheWindowOpe
             });
             ::SendMessage(window->GetHWND(), WM_OPEN_SETTINGS, 0, 0);
         }
-        EXPECT_EQ(rows, (std::vector<Row>{{L"AP", L"V0100", 7, false}})) << "opening " << opening;
+        EXPECT_EQ(rows, (std::vector<Row>{{L"KARVO Sela V2", L"V0100", 7, false}})) << "opening " << opening;
     }
 }
 
