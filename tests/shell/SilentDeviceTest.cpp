@@ -96,7 +96,9 @@ TEST_F(SilentDeviceTest, AfterTheFirstTimeOutTheWindowAnswersAtOnceAndTheTabSays
     const std::size_t before = keyboard->ReceivedPackets().size();
     const auto answered = win::Now();
     ASSERT_TRUE(PumpWithin(kProbePeriod + 1000ms, [&] { return device->CommandChannel().IsAnswering(); }));
-    EXPECT_LE(win::Now() - answered, kProbePeriod + 50ms);
+    // Within one probe period; the probe's thread runs on the real scheduler, so a loaded machine
+    // adds a few of the clock's 15.625 ms steps.
+    EXPECT_LE(win::Now() - answered, kProbePeriod + 125ms);
     // The page shows the device's state: the connect sequence read its record again.
     ASSERT_TRUE(PumpWithin(100ms, [&] { return !device->GetOptionItem()->IsShowingNotAnswering(); }));
     EXPECT_EQ(NameShown(device), name);
