@@ -49,13 +49,19 @@ VirtualBus::~VirtualBus() {
         std::lock_guard lock(scheduleMutex_);
         stopping_ = true;
     }
+    JoinScheduler();
+}
+
+void VirtualBus::JoinScheduler() {
+    HANDLE thread = nullptr;
+    {
+        std::lock_guard lock(scheduleMutex_);
+        std::swap(thread, scheduler_);
+    }
     win::WakeWaiters();
-    win::WaitForCondition(
-        [this] {
-            std::lock_guard lock(scheduleMutex_);
-            return !schedulerRunning_;
-        },
-        std::nullopt);
+    if (thread == nullptr) return;
+    WaitForSingleObject(thread, INFINITE);
+    CloseHandle(thread);
 }
 
 PlugId VirtualBus::Plug(const VirtualDeviceInfo& info, std::shared_ptr<VirtualDevice> device, std::string* error) {
@@ -113,7 +119,13 @@ void VirtualBus::SendInput(PlugId id, uint8_t interfaceNumber, std::vector<uint8
         start = !schedulerRunning_;
         schedulerRunning_ = true;
     }
-    if (start) CloseHandle(win::StartThread([this] { RunScheduler(); }));
+    if (start) {
+        HANDLE thread = win::StartThread([this] { RunScheduler(); });
+        std::lock_guard lock(scheduleMutex_);
+        // The one it replaces has nothing left to deliver and is on its way out.
+        if (scheduler_ != nullptr) CloseHandle(scheduler_);
+        scheduler_ = thread;
+    }
     win::WakeWaiters();
 }
 
@@ -134,7 +146,7 @@ void VirtualBus::Reset() {
         std::lock_guard lock(scheduleMutex_);
         schedule_ = {};
     }
-    win::WakeWaiters();
+    JoinScheduler();
 }
 
 void VirtualBus::RegisterModel(const std::string& name, ModelFactory plug) {

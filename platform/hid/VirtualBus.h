@@ -16,6 +16,7 @@
 
 #include "platform/hid/Backend.h"
 #include "platform/hid/Endpoint.h"
+#include "platform/win/Types.h"
 
 namespace hid {
 
@@ -62,7 +63,8 @@ public:
                    std::chrono::nanoseconds delay = std::chrono::nanoseconds{0});
     // The next enumeration fails.
     void FailNextEnumeration();
-    // Unplugs every device and drops scheduled reports; the registered models stay.
+    // Unplugs every device and drops scheduled reports; the registered models stay. Returns once
+    // the thread that delivered them has ended, so that none outlives a test.
     void Reset();
 
     void RegisterModel(const std::string& name, ModelFactory plug);
@@ -99,6 +101,7 @@ private:
     std::shared_ptr<Endpoint> FindEndpoint(PlugId id, uint8_t interfaceNumber) const;
     void Deliver(PlugId id, uint8_t interfaceNumber, const std::vector<uint8_t>& report) const;
     void RunScheduler();
+    void JoinScheduler();
 
     mutable std::mutex mutex_;
     PlugId nextId_ = 1;
@@ -112,6 +115,7 @@ private:
     uint64_t sequence_ = 0;
     bool stopping_ = false;
     bool schedulerRunning_ = false;   // a platform thread (a fake clock counts it), running while reports are due
+    HANDLE scheduler_ = nullptr;      // the latest one started
 };
 
 // The process's bus.
