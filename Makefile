@@ -4,23 +4,15 @@ FUZZ_SECONDS ?= 60
 # Ninja and ccache where the machine has them; neither is needed.
 CMAKE_GEN := $(shell command -v ninja >/dev/null 2>&1 && echo "-G Ninja") \
     $(shell command -v ccache >/dev/null 2>&1 && echo "-DCMAKE_CXX_COMPILER_LAUNCHER=ccache")
-# The program's Font folder is filled from Debian's Noto fonts (fonts-noto-core, fonts-noto-cjk);
-# both Chinese files are the CJK collection, whose face the program picks by family name.
-NOTO := /usr/share/fonts/truetype/noto
-NOTO_CJK := /usr/share/fonts/opentype/noto
 
-.PHONY: run build test bench tsan fuzz clean
+.PHONY: run build test bench tsan fuzz screenshots clean
 
+# The program and what it runs or installs with; the tests build in `make test`.
 build:
 	tools/bootstrap
 	cmake -S . -B build $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Release
-	cmake --build build -j $(JOBS)
+	cmake --build build -j $(JOBS) --target sela sela-send desktop_icons
 	cp -r res/. build/bin/
-	mkdir -p build/bin/Font
-	cp -u $(NOTO_CJK)/NotoSansCJK-Regular.ttc build/bin/Font/Simplified_Chinese.ttf
-	cp -u $(NOTO)/NotoSans-Regular.ttf build/bin/Font/Vantorq-Regular.otf
-	cp -u $(NOTO)/NotoSansThai-Regular.ttf build/bin/Font/NotoSansThai-Regular.ttf
-	cp -u $(NOTO_CJK)/NotoSansCJK-Regular.ttc build/bin/Font/NotoSansCJKtc-Regular.otf
 
 run: build
 	@if [ -z "$${SELA_HID+x}" ] && ! tools/supported-device-present; then \
@@ -64,6 +56,20 @@ fuzz:
 	    -DCMAKE_C_FLAGS=-O1 -DCMAKE_CXX_FLAGS=-O1 -DSELA_FUZZ=ON
 	cmake --build build-fuzz -j $(JOBS) --target fuzz_targets test_profile_saves
 	FUZZ_SECONDS=$(FUZZ_SECONDS) tools/run-fuzz
+
+# The gallery: every page and tab of every device, every secondary window and a message box, in
+# English and Chinese at 100 % and 150 %, drawn offscreen on the virtual devices into
+# build/screenshots/; the README's pictures among them are copied to docs/gallery/. It is built
+# in the tree of `make test`, whose skin lint draws the same pictures.
+DOC_SHOTS := main-keyboard-lighting-en-100 main-mouse-keys-en-150 settings-window-zh-100 message-window-en-100
+screenshots:
+	tools/bootstrap --test
+	cmake -S . -B build-test $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Debug -DSELA_SANITIZE=ON
+	cmake --build build-test -j $(JOBS) --target sela-gallery
+	rm -rf build/screenshots
+	build-test/tests/gallery/sela-gallery build/screenshots
+	mkdir -p docs/gallery
+	for shot in $(DOC_SHOTS); do cp build/screenshots/$$shot.png docs/gallery/; done
 
 clean:
 	rm -rf build build-test build-tsan build-bench build-fuzz

@@ -1,16 +1,25 @@
 // KARVO Sela V2: entry point.
 #include <cstdio>
+#include <iostream>
+#include <span>
 
 #include "platform/hid/Hid.h"
+#include "shell/CommandLine.h"
 #include "shell/Startup.h"
+#include "sim/PlugControl.h"
 #include "sim/VirtualDevices.h"
 
-int main() {
+int main(int argc, char** argv) {
+    if (const auto answered = AnswerCommandLine(std::span<const char* const>(argv + 1, argc - 1), std::cout, std::cerr))
+        return *answered;
     sim::RegisterVirtualDevices();
     const hid::BackendChoice hid = hid::SelectBackendFromEnvironment();
     if (!hid.ok) {
         std::fprintf(stderr, "KARVO Sela V2: %s\n", hid.description.c_str());
         return 1;
     }
+    // Other processes of this user may plug and unplug the virtual devices while the program runs.
+    if (hid.virtualDevices && !sim::AcceptPlugCommands())
+        std::fprintf(stderr, "KARVO Sela V2: the virtual devices cannot be plugged at run time\n");
     return RunProgram();
 }

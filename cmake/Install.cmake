@@ -1,30 +1,48 @@
-# cmake --install: the program with the files it reads beside it under lib/karvo-sela-v2, a
-# command on PATH, the menu entry, its icon and the udev rule that opens the devices to the user.
+# cmake --install: the program in libexec/karvo-sela-v2 with links to the files it reads beside it,
+# those files (skin, default data, font links) in share/karvo-sela-v2, the commands on PATH, the
+# menu entry, its icons, the AppStream metainfo and the udev rule that opens the devices to the
+# user. Every link is made in the build tree and installed as a link, so the install manifest
+# lists it.
 include(GNUInstallDirs)
-set(SELA_PROGRAM_DIR ${CMAKE_INSTALL_LIBDIR}/karvo-sela-v2)
+set(SELA_PROGRAM_DIR ${CMAKE_INSTALL_LIBEXECDIR}/karvo-sela-v2)
+set(SELA_DATA_DIR ${CMAKE_INSTALL_DATADIR}/karvo-sela-v2)
+set(SELA_LINKS ${PROJECT_BINARY_DIR}/install-links)
+
+# Writes a symbolic link at <SELA_LINKS>/<where>/<name> pointing at target.
+function(sela_link where name target)
+    file(MAKE_DIRECTORY ${SELA_LINKS}/${where})
+    file(CREATE_LINK ${target} ${SELA_LINKS}/${where}/${name} SYMBOLIC)
+endfunction()
 
 install(TARGETS sela RUNTIME DESTINATION ${SELA_PROGRAM_DIR})
-install(DIRECTORY ${PROJECT_SOURCE_DIR}/res/ DESTINATION ${SELA_PROGRAM_DIR})
-# The Font folder, from Debian's Noto fonts where they are installed (as `make build` fills it).
-set(SELA_NOTO /usr/share/fonts/truetype/noto)
-set(SELA_NOTO_CJK /usr/share/fonts/opentype/noto)
-foreach(font IN ITEMS "${SELA_NOTO_CJK}/NotoSansCJK-Regular.ttc|Simplified_Chinese.ttf"
-                      "${SELA_NOTO}/NotoSans-Regular.ttf|Vantorq-Regular.otf"
-                      "${SELA_NOTO}/NotoSansThai-Regular.ttf|NotoSansThai-Regular.ttf"
-                      "${SELA_NOTO_CJK}/NotoSansCJK-Regular.ttc|NotoSansCJKtc-Regular.otf")
-    string(REPLACE "|" ";" parts "${font}")
-    list(GET parts 0 source)
-    list(GET parts 1 name)
-    install(FILES ${source} DESTINATION ${SELA_PROGRAM_DIR}/Font RENAME ${name} OPTIONAL)
-endforeach()
+install(DIRECTORY ${PROJECT_SOURCE_DIR}/res/ DESTINATION ${SELA_DATA_DIR})
 
-# The program finds its files beside its own image, so the command is a link to it.
-install(CODE "
-    set(bin \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}\")
-    file(MAKE_DIRECTORY \"\${bin}\")
-    file(CREATE_LINK \"../${SELA_PROGRAM_DIR}/sela\" \"\${bin}/karvo-sela-v2\" SYMBOLIC)
-")
+# The program reads skin/, DefaultData/ and Font/ beside its own image.
+file(RELATIVE_PATH SELA_PROGRAM_TO_DATA /${SELA_PROGRAM_DIR} /${SELA_DATA_DIR})
+foreach(folder IN ITEMS skin DefaultData Font)
+    sela_link(program ${folder} ${SELA_PROGRAM_TO_DATA}/${folder})
+endforeach()
+install(DIRECTORY ${SELA_LINKS}/program/ DESTINATION ${SELA_PROGRAM_DIR})
+
+# The Font folder holds links to Debian's Noto fonts (fonts-noto-core, fonts-noto-cjk).
+foreach(font IN LISTS SELA_FONT_LINKS)
+    string(REPLACE "|" ";" parts "${font}")
+    list(GET parts 0 name)
+    list(GET parts 1 target)
+    sela_link(fonts ${name} ${target})
+endforeach()
+install(DIRECTORY ${SELA_LINKS}/fonts/ DESTINATION ${SELA_DATA_DIR}/Font)
+
+file(RELATIVE_PATH SELA_BIN_TO_PROGRAM /${CMAKE_INSTALL_BINDIR} /${SELA_PROGRAM_DIR})
+sela_link(bin karvo-sela-v2 ${SELA_BIN_TO_PROGRAM}/sela)
+install(DIRECTORY ${SELA_LINKS}/bin/ DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(TARGETS sela-send RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+
 install(FILES ${PROJECT_SOURCE_DIR}/tools/install/karvo-sela-v2.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
-install(FILES ${PROJECT_SOURCE_DIR}/res/skin/image/common/app_icon.png
-        DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/64x64/apps RENAME karvo-sela-v2.png)
+install(FILES ${SELA_METAINFO} DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+install(FILES ${SELA_APP_ICON_SVG} DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps RENAME karvo-sela-v2.svg)
+foreach(size IN LISTS SELA_ICON_SIZES)
+    install(FILES ${SELA_ICON_DIR}/${size}/karvo-sela-v2.png DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps)
+endforeach()
+# udev reads /usr/lib/udev/rules.d, /usr/local/lib/udev/rules.d and /etc/udev/rules.d.
 install(FILES ${PROJECT_SOURCE_DIR}/tools/install/70-karvo-sela.rules DESTINATION lib/udev/rules.d)

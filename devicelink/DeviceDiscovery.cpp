@@ -41,6 +41,7 @@ void CDeviceDiscovery::InitDeviceSlots()
 {
     std::lock_guard<std::mutex> guard(slotLock_);
     DeviceSlotTable.insert(DeviceSlotTable.end(), HidInterfaceTable.begin(), HidInterfaceTable.end());
+    slotClaims_.resize(DeviceSlotTable.size(), 0);
 }
 
 void CDeviceDiscovery::SetDeviceNotifyWindow(HWND window) { notifyWindow_.store(window); }
@@ -92,6 +93,7 @@ bool CDeviceDiscovery::ClaimSlot(DeviceIdInfo& candidate, int& slot)
         if (IsFreeSlot(entry) && SameCollection(entry, candidate)) {
             entry.Present = 1;
             entry.Path = candidate.Path;
+            slotClaims_[index] = ++lastClaim_;
             slot = static_cast<int>(index);
             return true;
         }
@@ -130,9 +132,17 @@ int CDeviceDiscovery::GetSlotCount() const
 
 DeviceIdInfo CDeviceDiscovery::GetSlot(int index) const
 {
+    std::uint64_t claim = 0;
+    return GetSlot(index, claim);
+}
+
+DeviceIdInfo CDeviceDiscovery::GetSlot(int index, std::uint64_t& claim) const
+{
     std::lock_guard<std::mutex> guard(slotLock_);
+    claim = 0;
     if (index < 0 || index >= static_cast<int>(DeviceSlotTable.size()))
         return {};
+    claim = slotClaims_[index];
     return DeviceSlotTable[index];
 }
 
@@ -141,6 +151,7 @@ void CDeviceDiscovery::ReleaseSlot(int index)
     std::lock_guard<std::mutex> guard(slotLock_);
     DeviceSlotTable[index].Present = 0;
     DeviceSlotTable[index].Path.Empty();
+    slotClaims_[index] = 0;
 }
 
 bool CDeviceDiscovery::StartDeviceScan(HANDLE stopEvent)

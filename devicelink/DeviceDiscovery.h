@@ -45,6 +45,9 @@ public:
     int GetSlotCount() const;
     // A copy of the slot, taken under the table's lock; a default record for a bad index.
     DeviceIdInfo GetSlot(int index) const;
+    // The same, with the number of the claim that holds the slot (0 while it is free): every claim
+    // takes a new number, so an interface that went and came again is told from the one before.
+    DeviceIdInfo GetSlot(int index, std::uint64_t& claim) const;
 
     // Starts the discovery thread on the caller's manual-reset stop event; false when one runs.
     bool StartDeviceScan(HANDLE stopEvent);
@@ -67,6 +70,8 @@ private:
 
     mutable std::mutex slotLock_;   // held only while a slot is read or written, never across a message
     std::vector<DeviceIdInfo> DeviceSlotTable;
+    std::vector<std::uint64_t> slotClaims_;   // beside each slot: its claim's number, 0 while free
+    std::uint64_t lastClaim_ = 0;
     std::atomic<HWND> notifyWindow_{nullptr};
     DeviceScanArgs scanArgs_;
     HANDLE scanThread_ = nullptr;

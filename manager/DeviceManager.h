@@ -45,6 +45,9 @@ public:
     // Attach and detach, on the UI thread.
     void OnDeviceArrived(WPARAM slot, LPARAM lParam);
     void OnDeviceRemoved(WPARAM slot, LPARAM lParam);
+    // After a time in which the arrivals and removals were not acted on (a suspend): detaches every
+    // interface that went, then attaches every one that came, so that pages and slots agree again.
+    void ResyncDeviceSlots();
     void AttachKeyboard(int slot);
     void DetachKeyboard(int slot);
     void AttachMouse(int slot);
@@ -67,6 +70,8 @@ public:
     void UpdateCurrentSelection();
     bool GetFirstConnectedOption(int& index, int& count) const;
     CZelvaronUSBDevice* GetCurrentDevice() const;
+    // The device object of that identity, of any kind; null when there is none.
+    CZelvaronUSBDevice* FindDevice(const DeviceIdInfo& identity) const;
     void SetLightControl(bool on);
     void SetWindowActive(bool on);
     void SetMultiDeviceFlag(bool on);
@@ -133,7 +138,13 @@ private:
     // A capture of the leaving device is ended even while the selection is disabled for it.
     void EndCaptureOf(CZelvaronUSBDevice* device);
 
+    // The claim of a slot whose arrival was acted on (0: none, or its removal was acted on since).
+    std::uint64_t SeenClaim(int slot) const;
+    void SetSeenClaim(int slot, std::uint64_t claim);
+    void DetachSlot(int slot, std::uint16_t kind);
+
     CPaintManagerUI* paintManager_ = nullptr;
+    std::vector<std::uint64_t> seenClaims_;
     std::vector<CZelvaronUSBDevice*> mice_;
     std::vector<CZelvaronUSBDevice*> keyboards_;
     std::vector<CZelvaronUSBDevice*> mousePads_;

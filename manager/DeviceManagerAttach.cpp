@@ -58,15 +58,33 @@ void OpenInputInterfaces(const std::vector<CZelvaronUSBDevice*>& list, const Dev
 
 }  // namespace
 
+std::uint64_t CDeviceManager::SeenClaim(int slot) const
+{
+    return slot >= 0 && slot < static_cast<int>(seenClaims_.size()) ? seenClaims_[slot] : 0;
+}
+
+void CDeviceManager::SetSeenClaim(int slot, std::uint64_t claim)
+{
+    if (slot >= static_cast<int>(seenClaims_.size()))
+        seenClaims_.resize(static_cast<std::size_t>(GetSlotCount()), 0);
+    seenClaims_[slot] = claim;
+}
+
 void CDeviceManager::OnDeviceArrived(WPARAM slotIndex, LPARAM)
 {
     const int slot = static_cast<int>(slotIndex);
     if (slotIndex >= static_cast<WPARAM>(GetSlotCount()))
         return;
-    const DeviceIdInfo info = GetSlot(slot);
+    std::uint64_t claim = 0;
+    const DeviceIdInfo info = GetSlot(slot, claim);
     // A late arrival whose interface has gone again is not acted on.
     if (info.Present == 0 || info.Path.IsEmpty())
         return;
+    // The slot's interface before this one left unseen: what it opened is dead, and would keep the
+    // device's channel counted as open.
+    if (const std::uint64_t seen = SeenClaim(slot); seen != 0 && seen != claim)
+        DetachSlot(slot, info.Kind);
+    SetSeenClaim(slot, claim);
     const int commandRow = FindSlotRow(info.VendorId, info.ProductId, info.Kind, kSubKindCommand);
     const bool exists = HasOptionForSlot(slot);
     switch (info.Kind) {
@@ -102,11 +120,34 @@ void CDeviceManager::OnDeviceRemoved(WPARAM slotIndex, LPARAM)
     const int slot = static_cast<int>(slotIndex);
     if (slotIndex >= static_cast<WPARAM>(GetSlotCount()))
         return;
-    const DeviceIdInfo info = GetSlot(slot);
-    // A slot claimed again in the meantime belongs to a present interface.
-    if (info.Present != 0 || !info.Path.IsEmpty())
+    std::uint64_t claim = 0;
+    const DeviceIdInfo info = GetSlot(slot, claim);
+    // Only an attached interface leaves: not one whose arrival was never acted on, nor one whose
+    // slot was claimed again and attached since.
+    const std::uint64_t seen = SeenClaim(slot);
+    if (seen == 0 || seen == claim)
         return;
-    switch (info.Kind) {
+    SetSeenClaim(slot, 0);
+    DetachSlot(slot, info.Kind);
+}
+
+void CDeviceManager::ResyncDeviceSlots()
+{
+    const int count = GetSlotCount();
+    // Removals first, so that an interface unplugged and plugged again is attached afresh.
+    for (int slot = 0; slot < count; ++slot)
+        OnDeviceRemoved(static_cast<WPARAM>(slot), 0);
+    for (int slot = 0; slot < count; ++slot) {
+        std::uint64_t claim = 0;
+        GetSlot(slot, claim);
+        if (claim != 0 && claim != SeenClaim(slot))
+            OnDeviceArrived(static_cast<WPARAM>(slot), 0);
+    }
+}
+
+void CDeviceManager::DetachSlot(int slot, std::uint16_t kind)
+{
+    switch (kind) {
     case kKindKeyboard:
     case kKindKeyboardReceiver: DetachKeyboard(slot); break;
     case kKindMouse:
@@ -133,8 +174,12 @@ bool CDeviceManager::IsPartnerPresent(int slot) const
     const DeviceIdInfo info = GetSlot(slot);
     if (info.HasPartner == 0 || info.PartnerRow >= GetSlotCount())
         return false;
-    const DeviceIdInfo partner = GetSlot(info.PartnerRow);
-    return partner.PartnerRow == slot && partner.Present != 0 && !partner.Path.IsEmpty();
+    std::uint64_t claim = 0;
+    const DeviceIdInfo partner = GetSlot(info.PartnerRow, claim);
+    // A partner counts once its arrival has been acted on: after a suspend, the interfaces that
+    // came during it are attached one by one, as if they came in that order.
+    return partner.PartnerRow == slot && partner.Present != 0 && !partner.Path.IsEmpty() &&
+           SeenClaim(info.PartnerRow) == claim;
 }
 
 DeviceIdInfo CDeviceManager::IdentityOf(const DeviceIdInfo& slot, std::uint16_t receiverKind) const

@@ -204,6 +204,14 @@ CZelvaronUSBDevice* CDeviceManager::GetCurrentDevice() const
     return last != nullptr ? last->GetDevice() : nullptr;
 }
 
+CZelvaronUSBDevice* CDeviceManager::FindDevice(const DeviceIdInfo& identity) const
+{
+    for (const auto* list : {&keyboards_, &mice_, &mousePads_, &headsets_})
+        if (CZelvaronUSBDevice* device = FindByIdentity(*list, identity))
+            return device;
+    return nullptr;
+}
+
 void CDeviceManager::SetLightControl(bool on)
 {
     for (const auto* list : {&mice_, &mousePads_, &keyboards_})

@@ -87,6 +87,8 @@ void CMainWnd::OnWindowInit()
     // The hook messages point into this process's memory: admitted, they still never cross.
     for (int i = 0; i < msgname::kSharedListHookAndMouseCount; ++i)
         ::ChangeWindowMessageFilterEx(m_hWnd, RegisterWindowMessage(msgname::kSharedList[i]), MSGFLT_ALLOW, nullptr);
+    // Other programs learn who drives the lights by listening to this broadcast at the port.
+    win::AllowCrossProcessListen(msgname::WM_LIGHT_OWNER_MSG);
     DWORD recipients = BSM_APPLICATIONS;
     BroadcastSystemMessage(BSF_POSTMESSAGE, &recipients, RegisterWindowMessage(msgname::WM_LIGHT_OWNER_MSG), 1, 1);
     ApplyLanguage(ReadLanguageIndex());

@@ -117,9 +117,10 @@ public:
     void ExportProfile();
     void RenameProfile();
     void ToggleProfileMenu();
-    // A selection in the profile combo switches 400 ms after the last one.
+    // A selection in the profile combo switches that device's profile 400 ms after the last one.
     void ArmProfileSwitch();
-    // The profile switch: the selected profile's record, macros and key table to the device.
+    // Timer 1055: the profile switch of the device whose combo was used (the current device when
+    // none waits): the selected profile's record, macros and key table to the device.
     void ApplyProfileSelection();
     void ResetDeviceDefaults();
     void ResetDevice();
@@ -405,6 +406,7 @@ private:
     CDuiString NumberedText(LPCTSTR textId, int number);
     // Profiles and device settings.
     CDeviceProfileUI* CurrentProfileBar() const;
+    void SwitchProfile(CZelvaronUSBDevice& device);
     int AskConfirm(LPCTSTR textId);
     void TellNotice(LPCTSTR textId);
     void WriteRecord(CZelvaronUSBDevice& device);
@@ -451,13 +453,17 @@ private:
     int screenWidth_ = 0;
     int screenHeight_ = 0;
     CLightSync lightSync_;
-    // The device a game event changed and the mode the restore gives it back. Kept here: the
-    // temporary mode is not saved, so a reload of the device's record may drop the remembered one.
+    // The device a game event changed, the mode the restore gives it back, and its profile's light
+    // record, which the temporary mode never replaces. Kept here: a reload of the device's record
+    // may drop the remembered mode.
     struct GameLight {
         DeviceIdInfo device;
         uint8_t mode = 0;
+        LightInfoRecord own;
     };
     std::optional<GameLight> gameLight_;
+    // The device whose profile combo armed timer 1055.
+    std::optional<DeviceIdInfo> profileSwitch_;
     HANDLE lightSyncThread_ = nullptr;
     std::vector<DeviceModelInfo> firmwareList_;
     HWND aboutWindow_ = nullptr;

@@ -10,13 +10,24 @@ namespace {
 
 constexpr UINT kGameLightMs = 5000;
 
-// The temporary mode goes to the device and its light engine, never into the saved profile.
-void ShowMode(CZelvaronUSBDevice& device, const LightInfoRecord& record, int width, int height)
+void SetRecord(CZelvaronUSBDevice& device, const LightInfoRecord& record)
 {
     const std::array<uint32_t, 4> words = LightRecordWords(record);
     device.SetLightInfo(words[0], words[1], words[2], words[3]);
+}
+
+// The temporary mode goes to the device and its light engine, never into the saved profile. Both
+// read it from the profile, so it is there only while they do: a save while it shows writes the
+// profile's own record. The light engine keeps the mode shown (the base's setter leaves the profile).
+void ShowMode(CZelvaronUSBDevice& device, const LightInfoRecord& shown, const LightInfoRecord& own, int width,
+              int height)
+{
+    SetRecord(device, shown);
     device.ApplyProfileLight();
     device.WriteDeviceRecord(0, 0, 1, width, height);
+    SetRecord(device, own);
+    const std::array<uint32_t, 4> words = LightRecordWords(shown);
+    device.CZelvaronUSBDevice::SetLightInfo(words[0], words[1], words[2], words[3]);
 }
 
 }  // namespace
@@ -32,16 +43,21 @@ void CMainWnd::OnGameEvent(WPARAM wParam, LPARAM lParam)
     // A run of events on another device first gives the earlier one its own mode back.
     if (gameLight_ && !(gameLight_->device == device->GetDeviceId()))
         RestoreDeviceLight();
+    // An event that only changes the mode of a run has no run to change without a start: it would
+    // leave a mode to return to that the user never chose.
+    if (wParam != 0 && !gameLight_)
+        return;
     device->CommandChannel().SetLightSync(0);
     panel->SelectLightMode(mode);
     LightInfoRecord record = device->GetLightInfo();
+    const LightInfoRecord own = gameLight_ ? gameLight_->own : record;
     if (wParam == 0)
         record.OldLedmode = record.SelectItem == 0 || record.SelectItem > 20 ? 1 : record.SelectItem;
     // An event of a run changes the mode shown, never the one to return to.
-    if (wParam == 0 || !gameLight_)
-        gameLight_ = GameLight{device->GetDeviceId(), record.OldLedmode};
+    if (wParam == 0)
+        gameLight_ = GameLight{device->GetDeviceId(), record.OldLedmode, own};
     record.SelectItem = mode;
-    ShowMode(*device, record, screenWidth_, screenHeight_);
+    ShowMode(*device, record, own, screenWidth_, screenHeight_);
     ::SetTimer(m_hWnd, kGameLightTimer, kGameLightMs, nullptr);
 }
 
@@ -51,17 +67,13 @@ void CMainWnd::RestoreDeviceLight()
         return;
     const GameLight game = *gameLight_;
     gameLight_.reset();
-    CZelvaronUSBDevice* device = nullptr;
-    for (const auto* list : {&Keyboards(), &Mice(), &MousePads(), &Headsets()})
-        for (CZelvaronUSBDevice* candidate : *list)
-            if (candidate->GetDeviceId() == game.device)
-                device = candidate;
+    CZelvaronUSBDevice* device = FindDevice(game.device);
     if (device == nullptr)
         return;
     device->CommandChannel().SetLightSync(0);
-    LightInfoRecord record = device->GetLightInfo();
     if (CLightControlUI* panel = device->GetLightPanel(); panel != nullptr)
         panel->SelectLightMode(game.mode);
+    LightInfoRecord record = device->GetLightInfo();
     record.SelectItem = record.OldLedmode = game.mode;
     StoreLightRecord(*device, record);
 }

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <regex>
 #include <string>
+#include <utility>
 
 #include "devicelink/DeviceIdInfo.h"
 #include "devices/keyboard/ZelvaronKeyboardDevice.h"
@@ -91,7 +92,7 @@ void CMainWnd::DeleteProfile()
         return;
     // The device saves under the profile now selected, never under the deleted one.
     if (bar->DeleteProfile())
-        ApplyProfileSelection();
+        SwitchProfile(*GetCurrentDevice());
 }
 
 void CMainWnd::CopyProfile()
@@ -152,12 +153,32 @@ void CMainWnd::ToggleProfileMenu()
         bar->ShowProfileMenu(!bar->IsProfileMenuVisible());
 }
 
-void CMainWnd::ArmProfileSwitch() { ::SetTimer(m_hWnd, kProfileSwitchTimer, kProfileSwitchDelayMs, nullptr); }
+void CMainWnd::ArmProfileSwitch()
+{
+    // The combo is on the current device's page.
+    const CZelvaronUSBDevice* device = GetCurrentDevice();
+    if (device == nullptr)
+        return;
+    // A switch still waiting on another device's combo is not lost to this one.
+    if (profileSwitch_ && !(*profileSwitch_ == device->GetDeviceId())) {
+        ::KillTimer(m_hWnd, kProfileSwitchTimer);
+        ApplyProfileSelection();
+    }
+    profileSwitch_ = device->GetDeviceId();
+    ::SetTimer(m_hWnd, kProfileSwitchTimer, kProfileSwitchDelayMs, nullptr);
+}
 
 void CMainWnd::ApplyProfileSelection()
 {
-    CZelvaronUSBDevice* device = GetCurrentDevice();
-    CDeviceProfileUI* bar = device != nullptr ? device->GetProfilePanel() : nullptr;
+    // The user may have selected another device within the 400 ms.
+    const std::optional<DeviceIdInfo> armed = std::exchange(profileSwitch_, std::nullopt);
+    if (CZelvaronUSBDevice* device = armed ? FindDevice(*armed) : GetCurrentDevice())
+        SwitchProfile(*device);
+}
+
+void CMainWnd::SwitchProfile(CZelvaronUSBDevice& device)
+{
+    CDeviceProfileUI* bar = device.GetProfilePanel();
     if (bar == nullptr)
         return;
     bar->SelectProfile(bar->GetSelectedIndex(), false);
@@ -165,18 +186,18 @@ void CMainWnd::ApplyProfileSelection()
     const CDuiString uuid = bar->GetSelectedProfileUUID();
     if (uuid.IsEmpty())
         return;
-    device->SetProfileFileName(uuid);
-    device->ReloadProfile();
-    device->ValidateMacroAssignments();
-    device->RefreshUI();
-    if (device->GetDeviceKind() == kKindKeyboard) {
-        if (CKeySetControlUI* panel = device->GetKeySetPanel()) {
+    device.SetProfileFileName(uuid);
+    device.ReloadProfile();
+    device.ValidateMacroAssignments();
+    device.RefreshUI();
+    if (device.GetDeviceKind() == kKindKeyboard) {
+        if (CKeySetControlUI* panel = device.GetKeySetPanel()) {
             panel->ShowPanel(false);
             panel->ResetPanel();
         }
     }
-    WriteRecord(*device);
-    WriteMacrosAndKeyTable(*device);
+    WriteRecord(device);
+    WriteMacrosAndKeyTable(device);
 }
 
 void CMainWnd::ResetDeviceDefaults()

@@ -91,10 +91,19 @@ LRESULT CMainWnd::DispatchCustomMessage(UINT uMsg, WPARAM wParam, LPARAM lParam,
         if (wParam == PBT_APMRESUMEAUTOMATIC) {
             powerGate_ = true;
             SetLightControl(lightControl_ != 0);
+            // Interfaces came and went while the gate kept their messages out.
+            ResyncDeviceSlots();
         } else if (wParam == PBT_APMSUSPEND) {
             powerGate_ = false;
             SetLightControl(false);
         }
+        return 0;
+    }
+    // The exit path passes the gate: "exit" (the tray's, or a signal's) ends the program while the
+    // machine sleeps too, and every command record is freed.
+    if (uMsg == WM_MENUCLICK) {
+        OnMenuClick(reinterpret_cast<MenuCmd*>(wParam));
+        bHandled = TRUE;
         return 0;
     }
     // While the system sleeps, devices, hooks, games, timers and data are left alone.
@@ -150,10 +159,6 @@ void CMainWnd::HandleOwnMessage(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& b
     case WM_COPYDATA:
         ReceiveCaptureData(wParam, lParam);
         break;
-    case WM_MENUCLICK:
-        OnMenuClick(reinterpret_cast<MenuCmd*>(wParam));
-        bHandled = TRUE;
-        break;
     case WM_SHOW_SETTING_PROGRESS:
         if (CControlUI* progress = m_pm.FindControl(L"setting_progress"); progress != nullptr)
             progress->SetVisible(true);
@@ -200,7 +205,7 @@ void CMainWnd::OnMenuClick(MenuCmd* command)
     if (name == L"exit") {
         ClosePopups();
         Close(0);
-    } else {
+    } else if (powerGate_) {
         OnMenuCommand(name);
     }
 }

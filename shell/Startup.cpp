@@ -2,7 +2,9 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
+#include <system_error>
 
 #include "devicelink/WindowMessages.h"
 #include "devices/base/ZelvaronUSBDevice.h"
@@ -34,6 +36,18 @@ namespace {
 constexpr const wchar_t* kFontFiles[] = {L"Font/Simplified_Chinese.ttf", L"Font/Vantorq-Regular.otf",
                                          L"Font/NotoSansThai-Regular.ttf", L"Font/NotoSansCJKtc-Regular.otf"};
 
+// A font of the Font folder that did not load, and where its link leads: the folder holds links
+// to the system's font files, so the missing file is usually the link's target.
+std::string MissingFontText(const std::wstring& path)
+{
+    const std::string file = win::WideToUtf8(path);
+    std::error_code error;
+    const std::filesystem::path target = std::filesystem::read_symlink(file, error);
+    if (error)
+        return file;
+    return file + " (a link to " + target.string() + ")";
+}
+
 constexpr const wchar_t* kGuidMessages[] = {msgname::WM_UPDATE_PROGRESS_MSG, msgname::WM_LIGHT_OWNER_MSG,
                                             msgname::WM_LIGHT_CONTROL_MSG, msgname::WM_TOOLWND_QUERY_MSG,
                                             msgname::WM_RGB_SLIDER_MSG};
@@ -44,7 +58,7 @@ constexpr DWORD kMainStyle = WS_POPUP | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCH
 // The program's icon: its name in the desktop's icon theme (installed with the program) and the
 // picture for trays that take pixels.
 constexpr const char* kTrayIconName = "karvo-sela-v2";
-constexpr const char* kTrayIconPicture = "image/common/app_icon.png";
+constexpr const char* kTrayIconPicture = "image/common/app_icon.svg";
 
 bool HasDisplay()
 {
@@ -93,7 +107,7 @@ bool CProgram::Start()
     for (std::size_t i = 0; i < fonts_.size(); ++i)
         if (!fonts_[i].LoadFontFile(kFontFiles[i]))
             std::fprintf(stderr, "KARVO Sela V2: the font %s is missing or not a font\n",
-                         win::WideToUtf8(fonts_[i].Path()).c_str());
+                         MissingFontText(fonts_[i].Path()).c_str());
     const UINT activate = RegisterWindowMessage(kProductName);
     lock_ = std::make_unique<win::SingleInstanceLock>(kProductName);
     if (lock_->GetState() == win::SingleInstanceLock::State::HeldElsewhere) {

@@ -1,6 +1,7 @@
 #include "sim/HeadsetFirmware.h"
 
 #include "sim/HeadsetSoundCard.h"
+#include "sim/PlugControl.h"
 
 namespace sim {
 namespace {
@@ -45,7 +46,9 @@ std::vector<std::vector<uint8_t>> HeadsetFirmware::LedReports() const {
 
 void RegisterHeadsetModel(hid::VirtualBus& bus) {
     bus.RegisterModel("headset", [](hid::VirtualBus& target) {
-        std::make_shared<HeadsetFirmware>(target)->Plug(Link::Cable);
+        auto firmware = std::make_shared<HeadsetFirmware>(target);
+        firmware->Plug(Link::Cable);
+        RememberFirmware("headset", firmware, Link::Cable);
         InstallHeadsetSoundCard();
     });
 }

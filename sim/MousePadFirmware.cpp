@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "sim/PlugControl.h"
 #include "sim/ReportDescriptors.h"
 
 namespace sim {
@@ -40,7 +41,9 @@ void MousePadFirmware::SetPower(uint8_t level, bool charging) {
 
 void RegisterMousePadModel(hid::VirtualBus& bus) {
     bus.RegisterModel("mousepad", [](hid::VirtualBus& target) {
-        std::make_shared<MousePadFirmware>(target)->Plug(Link::Cable);
+        auto firmware = std::make_shared<MousePadFirmware>(target);
+        firmware->Plug(Link::Cable);
+        RememberFirmware("mousepad", firmware, Link::Cable);
     });
 }
 

@@ -6,17 +6,20 @@
 
 #include "platform/hid/VirtualBus.h"
 #include "sim/DeviceFirmware.h"
+#include "sim/PlugControl.h"
 
 namespace sim {
 
 template <class Firmware>
 void RegisterWirelessModel(hid::VirtualBus& bus, const std::string& cableName, const std::string& receiverName) {
     auto firmware = std::make_shared<std::weak_ptr<Firmware>>();
-    auto plug = [firmware](hid::VirtualBus& target, Link link) {
+    auto plug = [firmware, cableName, receiverName](hid::VirtualBus& target, Link link) {
         std::shared_ptr<Firmware> device = firmware->lock();
         if (!device) {
             device = std::make_shared<Firmware>(target);
             *firmware = device;
+            RememberFirmware(cableName, device, Link::Cable);
+            RememberFirmware(receiverName, device, Link::Receiver);
         }
         device->Plug(link);
     };

@@ -1,9 +1,16 @@
 // Sends one registered message to the running KARVO Sela V2 of this user, as another program
-// would (game events, outside light control, a companion tool's query):
+// would (game events, outside light control, a companion tool's query), or listens to what it
+// broadcasts, or plugs its virtual devices:
 //   sela-send [--reply] NAME [WPARAM [LPARAM]]
+//   sela-send --listen NAME [COUNT]
+//   sela-send --virtual plug|unplug|clear DEVICE
+//   sela-send --virtual fault DEVICE KIND
 // The numbers are decimal or 0x-prefixed hexadecimal; LPARAM may be negative. With --reply it
 // waits up to five seconds for the program's answer and prints its kind and its data as 32-bit
-// little-endian integers.
+// little-endian integers. With --listen it prints the WPARAM and LPARAM of the next COUNT (1)
+// broadcasts of NAME, one line each, waiting up to 30 s for each. --virtual works only with a
+// program that runs on the virtual devices (SELA_HID=virtual); DEVICE is a SELA_HID name, KIND one
+// of no-reply, other-command, bad-checksum, status-error, status-refused, delay, unplug-midway.
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
@@ -13,6 +20,7 @@
 
 #include "platform/win/MessagePort.h"
 #include "platform/win/Utf8.h"
+#include "sim/PlugCommand.h"
 
 namespace {
 
@@ -36,11 +44,57 @@ void PrintReply(const win::PortReply& reply) {
     std::printf("\n");
 }
 
+int Fail(const char* program, const std::string& error) {
+    std::fprintf(stderr, "%s: %s\n", program, error.c_str());
+    return 1;
+}
+
+int Listen(const char* program, const char* name, const char* count) {
+    const auto wanted = count ? ParseWhole<unsigned long>(count, std::strtoul) : std::optional<unsigned long>(1);
+    if (!wanted || *wanted == 0 || count[0] == '-') {
+        std::fprintf(stderr, "%s: COUNT must be a whole number above 0\n", program);
+        return 2;
+    }
+    std::string error;
+    win::CrossProcessListener listener(win::Utf8ToWide(name).c_str(), &error);
+    if (!listener.IsListening()) return Fail(program, error);
+    for (unsigned long i = 0; i < *wanted; ++i) {
+        const auto message = listener.Next(std::chrono::seconds(30));
+        if (!message) return Fail(program, "no broadcast came");
+        std::printf("%llu %lld\n", static_cast<unsigned long long>(message->wParam),
+                    static_cast<long long>(message->lParam));
+        std::fflush(stdout);
+    }
+    return 0;
+}
+
+int PlugVirtual(const char* program, int argc, char** argv) {
+    const auto command = argc == 2 || argc == 3 ? sim::ParsePlugCommand(argv[0], argv[1], argc == 3 ? argv[2] : "")
+                                                : std::nullopt;
+    if (!command) {
+        std::fprintf(stderr, "usage: %s --virtual plug|unplug|clear DEVICE | fault DEVICE KIND\n", program);
+        return 2;
+    }
+    std::string error;
+    if (!win::SendCrossProcess(sim::kPlugControlMessage, command->action, command->device, &error))
+        return Fail(program, error);
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     const char* program = argv[0];
-    const bool reply = argc > 1 && std::string(argv[1]) == "--reply";
+    const std::string mode = argc > 1 ? argv[1] : "";
+    if (mode == "--listen") {
+        if (argc < 3 || argc > 4) {
+            std::fprintf(stderr, "usage: %s --listen NAME [COUNT]\n", program);
+            return 2;
+        }
+        return Listen(program, argv[2], argc == 4 ? argv[3] : nullptr);
+    }
+    if (mode == "--virtual") return PlugVirtual(program, argc - 2, argv + 2);
+    const bool reply = mode == "--reply";
     if (reply) {
         --argc;
         ++argv;
@@ -61,16 +115,10 @@ int main(int argc, char** argv) {
     const std::wstring name = win::Utf8ToWide(argv[1]);
     if (reply) {
         const auto answer = win::AskCrossProcess(name.c_str(), *wParam, *lParam, std::chrono::seconds(5), &error);
-        if (!answer) {
-            std::fprintf(stderr, "%s: %s\n", program, error.c_str());
-            return 1;
-        }
+        if (!answer) return Fail(program, error);
         PrintReply(*answer);
         return 0;
     }
-    if (!win::SendCrossProcess(name.c_str(), *wParam, *lParam, &error)) {
-        std::fprintf(stderr, "%s: %s\n", program, error.c_str());
-        return 1;
-    }
+    if (!win::SendCrossProcess(name.c_str(), *wParam, *lParam, &error)) return Fail(program, error);
     return 0;
 }

@@ -315,6 +315,8 @@ void CControlUI::SetAttribute(LPCTSTR pstrName, LPCTSTR pstrValue) {
         SetMaxHeight(dui::ParseInt(pstrValue));
     } else if (name == L"float") {
         SetFloat(dui::ParseBool(pstrValue));
+    } else if (name == L"overlay") {
+        SetOverlay(dui::ParseBool(pstrValue));
     } else if (name == L"bkcolor") {
         SetBkColor(dui::ParseColor(pstrValue));
     } else if (name == L"forecolor") {

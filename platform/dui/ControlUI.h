@@ -110,6 +110,9 @@ public:
     virtual SIZE EstimateSize(SIZE szAvailable);
     virtual bool IsFloat() const { return m_bFloat; }
     virtual void SetFloat(bool bFloat = true);
+    // A control the skin lays over its siblings on purpose (overlay="true"): a badge, a marker.
+    bool IsOverlay() const { return m_bOverlay; }
+    void SetOverlay(bool bOverlay) { m_bOverlay = bOverlay; }
 
     // Tooltips: the text (read through the language) and the user title and text a callback may show.
     virtual CDuiString GetToolTip() const;
@@ -204,6 +207,7 @@ protected:
     bool m_bKeyboardEnabled = true;
     bool m_bFocused = false;
     bool m_bFloat = false;
+    bool m_bOverlay = false;
     bool m_bMenuUsed = false;
     int m_nCursor = 0;
     RECT m_rcItem{0, 0, 0, 0};

@@ -1,7 +1,6 @@
 #include "platform/dui/PaintManagerUI.h"
 
 #include <algorithm>
-#include <fstream>
 #include <mutex>
 
 #include <unistd.h>
@@ -10,6 +9,7 @@
 #include "platform/dui/ContainerUI.h"
 #include "platform/dui/ControlUI.h"
 #include "platform/dui/Geometry.h"
+#include "platform/dui/ImageSize.h"
 #include "platform/dui/ResourceManager.h"
 #include "platform/dui/WindowHost.h"
 #include "platform/dui/SkinFile.h"
@@ -87,22 +87,6 @@ CDuiString ExecutableFolder() {
     std::string path(buffer, static_cast<size_t>(n));
     path.erase(path.rfind('/') + 1);
     return CDuiString(win::Utf8ToWide(path));
-}
-
-// Width and height from a PNG file's header; false when the file is not a PNG.
-bool ReadPngSize(const std::string& path, int& width, int& height) {
-    std::ifstream file(path, std::ios::binary);
-    unsigned char header[24];
-    if (!file.read(reinterpret_cast<char*>(header), sizeof header)) return false;
-    static const unsigned char signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-    if (!std::equal(signature, signature + 8, header)) return false;
-    const auto be32 = [&](int at) {
-        return static_cast<int>(static_cast<uint32_t>(header[at]) << 24 | static_cast<uint32_t>(header[at + 1]) << 16 |
-                                static_cast<uint32_t>(header[at + 2]) << 8 | header[at + 3]);
-    };
-    width = be32(16);
-    height = be32(20);
-    return width > 0 && height > 0;
 }
 
 // Visits a subtree children first.
@@ -853,10 +837,9 @@ const TImageInfo* CPaintManagerUI::GetImageEx(LPCTSTR bitmap, LPCTSTR) {
     const CDuiString name(bitmap);
     if (const auto it = m_images.find(name); it != m_images.end()) return it->second.get();
     const CDuiString path = dui::SkinFilePath(CResourceManager::GetInstance()->GetImagePath(bitmap));
-    int width = 0;
-    int height = 0;
-    if (!ReadPngSize(win::WideToUtf8(path.str()), width, height)) return nullptr;
-    auto image = std::make_unique<TImageInfo>(TImageInfo{path, width, height});
+    dui::ImageSize size;
+    if (!dui::ReadImageSize(win::WideToUtf8(path.str()), size)) return nullptr;
+    auto image = std::make_unique<TImageInfo>(TImageInfo{path, size.width, size.height, m_dpi.GetDPI()});
     return m_images.emplace(name, std::move(image)).first->second.get();
 }
 

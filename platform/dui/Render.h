@@ -16,8 +16,9 @@ struct TFontInfo {
 // An image the resource manager found; pixels are the backend's business.
 struct TImageInfo {
     CDuiString sPath;   // the file, under the skin folder
-    int nX = 0;         // width in pixels
-    int nY = 0;         // height in pixels
+    int nX = 0;         // width in pixels at 100 %
+    int nY = 0;         // height in pixels at 100 %
+    int nDPI = 96;      // the window's: a vector image is drawn from pixels rendered at this scale
 };
 
 // One image string parsed: file='a.png' dest='0,0,10,10' source='...' corner='...' mask='#FF00FF'

@@ -42,7 +42,7 @@ BackendChoice SelectBackendFromEnvironment() {
     if (!TheVirtualBus().PlugModels(names, &error)) return {false, error};
     UseVirtualBackend();
     const std::vector<std::string> plugged = names.empty() ? TheVirtualBus().ModelNames() : names;
-    return {true, "virtual (" + (plugged.empty() ? std::string("no device models") : Joined(plugged)) + ")"};
+    return {true, "virtual (" + (plugged.empty() ? std::string("no device models") : Joined(plugged)) + ")", true};
 }
 
 }  // namespace hid

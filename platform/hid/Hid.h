@@ -229,6 +229,7 @@ namespace hid {
 struct BackendChoice {
     bool ok = true;
     std::string description;
+    bool virtualDevices = false;   // the virtual bus, not the machine's devices
 };
 BackendChoice SelectBackendFromEnvironment();
 

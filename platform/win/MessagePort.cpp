@@ -59,13 +59,29 @@ bool IsHookMessage(const std::wstring& name) {
            });
 }
 
+// The registered id of a name that other processes may use; 0 for one that cannot cross.
+UINT CrossingId(const wchar_t* name) {
+    if (!name) return 0;
+    const std::wstring wide(name);
+    if (!CanCross(wide, WideToUtf8(wide)) || IsHookMessage(wide)) return 0;
+    return RegisterWindowMessage(name);
+}
+
 // Peers whose queries wait for a reply, by ticket; the oldest are forgotten past this many.
 constexpr size_t kWaitingPeers = 32;
 constexpr unsigned char kReplyMagic[4] = {'S', 'L', 'M', 'R'};
+// A peer's request for the broadcasts of a name: the message datagram's form under its own magic.
+constexpr unsigned char kListenMagic[4] = {'S', 'L', 'M', 'L'};
+// Listeners of one name; the oldest are forgotten past this many.
+constexpr size_t kListenersPerMessage = 16;
 
 struct Peer {
     sockaddr_un address{};
     socklen_t length = 0;
+
+    bool operator==(const Peer& other) const {
+        return length == other.length && std::memcmp(&address, &other.address, static_cast<size_t>(length)) == 0;
+    }
 };
 
 struct Port {
@@ -73,6 +89,9 @@ struct Port {
     std::set<UINT> allowed;
     std::set<UINT> queries;
     std::map<LPARAM, Peer> waiting;
+    std::map<UINT, std::function<void(WPARAM, LPARAM)>> handlers;
+    std::set<UINT> listenable;
+    std::map<UINT, std::vector<Peer>> listeners;
     LPARAM lastTicket = 0;
     int socket = -1;
     int wake = -1;
@@ -168,16 +187,91 @@ ssize_t ReceiveFromThisUser(int socket, unsigned char* buffer, size_t capacity, 
     return size;
 }
 
+std::optional<PortDatagram> EncodeDatagram(const unsigned char (&magic)[4], const PortMessage& message) {
+    const std::string name = WideToUtf8(message.name);
+    if (!CanCross(message.name, name)) return std::nullopt;
+    PortDatagram datagram{};
+    std::memcpy(datagram.data(), magic, sizeof(magic));
+    PutLittleEndian(datagram.data() + kVersionAt, kVersion, 4);
+    PutLittleEndian(datagram.data() + kWParamAt, static_cast<std::uint64_t>(message.wParam), 8);
+    PutLittleEndian(datagram.data() + kLParamAt, static_cast<std::uint64_t>(message.lParam), 8);
+    name.copy(reinterpret_cast<char*>(datagram.data() + kNameAt), name.size());
+    return datagram;
+}
+
+std::optional<PortMessage> DecodeDatagram(const unsigned char (&magic)[4], const unsigned char* data, size_t size) {
+    if (!data || size != kPortDatagramSize || std::memcmp(data, magic, sizeof(magic)) != 0 ||
+        GetLittleEndian(data + kVersionAt, 4) != kVersion) {
+        return std::nullopt;
+    }
+    const unsigned char* field = data + kNameAt;
+    const auto* end = static_cast<const unsigned char*>(std::memchr(field, 0, kPortNameBytes));
+    if (!end) return std::nullopt;
+    for (const unsigned char* rest = end; rest < field + kPortNameBytes; ++rest) {
+        if (*rest != 0) return std::nullopt;
+    }
+    const std::string utf8(reinterpret_cast<const char*>(field), static_cast<size_t>(end - field));
+    PortMessage message{Utf8ToWide(utf8), static_cast<WPARAM>(GetLittleEndian(data + kWParamAt, 8)),
+                        static_cast<LPARAM>(GetLittleEndian(data + kLParamAt, 8))};
+    if (WideToUtf8(message.name) != utf8 || !CanCross(message.name, utf8)) return std::nullopt;
+    return message;
+}
+
+std::function<void(WPARAM, LPARAM)> HandlerFor(UINT message) {
+    auto& port = ThePort();
+    std::lock_guard lock(port.mutex);
+    const auto found = port.handlers.find(message);
+    return found != port.handlers.end() ? found->second : nullptr;
+}
+
+// A listen request from a peer that can be sent to (it has an address) for a name that may be listened to.
+void AddListener(const unsigned char* data, size_t size, const sockaddr_un& address, socklen_t length) {
+    const auto request = DecodeDatagram(kListenMagic, data, size);
+    if (!request || length <= static_cast<socklen_t>(sizeof(sa_family_t))) return;
+    const UINT id = FindRegisteredMessage(request->name.c_str());
+    auto& port = ThePort();
+    std::lock_guard lock(port.mutex);
+    if (id == 0 || port.listenable.count(id) == 0) return;
+    std::vector<Peer>& peers = port.listeners[id];
+    const Peer peer{address, length};
+    std::erase(peers, peer);
+    peers.push_back(peer);
+    if (peers.size() > kListenersPerMessage) peers.erase(peers.begin());
+}
+
+void DeliverToListeners(UINT message, WPARAM wParam, LPARAM lParam) {
+    const auto datagram = EncodePortMessage({RegisteredMessageName(message), wParam, lParam});
+    if (!datagram) return;
+    auto& port = ThePort();
+    std::lock_guard lock(port.mutex);
+    const auto found = port.listeners.find(message);
+    if (found == port.listeners.end() || port.socket < 0) return;
+    std::erase_if(found->second, [&](const Peer& peer) {
+        const ssize_t sent = ::sendto(port.socket, datagram->data(), datagram->size(), MSG_DONTWAIT | MSG_NOSIGNAL,
+                                      reinterpret_cast<const sockaddr*>(&peer.address), peer.length);
+        return sent < 0 && (errno == ECONNREFUSED || errno == ENOENT);
+    });
+}
+
 void HandleDatagram(int socket) {
     unsigned char buffer[kPortDatagramSize + 1];
     sockaddr_un peer{};
     socklen_t peerLength = 0;
     const ssize_t size = ReceiveFromThisUser(socket, buffer, sizeof(buffer), &peer, &peerLength);
     if (size < 0) return;
+    if (size >= static_cast<ssize_t>(sizeof(kListenMagic)) && std::memcmp(buffer, kListenMagic, sizeof(kListenMagic)) == 0) {
+        AddListener(buffer, static_cast<size_t>(size), peer, peerLength);
+        return;
+    }
     const auto message = DecodePortMessage(buffer, static_cast<size_t>(size));
     if (!message) return;
     const UINT id = FindRegisteredMessage(message->name.c_str());
-    if (id == 0 || !IsAllowed(id)) return;
+    if (id == 0) return;
+    if (const auto handler = HandlerFor(id)) {
+        handler(message->wParam, message->lParam);
+        return;
+    }
+    if (!IsAllowed(id)) return;
     const LPARAM ticket = TicketFor(id, peer, peerLength);
     detail::PostToAdmittingWindows(id, message->wParam, ticket != 0 ? ticket : message->lParam);
 }
@@ -201,10 +295,7 @@ void Receive(int socket, int wake) {
 }  // namespace
 
 bool AllowCrossProcess(const wchar_t* name) {
-    if (!name) return false;
-    const std::wstring wide(name);
-    if (!CanCross(wide, WideToUtf8(wide)) || IsHookMessage(wide)) return false;
-    const UINT id = RegisterWindowMessage(name);
+    const UINT id = CrossingId(name);
     if (id == 0) return false;
     auto& port = ThePort();
     std::lock_guard lock(port.mutex);
@@ -217,6 +308,24 @@ bool AllowCrossProcessQuery(const wchar_t* name) {
     auto& port = ThePort();
     std::lock_guard lock(port.mutex);
     port.queries.insert(RegisterWindowMessage(name));
+    return true;
+}
+
+bool HandleCrossProcess(const wchar_t* name, std::function<void(WPARAM, LPARAM)> handler) {
+    const UINT id = handler ? CrossingId(name) : 0;
+    if (id == 0) return false;
+    auto& port = ThePort();
+    std::lock_guard lock(port.mutex);
+    port.handlers[id] = std::move(handler);
+    return true;
+}
+
+bool AllowCrossProcessListen(const wchar_t* name) {
+    const UINT id = CrossingId(name);
+    if (id == 0) return false;
+    auto& port = ThePort();
+    std::lock_guard lock(port.mutex);
+    port.listenable.insert(id);
     return true;
 }
 
@@ -295,6 +404,7 @@ void CloseMessagePort() {
     port.socket = port.wake = -1;
     port.path.clear();
     port.waiting.clear();
+    port.listeners.clear();
 }
 
 bool MessagePortIsOpen() {
@@ -305,10 +415,11 @@ bool MessagePortIsOpen() {
 
 namespace {
 
-// Sends the message from the socket to the port; false with the reason.
-bool SendFrom(int socket, const wchar_t* name, WPARAM wParam, LPARAM lParam, std::string* error) {
+// Sends the datagram of the magic from the socket to the port; false with the reason.
+bool SendFrom(int socket, const unsigned char (&magic)[4], const wchar_t* name, WPARAM wParam, LPARAM lParam,
+              std::string* error) {
     if (!name) return Fail(error, "no message name");
-    const auto datagram = EncodePortMessage({name, wParam, lParam});
+    const auto datagram = EncodeDatagram(magic, {name, wParam, lParam});
     if (!datagram) return Fail(error, "the message name cannot cross between processes");
     std::string why;
     const std::string path = PortPathIn(PrivateRuntimeFolder(&why, false));
@@ -323,8 +434,10 @@ bool SendFrom(int socket, const wchar_t* name, WPARAM wParam, LPARAM lParam, std
                                                                 : std::string("cannot send: ") + std::strerror(cause));
 }
 
-// One reply datagram from a process of this user, waiting until the deadline.
-std::optional<PortReply> ReceiveReply(int socket, std::chrono::steady_clock::time_point deadline) {
+// One datagram from a process of this user that decodes, waiting until the deadline.
+template <class Decode>
+auto ReceiveDecoded(int socket, std::chrono::steady_clock::time_point deadline, size_t capacity, Decode decode)
+    -> decltype(decode(nullptr, 0)) {
     for (;;) {
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
         if (left.count() <= 0) return std::nullopt;
@@ -332,11 +445,30 @@ std::optional<PortReply> ReceiveReply(int socket, std::chrono::steady_clock::tim
         const int ready = ::poll(&watched, 1, static_cast<int>(left.count()));
         if (ready < 0 && errno == EINTR) continue;
         if (ready <= 0) return std::nullopt;
-        std::vector<unsigned char> buffer(kPortReplyHeader + kPortReplyBytes + 1);
+        std::vector<unsigned char> buffer(capacity + 1);
         const ssize_t size = ReceiveFromThisUser(socket, buffer.data(), buffer.size());
         if (size < 0) continue;
-        if (auto reply = DecodePortReply(buffer.data(), static_cast<size_t>(size))) return reply;
+        if (auto decoded = decode(buffer.data(), static_cast<size_t>(size))) return decoded;
     }
+}
+
+// A socket with an address of its own (the kernel picks an abstract name), so that an answer can
+// come back to it; -1 with the reason.
+int OpenAnswerSocket(std::string* error) {
+    const int socket = ::socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    if (socket < 0) {
+        Fail(error, std::string("cannot make a socket: ") + std::strerror(errno));
+        return -1;
+    }
+    const sa_family_t family = AF_UNIX;
+    const int on = 1;
+    if (::setsockopt(socket, SOL_SOCKET, SO_PASSCRED, &on, sizeof(on)) != 0 ||
+        ::bind(socket, reinterpret_cast<const sockaddr*>(&family), sizeof(family)) != 0) {
+        Fail(error, std::string("cannot bind a reply address: ") + std::strerror(errno));
+        ::close(socket);
+        return -1;
+    }
+    return socket;
 }
 
 }  // namespace
@@ -344,30 +476,19 @@ std::optional<PortReply> ReceiveReply(int socket, std::chrono::steady_clock::tim
 bool SendCrossProcess(const wchar_t* name, WPARAM wParam, LPARAM lParam, std::string* error) {
     const int socket = ::socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC, 0);
     if (socket < 0) return Fail(error, std::string("cannot make a socket: ") + std::strerror(errno));
-    const bool sent = SendFrom(socket, name, wParam, lParam, error);
+    const bool sent = SendFrom(socket, kMagic, name, wParam, lParam, error);
     ::close(socket);
     return sent;
 }
 
 std::optional<PortReply> AskCrossProcess(const wchar_t* name, WPARAM wParam, LPARAM lParam,
                                          std::chrono::milliseconds wait, std::string* error) {
-    const int socket = ::socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC, 0);
-    if (socket < 0) {
-        Fail(error, std::string("cannot make a socket: ") + std::strerror(errno));
-        return std::nullopt;
-    }
-    // An address of its own (the kernel picks an abstract name) lets the reply come back.
-    const sa_family_t family = AF_UNIX;
-    const int on = 1;
-    if (::setsockopt(socket, SOL_SOCKET, SO_PASSCRED, &on, sizeof(on)) != 0 ||
-        ::bind(socket, reinterpret_cast<const sockaddr*>(&family), sizeof(family)) != 0) {
-        Fail(error, std::string("cannot bind a reply address: ") + std::strerror(errno));
-        ::close(socket);
-        return std::nullopt;
-    }
+    const int socket = OpenAnswerSocket(error);
+    if (socket < 0) return std::nullopt;
     std::optional<PortReply> reply;
-    if (SendFrom(socket, name, wParam, lParam, error)) {
-        reply = ReceiveReply(socket, std::chrono::steady_clock::now() + wait);
+    if (SendFrom(socket, kMagic, name, wParam, lParam, error)) {
+        reply = ReceiveDecoded(socket, std::chrono::steady_clock::now() + wait, kPortReplyHeader + kPortReplyBytes,
+                               DecodePortReply);
         if (!reply) Fail(error, "no reply came");
     }
     ::close(socket);
@@ -393,42 +514,40 @@ std::optional<PortReply> DecodePortReply(const unsigned char* data, size_t size)
                      std::vector<unsigned char>(data + kPortReplyHeader, data + size)};
 }
 
-std::optional<PortDatagram> EncodePortMessage(const PortMessage& message) {
-    const std::string name = WideToUtf8(message.name);
-    if (!CanCross(message.name, name)) return std::nullopt;
-    PortDatagram datagram{};
-    std::memcpy(datagram.data(), kMagic, sizeof(kMagic));
-    PutLittleEndian(datagram.data() + kVersionAt, kVersion, 4);
-    PutLittleEndian(datagram.data() + kWParamAt, static_cast<std::uint64_t>(message.wParam), 8);
-    PutLittleEndian(datagram.data() + kLParamAt, static_cast<std::uint64_t>(message.lParam), 8);
-    name.copy(reinterpret_cast<char*>(datagram.data() + kNameAt), name.size());
-    return datagram;
+CrossProcessListener::CrossProcessListener(const wchar_t* name, std::string* error) {
+    socket_ = OpenAnswerSocket(error);
+    if (socket_ >= 0 && !SendFrom(socket_, kListenMagic, name, 0, 0, error)) {
+        ::close(socket_);
+        socket_ = -1;
+    }
 }
 
+CrossProcessListener::~CrossProcessListener() {
+    if (socket_ >= 0) ::close(socket_);
+}
+
+std::optional<PortMessage> CrossProcessListener::Next(std::chrono::milliseconds wait) {
+    if (socket_ < 0) return std::nullopt;
+    return ReceiveDecoded(socket_, std::chrono::steady_clock::now() + wait, kPortDatagramSize,
+                          DecodePortMessage);
+}
+
+std::optional<PortDatagram> EncodePortMessage(const PortMessage& message) { return EncodeDatagram(kMagic, message); }
+
 std::optional<PortMessage> DecodePortMessage(const unsigned char* data, size_t size) {
-    if (!data || size != kPortDatagramSize || std::memcmp(data, kMagic, sizeof(kMagic)) != 0 ||
-        GetLittleEndian(data + kVersionAt, 4) != kVersion) {
-        return std::nullopt;
-    }
-    const unsigned char* field = data + kNameAt;
-    const auto* end = static_cast<const unsigned char*>(std::memchr(field, 0, kPortNameBytes));
-    if (!end) return std::nullopt;
-    for (const unsigned char* rest = end; rest < field + kPortNameBytes; ++rest) {
-        if (*rest != 0) return std::nullopt;
-    }
-    const std::string utf8(reinterpret_cast<const char*>(field), static_cast<size_t>(end - field));
-    PortMessage message{Utf8ToWide(utf8), static_cast<WPARAM>(GetLittleEndian(data + kWParamAt, 8)),
-                        static_cast<LPARAM>(GetLittleEndian(data + kLParamAt, 8))};
-    if (WideToUtf8(message.name) != utf8 || !CanCross(message.name, utf8)) return std::nullopt;
-    return message;
+    return DecodeDatagram(kMagic, data, size);
 }
 
 namespace detail {
 
 void ForwardBroadcast(UINT message, WPARAM wParam, LPARAM lParam) {
     const std::wstring name = RegisteredMessageName(message);
-    if (name.empty() || MessagePortIsOpen()) return;
-    SendCrossProcess(name.c_str(), wParam, lParam);
+    if (name.empty()) return;
+    // The port's holder is the program itself: its broadcasts go to the peers that listen.
+    if (MessagePortIsOpen())
+        DeliverToListeners(message, wParam, lParam);
+    else
+        SendCrossProcess(name.c_str(), wParam, lParam);
 }
 
 }  // namespace detail

@@ -12,6 +12,7 @@
 // Anything else is dropped.
 #include <array>
 #include <chrono>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -31,6 +32,17 @@ bool AllowCrossProcessQuery(const wchar_t* name);
 // used up. False for a ticket that names no waiting peer (a query from inside this process, an
 // answered or a forgotten one) or when the peer cannot take the reply now.
 bool ReplyToQuery(LPARAM ticket, ULONG_PTR kind, const void* data, size_t size);
+
+// Lets other processes send the registered message of this name to a handler of its own: it runs
+// on the port's thread with the message's wParam and lParam, in place of a post to windows. False
+// for a name that cannot cross.
+bool HandleCrossProcess(const wchar_t* name, std::function<void(WPARAM, LPARAM)> handler);
+
+// Lets other processes of this user listen to the registered message of this name: a peer that
+// asked for it (CrossProcessListener) gets every broadcast of it this process makes while it holds
+// the port (BroadcastSystemMessage, PostMessage to HWND_BROADCAST). A peer that does not read
+// loses messages, never holds the program up, and is forgotten once its socket is gone.
+bool AllowCrossProcessListen(const wchar_t* name);
 
 // Binds this process's port (replacing a socket left by a copy that died) and starts receiving;
 // false, with the reason in *error, when the folder is unusable or another live process holds it.
@@ -72,6 +84,24 @@ std::optional<PortReply> DecodePortReply(const unsigned char* data, size_t size)
 // given for a reply from a process of this user. Nothing when none came (error says why).
 std::optional<PortReply> AskCrossProcess(const wchar_t* name, WPARAM wParam, LPARAM lParam,
                                          std::chrono::milliseconds wait, std::string* error = nullptr);
+
+// The peer side of AllowCrossProcessListen: a socket of its own that asks the running copy for
+// the broadcasts of one registered message.
+class CrossProcessListener {
+public:
+    // Sends the request; IsListening() is false (error says why) when no running copy took it.
+    explicit CrossProcessListener(const wchar_t* name, std::string* error = nullptr);
+    ~CrossProcessListener();
+    CrossProcessListener(const CrossProcessListener&) = delete;
+    CrossProcessListener& operator=(const CrossProcessListener&) = delete;
+
+    bool IsListening() const { return socket_ >= 0; }
+    // The next broadcast from a process of this user, waiting up to the time given.
+    std::optional<PortMessage> Next(std::chrono::milliseconds wait);
+
+private:
+    int socket_ = -1;
+};
 
 std::optional<PortDatagram> EncodePortMessage(const PortMessage& message);
 // Nothing for a datagram that is not exactly of the form above, or whose name is empty, not UTF-8

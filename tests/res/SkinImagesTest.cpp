@@ -1,5 +1,5 @@
-// Every image a skin file or the code names is where the toolkit looks for it, as a PNG, and every
-// image of the skin is listed once in tools/skin-images.txt.
+// Every image a skin file or the code names is where the toolkit looks for it, and every picture
+// of the skin is drawn from an SVG source under image/ that renders at every scale.
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -15,10 +15,12 @@
 #include "panels/MpDevicePowerUI.h"
 #include "platform/dui/AttributeParser.h"
 #include "platform/dui/DialogBuilder.h"
+#include "platform/dui/ImageSize.h"
 #include "platform/dui/OptionUI.h"
 #include "platform/dui/PaintManagerUI.h"
 #include "platform/dui/RenderEngine.h"
 #include "platform/dui/ResourceManager.h"
+#include "platform/dui/sdl/ImageCache.h"
 #include "platform/win/Utf8.h"
 #include "tests/res/ResourceScan.h"
 #include "tests/support/SourceSkin.h"
@@ -91,10 +93,10 @@ const std::set<std::string> kCompletedInCode = {
     ".png'"};
 
 TEST_F(SkinImages, EveryImageTheCodeNamesExists) {
-    static const std::regex whole("(?:file=')?([A-Za-z0-9][A-Za-z0-9_./-]*\\.png)'?");
+    static const std::regex whole("(?:file=')?([A-Za-z0-9][A-Za-z0-9_./-]*\\.(?:png|svg))'?");
     std::vector<std::string> unchecked;
     for (const restest::SourceLiteral& literal : restest::StringLiterals(restest::kCodeFolders)) {
-        if (literal.text.find(".png") == std::string::npos) continue;
+        if (literal.text.find(".png") == std::string::npos && literal.text.find(".svg") == std::string::npos) continue;
         const std::string where = literal.file + ":" + std::to_string(literal.line);
         // A file dialog's filter ("*.png;", "(*.png)") names a pattern, not an image.
         if (literal.text.starts_with("*.") || literal.text.starts_with("(*.")) continue;
@@ -154,20 +156,29 @@ TEST_F(SkinImages, ThePowerPicturesOfEveryChargeStateAndPhoneExist) {
     EXPECT_TRUE(missing.empty()) << "images not found:" << Joined(missing);
 }
 
-TEST(SkinImageList, EveryImageOfTheSkinIsListedOnceAndEveryListedOneExists) {
-    std::ifstream list(testsupport::SourcePath("tools/skin-images.txt"));
-    ASSERT_TRUE(list.good());
-    std::map<std::string, int> listed;
-    for (std::string line; std::getline(list, line);) {
-        if (line.empty() || line[0] == '#') continue;
-        ++listed[line.substr(0, line.find(" | "))];
-    }
+// The sources keep to what SDL_image's SVG renderer draws: shapes, paths, strokes, opacity and
+// gradients in user space (it misreads gradient coordinates relative to the bounding box).
+TEST(SkinImageSources, EveryPictureIsAnSvgUnderImageThatRendersAtEveryScale) {
     std::vector<std::string> wrong;
-    for (const std::string& file : restest::FilesBelow("res/skin", ".png")) {
-        if (listed[file] != 1) wrong.push_back(file + " listed " + std::to_string(listed[file]) + " times");
-    }
-    for (const auto& [file, count] : listed) {
-        if (!fs::is_regular_file(testsupport::SourcePath("res/skin/" + file))) wrong.push_back(file + " listed but missing");
+    for (const char* bitmap : {".png", ".bmp", ".jpg", ".gif"})
+        for (const std::string& file : restest::FilesBelow("res/skin", bitmap)) wrong.push_back(file + ": not an SVG source");
+    const std::vector<std::string> sources = restest::FilesBelow("res/skin", ".svg");
+    EXPECT_FALSE(sources.empty());
+    sdl::ImageCache cache(testsupport::SourcePath("res/skin"));
+    for (const std::string& file : sources) {
+        if (!file.starts_with("image/")) wrong.push_back(file + ": outside image/");
+        dui::ImageSize size;
+        if (!dui::ReadImageSize(testsupport::SourcePath("res/skin/" + file), size)) {
+            wrong.push_back(file + ": no width and height");
+            continue;
+        }
+        for (const int dpi : {96, 120, 144, 192}) {
+            const sdl::Surface* pixels = cache.Get(file, 0, dpi);
+            const int width = (size.width * dpi + 48) / 96;
+            if (pixels == nullptr || pixels->Width() != width)
+                wrong.push_back(file + ": does not render " + std::to_string(width) + " pixels wide at " +
+                                std::to_string(dpi) + " dpi");
+        }
     }
     EXPECT_TRUE(wrong.empty()) << Joined(wrong);
 }

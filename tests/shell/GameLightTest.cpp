@@ -7,6 +7,7 @@
 #include "panels/LightControlUI.h"
 #include "platform/win/RegisteredMessage.h"
 #include "platform/win/Utf8.h"
+#include "profile/JsonFile.h"
 #include "tests/shell/MainWindowFixture.h"
 
 namespace {
@@ -37,6 +38,11 @@ protected:
         EXPECT_TRUE(PumpUntil([&] { return device->GetLightInfo().SelectItem == mode; }));
         return win::Now() - start;
     }
+    // The light mode in the device's profile file.
+    static int SavedMode(CZelvaronUSBDevice* device)
+    {
+        return CJsonFile::ReadJson(device->GetProfilePath())["Device"][0]["LightInfo"]["SelectItem"].asInt();
+    }
     static std::string FileText(const CDuiString& path)
     {
         std::ifstream file(win::WideToUtf8(path.str()));
@@ -60,6 +66,38 @@ TEST_F(GameLightTest, AnEventShowsItsModeAndTheOwnModeReturnsFiveSecondsLater)
     EXPECT_EQ(FileText(keyboardDevice->GetProfilePath()), saved) << "the temporary mode was saved";
     EXPECT_GE(TimeUntilMode(keyboardDevice, 5), 4990ms);
     EXPECT_EQ(keyboardDevice->GetLightPanel()->GetLightMode(), 5);
+}
+
+TEST_F(GameLightTest, ASaveWhileTheModeShowsWritesTheOwnMode)
+{
+    ASSERT_NO_FATAL_FAILURE(OpenWithAllDevices());
+    CZelvaronUSBDevice* keyboardDevice = Current(window->Keyboards().at(0), 5);
+    ASSERT_EQ(SavedMode(keyboardDevice), 5);
+    Game(msgname::Game_Start, 0, 9);
+    ASSERT_EQ(keyboardDevice->GetLightInfo().SelectItem, 9);
+    // Any setting of the device saves its whole profile.
+    keyboardDevice->SaveProfile();
+    EXPECT_EQ(SavedMode(keyboardDevice), 5) << "the temporary mode was saved";
+    EXPECT_EQ(keyboardDevice->GetLightInfo().SelectItem, 9) << "the device still shows the game's mode";
+    EXPECT_GE(TimeUntilMode(keyboardDevice, 5), 4990ms);
+    EXPECT_EQ(SavedMode(keyboardDevice), 5);
+}
+
+TEST_F(GameLightTest, AChangeOfARunWithoutItsStartChangesNothing)
+{
+    ASSERT_NO_FATAL_FAILURE(OpenWithAllDevices());
+    CZelvaronUSBDevice* keyboardDevice = Current(window->Keyboards().at(0), 5);
+    ASSERT_EQ(SavedMode(keyboardDevice), 5);
+    const std::vector<uint8_t> record = keyboard->ProfileRecord(0);
+    for (const auto& [name, wParam] : {std::pair{msgname::Game_Kill, WPARAM{1}}, std::pair{msgname::Game_End, WPARAM{2}}}) {
+        Game(name, wParam, 9);
+        EXPECT_EQ(keyboardDevice->GetLightInfo().SelectItem, 5) << wParam;
+    }
+    PumpFor(6000ms);
+    EXPECT_EQ(keyboardDevice->GetLightInfo().SelectItem, 5) << "a restore gave the device another mode";
+    EXPECT_EQ(keyboardDevice->GetLightPanel()->GetLightMode(), 5);
+    EXPECT_EQ(keyboard->ProfileRecord(0), record);
+    EXPECT_EQ(SavedMode(keyboardDevice), 5);
 }
 
 TEST_F(GameLightTest, ARunOfEventsReturnsToTheModeBeforeTheFirst)

@@ -1,12 +1,15 @@
 // The lighting panel's controls, routed from the main window, change the current device's light
 // record and the device's own record; the same-mode command spreads one light to every device.
 #include <functional>
+#include <optional>
+#include <string>
 
 #include "devicelink/DeviceIdInfo.h"
 #include "panels/DeviceOptionUI.h"
 #include "panels/LightControlUI.h"
 #include "platform/dui/ButtonUI.h"
 #include "platform/dui/PaintManagerUI.h"
+#include "platform/win/MessagePort.h"
 #include "platform/win/RegisteredMessage.h"
 #include "tests/shell/MainWindowFixture.h"
 
@@ -247,6 +250,27 @@ TEST_F(LightingTest, TheLightControlButtonAndTheOutsideMessageSwitchHostLighting
         EXPECT_EQ(status->GetText(), CDuiString(message.text));
         EXPECT_EQ(DeviceOf(kKindMouse)->IsHostLightingEnabled(), message.flag);
     }
+}
+
+TEST_F(LightingTest, AnotherProgramThatListensLearnsWhoDrivesTheLights)
+{
+    std::string error;
+    ASSERT_TRUE(win::OpenMessagePort(&error)) << error;
+    OpenWithDevices();
+    win::CrossProcessListener listener(msgname::WM_LIGHT_OWNER_MSG, &error);
+    ASSERT_TRUE(listener.IsListening()) << error;
+    CControlUI* status = window->FindControl(L"control_light_status");
+    ASSERT_NE(status, nullptr);
+    // The port takes the listener's request on its own thread: the switch goes on until it has.
+    std::optional<win::PortMessage> told;
+    for (int attempt = 0; attempt < 50 && !told; ++attempt) {
+        NotifyFrom(L"click", status);
+        told = listener.Next(std::chrono::milliseconds(100));
+    }
+    win::CloseMessagePort();
+    ASSERT_TRUE(told) << "the light owner's broadcast never left the program";
+    EXPECT_EQ(told->wParam, 1u);
+    EXPECT_EQ(told->lParam, window->GetLightControl());
 }
 
 }  // namespace

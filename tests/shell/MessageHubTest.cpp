@@ -1,4 +1,5 @@
 // The message hub's branches and the suspend gate, as a table of messages.
+#include <algorithm>
 #include <cwchar>
 #include <functional>
 #include <string>
@@ -20,6 +21,14 @@ public:
     }
     void Suspend() { Send(WM_POWERBROADCAST, PBT_APMSUSPEND); }
     void Resume() { Send(WM_POWERBROADCAST, PBT_APMRESUMEAUTOMATIC); }
+    // The command slot of a device kind's cable.
+    int Slot(int kind) const
+    {
+        for (int slot = 0; slot < window->GetSlotCount(); ++slot)
+            if (window->GetSlot(slot).Kind == kind && window->GetSlot(slot).SubKind == kSubKindCommand)
+                return slot;
+        return -1;
+    }
 };
 
 struct HubCase {
@@ -123,6 +132,71 @@ TEST_F(MessageHubTest, ArrivalsDuringASuspendAreIgnored)
     EXPECT_FALSE(window->GetFirstConnectedOption(first, count));
     EXPECT_TRUE(window->Headsets().empty()) << "no page is built for an arrival the gate kept out";
     Resume();
+}
+
+TEST_F(MessageHubTest, DevicesPluggedDuringASuspendAreOnTheirTabsSoonAfterTheResume)
+{
+    OpenShown();
+    Suspend();
+    PlugAll();
+    PumpFor(300ms);
+    const auto resumed = win::Now();
+    Resume();
+    int first = 0;
+    int count = 0;
+    ASSERT_TRUE(PumpUntil([&] { return window->GetFirstConnectedOption(first, count) && count == 4; }));
+    EXPECT_LT(win::Now() - resumed, 3s);
+    for (const auto* list : {&window->Keyboards(), &window->Mice(), &window->MousePads(), &window->Headsets()})
+        EXPECT_EQ(std::count_if(list->begin(), list->end(),
+                                [](CZelvaronUSBDevice* device) { return device->CommandChannel().IsOpen() != 0; }),
+                  1);
+}
+
+TEST_F(MessageHubTest, ADeviceUnpluggedDuringASuspendIsGoneAfterTheResume)
+{
+    ASSERT_NO_FATAL_FAILURE(OpenWithFourDevices());
+    CZelvaronUSBDevice* device = window->MousePads().at(0);
+    Suspend();
+    pad->Unplug(sim::Link::Cable);
+    ASSERT_TRUE(PumpUntil([&] { return window->GetSlot(Slot(kKindMousePad)).Present == 0; }));
+    Resume();
+    EXPECT_EQ(device->CommandChannel().IsOpen(), 0);
+    EXPECT_FALSE(device->GetOptionItem()->IsShown());
+    int first = 0;
+    int count = 0;
+    ASSERT_TRUE(window->GetFirstConnectedOption(first, count));
+    EXPECT_EQ(count, 3);
+}
+
+TEST_F(MessageHubTest, ADeviceUnpluggedAndPluggedAgainDuringASuspendAnswersAfterTheResume)
+{
+    ASSERT_NO_FATAL_FAILURE(OpenWithFourDevices());
+    clocks.clock.SetAutoAdvance(true);
+    CZelvaronUSBDevice* device = window->Mice().at(0);
+    const int slot = Slot(kKindMouse);
+    Suspend();
+    mouse->Unplug(sim::Link::Cable);
+    ASSERT_TRUE(PumpUntil([&] { return window->GetSlot(slot).Present == 0; }));
+    ASSERT_TRUE(mouse->Plug(sim::Link::Cable));
+    ASSERT_TRUE(PumpUntil([&] { return window->GetSlot(slot).Present != 0; }));
+    Resume();
+    ASSERT_TRUE(PumpUntil([&] { return device->GetOptionItem()->IsShown(); }));
+    mouse->ClearReceived();
+    device->WriteDeviceRecord(0, 0, 1, 1920, 1080);
+    EXPECT_FALSE(mouse->ReceivedPackets().empty()) << "the mouse's channel still pointed at the unplugged interface";
+}
+
+TEST_F(MessageHubTest, ExitEndsTheProgramWhileTheMachineSleeps)
+{
+    OpenShown();
+    Suspend();
+    auto* other = new MenuCmd();
+    std::wcsncpy(other->szName, L"no_such_item", 255);
+    Send(WM_MENUCLICK, reinterpret_cast<WPARAM>(other));
+    EXPECT_TRUE(IsWindow(window->GetHWND()));
+    const HWND hwnd = window->GetHWND();
+    ASSERT_TRUE(PostExitCommand(hwnd));
+    EXPECT_TRUE(PumpUntil([&] { return !IsWindow(hwnd); })) << "only the resume would have let the exit through";
 }
 
 TEST_F(MessageHubTest, AMenuCommandIsFreedAndOnlyExitEndsTheProgram)

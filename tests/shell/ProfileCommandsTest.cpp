@@ -214,6 +214,29 @@ TEST_F(ProfileCommands, SelectionsCloseTogetherSwitchOnce400msAfterTheLast)
     EXPECT_EQ(CJsonFile::ReadJson(page->GetUserDataDir() + L"ProfileList.ini")["profileselect"].asInt(), 1);
 }
 
+TEST_F(ProfileCommands, TheSwitchActsOnTheDeviceWhoseComboWasUsedWhenAnotherIsCurrentBy400ms)
+{
+    Show(window->Keyboards());
+    box.QueueAnswer(1);
+    Click(L"device_add_btn");
+    CZelvaronUSBDevice* keyboardPage = page;
+    const CDuiString first = keyboardPage->GetProfileFileName();
+    const int writes = RecordWrites(*keyboard);
+    PickProfile(1);
+    PumpFor(100ms);
+    Show(window->Mice());
+    CZelvaronUSBDevice* mousePage = page;
+    const CDuiString mouseProfile = mousePage->GetProfileFileName();
+    const int mouseWrites = RecordWrites(*mouse);
+    PumpFor(500ms);
+    page = keyboardPage;
+    EXPECT_NE(keyboardPage->GetProfileFileName(), first) << "the keyboard still runs its first profile";
+    EXPECT_EQ(keyboardPage->GetProfilePath(), FileOfRow(1));
+    EXPECT_EQ(RecordWrites(*keyboard) - writes, 1) << "the keyboard was sent its new profile";
+    EXPECT_EQ(mousePage->GetProfileFileName(), mouseProfile);
+    EXPECT_EQ(RecordWrites(*mouse), mouseWrites) << "the mouse was switched in its place";
+}
+
 TEST_F(ProfileCommands, AKeyboardSwitchWritesTheProfilesRecordKeyTableAndMacros)
 {
     Show(window->Keyboards());

@@ -125,7 +125,7 @@ TEST_F(SkinPickerTest, TheUsersOwnPictureIsUsedOnlyWhenChosenAndItLoads)
     dialog.QueuePath(win::Utf8ToWide(fake));
     ClickInPicker(picker, L"skin_Custom");
     EXPECT_EQ(root->GetBkImage(), before) << "a file that does not load changes nothing";
-    const std::wstring png = win::Utf8ToWide(testsupport::SourcePath("res/skin/skin/skin_2.png"));
+    const std::wstring png = win::Utf8ToWide(testsupport::TestDataPath("dui/sdl/img/frame.png"));
     dialog.QueuePath(png);
     ClickInPicker(picker, L"skin_Custom");
     EXPECT_EQ(root->GetBkImage(), png);

@@ -1,6 +1,11 @@
 #include "platform/dui/sdl/ImageCache.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include <SDL_image.h>
+
+#include "platform/dui/ImageSize.h"
 
 namespace sdl {
 namespace {
@@ -14,6 +19,8 @@ void ApplyMask(Surface& image, uint32_t mask) {
         }
     }
 }
+
+int Scaled(int length, int dpi) { return std::max(1, static_cast<int>(std::lround(length * dpi / 96.0))); }
 
 }  // namespace
 
@@ -33,12 +40,25 @@ std::string ImageCache::PathOf(const std::string& name) const {
     return folder_.back() == '/' ? folder_ + name : folder_ + "/" + name;
 }
 
-const Surface* ImageCache::Get(const std::string& name, uint32_t mask) {
+Surface ImageCache::Load(const std::string& name, int dpi) const {
+    const std::string path = PathOf(name);
+    if (!dui::IsVectorImageName(name)) return Surface::Adopt(IMG_Load(path.c_str()));
+    dui::ImageSize size;
+    if (!dui::ReadImageSize(path, size)) return {};
+    SDL_RWops* file = SDL_RWFromFile(path.c_str(), "rb");
+    if (!file) return {};
+    Surface image = Surface::Adopt(IMG_LoadSizedSVG_RW(file, Scaled(size.width, dpi), Scaled(size.height, dpi)));
+    SDL_RWclose(file);
+    return image;
+}
+
+const Surface* ImageCache::Get(const std::string& name, uint32_t mask, int dpi) {
     if (name.empty()) return nullptr;
-    auto key = std::make_pair(name, mask);
+    // A bitmap's pixels are the same at every scale.
+    auto key = std::make_tuple(name, mask, dui::IsVectorImageName(name) ? dpi : 96);
     auto found = images_.find(key);
     if (found == images_.end()) {
-        Surface image = Surface::Adopt(IMG_Load(PathOf(name).c_str()));
+        Surface image = Load(name, std::get<2>(key));
         if (!image.IsNull() && mask != 0) ApplyMask(image, mask);
         found = images_.emplace(std::move(key), std::move(image)).first;
     }

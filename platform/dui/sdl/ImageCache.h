@@ -1,10 +1,12 @@
 #pragma once
-// The images of a skin, loaded once from its folder (PNG, BMP, JPEG through SDL_image) and kept
-// as ARGB surfaces. An image drawn with a mask colour is kept once per mask: its pixels of that
-// colour are transparent.
+// The images of a skin, loaded once from its folder through SDL_image and kept as ARGB surfaces.
+// A bitmap (PNG, BMP, JPEG) loads at its own size; an SVG is rendered at its size times the
+// window's scale, so it stays sharp at every scale, and is kept once per scale. An image drawn
+// with a mask colour is kept once per mask: its pixels of that colour are transparent.
 #include <cstdint>
 #include <map>
 #include <string>
+#include <tuple>
 #include <utility>
 
 #include "platform/dui/sdl/Surface.h"
@@ -22,16 +24,18 @@ public:
     const std::string& Folder() const { return folder_; }
     void SetFolder(std::string folder);
 
-    // The image of that name (relative to the folder unless absolute); null when it cannot be
-    // loaded. A failed load is remembered too, so a missing file costs one attempt.
-    const Surface* Get(const std::string& name, uint32_t mask = 0);
+    // The image of that name (relative to the folder unless absolute) for a window at `dpi`
+    // (96 = 100 %); null when it cannot be loaded. A failed load is remembered too, so a missing
+    // file costs one attempt.
+    const Surface* Get(const std::string& name, uint32_t mask = 0, int dpi = 96);
     void Clear() { images_.clear(); }
 
 private:
     std::string PathOf(const std::string& name) const;
+    Surface Load(const std::string& name, int dpi) const;
 
     std::string folder_;
-    std::map<std::pair<std::string, uint32_t>, Surface> images_;
+    std::map<std::tuple<std::string, uint32_t, int>, Surface> images_;
 };
 
 }  // namespace sdl

@@ -1,6 +1,7 @@
 #include "platform/dui/sdl/SurfaceRender.h"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 
 #include "platform/dui/sdl/ImagePainter.h"
@@ -65,12 +66,19 @@ SIZE SurfaceRender::MeasureText(const CDuiString& text, const TFontInfo& font) {
 }
 
 bool SurfaceRender::DrawImage(const RECT& rcDest, const TImageInfo& image, const TDrawInfo& info, const TImageTint& tint) {
-    const Surface* pixels = resources_.images.Get(win::WideToUtf8(image.sPath.str()), info.dwMask);
+    const Surface* pixels = resources_.images.Get(win::WideToUtf8(image.sPath.str()), info.dwMask, image.nDPI);
     if (!pixels) return false;
+    // Source and corners are given at 100 %; an SVG's pixels are rendered at the window's scale.
+    const auto scaled = [&](const RECT& rc) {
+        if (image.nX <= 0 || image.nY <= 0) return ToRect(rc);
+        const auto x = [&](LONG v) { return static_cast<int>(std::lround(double(v) * pixels->Width() / image.nX)); };
+        const auto y = [&](LONG v) { return static_cast<int>(std::lround(double(v) * pixels->Height() / image.nY)); };
+        return Rect{x(rc.left), y(rc.top), x(rc.right), y(rc.bottom)};
+    };
     ImageDrawParams params;
     params.dest = ToRect(rcDest);
-    params.source = ToRect(info.rcSource);
-    params.corner = ToRect(info.rcCorner);
+    params.source = scaled(info.rcSource);
+    params.corner = scaled(info.rcCorner);
     params.fade = info.uFade;
     params.hole = info.bHole;
     params.xtiled = info.bTiledX;

@@ -1,6 +1,10 @@
 #include "platform/win/MessagePort.h"
 
+#include <atomic>
+#include <cstdio>
 #include <cstring>
+#include <memory>
+#include <thread>
 #include <filesystem>
 #include <functional>
 #include <gtest/gtest.h>
@@ -14,6 +18,7 @@
 #include "platform/win/Folders.h"
 #include "platform/win/RegisteredMessage.h"
 #include "platform/win/Timer.h"
+#include "platform/win/Utf8.h"
 #include "platform/win/Window.h"
 #include "tests/support/TestEnvironment.h"
 
@@ -256,10 +261,75 @@ TEST_F(MessagePortTest, ToolSendsOneMessage) {
 }
 
 TEST_F(MessagePortTest, ToolRefusesBadArguments) {
-    for (const char* arguments : {"", "Game_Start x", "Game_Start -1", "Game_Start 1 2 3"}) {
+    for (const char* arguments : {"", "Game_Start x", "Game_Start -1", "Game_Start 1 2 3", "--listen", "--listen X 0",
+                                  "--listen X -1", "--virtual plug trackball", "--virtual fault mouse", "--virtual"}) {
         const std::string command = std::string("'") + SELA_SEND_TOOL + "' " + arguments + " 2>/dev/null";
         EXPECT_EQ(WEXITSTATUS(std::system(command.c_str())), 2) << arguments;
     }
+}
+
+TEST_F(MessagePortTest, AHandledNameRunsItsHandlerInPlaceOfAPost) {
+    std::atomic<int> handled{0};
+    ASSERT_TRUE(win::HandleCrossProcess(L"{5E1A0000-7E57-4D0C-8A2B-000000000005}",
+                                        [&](WPARAM wParam, LPARAM lParam) { handled = static_cast<int>(wParam + lParam); }));
+    ChangeWindowMessageFilterEx(admitting, RegisterWindowMessage(L"{5E1A0000-7E57-4D0C-8A2B-000000000005}"), MSGFLT_ALLOW,
+                                nullptr);
+    ASSERT_TRUE(win::SendCrossProcess(L"{5E1A0000-7E57-4D0C-8A2B-000000000005}", 4, 5));
+    ASSERT_TRUE(ReceiveUpToMarker());
+    EXPECT_EQ(handled, 9);
+    EXPECT_TRUE(received.empty());
+    EXPECT_FALSE(win::HandleCrossProcess(L"WM_HOOK_KEY_SINGLEKEY_MSG", [](WPARAM, LPARAM) {}));
+}
+
+TEST_F(MessagePortTest, ListenersGetTheBroadcastsOfTheNameTheyAskedFor) {
+    constexpr const wchar_t* kOwner = L"{5E1A0000-7E57-4D0C-8A2B-000000000006}";
+    constexpr const wchar_t* kClosed = L"{5E1A0000-7E57-4D0C-8A2B-000000000007}";
+    ASSERT_TRUE(win::AllowCrossProcessListen(kOwner));
+    std::string error;
+    win::CrossProcessListener listener(kOwner, &error);
+    ASSERT_TRUE(listener.IsListening()) << error;
+    win::CrossProcessListener refused(kClosed, &error);
+    auto gone = std::make_unique<win::CrossProcessListener>(kOwner, &error);
+    // The requests are taken before the marker that follows them.
+    ASSERT_TRUE(ReceiveUpToMarker());
+    gone.reset();
+    BroadcastSystemMessage(BSF_POSTMESSAGE, nullptr, RegisterWindowMessage(kClosed), 3, 3);
+    BroadcastSystemMessage(BSF_POSTMESSAGE, nullptr, RegisterWindowMessage(kOwner), 1, 0);
+    BroadcastSystemMessage(BSF_POSTMESSAGE, nullptr, RegisterWindowMessage(kOwner), 1, -1);
+    for (const LPARAM expected : {0, -1}) {
+        const auto message = listener.Next(std::chrono::seconds(10));
+        ASSERT_TRUE(message);
+        EXPECT_EQ(message->name, kOwner);
+        EXPECT_EQ(message->wParam, 1u);
+        EXPECT_EQ(message->lParam, expected);
+    }
+    EXPECT_FALSE(refused.Next(std::chrono::milliseconds(200))) << "nobody may listen to that name";
+}
+
+TEST_F(MessagePortTest, ToolPrintsTheBroadcastsItListensTo) {
+    constexpr const wchar_t* kOwner = L"{5E1A0000-7E57-4D0C-8A2B-000000000008}";
+    ASSERT_TRUE(win::AllowCrossProcessListen(kOwner));
+    const std::string command = std::string("'") + SELA_SEND_TOOL + "' --listen '" + win::WideToUtf8(kOwner) + "' 2";
+    FILE* tool = ::popen(command.c_str(), "r");
+    ASSERT_NE(tool, nullptr);
+    // The tool asks at some time after it starts: the broadcast goes on until it has printed.
+    std::atomic<bool> done{false};
+    std::thread broadcaster([&] {
+        for (int i = 0; i < 1000 && !done; ++i) {
+            BroadcastSystemMessage(BSF_POSTMESSAGE, nullptr, RegisterWindowMessage(kOwner), 1, 0);
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+    });
+    char first[64] = {};
+    char second[64] = {};
+    const bool read = std::fgets(first, sizeof(first), tool) != nullptr && std::fgets(second, sizeof(second), tool) != nullptr;
+    done = true;
+    broadcaster.join();
+    const int status = ::pclose(tool);
+    ASSERT_TRUE(read);
+    EXPECT_STREQ(first, "1 0\n");
+    EXPECT_STREQ(second, "1 0\n");
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "it ends after the count";
 }
 
 class MessagePortOwnership : public testing::Test {

@@ -148,6 +148,28 @@ TEST(ImageCacheTest, LoadsOncePerMaskAndRemembersMissingFiles) {
     EXPECT_NE(cache.Get("masked.png"), nullptr) << "still cached";
 }
 
+TEST(ImageCacheTest, AnSvgIsRenderedSharpAtTheWindowsScaleAndKeptPerScale) {
+    sdl::ImageCache cache(testsupport::TestDataPath("dui/sdl"));
+    const Surface* normal = cache.Get("img/frame.svg");
+    ASSERT_NE(normal, nullptr);
+    EXPECT_EQ(normal->Width(), 8);
+    EXPECT_EQ(normal->Height(), 8);
+    const Surface* large = cache.Get("img/frame.svg", 0, 144);
+    ASSERT_NE(large, nullptr);
+    ASSERT_EQ(large->Width(), 12);
+    ASSERT_EQ(large->Height(), 12);
+    // The blue middle (2-6 at 100 %) covers 3-9 at 150 %, with no blur at its edges.
+    for (int x = 0; x < 12; ++x)
+        EXPECT_EQ(large->Pixel(x, 6), x >= 3 && x < 9 ? kBlue : kRed) << "x " << x;
+    EXPECT_EQ(cache.Get("img/frame.svg", 0, 144), large) << "cached per scale";
+    EXPECT_EQ(cache.Get("img/frame.svg"), normal);
+
+    const Surface* bitmap = cache.Get("img/frame.png");
+    ASSERT_NE(bitmap, nullptr);
+    EXPECT_EQ(cache.Get("img/frame.png", 0, 144), bitmap) << "a bitmap has one size at every scale";
+    EXPECT_EQ(cache.Get("img/missing.svg", 0, 144), nullptr);
+}
+
 TEST(SurfaceTest, SavesAsPngAndReportsFailure) {
     testsupport::ScopedUserFolders folders;
     Surface image(2, 2);

@@ -85,6 +85,26 @@ TEST_F(OffscreenTest, TintedImagesAndPiesThroughTheDrawingInterface) {
     EXPECT_EQ(surface.Pixel(60, 20), 0xFF000000u) << "top left stays empty";
 }
 
+TEST_F(OffscreenTest, AnSvgsSourceAndCornersScaleWithTheWindow) {
+    manager.SetDPI(144);
+    Surface surface(30, 30);
+    surface.Fill(0xFF000000);
+    sdl::SurfaceRender render(surface, resources);
+    const RECT box{0, 0, 24, 24};
+    // 2-pixel corners of the 8 x 8 frame at 100 % are 3 pixels at 150 %, unblurred.
+    ASSERT_TRUE(CRenderEngine::DrawImageString(&render, &manager, box, box, L"file='FRAME_SVG' corner='2,2,2,2'",
+                                               nullptr, 0, 0, false));
+    for (int x = 0; x < 24; ++x)
+        EXPECT_EQ(surface.Pixel(x, 12), x >= 3 && x < 21 ? 0xFF0000FFu : 0xFFFF0000u) << "x " << x;
+
+    // A source part given at 100 % picks the same part of the larger pixels.
+    surface.Fill(0xFF000000);
+    ASSERT_TRUE(CRenderEngine::DrawImageString(&render, &manager, box, box, L"file='FRAME_SVG' source='2,2,6,6'",
+                                               nullptr, 0, 0, false));
+    EXPECT_EQ(surface.Pixel(0, 0), 0xFF0000FFu);
+    EXPECT_EQ(surface.Pixel(23, 23), 0xFF0000FFu);
+}
+
 TEST_F(OffscreenTest, TextStylesMapOntoTheLayout) {
     auto format = sdl::SurfaceRender::FormatOf(DT_RIGHT | DT_VCENTER | DT_SINGLELINE | DT_END_ELLIPSIS);
     EXPECT_EQ(format.horizontal, sdl::TextFormat::Horizontal::Right);

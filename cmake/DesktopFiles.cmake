@@ -1,0 +1,38 @@
+# What the desktop shows of the program: its icon rendered from the skin's SVG at the sizes of
+# the hicolor theme (librsvg's rsvg-convert), its AppStream metainfo, and the Font folder's links
+# to Debian's Noto fonts.
+set(SELA_HOMEPAGE "https://karvo.example/sela-v2" CACHE STRING
+    "The program's home page; the AppStream screenshots are under <home page>/screenshots")
+set(SELA_METAINFO ${PROJECT_BINARY_DIR}/karvo-sela-v2.metainfo.xml)
+configure_file(${PROJECT_SOURCE_DIR}/tools/install/karvo-sela-v2.metainfo.xml.in ${SELA_METAINFO} @ONLY)
+set(SELA_APP_ICON_SVG ${PROJECT_SOURCE_DIR}/res/skin/image/common/app_icon.svg)
+set(SELA_ICON_SIZES 48 64 128 256)
+set(SELA_ICON_DIR ${PROJECT_BINARY_DIR}/icons)
+
+find_program(SELA_RSVG_CONVERT rsvg-convert REQUIRED)
+set(icons)
+foreach(size IN LISTS SELA_ICON_SIZES)
+    set(icon ${SELA_ICON_DIR}/${size}/karvo-sela-v2.png)
+    add_custom_command(OUTPUT ${icon}
+        COMMAND ${CMAKE_COMMAND} -E make_directory ${SELA_ICON_DIR}/${size}
+        COMMAND ${SELA_RSVG_CONVERT} -w ${size} -h ${size} -o ${icon} ${SELA_APP_ICON_SVG}
+        DEPENDS ${SELA_APP_ICON_SVG} VERBATIM)
+    list(APPEND icons ${icon})
+endforeach()
+add_custom_target(desktop_icons ALL DEPENDS ${icons})
+
+# <name in the Font folder>|<system font file>; both Chinese names are the CJK collection, whose
+# face the program picks by family name.
+set(SELA_FONT_LINKS
+    "Simplified_Chinese.ttf|/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc"
+    "Vantorq-Regular.otf|/usr/share/fonts/truetype/noto/NotoSans-Regular.ttf"
+    "NotoSansThai-Regular.ttf|/usr/share/fonts/truetype/noto/NotoSansThai-Regular.ttf"
+    "NotoSansCJKtc-Regular.otf|/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc")
+# The program folder in the build tree gets the same links.
+foreach(font IN LISTS SELA_FONT_LINKS)
+    string(REPLACE "|" ";" parts "${font}")
+    list(GET parts 0 name)
+    list(GET parts 1 target)
+    file(MAKE_DIRECTORY ${PROJECT_BINARY_DIR}/bin/Font)
+    file(CREATE_LINK ${target} ${PROJECT_BINARY_DIR}/bin/Font/${name} SYMBOLIC)
+endforeach()

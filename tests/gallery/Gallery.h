@@ -1,0 +1,38 @@
+#pragma once
+// The gallery: the program's windows as a user sees them on the virtual devices, drawn offscreen.
+// Every function tab of every device page of the main window, every secondary window (settings,
+// about, colour picker, skin picker, music styles) and a message box, in English and Chinese at
+// 100 % and 150 %. The windows are the real ones, opened and switched through the notifications
+// and openers a click reaches; the pictures are drawn by the SDL drawing backend.
+#include <functional>
+#include <string>
+
+#include "platform/dui/PaintManagerUI.h"
+#include "platform/dui/sdl/DrawingResources.h"
+#include "platform/dui/sdl/Surface.h"
+
+namespace gallery {
+
+struct Shot {
+    std::string window;    // "main", "settings", "about", "colour", "skin", "music", "message"
+    std::string page;      // for the main window the device and its tab ("keyboard-lighting"), else "window"
+    std::string language;  // "en" or "zh"
+    int scale = 100;       // percent
+    CPaintManagerUI* manager = nullptr;  // the window's, valid while the shot is taken
+    const sdl::Surface* picture = nullptr;
+    sdl::DrawingResources* drawing = nullptr;  // the fonts and images it was drawn with
+
+    // "<window>-<page>-<language>-<scale>.png"
+    std::string FileName() const;
+    // "<window>-<page>-<language>-<scale>": how a lint finding names where it is.
+    std::string Name() const;
+};
+
+using ShotTaker = std::function<void(const Shot&)>;
+
+// Opens the program's main window on the four virtual devices, under a private user folder, and
+// hands every shot to `take` as soon as it is drawn. False, with the reason, when a window the
+// gallery needs does not open.
+bool RenderGallery(const ShotTaker& take, std::string& error);
+
+}  // namespace gallery

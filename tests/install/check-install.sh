@@ -1,0 +1,79 @@
+#!/usr/bin/env bash
+# Installs the build as a package would (DESTDIR, prefix /usr) and checks what a desktop and a
+# user meet: the files in their places, the menu entry and metainfo valid, the udev rule, and the
+# installed program started from outside the build tree, which opens its window on the virtual
+# devices and writes nothing outside the per-user folders.
+#   check-install.sh <build dir> <work dir>
+set -euo pipefail
+build=$1
+work=$2
+rm -rf "$work"
+mkdir -p "$work"
+root=$work/root
+fail() { echo "FAIL: $*" >&2; exit 1; }
+# Width and height from a PNG's header.
+png_size() { od -An -tu1 -j16 -N8 "$1" | awk '{ printf "%dx%d", $3 * 256 + $4, $7 * 256 + $8 }'; }
+
+DESTDIR=$root cmake --install "$build" --prefix /usr >/dev/null
+usr=$root/usr
+program=$usr/libexec/karvo-sela-v2
+data=$usr/share/karvo-sela-v2
+
+for path in "$program/sela" "$data/skin/res.xml" "$data/skin/lang/en.xml" "$data/DefaultData/Language.config" \
+            "$usr/bin/sela-send" "$usr/share/applications/karvo-sela-v2.desktop" \
+            "$usr/share/metainfo/karvo-sela-v2.metainfo.xml" \
+            "$usr/share/icons/hicolor/scalable/apps/karvo-sela-v2.svg" "$usr/lib/udev/rules.d/70-karvo-sela.rules"; do
+    [[ -e $path ]] || fail "not installed: ${path#"$root"}"
+done
+for size in 48 64 128 256; do
+    icon=$usr/share/icons/hicolor/${size}x${size}/apps/karvo-sela-v2.png
+    [[ -e $icon ]] || fail "no ${size} px icon"
+    [[ $(png_size "$icon") == "${size}x${size}" ]] || fail "the ${size} px icon is $(png_size "$icon")"
+done
+# The program's folders are links into share/, and the command leads to the program.
+for folder in skin DefaultData Font; do
+    [[ -L $program/$folder && -d $program/$folder/ ]] || fail "$folder beside the program does not lead into share/"
+done
+[[ $(readlink -f "$usr/bin/karvo-sela-v2") == "$(readlink -f "$program/sela")" ]] || fail "karvo-sela-v2 does not lead to the program"
+grep -qx "/usr/bin/karvo-sela-v2" "$build/install_manifest.txt" || fail "the install manifest lacks bin/karvo-sela-v2"
+# The Font folder links to the system's fonts; nothing is copied.
+for font in "$data"/Font/*; do
+    [[ -L $font ]] || fail "${font#"$data"/} is a copy, not a link to a system font"
+done
+
+desktop=$usr/share/applications/karvo-sela-v2.desktop
+desktop-file-validate "$desktop" || fail "desktop-file-validate refuses the menu entry"
+grep -qx "StartupWMClass=karvo-sela-v2" "$desktop" || fail "the menu entry's StartupWMClass is not the window's class"
+appstreamcli validate --no-net "$usr/share/metainfo/karvo-sela-v2.metainfo.xml" >/dev/null ||
+    fail "appstreamcli refuses the metainfo"
+
+# --help and --version answer and end; an unknown argument gets the usage and exit code 2.
+"$usr/bin/karvo-sela-v2" --help | grep -q "^Usage: karvo-sela-v2" || fail "--help prints no usage"
+"$usr/bin/karvo-sela-v2" --version | grep -qx "karvo-sela-v2 [0-9][0-9.]*" || fail "--version prints no version"
+set +e
+"$usr/bin/karvo-sela-v2" --no-such-option >/dev/null 2>"$work/usage.txt"
+code=$?
+set -e
+[[ $code -eq 2 ]] || fail "an unknown option ends with $code, not 2"
+grep -q "^Usage: karvo-sela-v2" "$work/usage.txt" || fail "an unknown option prints no usage"
+
+# A user with a fresh account starts the installed program from elsewhere.
+home=$work/home
+mkdir -p "$home/.local/share" "$home/.config" "$work/run" "$work/cwd" "$work/tmp"
+chmod 700 "$work/run"
+find "$root" | sort >"$work/tree-before.txt"
+(
+    cd "$work/cwd"
+    env -i PATH="$PATH" HOME="$home" XDG_RUNTIME_DIR="$work/run" TMPDIR="$work/tmp" \
+        DBUS_SESSION_BUS_ADDRESS="unix:path=$work/run/no-bus" DBUS_SYSTEM_BUS_ADDRESS="unix:path=$work/run/no-bus" \
+        SELA_HID=virtual SELA_SCREENSHOT="$work/window.png" \
+        timeout 60 xvfb-run -a -s "-screen 0 1920x1080x24" "$usr/bin/karvo-sela-v2"
+) >"$work/program.log" 2>&1 || fail "the installed program failed: $(cat "$work/program.log")"
+[[ -s $work/window.png ]] || fail "the installed program showed no window"
+find "$root" | sort >"$work/tree-after.txt"
+cmp -s "$work/tree-before.txt" "$work/tree-after.txt" || fail "the program wrote into its install tree"
+strays=$(cd "$home" && find . -type f ! -path './.local/share/*' ! -path './.config/*')
+[[ -z $strays ]] || fail "the program wrote outside the per-user folders: $strays"
+[[ -z $(ls -A "$work/cwd") ]] || fail "the program wrote into the folder it was started from"
+[[ -n $(find "$home/.local/share" -type f) ]] || fail "the program kept no profile in the data folder"
+rm -rf "$work"

@@ -1,0 +1,269 @@
+#include "tests/skin/SkinLint.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <functional>
+#include <unordered_map>
+
+#include "platform/dui/ContainerUI.h"
+#include "platform/dui/RecordingRender.h"
+#include "platform/dui/sdl/Blend.h"
+#include "platform/dui/sdl/SurfaceRender.h"
+#include "platform/win/Utf8.h"
+
+namespace skinlint {
+namespace {
+
+constexpr double kTextContrast = 4.5;
+constexpr double kDisabledTextContrast = 3.0;
+// A channel that differs by this much is a visible difference.
+constexpr int kVisibleStep = 32;
+
+std::string Utf8(const CDuiString& text) { return win::WideToUtf8(text.str()); }
+
+std::string Hex(uint32_t argb) {
+    char text[8];
+    std::snprintf(text, sizeof text, "#%06X", argb & 0xFFFFFFu);
+    return text;
+}
+
+std::string SizeText(const RECT& rc) {
+    return std::to_string(rc.right - rc.left) + "x" + std::to_string(rc.bottom - rc.top);
+}
+
+bool Empty(const RECT& rc) { return rc.right <= rc.left || rc.bottom <= rc.top; }
+
+RECT Intersect(const RECT& a, const RECT& b) {
+    return RECT{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right), std::min(a.bottom, b.bottom)};
+}
+
+bool Inside(const RECT& inner, const RECT& outer) {
+    return inner.left >= outer.left && inner.top >= outer.top && inner.right <= outer.right && inner.bottom <= outer.bottom;
+}
+
+std::string Label(CControlUI* control) {
+    if (!control->GetName().IsEmpty()) return Utf8(control->GetName());
+    std::string label = Utf8(CDuiString(control->GetClass()));
+    if (!control->GetTextId().IsEmpty()) label += " \"" + Utf8(control->GetTextId()) + "\"";
+    return label;
+}
+
+std::vector<CControlUI*> Children(CControlUI* control) {
+    std::vector<CControlUI*> children;
+    if (auto* container = static_cast<IContainerUI*>(control->GetInterface(L"IContainer")))
+        for (int i = 0; i < container->GetCount(); ++i) children.push_back(container->GetItemAt(i));
+    return children;
+}
+
+bool Enabled(CControlUI* control) {
+    for (; control != nullptr; control = control->GetParent())
+        if (!control->IsEnabled()) return false;
+    return true;
+}
+
+bool Scrolls(CControlUI* control) {
+    auto* container = static_cast<CContainerUI*>(control->GetInterface(L"Container"));
+    return container != nullptr && container->IsVScrollEnabled();
+}
+
+// The part of the control its ancestors let show (each container clips its children), or with
+// `scrollingOnly` the part that scrolling ancestors let show: what is scrolled away is not
+// outside the window, what a fixed container cuts off is.
+RECT Clipped(CControlUI* control, bool scrollingOnly = false) {
+    RECT shown = control->GetPos();
+    for (CControlUI* parent = control->GetParent(); parent != nullptr; parent = parent->GetParent())
+        if (!scrollingOnly || Scrolls(parent)) shown = Intersect(shown, parent->GetPos());
+    return shown;
+}
+
+// The colour most pixels of the rectangle have.
+uint32_t Commonest(const sdl::Surface& picture, const RECT& rc) {
+    std::unordered_map<uint32_t, int> counts;
+    uint32_t best = 0;
+    int most = 0;
+    for (int y = rc.top; y < rc.bottom; ++y)
+        for (int x = rc.left; x < rc.right; ++x) {
+            const uint32_t pixel = picture.Pixel(x, y) | 0xFF000000u;
+            if (int n = ++counts[pixel]; n > most) {
+                most = n;
+                best = pixel;
+            }
+        }
+    return best;
+}
+
+// What lies around a control: the commonest colour of a ring two pixels wide just outside it.
+uint32_t Surrounding(const sdl::Surface& picture, const RECT& rc, const RECT& window) {
+    std::unordered_map<uint32_t, int> counts;
+    uint32_t best = 0;
+    int most = 0;
+    const RECT ring = Intersect(RECT{rc.left - 2, rc.top - 2, rc.right + 2, rc.bottom + 2}, window);
+    for (int y = ring.top; y < ring.bottom; ++y)
+        for (int x = ring.left; x < ring.right; ++x) {
+            if (x >= rc.left && x < rc.right && y >= rc.top && y < rc.bottom) continue;
+            const uint32_t pixel = picture.Pixel(x, y) | 0xFF000000u;
+            if (int n = ++counts[pixel]; n > most) {
+                most = n;
+                best = pixel;
+            }
+        }
+    return most > 0 ? best : Commonest(picture, rc);
+}
+
+bool Differs(uint32_t a, uint32_t b) {
+    const auto step = [](uint32_t x, uint32_t y) { return std::abs(static_cast<int>(x) - static_cast<int>(y)); };
+    return std::max({step(sdl::Red(a), sdl::Red(b)), step(sdl::Green(a), sdl::Green(b)), step(sdl::Blue(a), sdl::Blue(b))}) >=
+           kVisibleStep;
+}
+
+bool LooksLikeId(const std::wstring& text) {
+    if (text.find(L'_') == std::wstring::npos) return false;
+    return std::all_of(text.begin(), text.end(), [](wchar_t c) { return c < 128 && (std::iswalnum(c) || c == L'_' || c == L'.'); });
+}
+
+bool HasChinese(const std::wstring& text) {
+    return std::any_of(text.begin(), text.end(), [](wchar_t c) { return (c >= 0x3000 && c <= 0x9FFF) || (c >= 0xFF00 && c <= 0xFFEF); });
+}
+
+bool IsBlank(const std::wstring& text) {
+    return std::all_of(text.begin(), text.end(), [](wchar_t c) { return std::iswspace(c); });
+}
+
+class Linter {
+public:
+    explicit Linter(const Drawn& drawn)
+        : drawn_(drawn), picture_(*drawn.picture),
+          window_{0, 0, drawn.picture->Width(), drawn.picture->Height()}, scratch_(window_.right, window_.bottom),
+          scratchRender_(scratch_, *drawn.drawing) {}
+
+    std::vector<Finding> Run() {
+        if (CControlUI* root = drawn_.manager->GetRoot()) Visit(root);
+        return std::move(findings_);
+    }
+
+private:
+    void Add(CControlUI* control, const char* kind, std::string figure) {
+        findings_.push_back({drawn_.where, Label(control), kind, std::move(figure)});
+    }
+
+    void Visit(CControlUI* control) {
+        if (!control->IsVisible()) return;
+        const RECT shown = Clipped(control);
+        if (Empty(shown)) return;
+        if (const RECT reach = Clipped(control, true); !Inside(reach, window_))
+            Add(control, "outside", "at " + std::to_string(reach.left) + "," + std::to_string(reach.top) + "-" +
+                                        std::to_string(reach.right) + "," + std::to_string(reach.bottom) +
+                                        " in a window of " + SizeText(window_));
+        CheckTexts(control, Intersect(shown, window_));
+        if (control->GetInterface(L"Slider") || control->GetInterface(L"Progress") || control->GetInterface(L"Option"))
+            CheckShape(control, Intersect(shown, window_));
+        const std::vector<CControlUI*> children = Children(control);
+        CheckOverlaps(children);
+        for (CControlUI* child : children) Visit(child);
+    }
+
+    void CheckOverlaps(const std::vector<CControlUI*>& children) {
+        std::vector<std::pair<CControlUI*, RECT>> shown;
+        for (CControlUI* child : children)
+            if (child->IsVisible() && !child->IsOverlay())
+                if (const RECT rc = Clipped(child); !Empty(rc)) shown.emplace_back(child, rc);
+        for (std::size_t i = 0; i < shown.size(); ++i)
+            for (std::size_t j = i + 1; j < shown.size(); ++j)
+                if (const RECT both = Intersect(shown[i].second, shown[j].second); !Empty(both))
+                    Add(shown[i].first, "overlap", "overlaps " + Label(shown[j].first) + " by " + SizeText(both));
+    }
+
+    void CheckTexts(CControlUI* control, const RECT& shown) {
+        CRecordingRender texts;
+        control->PaintText(&texts);
+        for (const CRecordingRender::Call& call : texts.Calls()) {
+            if (call.kind != CRecordingRender::Kind::DrawText || IsBlank(call.text.str())) continue;
+            const std::string text = "\"" + Utf8(call.text) + "\"";
+            CheckFit(control, call, text);
+            if (const RECT box = Intersect(call.rc, shown); !Empty(box)) CheckContrast(control, call, box);
+            if (control->IsResourceText() && call.text == control->GetTextId() && LooksLikeId(call.text.str()))
+                Add(control, "raw-id", "shows " + text);
+            if (drawn_.language == "en" && HasChinese(call.text.str())) Add(control, "language", "shows " + text);
+        }
+    }
+
+    void CheckFit(CControlUI* control, const CRecordingRender::Call& call, const std::string& text) {
+        constexpr int kUnbounded = 1 << 20;
+        sdl::TextFormat format = sdl::SurfaceRender::FormatOf(call.style);
+        format.endEllipsis = false;
+        const int width = call.rc.right - call.rc.left;
+        const int height = call.rc.bottom - call.rc.top;
+        const sdl::Rect room{0, 0, format.wordBreak && !format.singleLine ? width : kUnbounded, kUnbounded};
+        const sdl::Rect needs =
+            drawn_.drawing->text.Measure(sdl::SurfaceRender::SpecOf(call.font), call.text.str(), room, format);
+        if (needs.Width() > width || needs.Height() > height)
+            Add(control, "fit", "needs " + std::to_string(needs.Width()) + "x" + std::to_string(needs.Height()) +
+                                    ", has " + SizeText(call.rc) + ": " + text);
+    }
+
+    void CheckContrast(CControlUI* control, const CRecordingRender::Call& call, const RECT& box) {
+        const uint32_t behind = Commonest(picture_, box);
+        const uint32_t colour = sdl::Alpha(call.color) == 0 ? call.color | 0xFF000000u : call.color;
+        const uint32_t shown = sdl::BlendOver(behind, colour);
+        const double ratio = ContrastRatio(shown, behind);
+        const double needed = Enabled(control) ? kTextContrast : kDisabledTextContrast;
+        if (ratio < needed) {
+            char figure[96];
+            std::snprintf(figure, sizeof figure, "%.2f:1 (%s on %s), needs %.1f:1", ratio, Hex(shown).c_str(),
+                          Hex(behind).c_str(), needed);
+            Add(control, "contrast", figure);
+        }
+    }
+
+    // The control's own drawing but its text, over what lies around it.
+    void CheckShape(CControlUI* control, const RECT& shown) {
+        const uint32_t behind = Surrounding(picture_, shown, window_);
+        scratchRender_.FillRect(shown, behind);
+        scratchRender_.PushClip(shown);
+        control->PaintBkColor(&scratchRender_);
+        control->PaintBkImage(&scratchRender_);
+        control->PaintStatusImage(&scratchRender_);
+        control->PaintForeColor(&scratchRender_);
+        control->PaintForeImage(&scratchRender_);
+        control->PaintBorder(&scratchRender_);
+        scratchRender_.PopClip();
+        int differing = 0;
+        for (int y = shown.top; y < shown.bottom; ++y)
+            for (int x = shown.left; x < shown.right; ++x) differing += Differs(scratch_.Pixel(x, y), behind);
+        const int area = (shown.right - shown.left) * (shown.bottom - shown.top);
+        if (differing < 4 || differing * 100 < area)
+            Add(control, "shape", std::to_string(differing) + " of " + std::to_string(area) +
+                                      " pixels differ from the background " + Hex(behind));
+    }
+
+    const Drawn& drawn_;
+    const sdl::Surface& picture_;
+    const RECT window_;
+    sdl::Surface scratch_;
+    sdl::SurfaceRender scratchRender_;
+    std::vector<Finding> findings_;
+};
+
+double Luminance(uint32_t argb) {
+    const auto linear = [](uint32_t channel) {
+        const double c = channel / 255.0;
+        return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * linear(sdl::Red(argb)) + 0.7152 * linear(sdl::Green(argb)) + 0.0722 * linear(sdl::Blue(argb));
+}
+
+}  // namespace
+
+std::string Finding::Key() const { return where + " | " + control + " | " + kind; }
+
+std::string Finding::Message() const { return Key() + ": " + figure; }
+
+double ContrastRatio(uint32_t a, uint32_t b) {
+    const double la = Luminance(a), lb = Luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+std::vector<Finding> Lint(const Drawn& drawn) { return Linter(drawn).Run(); }
+
+}  // namespace skinlint

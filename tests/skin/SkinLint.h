@@ -1,0 +1,46 @@
+#pragma once
+// The skin lint: what a user would see wrong in a window as drawn. Each finding names the window,
+// the control and the figure. Kinds:
+//   contrast  a text below 4.5:1 against the pixels behind it (3:1 when disabled)
+//   fit       a text larger than its box
+//   outside   a control not inside its window
+//   overlap   two visible siblings that overlap, neither marked overlay="true"
+//   shape     a slider, progress bar, check or option that draws nothing but its text
+//   raw-id    a text id shown as it stands: the language has no text for it
+//   language  Chinese in the English window
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/dui/ControlUI.h"
+#include "platform/dui/PaintManagerUI.h"
+#include "platform/dui/sdl/DrawingResources.h"
+#include "platform/dui/sdl/Surface.h"
+
+namespace skinlint {
+
+struct Finding {
+    std::string where;    // the window as drawn: "main-keyboard-lighting-en-100"
+    std::string control;  // its name, or its class and text
+    std::string kind;
+    std::string figure;   // the numbers behind it
+
+    // "<where> | <control> | <kind>": one line of the list of known findings.
+    std::string Key() const;
+    std::string Message() const;
+};
+
+struct Drawn {
+    std::string where;
+    std::string language;  // "en" or "zh"
+    CPaintManagerUI* manager = nullptr;
+    const sdl::Surface* picture = nullptr;  // the window as drawn, whole
+    sdl::DrawingResources* drawing = nullptr;
+};
+
+std::vector<Finding> Lint(const Drawn& drawn);
+
+// WCAG's contrast ratio of two opaque colours (0xAARRGGBB; alpha ignored), 1 to 21.
+double ContrastRatio(uint32_t a, uint32_t b);
+
+}  // namespace skinlint
