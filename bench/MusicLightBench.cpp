@@ -57,14 +57,9 @@ class Rig {
 public:
     explicit Rig(audio::Backend& sound) : server_({"-screen", "0", "1920x1080x24"})
     {
-        if (!server_.Running()) {
-            failure_ = "no X server: " + server_.Failure();
+        failure_ = benchsupport::PrepareRun(server_);
+        if (!failure_.empty())
             return;
-        }
-        if (!benchsupport::UsePrivateProgramFolders()) {
-            failure_ = "no folder for the program's files";
-            return;
-        }
         audio::InstallBackend(&sound);
         hid::TheVirtualBus().Reset();
         hid::UseVirtualBackend();
@@ -120,25 +115,12 @@ public:
         msg.pSender = sender;
         window->Notify(msg);
     }
-    // The light mode picked on the device's page at full brightness, as the user picks it.
-    void PickMode(CZelvaronUSBDevice& device, int mode) const
-    {
-        device.GetOptionItem()->SetSelected(true);
-        window->UpdateCurrentSelection();
-        device.GetLightPanel()->SetBrightness(4);
-        Notify(L"valuechanged", PanelControl(device, L"deng_light_slider"));
-        device.GetLightPanel()->SelectLightMode(mode);
-        Notify(L"itemselect", PanelControl(device, L"light_combo_modeSelect"));
-    }
+    void PickMode(CZelvaronUSBDevice& device, int mode) const { benchsupport::PickLightMode(*window, device, mode); }
 
     std::shared_ptr<sim::KeyboardFirmware> keyboard = std::make_shared<sim::KeyboardFirmware>();
     CMainWnd* window = nullptr;
 
 private:
-    CControlUI* PanelControl(CZelvaronUSBDevice& device, const wchar_t* name) const
-    {
-        return device.GetManager()->FindSubControlByName(device.GetLightPanel(), name);
-    }
     bool AllAttached() const
     {
         for (const auto* list : {&window->Keyboards(), &window->Mice(), &window->MousePads(), &window->Headsets()})

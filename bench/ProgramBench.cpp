@@ -1,25 +1,38 @@
 // The whole program on the six virtual devices under a private Xvfb: the time from start to the
-// main window shown with every device attached, then its CPU per thread and in total while the
-// window is shown and idle, and its resident memory.
+// main window's first map and to every device attached; then, in the program's own loop, its CPU
+// per thread and in total, the X server's CPU, the wakes and the resident memory while the window
+// is shown and nothing is touched, with the devices in their default modes (with and without a
+// sound server playing a tone), in music mode with the tone, and in screen-colour mode. Also the
+// resident memory over a long run, and one repaint of a device's light picture.
 #include <benchmark/benchmark.h>
 
+#include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstdio>
-#include <fstream>
+#include <cstdlib>
 #include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
 #include <string>
+#include <thread>
 
 #include "bench/ProgramBenchSupport.h"
 #include "devices/base/ZelvaronUSBDevice.h"
 #include "panels/DeviceOptionUI.h"
 #include "platform/dui/ContainerUI.h"
+#include "platform/dui/PaintManagerUI.h"
 #include "platform/dui/WindowApi.h"
+#include "platform/dui/sdl/Surface.h"
+#include "platform/dui/sdl/SurfaceRender.h"
 #include "platform/hid/Hid.h"
 #include "platform/hid/VirtualBus.h"
 #include "platform/win/Window.h"
 #include "shell/MainWnd.h"
 #include "shell/Startup.h"
 #include "sim/VirtualDevices.h"
+#include "tests/platform/audio/PulseServer.h"
 #include "tests/platform/dui/sdl/ScreenPump.h"
 #include "tests/platform/dui/sdl/XvfbServer.h"
 
@@ -27,15 +40,11 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-long ResidentKilobytes()
-{
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind("VmRSS:", 0) == 0)
-            return std::stol(line.substr(6));
-    return 0;
-}
+constexpr auto kIdleTime = std::chrono::seconds(15);
+constexpr int kKeyboardMusicMode = 29;
+constexpr int kKeyboardScreenMode = 30;
+
+enum Scenario : int64_t { kDefaultModes, kDefaultModesSoundServer, kMusicModeTone, kScreenColourMode };
 
 bool EveryShownDeviceAttached(CMainWnd& window)
 {
@@ -52,58 +61,222 @@ bool EveryShownDeviceAttached(CMainWnd& window)
     return shown == 4;
 }
 
-void BM_ProgramStartAndIdle(benchmark::State& state)
-{
-    sdltest::XvfbServer server({"-screen", "0", "1920x1080x24"});
-    if (!server.Running()) {
-        state.SkipWithError(("no X server: " + server.Failure()).c_str());
-        return;
-    }
-    if (!benchsupport::UsePrivateProgramFolders()) {
-        state.SkipWithError("no folder for the program's files");
-        return;
-    }
-    sim::RegisterVirtualDevices();
-    for (auto _ : state) {
+// The program on all six virtual devices under an X server of its own (and a sound server when
+// asked), started and shown with every device attached.
+class Program {
+public:
+    Program(const char* screen, bool soundServer) : server_({"-screen", "0", screen})
+    {
+        failure_ = benchsupport::PrepareRun(server_);
+        if (!failure_.empty())
+            return;
+        if (soundServer) {
+            sound_ = std::make_unique<audiotest::PulseServer>();
+            if (!sound_->Running() || !sound_->StartTone()) {
+                failure_ = "no sound server: " + sound_->Failure();
+                return;
+            }
+        } else {
+            // No sound server the program could find.
+            setenv("PULSE_SERVER", "unix:/nonexistent", 1);
+        }
+        sim::RegisterVirtualDevices();
         hid::TheVirtualBus().Reset();
         std::string error;
         hid::TheVirtualBus().PlugModels({}, &error);
         hid::UseVirtualBackend();
         const auto start = Clock::now();
-        CProgram program;
-        if (!program.Start()) {
-            state.SkipWithError("the program did not start");
+        program_ = std::make_unique<CProgram>();
+        if (!program_->Start()) {
+            failure_ = "the program did not start";
             return;
         }
-        CMainWnd& window = *program.MainWindow();
-        sdltest::PumpUntil([&] { return ::IsWindowVisible(window.GetHWND()) && EveryShownDeviceAttached(window); });
-        state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
+        CMainWnd& window = *program_->MainWindow();
+        sdltest::PumpUntil([&] { return ::IsWindowVisible(window.GetHWND()); });
+        firstMap_ = Clock::now() - start;
+        sdltest::PumpUntil([&] { return EveryShownDeviceAttached(window); });
+        attached_ = Clock::now() - start;
+    }
+    ~Program()
+    {
+        if (program_ != nullptr && !ended_)
+            benchsupport::RunProgramFor(*program_, std::chrono::milliseconds(1), [] {});
+        program_.reset();
+        MSG quit;
+        while (PeekMessage(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) {
+        }
+        hid::TheVirtualBus().Reset();
+        unsetenv("PULSE_SERVER");
+    }
+    Program(const Program&) = delete;
+    Program& operator=(const Program&) = delete;
 
-        // Idle: shown, nothing touched, the devices' own timers running, in the program's own loop.
+    const std::string& Failure() const { return failure_; }
+    CProgram& Get() { return *program_; }
+    CMainWnd& Window() { return *program_->MainWindow(); }
+    pid_t XServer() const { return server_.Pid(); }
+    audiotest::PulseServer* SoundServer() const { return sound_.get(); }
+    double FirstMapMs() const { return std::chrono::duration<double, std::milli>(firstMap_).count(); }
+    double AttachedMs() const { return std::chrono::duration<double, std::milli>(attached_).count(); }
+    // The program's own loop for the given time, then `atEnd` within it; the program ends then.
+    void RunToEnd(std::chrono::milliseconds time, const std::function<void()>& atEnd)
+    {
+        benchsupport::RunProgramFor(*program_, time, atEnd);
+        ended_ = true;
+    }
+
+private:
+    sdltest::XvfbServer server_;
+    std::unique_ptr<audiotest::PulseServer> sound_;
+    std::unique_ptr<CProgram> program_;
+    std::string failure_;
+    Clock::duration firstMap_{};
+    Clock::duration attached_{};
+    bool ended_ = false;
+};
+
+double LoadAverage()
+{
+    double load = 0;
+    return getloadavg(&load, 1) == 1 ? load : -1;
+}
+
+// The argument picks the scenario. Counters: the program's CPU in percent of one core, the X
+// server's (and the sound server's) over the same time, the wakes of the program's threads per
+// second, its resident memory, the start to the first map and to every device attached, and the
+// machine's load average when the run ended.
+void BM_ProgramIdle(benchmark::State& state)
+{
+    const auto scenario = static_cast<Scenario>(state.range(0));
+    Program program("1920x1080x24", scenario == kDefaultModesSoundServer || scenario == kMusicModeTone);
+    if (!program.Failure().empty()) {
+        state.SkipWithError(program.Failure().c_str());
+        return;
+    }
+    for (auto _ : state) {
+        CMainWnd& window = program.Window();
+        if (scenario == kMusicModeTone || scenario == kScreenColourMode)
+            benchsupport::PickLightMode(window, *window.Keyboards().at(0),
+                                        scenario == kMusicModeTone ? kKeyboardMusicMode : kKeyboardScreenMode);
+        // Past the connect sequences and the start-up timer.
+        benchsupport::PumpFor(std::chrono::milliseconds(2000));
         const benchsupport::ThreadCpuMeter meter;
+        const benchsupport::ProcessCpuMeter xserver(program.XServer());
+        std::optional<benchsupport::ProcessCpuMeter> soundServer;
+        if (program.SoundServer() != nullptr)
+            soundServer.emplace(program.SoundServer()->Pid());
         std::map<std::string, double> threads;
         double runs = 0;
+        double xserverPercent = 0;
+        double soundPercent = 0;
         long resident = 0;
-        benchsupport::RunProgramFor(program, std::chrono::seconds(10), [&] {
+        program.RunToEnd(kIdleTime, [&] {
             threads = meter.Percent();
             runs = meter.RunsPerSecond();
-            resident = ResidentKilobytes();
+            xserverPercent = xserver.Percent();
+            soundPercent = soundServer ? soundServer->Percent() : 0;
+            resident = benchsupport::ResidentKilobytes();
         });
         double total = 0;
         for (const auto& [thread, used] : threads) {
             total += used;
             if (used >= 0.01)
-                std::fprintf(stderr, "idle CPU %-32s %6.2f %%\n", thread.c_str(), used);
+                std::fprintf(stderr, "CPU %-32s %6.2f %%\n", thread.c_str(), used);
         }
-        state.counters["idle_cpu_percent"] = total;
-        state.counters["resident_MB"] = resident / 1024.0;
-        // The part of the idle figure that is the machine's price of waking the threads.
-        const double wake = benchsupport::TimedWakeMicroseconds();
+        state.counters["program_cpu_percent"] = total;
+        state.counters["xserver_cpu_percent"] = xserverPercent;
+        state.counters["sound_server_cpu_percent"] = soundPercent;
         state.counters["wakes_per_s"] = runs;
-        state.counters["machine_wake_us"] = wake;
-        state.counters["wake_cost_percent"] = runs * wake / 1e4;
+        state.counters["resident_MB"] = resident / 1024.0;
+        state.counters["first_map_ms"] = program.FirstMapMs();
+        state.counters["all_attached_ms"] = program.AttachedMs();
+        state.counters["load_average"] = LoadAverage();
     }
 }
-BENCHMARK(BM_ProgramStartAndIdle)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ProgramIdle)
+    ->ArgName("scenario")
+    ->Arg(kDefaultModes)
+    ->Arg(kDefaultModesSoundServer)
+    ->Arg(kMusicModeTone)
+    ->Arg(kScreenColourMode)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+
+// Resident memory over a long run in the default modes: SELA_SOAK_MINUTES minutes (skipped when
+// unset, as `make bench` runs it). Counters: the memory after one minute and at the end, and its
+// growth per minute in between.
+void BM_ProgramMemorySoak(benchmark::State& state)
+{
+    const char* minutesText = std::getenv("SELA_SOAK_MINUTES");
+    const int minutes = minutesText != nullptr ? std::atoi(minutesText) : 0;
+    if (minutes < 2) {
+        state.SkipWithError("set SELA_SOAK_MINUTES (2 or more) to run the soak");
+        return;
+    }
+    Program program("1920x1080x24", false);
+    if (!program.Failure().empty()) {
+        state.SkipWithError(program.Failure().c_str());
+        return;
+    }
+    for (auto _ : state) {
+        std::atomic<long> afterOneMinute{0};
+        std::mutex mutex;
+        std::condition_variable ended;
+        bool done = false;
+        std::thread sampler([&] {
+            std::unique_lock lock(mutex);
+            const auto endedWithinAMinute = [&] { return ended.wait_for(lock, std::chrono::minutes(1), [&] { return done; }); };
+            if (!endedWithinAMinute())
+                afterOneMinute = benchsupport::ResidentKilobytes();
+            for (int minute = 2; minute <= minutes && !endedWithinAMinute(); ++minute)
+                std::fprintf(stderr, "soak: %d min, %.1f MB\n", minute, benchsupport::ResidentKilobytes() / 1024.0);
+        });
+        long atEnd = 0;
+        program.RunToEnd(std::chrono::minutes(minutes), [&] { atEnd = benchsupport::ResidentKilobytes(); });
+        {
+            std::lock_guard lock(mutex);
+            done = true;
+        }
+        ended.notify_all();
+        sampler.join();
+        state.counters["rss_1min_MB"] = afterOneMinute / 1024.0;
+        state.counters["rss_end_MB"] = atEnd / 1024.0;
+        state.counters["growth_MB_per_min"] = (atEnd - afterOneMinute) / 1024.0 / (minutes - 1);
+        state.counters["load_average"] = LoadAverage();
+    }
+}
+BENCHMARK(BM_ProgramMemorySoak)->Iterations(1)->Unit(benchmark::kSecond);
+
+// One repaint of the headset's light picture on its page (its LED layout, as the frame timer
+// invalidates it) at 100 % (a 1280x1024 screen), into a surface of the window's size.
+void BM_LightPreviewRepaint(benchmark::State& state)
+{
+    Program program("1280x1024x24", false);
+    if (!program.Failure().empty()) {
+        state.SkipWithError(program.Failure().c_str());
+        return;
+    }
+    CMainWnd& window = program.Window();
+    CZelvaronUSBDevice* device = window.Headsets().at(0);
+    device->GetOptionItem()->SetSelected(true);
+    window.UpdateCurrentSelection();
+    benchsupport::PumpFor(std::chrono::milliseconds(1000));
+    CControlUI* picture = device->GetKeyLayoutContainer();
+    CPaintManagerUI& manager = *window.GetPaintManager();
+    if (picture == nullptr || manager.GetDPIObj()->GetScale() != 100) {
+        state.SkipWithError("no light picture at 100 %");
+        return;
+    }
+    const RECT area = picture->GetPos();
+    RECT client{};
+    ::GetClientRect(window.GetHWND(), &client);
+    sdl::Surface surface(client.right, client.bottom);
+    sdl::SurfaceRender render(surface, *program.Get().Drawing());
+    for (auto _ : state)
+        manager.Paint(&render, &area);
+    state.counters["area_pixels"] = static_cast<double>((area.right - area.left) * (area.bottom - area.top));
+    state.counters["load_average"] = LoadAverage();
+}
+BENCHMARK(BM_LightPreviewRepaint)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -6,6 +6,9 @@
 #include <fstream>
 #include <thread>
 
+#include "devices/base/ZelvaronUSBDevice.h"
+#include "panels/DeviceOptionUI.h"
+#include "panels/LightControlUI.h"
 #include "platform/dui/PaintManagerUI.h"
 #include "platform/win/Timer.h"
 #include "platform/win/Utf8.h"
@@ -14,6 +17,7 @@
 #include "shell/MainWnd.h"
 #include "shell/Startup.h"
 #include "tests/platform/dui/sdl/ScreenPump.h"
+#include "tests/platform/dui/sdl/XvfbServer.h"
 
 namespace benchsupport {
 
@@ -26,6 +30,13 @@ bool UsePrivateProgramFolders()
         setenv(variable, folder, 1);
     CPaintManagerUI::SetInstancePath(win::Utf8ToWide(std::string(SELA_SOURCE_DIR) + "/res/").c_str());
     return true;
+}
+
+std::string PrepareRun(const sdltest::XvfbServer& server)
+{
+    if (!server.Running())
+        return "no X server: " + server.Failure();
+    return UsePrivateProgramFolders() ? "" : "no folder for the program's files";
 }
 
 void PumpFor(std::chrono::milliseconds time)
@@ -58,17 +69,18 @@ struct ThreadRuns {
     long long runs = 0;
 };
 
-// Each thread of the process, by "<thread id> <thread name>".
-std::map<std::string, ThreadRuns> ThreadCpu()
+// Each thread of a process ("self" or a process id), by "<thread id> <thread name>".
+std::map<std::string, ThreadRuns> ThreadCpu(const std::string& process = "self")
 {
     std::map<std::string, ThreadRuns> cpu;
-    DIR* tasks = opendir("/proc/self/task");
+    const std::string folder = "/proc/" + process + "/task";
+    DIR* tasks = opendir(folder.c_str());
     if (tasks == nullptr)
         return cpu;
     while (dirent* entry = readdir(tasks)) {
         if (entry->d_name[0] == '.')
             continue;
-        const std::string task = std::string("/proc/self/task/") + entry->d_name;
+        const std::string task = folder + "/" + entry->d_name;
         std::ifstream schedstat(task + "/schedstat");
         std::ifstream comm(task + "/comm");
         ThreadRuns runs;
@@ -116,6 +128,51 @@ double ThreadCpuMeter::RunsPerSecond() const
         runs += now.runs - (was != startRuns_.end() ? was->second : 0);
     }
     return static_cast<double>(runs) / seconds;
+}
+
+ProcessCpuMeter::ProcessCpuMeter(pid_t pid)
+    : process_(std::to_string(pid)), start_(OnCpu()), startTime_(std::chrono::steady_clock::now())
+{
+}
+
+long long ProcessCpuMeter::OnCpu() const
+{
+    long long sum = 0;
+    for (const auto& [thread, runs] : ThreadCpu(process_))
+        sum += runs.onCpu;
+    return sum;
+}
+
+double ProcessCpuMeter::Percent() const
+{
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - startTime_).count();
+    return static_cast<double>(OnCpu() - start_) / 1e9 / seconds * 100.0;
+}
+
+long ResidentKilobytes()
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("VmRSS:", 0) == 0)
+            return std::stol(line.substr(6));
+    return 0;
+}
+
+void PickLightMode(CMainWnd& window, CZelvaronUSBDevice& device, int mode)
+{
+    const auto notify = [&](const wchar_t* type, const wchar_t* control) {
+        TNotifyUI msg;
+        msg.sType = type;
+        msg.pSender = device.GetManager()->FindSubControlByName(device.GetLightPanel(), control);
+        window.Notify(msg);
+    };
+    device.GetOptionItem()->SetSelected(true);
+    window.UpdateCurrentSelection();
+    device.GetLightPanel()->SetBrightness(4);
+    notify(L"valuechanged", L"deng_light_slider");
+    device.GetLightPanel()->SelectLightMode(mode);
+    notify(L"itemselect", L"light_combo_modeSelect");
 }
 
 double TimedWakeMicroseconds()

@@ -5,14 +5,22 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <sys/types.h>
 
+namespace sdltest {
+class XvfbServer;
+}
+class CMainWnd;
 class CProgram;
+class CZelvaronUSBDevice;
 
 namespace benchsupport {
 
 // Points the program's per-user files and its resources at places of this run; false when no
 // folder could be made.
 bool UsePrivateProgramFolders();
+// The private folders once the run's X server is up; why not, or empty when all is ready.
+std::string PrepareRun(const sdltest::XvfbServer& server);
 
 // Handles the program's messages for the given time.
 void PumpFor(std::chrono::milliseconds time);
@@ -38,6 +46,28 @@ private:
     std::map<std::string, long long> startRuns_;
     std::chrono::steady_clock::time_point startTime_;
 };
+
+// The CPU another process (an X or sound server) has used since the meter was made.
+class ProcessCpuMeter {
+public:
+    explicit ProcessCpuMeter(pid_t pid);
+    // Percent of one core, all its threads together.
+    double Percent() const;
+
+private:
+    long long OnCpu() const;
+
+    std::string process_;
+    long long start_;
+    std::chrono::steady_clock::time_point startTime_;
+};
+
+// This process's resident memory.
+long ResidentKilobytes();
+
+// The light mode picked on the device's page at full brightness, as the user picks it: the page
+// chosen, the brightness slider, then the mode list.
+void PickLightMode(CMainWnd& window, CZelvaronUSBDevice& device, int mode);
 
 // The CPU this machine spends on one timed wake of an otherwise idle thread (a 1 ms sleep), in
 // microseconds: what each wake of the program costs before it does anything.

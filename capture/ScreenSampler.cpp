@@ -2,19 +2,68 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <mutex>
+#include <optional>
+#include <utility>
 
 #include "capture/CaptureTarget.h"
 #include "devicelink/WindowMessages.h"
 #include "platform/win/Sync.h"
 #include "platform/win/Thread.h"
+#include "platform/win/Window.h"
 
 namespace {
 
 // Process-wide: at most one sampler runs.
 HANDLE samplerStopEvent = nullptr;
 HANDLE samplerThread = nullptr;
-// Written only by the sampler thread.
-ScreenColorStats statistics;
+HWND samplerWindow = nullptr;
+// The latest pass's result, until the sampler's window takes it.
+std::mutex resultLock;
+std::optional<ScreenColorStats> result;
+
+std::optional<ScreenColorStats> TakeResult() {
+    std::lock_guard<std::mutex> lock(resultLock);
+    return std::exchange(result, std::nullopt);
+}
+
+// Leaves the result for the window, which is told only when none was waiting.
+void HandOver(HWND window, const ScreenColorStats& stats) {
+    bool waiting = false;
+    {
+        std::lock_guard<std::mutex> lock(resultLock);
+        waiting = result.has_value();
+        result = stats;
+    }
+    if (!waiting) {
+        PostMessage(window, WM_SCREEN_COLORS_READY, 0, 0);
+    }
+}
+
+LRESULT SamplerWindowProc(HWND, UINT message, WPARAM, LPARAM) {
+    if (message == WM_SCREEN_COLORS_READY) {
+        if (const std::optional<ScreenColorStats> stats = TakeResult()) {
+            SendToCaptureTarget(COPYDATA_SCREEN_COLOR_STATS, sizeof *stats, &*stats);
+        }
+    }
+    return 0;
+}
+
+void ReleaseSampler() {
+    if (samplerThread) {
+        CloseHandle(samplerThread);
+        samplerThread = nullptr;
+    }
+    if (samplerStopEvent) {
+        CloseHandle(samplerStopEvent);
+        samplerStopEvent = nullptr;
+    }
+    if (samplerWindow) {
+        DestroyWindow(samplerWindow);
+        samplerWindow = nullptr;
+    }
+    TakeResult();
+}
 
 }  // namespace
 
@@ -23,14 +72,16 @@ void StartScreenSampler() {
         return;
     }
     samplerStopEvent = CreateEvent(nullptr, TRUE, FALSE, nullptr);
-    if (!samplerStopEvent) {
+    samplerWindow = CreateMessageWindow(SamplerWindowProc);
+    if (!samplerStopEvent || !samplerWindow) {
+        ReleaseSampler();
         return;
     }
     const HANDLE stop = samplerStopEvent;
-    samplerThread = win::StartThread([stop] { ScreenSampleThreadProc(stop); });
+    const HWND window = samplerWindow;
+    samplerThread = win::StartThread([stop, window] { ScreenSampleThreadProc(stop, window); });
     if (!samplerThread) {
-        CloseHandle(samplerStopEvent);
-        samplerStopEvent = nullptr;
+        ReleaseSampler();
         return;
     }
     // The thread must end before the platform's own state goes at exit.
@@ -41,26 +92,18 @@ void StartScreenSampler() {
 void StopScreenSampler() {
     if (samplerStopEvent && samplerThread) {
         SetEvent(samplerStopEvent);
-        // The thread looks at the event between passes and its sends give way to it, so it ends
-        // within one pass.
+        // The thread looks at the event between passes and never waits on the target, so it
+        // ends within one pass.
         WaitForSingleObject(samplerThread, INFINITE);
     }
-    if (samplerThread) {
-        CloseHandle(samplerThread);
-        samplerThread = nullptr;
-    }
-    if (samplerStopEvent) {
-        CloseHandle(samplerStopEvent);
-        samplerStopEvent = nullptr;
-    }
+    ReleaseSampler();
 }
 
-void ScreenSampleThreadProc(HANDLE stopEvent) {
+void ScreenSampleThreadProc(HANDLE stopEvent, HWND handOver) {
     win::NameCurrentThread("screen-sampler");
     const std::unique_ptr<screen::Source> source = screen::OpenScreen();
     while (WaitForSingleObject(stopEvent, 1) == WAIT_TIMEOUT) {
-        statistics = source ? SampleScreenColors(*source) : ScreenColorStats{};
-        SendScreenColors(stopEvent);
+        HandOver(handOver, source ? SampleScreenColors(*source) : ScreenColorStats{});
     }
 }
 
@@ -121,10 +164,4 @@ ScreenColorStats SampleScreenColors(screen::Source& source) {
     ComputeMeanStdDev(green, stats.meanGreen, stats.deviationGreen);
     ComputeMeanStdDev(blue, stats.meanBlue, stats.deviationBlue);
     return stats;
-}
-
-void SendScreenColors(HANDLE stopEvent) {
-    if (SendToCaptureTarget(COPYDATA_SCREEN_COLOR_STATS, sizeof statistics, &statistics, stopEvent)) {
-        statistics = {};
-    }
 }

@@ -24,6 +24,8 @@ inline constexpr UINT WM_PAIRED_DEVICE_CHANGED = 0xD03;   // wParam option entry
 inline constexpr UINT WM_CAPTURE_STATUS = WM_USER + 100;
 inline constexpr UINT WM_CAPTURE_FORMAT = WM_USER + 101;
 inline constexpr UINT WM_CAPTURE_DATA = WM_USER + 102;
+// Screen sampler thread to the sampler's own message-only window: a pass's result is waiting.
+inline constexpr UINT WM_SCREEN_COLORS_READY = WM_USER + 103;
 
 // dwData of the WM_COPYDATA blocks.
 inline constexpr ULONG_PTR COPYDATA_SPECTRUM_FRAME = 1;        // SpectrumFrame, 2000 bytes

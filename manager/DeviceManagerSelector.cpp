@@ -151,7 +151,9 @@ void CDeviceManager::UpdateCurrentSelection()
         if (option == nullptr || !option->IsSelected())
             continue;
         selectedOption_ = i;
-        const CZelvaronUSBDevice* device = option->GetDevice();
+        CZelvaronUSBDevice* device = option->GetDevice();
+        if (device != nullptr)
+            device->LightUseChanged();
         if (auto it = std::find(keyboards_.begin(), keyboards_.end(), device); it != keyboards_.end())
             selectedKeyboard_ = static_cast<int>(it - keyboards_.begin());
         if (auto it = std::find(mice_.begin(), mice_.end(), device); it != mice_.end())

@@ -53,6 +53,9 @@ CDeviceOptionUI::CDeviceOptionUI()
 }
 
 CDeviceOptionUI::~CDeviceOptionUI() {
+    // Whichever of the two goes first unlinks the other.
+    if (m_pDevice != nullptr && m_pDevice->GetOptionItem() == this)
+        m_pDevice->SetOptionItem(nullptr);
     std::lock_guard<std::mutex> guard(m_answeringLink->mutex);
     m_answeringLink->option = nullptr;
 }
@@ -235,6 +238,11 @@ void CDeviceOptionUI::Arm(UINT id, UINT milliseconds) {
     m_pManager->SetTimer(this, id, milliseconds);
 }
 
+void CDeviceOptionUI::RequestLightFrame() {
+    if (m_bFramesBegun.load() && m_pManager != nullptr && IsOpen())
+        m_pManager->SetTimer(this, kTimerLightFrame, kFirstFrameMs);
+}
+
 void CDeviceOptionUI::StartConnectTimer() { Arm(kTimerConnect, kConnectDelayMs); }
 
 void CDeviceOptionUI::RestartKeepAlive() { Arm(kTimerKeepAlive, kFirstKeepAliveMs); }
@@ -287,7 +295,9 @@ void CDeviceOptionUI::OnDeviceTimer(UINT id) {
         if (m_pRepaintTarget != nullptr && IsSelected() && m_pDevice->IsPreviewEnabled() != 0 &&
             m_pDevice->TakePreviewChange())
             m_pRepaintTarget->Invalidate();
-        if (IsOpen())
+        // Frames the device shows go on at the frame pace; the page's picture alone takes a frame
+        // when the light thread has turned, and nothing else needs one.
+        if (IsOpen() && m_pDevice->UpdateLightUse() == CZelvaronUSBDevice::LightUse::Frames)
             Arm(kTimerLightFrame, IsWireless() ? kReceiverFrameMs : kCableFrameMs);
         break;
     case kTimerConnect:
@@ -310,6 +320,7 @@ void CDeviceOptionUI::OnDeviceTimer(UINT id) {
             SendPairedChange(1);
         }
         m_pDevice->OnDeviceConnected();
+        m_bFramesBegun = true;
         Arm(kTimerLightFrame, kFirstFrameMs);
         if (m_pDevice->HasPowerReporting() != 0 && IsOpen())
             Arm(kTimerPower, kFirstPowerQueryMs);

@@ -1,6 +1,7 @@
 #pragma once
 // One device's entry in the device selector: its icon and name, the choice of its page and its
 // tick for the common light; its timers drive the attached device on the UI thread.
+#include <atomic>
 #include <memory>
 #include <mutex>
 
@@ -66,6 +67,10 @@ public:
     void RestartKeepAlive();
     void ScheduleLinkCheck(UINT milliseconds);
     void OnDeviceTimer(UINT id);
+    // Asks for a light frame soon, once the connect step has begun the frames and while the
+    // channel is open. Any thread may ask.
+    void RequestLightFrame();
+    bool HaveFramesBegun() const { return m_bFramesBegun.load(); }
 
 private:
     COptionUI* DeviceOption();
@@ -107,6 +112,7 @@ private:
     CDuiString m_sNormalIcon;
     CDuiString m_sPowerTabLayoutName;
     bool m_bShown = true;
+    std::atomic<bool> m_bFramesBegun{false};
     int m_nPowerTabIndex = -1;
     CDuiString m_sTabLayoutName;
 };

@@ -283,7 +283,15 @@ public:
     // the music-light controls of the lighting panel; the styles kept in "AudioFile.json".
     static constexpr int kSpectrumValues = 500;
     static constexpr int kScreenStatValues = 6;
+    // Names this window the producers' target; from then on the producers run as the light modes
+    // use them (UpdateCaptureUse).
     void RegisterAudioCapture();
+    // The screen sampler runs while a connected keyboard is in its screen-colour mode, the audio
+    // capture while a connected keyboard or mouse is in its music mode or the music window is
+    // open; each starts and stops as that changes. Nothing before RegisterAudioCapture.
+    void UpdateCaptureUse();
+    bool IsScreenCaptureRunning() const { return screenCapture_; }
+    bool IsAudioCaptureRunning() const { return audioCapture_; }
     // The hub has copied a spectrum (kind 1) or screen statistics (kind 2) into the buffers.
     void OnSpectrumData();
     void OnScreenColorData();
@@ -361,6 +369,8 @@ protected:
     virtual void OnSetFocusNotify(TNotifyUI& msg);
 
 private:
+    // The hub's handling of one message, before the producers are matched to the light modes.
+    LRESULT DispatchCustomMessage(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled);
     // Steps of the hub that run in any state of the suspend gate.
     void HandleWindowState(UINT uMsg, WPARAM wParam);
     // The hub's numbered and system messages, behind the suspend gate.
@@ -474,4 +484,7 @@ private:
     CDuiString audioFilePath_;
     AudioLightInfo audioLightInfo_;
     HWND musicWindow_ = nullptr;
+    bool captureRegistered_ = false;
+    bool screenCapture_ = false;
+    bool audioCapture_ = false;
 };

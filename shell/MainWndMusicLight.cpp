@@ -1,9 +1,11 @@
 // Music and screen light: the capture producers feed the current keyboard and mouse, the
 // lighting panel's music-light controls reach the device, and the styles live in "AudioFile.json".
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <system_error>
+#include <utility>
 
 #include "capture/AudioRecorImpl.h"
 #include "devicelink/WindowMessages.h"
@@ -25,6 +27,9 @@ constexpr const wchar_t* kAudioFileName = L"AudioFile.json";
 constexpr int kFramesPerHandOver = 2;
 constexpr int kKeyboardBands = 25;
 constexpr int kMouseBands = 10;
+constexpr uint8_t kKeyboardMusicMode = 29;
+constexpr uint8_t kKeyboardScreenMode = 30;
+constexpr uint8_t kMouseMusicMode = 11;
 
 // Band b: the mean of the first four of its five changes.
 int32_t BandLevel(const std::array<int32_t, CMainWnd::kSpectrumValues>& change, int band)
@@ -74,10 +79,30 @@ void SetColour(AudioLightRecord& record, DWORD colour, bool clearSevenColours)
 
 void CMainWnd::RegisterAudioCapture()
 {
+    CSingleton<CAudioRecorImpl>::GetInstance()->Command(kCaptureCommandMagic, kCaptureSetTarget,
+                                                        reinterpret_cast<UINT_PTR>(m_hWnd));
+    captureRegistered_ = true;
+    UpdateCaptureUse();
+}
+
+void CMainWnd::UpdateCaptureUse()
+{
+    if (!captureRegistered_)
+        return;
+    const auto inMode = [](const std::vector<CZelvaronUSBDevice*>& list, int mode) {
+        return std::any_of(list.begin(), list.end(), [mode](CZelvaronUSBDevice* device) {
+            return device->CommandChannel().IsOpen() != 0 && device->GetLightInfo().SelectItem == mode;
+        });
+    };
+    const bool screen = inMode(Keyboards(), kKeyboardScreenMode);
+    const bool audio =
+        musicWindow_ != nullptr || inMode(Keyboards(), kKeyboardMusicMode) || inMode(Mice(), kMouseMusicMode);
+    // The flags change first: a start sends this window a notice, whose handling looks again.
     CAudioRecorImpl* capture = CSingleton<CAudioRecorImpl>::GetInstance();
-    capture->Command(kCaptureCommandMagic, kCaptureSetTarget, reinterpret_cast<UINT_PTR>(m_hWnd));
-    capture->Command(kCaptureCommandMagic, kCaptureStartScreen, 0);
-    capture->Command(kCaptureCommandMagic, kCaptureStartAudio, 0);
+    if (std::exchange(screenCapture_, screen) != screen)
+        capture->Command(kCaptureCommandMagic, screen ? kCaptureStartScreen : kCaptureStopScreen, 0);
+    if (std::exchange(audioCapture_, audio) != audio)
+        capture->Command(kCaptureCommandMagic, audio ? kCaptureStartAudio : kCaptureStopAudio, 0);
 }
 
 void CMainWnd::ReceiveCaptureData(WPARAM wParam, LPARAM lParam)
@@ -271,11 +296,13 @@ void CMainWnd::OpenMusicSettings()
     musicWindow_ = styles.Create(m_hWnd, L"  ", WS_POPUP | WS_VISIBLE, WS_EX_TOOLWINDOW, 0, 0, 369, 276);
     if (musicWindow_ == nullptr)
         return;
+    UpdateCaptureUse();
     styles.SetDPI(dpi_);
     styles.SetAudioLightInfo(LoadAudioLightInfo());
     styles.CenterWindow();
     const UINT result = styles.ShowModal();
     musicWindow_ = nullptr;
+    UpdateCaptureUse();
     if (result != 1)
         return;
     const AudioLightInfo info = styles.GetAudioLightInfo();

@@ -59,6 +59,8 @@ void CMainWnd::Notify(TNotifyUI& msg)
             if (msg.sType != type.type)
                 continue;
             RouteNotification(*this, msg, type.stages);
+            // The action may have changed a light mode the producers serve.
+            UpdateCaptureUse();
             if (type.after == AfterRouting::End)
                 return;
             break;

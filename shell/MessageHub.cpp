@@ -62,6 +62,14 @@ void CMainWnd::HandleWindowState(UINT uMsg, WPARAM wParam)
 
 LRESULT CMainWnd::HandleCustomMessage(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled)
 {
+    const LRESULT result = DispatchCustomMessage(uMsg, wParam, lParam, bHandled);
+    // Whatever the message did may have changed a light mode or a device the producers serve.
+    UpdateCaptureUse();
+    return result;
+}
+
+LRESULT CMainWnd::DispatchCustomMessage(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled)
+{
     bHandled = FALSE;
     HandleWindowState(uMsg, wParam);
     if (uMsg == Registered().productActivate)

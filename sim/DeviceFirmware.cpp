@@ -140,12 +140,12 @@ void DeviceFirmware::SetMemory(Region region, size_t offset, const std::vector<u
 
 std::vector<DeviceFirmware::Received> DeviceFirmware::ReceivedPackets() const {
     std::lock_guard lock(mutex_);
-    return received_;
+    return received_.Entries();
 }
 
 std::vector<DeviceFirmware::ControlReport> DeviceFirmware::ControlReports() const {
     std::lock_guard lock(mutex_);
-    return controlReports_;
+    return controlReports_.Entries();
 }
 
 int DeviceFirmware::BeginCount() const {
@@ -165,15 +165,15 @@ bool DeviceFirmware::HostLighting() const {
 
 void DeviceFirmware::ClearReceived() {
     std::lock_guard lock(mutex_);
-    received_.clear();
-    controlReports_.clear();
+    received_.Clear();
+    controlReports_.Clear();
 }
 
 void DeviceFirmware::OnOutputReport(Link link, uint8_t interfaceNumber, const uint8_t* report, size_t length,
                                     hid::OutputPipe pipe) {
     if (pipe == hid::OutputPipe::Control) {
         std::lock_guard lock(mutex_);
-        controlReports_.push_back({link, std::vector<uint8_t>(report, report + length)});
+        controlReports_.Add({link, std::vector<uint8_t>(report, report + length)});
         return;
     }
     if (interfaceNumber != config_.commandInterface || length < kPacketSize || report[0] != kCommandReportId) return;
@@ -185,7 +185,7 @@ void DeviceFirmware::OnOutputReport(Link link, uint8_t interfaceNumber, const ui
     std::chrono::nanoseconds latency{0};
     {
         std::lock_guard lock(mutex_);
-        received_.push_back({link, request});
+        received_.Add({link, request});
         fault = TakeFaultLocked(request.Command());
         reply = AnswerLocked(link, request);
         latency = latency_;

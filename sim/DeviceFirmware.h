@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/hid/VirtualBus.h"
+#include "sim/BoundedHistory.h"
 #include "sim/Packet.h"
 
 namespace sim {
@@ -100,7 +101,7 @@ public:
     // Any input report on one interface of one link, as the interface sends it.
     bool SendInputReport(Link link, uint8_t interfaceNumber, std::vector<uint8_t> report);
 
-    // What the firmware keeps.
+    // What the firmware keeps; of what it was sent, the latest entries (BoundedHistory).
     std::vector<uint8_t> Memory(Region region, size_t offset, size_t length) const;
     void SetMemory(Region region, size_t offset, const std::vector<uint8_t>& bytes);
     std::vector<Received> ReceivedPackets() const;
@@ -133,8 +134,8 @@ private:
     std::array<hid::PlugId, 2> plugged_{0, 0};
     std::array<std::vector<uint8_t>, kRegionCount> memory_;
     std::deque<FaultPlan> faults_;
-    std::vector<Received> received_;
-    std::vector<ControlReport> controlReports_;
+    BoundedHistory<Received> received_;
+    BoundedHistory<ControlReport> controlReports_;
     std::chrono::nanoseconds latency_{0};
     bool linkUp_ = true;
     int busyAnswers_ = 0;

@@ -32,6 +32,9 @@ CZelvaronUSBDevice::CZelvaronUSBDevice() = default;
 
 CZelvaronUSBDevice::~CZelvaronUSBDevice() {
     keyLayoutContainer_ = nullptr;
+    // Whichever of the two goes first unlinks the other.
+    if (optionItem_ != nullptr && optionItem_->GetDevice() == this)
+        optionItem_->AttachDevice(nullptr);
     optionItem_ = nullptr;
     powerPanel_ = nullptr;
     keyButtons_.clear();
@@ -165,8 +168,12 @@ void CZelvaronUSBDevice::SetLightInfo(uint32_t word0, uint32_t word1, uint32_t w
     bytes[13] = static_cast<uint8_t>(word3 >> 8);
     LightInfoRecord record;
     std::memcpy(&record, bytes, sizeof(bytes));
-    // The light thread reads the light settings while they change.
-    light::StoreLightInfo(lightInfo_, record);
+    StoreLightSettings(record);
+}
+
+void CZelvaronUSBDevice::StoreLightSettings(const LightInfoRecord& info) {
+    light::StoreLightInfo(lightInfo_, info);
+    LightUseChanged();
 }
 
 void CZelvaronUSBDevice::SetAudioLightInfo(uint32_t word0, uint32_t word1, uint32_t word2) {
@@ -316,8 +323,7 @@ void CZelvaronUSBDevice::SendLightFrame() {
             frame[3 * i + 2] = ScaledComponent(entry, 16);
         }
     }
-    // Only the mouse's music mode is streamed by the base body.
-    if (lightInfo_.SelectItem != 11)
+    if (!CZelvaronUSBDevice::StreamsLightFrames())
         return;
     const int positions = commandChannel_.IsWireless() != 0 ? ledCount_ : infoBlock_.PositionCount();
     const int length = std::min(3 * positions, static_cast<int>(frame.size()));
@@ -362,6 +368,7 @@ void CZelvaronUSBDevice::RotatePattern(int right) { light::RotatePattern(lightPa
 
 void CZelvaronUSBDevice::ShowFunctionPanel(int type) {
     functionPanel_ = type;
+    LightUseChanged();
     if (GetManager() == nullptr)
         return;
     if (functionSwitch_ == nullptr)
@@ -455,6 +462,52 @@ void CZelvaronUSBDevice::EnableHostLighting(int flag) {
     hostLighting_ = flag;
     if (flag != 0 && kind_ == kKindKeyboard)
         commandChannel_.CmdHostLighting();
+    LightUseChanged();
+}
+
+void CZelvaronUSBDevice::EnablePreview(int flag) {
+    preview_ = flag;
+    LightUseChanged();
+}
+
+bool CZelvaronUSBDevice::StreamsLightFrames() const {
+    constexpr uint8_t kMouseMusicMode = 11;
+    return light::Load(lightInfo_.SelectItem) == kMouseMusicMode;
+}
+
+CZelvaronUSBDevice::LightUse CZelvaronUSBDevice::UpdateLightUse() {
+    // Before the tab item's connect step has begun the frames nothing says who sees the light:
+    // it is wanted.
+    if (optionItem_ == nullptr || !optionItem_->HaveFramesBegun())
+        return lightUse_.load();
+    LightUse use = LightUse::None;
+    if (hostLighting_ != 0 && StreamsLightFrames())
+        use = LightUse::Frames;
+    else if (hostLighting_ != 0 && preview_ != 0 && optionItem_->IsSelected() && ShowsLightPreview())
+        use = LightUse::Preview;
+    if (lightUse_.exchange(use) == LightUse::None && use != LightUse::None)
+        lightThread_.Wake();
+    return use;
+}
+
+void CZelvaronUSBDevice::LightUseChanged() {
+    const LightUse before = lightUse_.load();
+    // Frames going on at their pace need no extra one.
+    if ((UpdateLightUse() != LightUse::Frames || before != LightUse::Frames) && optionItem_ != nullptr)
+        optionItem_->RequestLightFrame();
+}
+
+void CZelvaronUSBDevice::OfferPreviewFrame() {
+    if (lightUse_.load() != LightUse::Preview)
+        return;
+    std::lock_guard<std::mutex> lock(optionItemLock_);
+    if (optionItem_ != nullptr)
+        optionItem_->RequestLightFrame();
+}
+
+void CZelvaronUSBDevice::SetOptionItem(CDeviceOptionUI* item) {
+    std::lock_guard<std::mutex> lock(optionItemLock_);
+    optionItem_ = item;
 }
 
 void CZelvaronUSBDevice::ReadPowerStatus() {
@@ -477,7 +530,13 @@ bool CZelvaronUSBDevice::IsReceiverLinkUp() {
 CLightThread::Gate CZelvaronUSBDevice::LightGate() {
     if (commandChannel_.IsOpen() == 0)
         return CLightThread::Gate::Closed;
-    return commandChannel_.GetLightSync() != 0 ? CLightThread::Gate::Synced : CLightThread::Gate::Open;
+    if (lightUse_.load() == LightUse::None)
+        return CLightThread::Gate::Idle;
+    if (commandChannel_.GetLightSync() == 0)
+        return CLightThread::Gate::Open;
+    // The common light paints the LEDs meanwhile; the picture shows them all the same.
+    OfferPreviewFrame();
+    return CLightThread::Gate::Synced;
 }
 
 void CZelvaronUSBDevice::PlayEffectListAs(LightDeviceKind kind) {

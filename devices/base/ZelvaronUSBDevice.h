@@ -4,6 +4,7 @@
 // links). The virtual operations are the device interface the main window, the device manager
 // and the device tab item work through; their order is fixed.
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <map>
 #include <mutex>
@@ -136,14 +137,27 @@ public:
     CControlUI* GetKeyLayoutContainer() const { return keyLayoutContainer_; }
 
     // Links and state.
-    void SetOptionItem(CDeviceOptionUI* item) { optionItem_ = item; }
+    // The light thread asks the tab item for frames: the link changes under a lock. The item and
+    // the device unlink each other when either goes.
+    void SetOptionItem(CDeviceOptionUI* item);
     CDeviceOptionUI* GetOptionItem() const { return optionItem_; }
     void SetPowerState(int state);
     int GetPowerState() const { return powerState_; }
     void EnableHostLighting(int flag);
     int IsHostLightingEnabled() const { return hostLighting_; }
-    void EnablePreview(int flag) { preview_ = flag; }
+    void EnablePreview(int flag);
     int IsPreviewEnabled() const { return preview_; }
+    // What the light is wanted for: nothing, the page's picture in view, or frames the device
+    // shows. The light thread turns only while it is wanted, and the frame timer runs at the frame
+    // pace only for frames; for the picture alone the light thread asks for a frame after a turn.
+    enum class LightUse { None, Preview, Frames };
+    // Works the use out again on the UI thread, once the tab item's connect step has begun the
+    // frames (wanted until then); the light thread wakes when the light became wanted.
+    LightUse UpdateLightUse();
+    LightUse GetLightUse() const { return lightUse_.load(); }
+    // Something the use depends on changed: works it out again and asks for one frame, which shows
+    // the change (and goes on at the frame pace while frames are wanted).
+    void LightUseChanged();
     // Whether an LED button of the page changed its light since the last call that said so;
     // the frame timer repaints the picture only then.
     bool TakePreviewChange() { return std::exchange(previewChanged_, false); }
@@ -184,8 +198,17 @@ protected:
     void BindProfileAndLightPanels();
     // Binds the page's macro and key-set panels.
     void BindMacroPanels();
-    // The light thread's gate over the command channel.
+    // The light thread's gate over the command channel and the light's use.
     CLightThread::Gate LightGate();
+    // Whether the device shows host frames in its light mode: the base body streams only the
+    // mouse's music mode.
+    virtual bool StreamsLightFrames() const;
+    // Whether the page's LED buttons show the light on the page's present panel.
+    virtual bool ShowsLightPreview() { return true; }
+    // Stores new light settings for the light thread, which reads them while they change.
+    void StoreLightSettings(const LightInfoRecord& info);
+    // After a light turn: asks for a frame when only the page's picture shows the light.
+    void OfferPreviewFrame();
     // One step of the custom effect list with the effect player of a device kind.
     void PlayEffectListAs(LightDeviceKind kind);
     // Puts the factory profile in place of the user's: loads it into profile, lets the device take
@@ -285,6 +308,11 @@ protected:
     int hostLighting_ = 1;
     int preview_ = 1;
     bool previewChanged_ = true;
+    // Wanted until first worked out, so a light thread started before the page turns.
+    std::atomic<LightUse> lightUse_{LightUse::Frames};
+    // Held while the light thread asks the tab item for a frame, and while the item changes.
+    std::mutex optionItemLock_;
+    CLightThread lightThread_;
     uint8_t effectStep_ = 0;
     uint8_t colorStep_ = 0;
     uint8_t engineByte_ = 0;

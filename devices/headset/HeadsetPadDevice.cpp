@@ -87,7 +87,7 @@ void CHeadsetPadDevice::SetLightInfo(uint32_t word0, uint32_t word1, uint32_t wo
 
 int CHeadsetPadDevice::ApplyProfileLight() {
     // The light thread reads these while they change: each byte goes as a relaxed atomic.
-    light::StoreLightInfo(lightInfo_, Profile().GetLightInfo());
+    StoreLightSettings(Profile().GetLightInfo());
     const LightInfoRecord info = lightInfo_;
     light::StoreLightInfoBytes(lightState_.bytes, info);
     {
@@ -181,12 +181,18 @@ private:
 
 void CHeadsetPadDevice::StartLightThread() {
     lightThread_.Start([this] { return LightGate(); }, [this](unsigned& count) { RunLightTurn(count); },
-                       CLightThread::Pace::SleepPerTurn);
+                       CLightThread::Pace::SleepPerTurn, [this](unsigned count) { return IdleLightTurns(count); });
 }
 
 void CHeadsetPadDevice::RunLightTurn(unsigned& count) {
     DeviceHost host(*this);
     lightEngine_.RunTurn(count, host);
+    OfferPreviewFrame();
+}
+
+unsigned CHeadsetPadDevice::IdleLightTurns(unsigned count) {
+    std::lock_guard<std::recursive_mutex> lock(perKeyLightLock_);
+    return CPerKeyLight::Animates(perKeyLights_) ? 0 : lightEngine_.IdleTurns(count);
 }
 
 void CHeadsetPadDevice::PlayEffectList() {

@@ -58,6 +58,7 @@ public:
     bool IsLightThreadRunning() const { return lightThread_.IsRunning(); }
     // One light-thread turn.
     void RunLightTurn(unsigned& count);
+    unsigned IdleLightTurns(unsigned count);
     void PlayEffectList();
     void ApplyKeyEffects();
     void KeyEffectBreathing(int start);
@@ -95,7 +96,6 @@ private:
     LightDeviceKind playerKind_;
     CHeadsetPadLightEngine lightEngine_;
     CPerKeyLight perKeyLight_;
-    CLightThread lightThread_;
     // Runs on the listener thread.
     void OnSyncCode(uint16_t code);
 

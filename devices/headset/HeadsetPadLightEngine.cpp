@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "devices/light/LightOps.h"
+#include "devices/light/LightThread.h"
 
 namespace {
 
@@ -32,6 +33,13 @@ void CHeadsetPadLightEngine::RunTurn(unsigned& count, HeadsetPadLightHost& host)
         }
     }
     host.ApplyKeyEffects();
+}
+
+unsigned CHeadsetPadLightEngine::IdleTurns(unsigned count) const {
+    const uint8_t mode = StateByte(1);
+    if (mode == kEffectListMode || mode > kLastRenderedMode)
+        return 0;
+    return CLightThread::TurnsBeforeDue(count, SpeedStep(StateByte(3)));
 }
 
 // ---- Pattern operations ----

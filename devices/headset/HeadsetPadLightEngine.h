@@ -50,6 +50,9 @@ public:
     // step (count then restarts), the effect player on every turn for the modes it owns, then
     // the per-key pass.
     void RunTurn(unsigned& count, HeadsetPadLightHost& host);
+    // After a turn left the count at `count`: the turns before the mode renders again, 0 for the
+    // effect player's modes, which play on every turn. The per-key pass is the caller's.
+    unsigned IdleTurns(unsigned count) const;
 
     // The renderers: mode 0, 7 and 6.
     void RenderWave();

@@ -68,6 +68,10 @@ public:
     int GetMicInMute() const { return micInMute_; }
     int GetMicMonitorMute() const { return micMonitorMute_; }
 
+protected:
+    // Every frame goes to the headset.
+    bool StreamsLightFrames() const override { return true; }
+
 private:
     enum class AudioDevice { Render, Capture };
     // Property calls; extra is the block after the value (the channel first), empty for none.

@@ -36,7 +36,13 @@ bool IsColorGroup(int group) { return group >= 0 && group <= kMaxColorGroup; }
 // ---- Light thread ----
 
 void CZelvaronKeyboardDevice::StartLightThread() {
-    lightThread_.Start([this] { return LightGate(); }, [this](unsigned& count) { RunLightTurn(count); });
+    lightThread_.Start([this] { return LightGate(); }, [this](unsigned& count) { RunLightTurn(count); },
+                       CLightThread::Pace::TickCount, [this](unsigned count) { return IdleLightTurns(count); });
+}
+
+unsigned CZelvaronKeyboardDevice::IdleLightTurns(unsigned count) {
+    std::lock_guard<std::recursive_mutex> lock(perKeyLightLock_);
+    return CPerKeyLight::Animates(perKeyLights_) ? 0 : lightEngine_.IdleTurns(count);
 }
 
 void CZelvaronKeyboardDevice::StopLightThread() { lightThread_.Stop(); }
@@ -44,6 +50,7 @@ void CZelvaronKeyboardDevice::StopLightThread() { lightThread_.Stop(); }
 void CZelvaronKeyboardDevice::RunLightTurn(unsigned& count) {
     KeyboardHost host(*this);
     lightEngine_.RunTurn(count, host);
+    OfferPreviewFrame();
 }
 
 // ---- Mode-change initialisation and key events ----

@@ -32,12 +32,19 @@ void CZelvaronKeyboardDevice::SendLightFrame() {
         for (int c = 0; c < 3; ++c)
             frame[3 * *f + c] = ScaledComponent(entry, 8 * c);
     }
-    if (lightInfo_.SelectItem != kMusicMode && lightInfo_.SelectItem != kScreenMode)
+    if (!StreamsLightFrames())
         return;
     const int length = std::min(3 * infoBlock_.PositionCount(), static_cast<int>(frame.size()));
     if (commandChannel_.WriteLightFrame(frame.data(), length) != kChannelDone)
         PauseAfterFailedWrite();
 }
+
+bool CZelvaronKeyboardDevice::StreamsLightFrames() const {
+    const uint8_t mode = light::Load(lightInfo_.SelectItem);
+    return mode == kMusicMode || mode == kScreenMode;
+}
+
+bool CZelvaronKeyboardDevice::ShowsLightPreview() { return GetFunctionPanel() == 1; }
 
 void CZelvaronKeyboardDevice::SetAudioSpectrum(const int32_t* values, int count) {
     if (values == nullptr)

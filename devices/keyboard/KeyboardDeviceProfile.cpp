@@ -103,7 +103,7 @@ void CZelvaronKeyboardDevice::ApplyLightMode(uint8_t mode, bool fromDevice) {
 int CZelvaronKeyboardDevice::ApplyProfileLight() {
     const uint8_t previousMode = lightState_.Mode();
     // The light thread reads these while they change: each byte goes as a relaxed atomic.
-    light::StoreLightInfo(lightInfo_, profile_.GetLightInfo());
+    StoreLightSettings(profile_.GetLightInfo());
     light::StoreAudioLightInfo(audioLightInfo_, profile_.GetAudioLightInfo());
     const LightInfoRecord info = lightInfo_;
     StoreStateBytes(lightState_, {{1, info.SelectItem}, {2, info.Light}, {3, info.Speed}, {5, info.MultiColor},
@@ -193,7 +193,7 @@ int CZelvaronKeyboardDevice::ReadDeviceRecord(int& profileIndex, int& unused) {
     StoreStateBytes(lightState_, {{1, info.SelectItem}, {2, info.Light}, {3, info.Speed}, {4, info.Fx},
                                   {5, info.MultiColor}, {6, info.Red}, {7, info.Green}, {8, info.Blue},
                                   {21, info.ZZCCLedMode}, {22, info.CustomGroup}});
-    light::StoreLightInfo(lightInfo_, info);
+    StoreLightSettings(info);
     if (info.SelectItem != previousMode || info.SelectItem == kCustomColorMode)
         ApplyLightMode(info.SelectItem, true);
     systemStages_.Key6Flag = record.bytes[20];

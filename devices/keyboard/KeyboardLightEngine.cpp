@@ -1,8 +1,10 @@
 #include "devices/keyboard/KeyboardLightEngine.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "devices/light/LightOps.h"
+#include "devices/light/LightThread.h"
 
 namespace {
 
@@ -19,6 +21,15 @@ const ModePacing* PacingFor(uint8_t mode) {
     }
 }
 
+// The count at which a mode renders at a speed level; none for the effect player's modes. A speed
+// level past the table counts as the fastest.
+std::optional<unsigned> RenderPace(uint8_t mode, uint8_t speed) {
+    const ModePacing* pacing = PacingFor(mode);
+    if (pacing == nullptr)
+        return std::nullopt;
+    return (*pacing)[std::min<std::size_t>(speed, pacing->size() - 1)];
+}
+
 std::array<bool, 256> WalkOrderMembers() {
     std::array<bool, 256> members{};
     for (uint8_t led : KeyboardWalkOrder)
@@ -31,9 +42,8 @@ std::array<bool, 256> WalkOrderMembers() {
 
 void CKeyboardLightEngine::RunTurn(unsigned& count, KeyboardLightHost& host) {
     const uint8_t mode = light::Load(f_.state[1]);
-    if (const ModePacing* pacing = PacingFor(mode)) {
-        const uint8_t speed = std::min<uint8_t>(light::Load(f_.state[3]), pacing->size() - 1);
-        if (count >= (*pacing)[speed]) {
+    if (const std::optional<unsigned> pace = RenderPace(mode, light::Load(f_.state[3]))) {
+        if (count >= *pace) {
             count = 0;
             switch (mode) {
             case 1: RenderColumnWave(); break;
@@ -72,6 +82,11 @@ void CKeyboardLightEngine::RunTurn(unsigned& count, KeyboardLightHost& host) {
         host.PlayEffectList();
     }
     host.ApplyKeyEffects();
+}
+
+unsigned CKeyboardLightEngine::IdleTurns(unsigned count) const {
+    const std::optional<unsigned> pace = RenderPace(light::Load(f_.state[1]), light::Load(f_.state[3]));
+    return pace ? CLightThread::TurnsBeforeDue(count, *pace) : 0;
 }
 
 // ---- Mode-change initialisation ----

@@ -56,6 +56,9 @@ public:
     // pacing (count then restarts), the effect player for modes the engine does not render, then
     // the per-key pass.
     void RunTurn(unsigned& count, KeyboardLightHost& host);
+    // After a turn left the count at `count`: the turns before the mode renders again, 0 for the
+    // effect player's modes, which play on every turn. The per-key pass is the caller's.
+    unsigned IdleTurns(unsigned count) const;
 
     // Mode-change initialisation.
     void ResetLightEffects();

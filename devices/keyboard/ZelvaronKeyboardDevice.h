@@ -101,6 +101,7 @@ public:
     int EffectStatic() override;
     // One light-thread turn of the keyboard.
     void RunLightTurn(unsigned& count);
+    unsigned IdleLightTurns(unsigned count);
     void PlayEffectList();
     void ApplyKeyEffects();
     void FillCustomColors(bool on);
@@ -157,6 +158,10 @@ public:
     bool IsProfileResetPending() const { return profileResetPending_.load(); }
     CKeyboardProfiledata& Profile() { return profile_; }
 
+protected:
+    bool StreamsLightFrames() const override;
+    bool ShowsLightPreview() override;
+
 private:
     CConsumerListener* Listener(int kind) override;
     void TakeProfileSettings();
@@ -181,7 +186,6 @@ private:
                                                           audioLightInfo_, musicBuffers_[0], musicBuffers_[3],
                                                           screenColorValues_}};
     CPerKeyLight perKeyLight_;
-    CLightThread lightThread_;
     KeyboardProfileRecord profileRecord_;
     std::vector<KeyAssignRecord> keyList_;
     std::vector<KeyAssignRecord> otherKeyList_;

@@ -28,6 +28,13 @@ void CPerKeyLight::ApplyKeyEffects(const List& list, std::vector<uint32_t>& leds
     KeyEffectOff(list, leds);
 }
 
+bool CPerKeyLight::Animates(const List& list) {
+    return std::any_of(list.begin(), list.end(), [](const LightInfoRecord& entry) {
+        return entry.Valid != 0 &&
+               (entry.SelectItem == kBreathing || entry.SelectItem == kCycling || entry.SelectItem == kBlink);
+    });
+}
+
 void CPerKeyLight::KeyEffectBreathing(const List& list, std::vector<uint32_t>& leds, bool init) {
     if (init)
         breathing_.fill({});

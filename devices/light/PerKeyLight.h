@@ -16,6 +16,9 @@ public:
     // The five passes in their order: breathing, static colour, colour cycling, blink, dark.
     void ApplyKeyEffects(const List& list, std::vector<uint32_t>& leds);
 
+    // Whether a pass changes the light from turn to turn (breathing, colour cycling, blink).
+    static bool Animates(const List& list);
+
     // A pass called with init set first resets its state, then draws like any other call.
     void KeyEffectBreathing(const List& list, std::vector<uint32_t>& leds, bool init);
     void KeyEffectStatic(const List& list, std::vector<uint32_t>& leds);

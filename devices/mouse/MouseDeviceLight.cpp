@@ -27,7 +27,8 @@ private:
 }  // namespace
 
 void CZelvaronMouseDevice::StartLightThread() {
-    lightThread_.Start([this] { return LightGate(); }, [this](unsigned& count) { RunLightTurn(count); });
+    lightThread_.Start([this] { return LightGate(); }, [this](unsigned& count) { RunLightTurn(count); },
+                       CLightThread::Pace::TickCount, [this](unsigned count) { return lightEngine_.IdleTurns(count); });
 }
 
 void CZelvaronMouseDevice::StopLightThread() { lightThread_.Stop(); }
@@ -35,6 +36,7 @@ void CZelvaronMouseDevice::StopLightThread() { lightThread_.Stop(); }
 void CZelvaronMouseDevice::RunLightTurn(unsigned& count) {
     MouseHost host(*this);
     lightEngine_.RunTurn(count, host);
+    OfferPreviewFrame();
 }
 
 void CZelvaronMouseDevice::TriggerClickLight(int, int) { lightEngine_.TriggerClickLight(); }

@@ -84,7 +84,7 @@ void CZelvaronMouseDevice::LoadDefaultProfile() {
 int CZelvaronMouseDevice::ApplyProfileLight() {
     const uint8_t previousMode = light::Load(lightState_.Mode());
     // The light thread reads these while they change: each byte goes as a relaxed atomic.
-    light::StoreLightInfo(lightInfo_, profile_.GetLightInfo());
+    StoreLightSettings(profile_.GetLightInfo());
     audioLightInfo_ = profile_.GetAudioLightInfo();
     const LightInfoRecord info = lightInfo_;
     light::StoreLightInfoBytes(lightState_.bytes, info);
@@ -197,7 +197,7 @@ int CZelvaronMouseDevice::ReadDeviceRecord(int& profileIndex) {
     info.Red = record.bytes[6];
     info.Green = record.bytes[7];
     info.Blue = record.bytes[8];
-    light::StoreLightInfo(lightInfo_, info);
+    StoreLightSettings(info);
     if (record.bytes[1] != previousMode && record.bytes[1] == kMusicMode)
         ResetLightEffects();
     profile_.SetActiveDpiStage(record.ActiveStage());

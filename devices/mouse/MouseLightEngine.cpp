@@ -1,8 +1,10 @@
 #include "devices/mouse/MouseLightEngine.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "devices/light/LightOps.h"
+#include "devices/light/LightThread.h"
 
 namespace {
 
@@ -16,18 +18,25 @@ const std::array<uint8_t, 5>* PacingFor(uint8_t mode) {
     }
 }
 
+// The count at which a mode renders at a speed level; none for the effect player's modes. A speed
+// level past the table, as a device or file may hold, counts as the fastest.
+std::optional<unsigned> RenderPace(uint8_t mode, uint8_t speed) {
+    const std::array<uint8_t, 5>* pacing = PacingFor(mode);
+    if (pacing == nullptr)
+        return std::nullopt;
+    return (*pacing)[std::min<std::size_t>(speed, pacing->size() - 1)];
+}
+
 }  // namespace
 
 void CMouseLightEngine::RunTurn(unsigned& count, MouseLightHost& host) {
     const uint8_t mode = light::Load(f_.mode);
-    const std::array<uint8_t, 5>* pacing = PacingFor(mode);
-    if (pacing == nullptr) {
+    const std::optional<unsigned> pace = RenderPace(mode, light::Load(f_.speed));
+    if (!pace) {
         host.PlayEffectList();
         return;
     }
-    // A speed level past the table, as a device or file may hold, counts as the fastest.
-    const uint8_t speed = std::min<uint8_t>(light::Load(f_.speed), pacing->size() - 1);
-    if (count < (*pacing)[speed])
+    if (count < *pace)
         return;
     count = 0;
     switch (mode) {
@@ -45,6 +54,11 @@ void CMouseLightEngine::RunTurn(unsigned& count, MouseLightHost& host) {
     case 11: RenderMusic(); break;
     default: break;
     }
+}
+
+unsigned CMouseLightEngine::IdleTurns(unsigned count) const {
+    const std::optional<unsigned> pace = RenderPace(light::Load(f_.mode), light::Load(f_.speed));
+    return pace ? CLightThread::TurnsBeforeDue(count, *pace) : 0;
 }
 
 void CMouseLightEngine::ResetLightEffects() {

@@ -58,6 +58,9 @@ public:
     // One light-thread turn: the current mode's generator when count has reached the mode's
     // pacing (count then restarts), the effect player every turn for the modes past 11.
     void RunTurn(unsigned& count, MouseLightHost& host);
+    // After a turn left the count at `count`: the turns before the mode renders again, 0 for the
+    // effect player's modes, which play on every turn.
+    unsigned IdleTurns(unsigned count) const;
 
     // The ripple bitmaps and band levels restart; called when the music mode is applied.
     void ResetLightEffects();

@@ -190,7 +190,6 @@ private:
         ledColors_, lightInfo_, lightState_.bytes[1], lightState_.bytes[3], effectStep_, colorStep_, engineByte_,
         reactiveLevels_, ledColorIndexes_, lightPattern_, audioLightInfo_,
         std::span<int32_t, kMouseBandCount>(screenColorValues_.data() + kMouseBandOffset, kMouseBandCount)}};
-    CLightThread lightThread_;
     int logoLedIndex_ = -1;
     std::vector<CDeviceKeyButtonUI*> secondLedRow_;
     CDeviceKeyButtonUI* logoButton_ = nullptr;

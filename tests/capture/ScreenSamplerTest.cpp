@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 #include "devicelink/WindowMessages.h"
 #include "tests/capture/CaptureTestSupport.h"
 
@@ -135,6 +138,31 @@ TEST_F(ScreenSamplerThreadTest, SendsTheStatisticsPassAfterPass) {
     const size_t sent = target.blocks.size();
     capturetest::PumpFor(std::chrono::milliseconds(100));
     EXPECT_EQ(target.blocks.size(), sent);
+}
+
+// The sampler never waits for the target: while it handles nothing the passes go on, and what it
+// is sent then is the latest pass's result.
+TEST_F(ScreenSamplerThreadTest, PassesGoOnWhileTheTargetIsBusyAndItGetsOnlyTheLatest) {
+    capturetest::ScopedCaptureTarget scoped(target.Handle());
+    StartScreenSampler();
+    // This thread handles nothing meanwhile; it only moves the clock on.
+    const auto passes = [&](int count) {
+        const int from = image.Reads();
+        for (int i = 0; i < 5000 && image.Reads() < from + count; ++i) {
+            clock.clock.Advance(win::kTickStep);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        ASSERT_GE(image.Reads(), from + count);
+    };
+    passes(5);
+    Paint(image, 0x0000FF, 0x0000FF);
+    passes(5);
+    EXPECT_TRUE(target.Blocks(COPYDATA_SCREEN_COLOR_STATS).empty());
+    ASSERT_TRUE(PumpUntil([&] { return !target.Blocks(COPYDATA_SCREEN_COLOR_STATS).empty(); }));
+    StopScreenSampler();
+    // No green pass is left over: each waiting result gave way to the next.
+    EXPECT_EQ(capturetest::BlockAs<ScreenColorStats>(target.Blocks(COPYDATA_SCREEN_COLOR_STATS).front()),
+              (ScreenColorStats{0, 0, 255, 0, 0, 0}));
 }
 
 TEST_F(ScreenSamplerThreadTest, StopsWhileItsSendWaitsForABusyTarget) {

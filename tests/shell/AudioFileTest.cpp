@@ -177,6 +177,23 @@ protected:
     }
 };
 
+// The music window shows the music light, so the sound is captured while it is open.
+TEST_F(MusicSettingsTest, TheSoundIsCapturedWhileTheMusicWindowIsOpen)
+{
+    Open();
+    clocks.clock.SetAutoAdvance(true);
+    // Past the start-up step that names the window the producers' target.
+    PumpFor(std::chrono::milliseconds(200));
+    EXPECT_FALSE(window->IsAudioCaptureRunning());
+    bool capturing = false;
+    OpenStyleWindow([&](HWND styles, CPaintManagerUI& manager) {
+        capturing = window->IsAudioCaptureRunning();
+        Click(styles, manager.FindControl(L"closebtn"));
+    });
+    EXPECT_TRUE(capturing);
+    EXPECT_FALSE(window->IsAudioCaptureRunning());
+}
+
 TEST_F(MusicSettingsTest, AConfirmedStyleWindowIsSavedIntoTheUserFile)
 {
     Open();

@@ -31,7 +31,8 @@ protected:
 
 TEST_F(LightSyncThreadTest, TheCommonStaticLightReachesEveryFollowingDevice)
 {
-    OpenWithDevices();
+    // Past the connect steps: reading a device's record ends its following of the common light.
+    OpenWithAllDevices();
     CZelvaronUSBDevice* mouseDevice = window->Mice().at(0);
     mouseDevice->GetOptionItem()->SetSelected(true);
     window->UpdateCurrentSelection();

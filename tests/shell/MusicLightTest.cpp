@@ -25,6 +25,7 @@ using Spectrum = std::array<int32_t, CMainWnd::kSpectrumValues>;
 
 constexpr uint8_t kKeyboardMusicMode = 29;
 constexpr uint8_t kKeyboardScreenMode = 30;
+constexpr uint8_t kMouseMusicMode = 11;
 
 class MusicLightTest : public shelltest::MainWindowFixture {
 protected:
@@ -64,6 +65,31 @@ Spectrum WithBins(int first, int last, int32_t value)
     Spectrum spectrum{};
     std::fill(spectrum.begin() + first, spectrum.begin() + last + 1, value);
     return spectrum;
+}
+
+// Each producer runs only while a light mode uses it: the screen sampler while a keyboard is in
+// the screen-colour mode, the audio capture while a keyboard or a mouse is in its music mode. A
+// mode change is handled at once, and a producer stops when its last user leaves.
+TEST_F(MusicLightTest, ProducersRunOnlyWhileALightModeUsesThem)
+{
+    OpenWithAllDevices();
+    const auto producers = [&] {
+        PumpFor(std::chrono::milliseconds(20));
+        return std::pair{window->IsScreenCaptureRunning(), window->IsAudioCaptureRunning()};
+    };
+    EXPECT_EQ(producers(), std::pair(false, false)) << "the default modes use neither";
+    SetMode(*Keyboard(), kKeyboardScreenMode);
+    EXPECT_EQ(producers(), std::pair(true, false));
+    SetMode(*Keyboard(), kKeyboardMusicMode);
+    EXPECT_EQ(producers(), std::pair(false, true));
+    SetMode(*Mouse(), kMouseMusicMode);
+    SetMode(*Keyboard(), 5);
+    EXPECT_EQ(producers(), std::pair(false, true)) << "the mouse still uses the sound";
+    SetMode(*Mouse(), 0);
+    EXPECT_EQ(producers(), std::pair(false, false));
+    SetMode(*Keyboard(), kKeyboardMusicMode);
+    keyboard->Unplug(sim::Link::Cable);
+    EXPECT_TRUE(PumpUntil([&] { return !window->IsAudioCaptureRunning(); })) << "its only user left";
 }
 
 TEST_F(MusicLightTest, EveryThirdSpectrumHandsTheChangeBandsToTheKeyboardAndTheMouse)

@@ -50,6 +50,15 @@ void Canvas::BlendPixel(int x, int y, uint32_t argb, uint32_t coverage) {
 
 void Canvas::FillRect(const Rect& rect, uint32_t argb) {
     Rect area = rect.Intersect(clip_);
+    if (area.IsEmpty() || Alpha(argb) == 0) return;
+    // An opaque colour covers what was there: its rows are filled, not blended.
+    if (Alpha(argb) == 0xFF) {
+        for (int y = area.top; y < area.bottom; ++y) {
+            uint32_t* row = target_.Row(y);
+            std::fill(row + area.left, row + area.right, argb);
+        }
+        return;
+    }
     for (int y = area.top; y < area.bottom; ++y) {
         uint32_t* row = target_.Row(y);
         for (int x = area.left; x < area.right; ++x) row[x] = BlendOver(row[x], argb);

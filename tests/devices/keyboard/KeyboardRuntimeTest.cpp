@@ -164,6 +164,52 @@ TEST_F(KeyboardPage, TabTimersConnectAndStreamOnTheFakeClock) {
     EXPECT_EQ(firmware->LightFrameCount(), frames);
 }
 
+// The light turns only while something wants it: the page's picture in view (its tab chosen and
+// the lighting panel shown) or the frames the keyboard shows (music and screen modes). Otherwise
+// the light waits where it is, and the frame timer stops after the frame that showed the change.
+TEST_F(KeyboardPage, LightRunsOnlyWhileItsPictureIsSeenOrItsFramesAreShown) {
+    using Use = CZelvaronUSBDevice::LightUse;
+    PlugCable();
+    page->Option()->StartConnectTimer();
+    ASSERT_TRUE(PumpUntil(clock, [&] { return !page->MessagesOf(WM_REFRESH_LINK_STATE).empty(); }));
+    // The many-coloured column wave at its fastest, which the keyboard shows on its own.
+    keyboard->SetLightInfo(1 | 4 << 8 | 4 << 16, 1, 0, 0);
+    keyboard->SaveProfile();
+    keyboard->ApplyProfileLight();
+    ASSERT_TRUE(PumpUntil(clock, [&] { return keyboard->GetLightUse() == Use::None; }));
+    const auto pumpFor = [&](std::chrono::nanoseconds time) {
+        const auto end = win::Now() + time;
+        ASSERT_TRUE(PumpUntil(clock, [&] { return win::Now() >= end; }));
+    };
+    // A turn under way as the light stopped being wanted ends first.
+    pumpFor(100ms);
+    const uint32_t resting = keyboard->GetLedColor(0);
+    pumpFor(1s);
+    EXPECT_EQ(keyboard->GetLedColor(0), resting) << "no turn while nobody sees the light";
+
+    page->Option()->SetSelected(true);
+    keyboard->ShowFunctionPanel(1);
+    EXPECT_EQ(keyboard->GetLightUse(), Use::Preview);
+    const DWORD shown = keyboard->GetLedButton(0)->GetLightColor();
+    ASSERT_TRUE(PumpUntil(clock, [&] { return keyboard->GetLedColor(0) != resting; }));
+    ASSERT_TRUE(PumpUntil(clock, [&] { return keyboard->GetLedButton(0)->GetLightColor() != shown; }))
+        << "the light thread asks for the frames the picture shows";
+
+    keyboard->SetLightInfo(29 | 4 << 8 | 2 << 16, 0, 0, 0);
+    EXPECT_EQ(keyboard->GetLightUse(), Use::Frames);
+    ASSERT_TRUE(PumpUntil(clock, [&] { return firmware->LightFrameCount() >= 3; }));
+
+    keyboard->SetLightInfo(1 | 4 << 8 | 4 << 16, 1, 0, 0);
+    page->Option()->SetSelected(false);
+    ASSERT_TRUE(PumpUntil(clock, [&] { return keyboard->GetLightUse() == Use::None; }));
+    pumpFor(100ms);
+    const int frames = firmware->LightFrameCount();
+    const uint32_t stopped = keyboard->GetLedColor(0);
+    pumpFor(1s);
+    EXPECT_EQ(firmware->LightFrameCount(), frames);
+    EXPECT_EQ(keyboard->GetLedColor(0), stopped);
+}
+
 TEST_F(KeyboardPage, FrameTimerRepaintsThePictureOnlyAfterALedButtonChanged) {
     keyboard->ShowFunctionPanel(1);
     page->Option()->SetSelected(true);

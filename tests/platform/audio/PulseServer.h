@@ -20,6 +20,7 @@ public:
     // Why the server could not start, for the test's skip message.
     const std::string& Failure() const { return failure_; }
     const std::string& Address() const { return address_; }
+    pid_t Pid() const { return pid_; }
 
     // Plays bursts of a 1 kHz tone (100 ms on, 100 ms off) into the default sink until stopped.
     bool StartTone();

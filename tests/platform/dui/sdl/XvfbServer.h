@@ -19,6 +19,7 @@ public:
     // Why the server could not start, for the test's skip message.
     const std::string& Failure() const { return failure_; }
     const std::string& Display() const { return display_; }
+    pid_t Pid() const { return pid_; }
 
 private:
     pid_t pid_ = -1;
