@@ -1,6 +1,8 @@
 // End to end: the controls as a user meets them on the display, with real input and the pixels
 // the X server shows: a slider's thumb after a drag to its ends, a long combo's drop-down, an
 // edit's Ctrl+A, a message box's Escape.
+#include <ostream>
+
 #include "panels/LightControlUI.h"
 #include "platform/dui/EditUI.h"
 #include "platform/dui/SliderUI.h"
@@ -117,6 +119,7 @@ struct DropDownCase {
     const char* screen;
     bool opensBelow;
 };
+void PrintTo(const DropDownCase& c, std::ostream* os) { *os << c.screen; }
 
 class ComboDropDownEndToEndTest : public ControlsEndToEndTest, public ::testing::WithParamInterface<DropDownCase> {
 protected:
