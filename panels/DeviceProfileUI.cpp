@@ -202,15 +202,9 @@ int CDeviceProfileUI::GetSelectedIndex() {
 }
 
 void CDeviceProfileUI::SelectFunctionTab(int number) {
-    // Every device page holds these tabs under one group name; each page's are made a group of
-    // their own, or selecting one page's tab would clear the others' (the last page bound won).
-    CDuiString group;
-    group.Format(L"device_function_tab_%p", static_cast<void*>(this));
     for (int i = 0; i < 8; ++i)
-        if (auto* tab = static_cast<COptionUI*>(Find(kFunctionTabs[i]))) {
-            tab->SetGroup(group);
+        if (auto* tab = static_cast<COptionUI*>(Find(kFunctionTabs[i])))
             tab->Selected(i + 1 == number, false);
-        }
 }
 
 void CDeviceProfileUI::ResetProfile() {
@@ -324,14 +318,15 @@ void CDeviceProfileUI::AppendProfile(const CDuiString& name, Json::Value documen
     CJsonFile::WriteJson(m_sDataFolder + Utf8ToDuiString(uuid) + L".Json", document);
 }
 
-void CDeviceProfileUI::AddProfile() {
+bool CDeviceProfileUI::AddProfile() {
     if (Combo() == nullptr || TellLimit())
-        return;
+        return false;
     int n = 1;
     CDuiString name = L"profile1";
     while (HasRowNamed(name))
         name.Format(L"profile%d", ++n);
     AppendProfile(name, CJsonFile::ReadJson(m_sDefaultProfilePath), true);
+    return true;
 }
 
 void CDeviceProfileUI::CopyProfile() {

@@ -39,8 +39,8 @@ public:
     // The list edits. At kMaxProfiles rows add, copy and import tell the limit and do nothing.
     static constexpr int kMaxProfiles = 50;
     // A new profile "profileN" (the smallest free N) from the default template; the list names
-    // it as selected for the next start, the combo keeps its row.
-    void AddProfile();
+    // it as selected, the combo keeps its row. False when the limit stopped it.
+    bool AddProfile();
     // The selected profile's document under its name followed by "_copy" (then "_copy2", ...),
     // shortened until the name passes RefusedName as a rename must.
     void CopyProfile();

@@ -94,8 +94,13 @@ bool CMainWnd::WriteMacrosAndKeyTable(CZelvaronUSBDevice& device)
 
 void CMainWnd::AddProfile()
 {
-    if (CDeviceProfileUI* bar = CurrentProfileBar(); bar != nullptr && AskConfirm(L"message_text_27") == 1)
-        bar->AddProfile();
+    CDeviceProfileUI* bar = CurrentProfileBar();
+    if (bar == nullptr || AskConfirm(L"message_text_27") != 1 || !bar->AddProfile())
+        return;
+    // The list names the new profile as selected: the combo shows it and the device runs it, as
+    // the next start would.
+    bar->SelectProfile(bar->GetProfileCount() - 1, false);
+    SwitchProfile(*GetCurrentDevice());
 }
 
 void CMainWnd::DeleteProfile()

@@ -4,13 +4,35 @@
 #include "panels/KeySetControlUI.h"
 #include "panels/LightControlUI.h"
 #include "panels/MacroControlUI.h"
+#include "platform/dui/OptionUI.h"
 #include "platform/dui/PaintManagerUI.h"
+
+namespace {
+
+// Every device page is built from the same panels, and an option group spans the whole window:
+// a group of one page is renamed for that page, or choosing an option on one page would clear the
+// choice of the same group on the others (the page filled last won).
+void ScopeOptionGroups(CControlUI* page) {
+    CDuiString suffix;
+    suffix.Format(L"@%p", static_cast<void*>(page));
+    page->FindControl(
+        [&](CControlUI* control) -> CControlUI* {
+            auto* option = static_cast<COptionUI*>(control->GetInterface(L"Option"));
+            if (option != nullptr && !option->GetGroup().IsEmpty())
+                option->SetGroup(option->GetGroup() + suffix);
+            return nullptr;
+        },
+        UIFIND_ALL | UIFIND_ME_FIRST);
+}
+
+}  // namespace
 
 CControlUI* CZelvaronUSBDevice::FindPageControl(const wchar_t* name) {
     return GetManager() != nullptr ? GetManager()->FindSubControlByName(this, name) : nullptr;
 }
 
 void CZelvaronUSBDevice::BindProfileAndLightPanels() {
+    ScopeOptionGroups(this);
     profilePanel_ = static_cast<CDeviceProfileUI*>(FindPageControl(L"DeviceProfileItem"));
     if (profilePanel_ != nullptr) {
         profilePanel_->SetDeviceKind(kind_);

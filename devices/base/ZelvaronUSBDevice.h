@@ -194,7 +194,8 @@ protected:
     // The listener of an interface kind; none by default.
     virtual CConsumerListener* Listener(int kind);
     CControlUI* FindPageControl(const wchar_t* name);
-    // Binds the page's profile bar and lighting panel.
+    // Binds the page's profile bar and lighting panel, after making the page's option groups its
+    // own.
     void BindProfileAndLightPanels();
     // Binds the page's macro and key-set panels.
     void BindMacroPanels();

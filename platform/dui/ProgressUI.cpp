@@ -89,15 +89,27 @@ RECT CProgressUI::FilledRect() const {
 
 void CProgressUI::PaintStatusImage(HDC hDC) { PaintTrack(hDC, 0); }
 
-void CProgressUI::PaintTrack(HDC hDC, int inset) {
-    if ((m_dwTrackColor == 0 && m_dwTrackFillColor == 0) || !hDC) return;
+RECT CProgressUI::TrackBand() const {
     const RECT& rc = m_rcItem;
     const int cross = m_bHorizontal ? rc.bottom - rc.top : rc.right - rc.left;
     const int thickness = m_nTrackSize > 0 ? std::min(Scale(m_nTrackSize), cross) : cross;
     const int before = (cross - thickness) / 2;
-    RECT track = m_bHorizontal ? RECT{rc.left + inset, rc.top + before, rc.right - inset, rc.top + before + thickness}
-                               : RECT{rc.left + before, rc.top + inset, rc.left + before + thickness, rc.bottom - inset};
+    return m_bHorizontal ? RECT{rc.left, rc.top + before, rc.right, rc.top + before + thickness}
+                         : RECT{rc.left + before, rc.top, rc.left + before + thickness, rc.bottom};
+}
+
+void CProgressUI::PaintTrack(HDC hDC, int inset) {
+    if ((m_dwTrackColor == 0 && m_dwTrackFillColor == 0) || !hDC) return;
+    RECT track = TrackBand();
+    if (m_bHorizontal) {
+        track.left += inset;
+        track.right -= inset;
+    } else {
+        track.top += inset;
+        track.bottom -= inset;
+    }
     if (IsRectEmpty(&track)) return;
+    const int thickness = m_bHorizontal ? track.bottom - track.top : track.right - track.left;
     const int length = m_bHorizontal ? track.right - track.left : track.bottom - track.top;
     const int range = m_nMax - m_nMin;
     const int filled = range > 0 ? (m_nValue - m_nMin) * length / range : 0;
@@ -118,7 +130,9 @@ void CProgressUI::PaintTrack(HDC hDC, int inset) {
 void CProgressUI::PaintForeImage(HDC hDC) {
     if (m_sForeImage.IsEmpty()) return;
     const RECT filled = FilledRect();
+    const RECT band = TrackBand();
+    RECT shown;
     RECT paint;
-    if (!IntersectRect(&paint, &filled, &m_rcPaint)) return;
-    CRenderEngine::DrawImageString(hDC, m_pManager, m_rcItem, paint, m_sForeImage);
+    if (!IntersectRect(&shown, &filled, &band) || !IntersectRect(&paint, &shown, &m_rcPaint)) return;
+    CRenderEngine::DrawImageString(hDC, m_pManager, band, paint, m_sForeImage);
 }

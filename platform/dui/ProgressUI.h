@@ -27,12 +27,14 @@ public:
 
     void SetAttribute(LPCTSTR pstrName, LPCTSTR pstrValue) override;
     void PaintStatusImage(HDC hDC) override;
-    // Draws the fore image over the filled part only.
+    // Draws the fore image over the filled part only, as thick as the track where one is drawn.
     void PaintForeImage(HDC hDC) override;
 
 protected:
     // The filled part of the control for the current value.
     RECT FilledRect() const;
+    // The band a track of the set size takes across the control, centred; all of it without one.
+    RECT TrackBand() const;
     // The track, its ends `inset` pixels in from the control's along its axis, filled up to the
     // point of the current value.
     void PaintTrack(HDC hDC, int inset);

@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cstdio>
+#include <utility>
 
 #include "platform/hid/Backend.h"
 #include "platform/hid/HidPath.h"
@@ -120,11 +121,15 @@ void VirtualBus::SendInput(PlugId id, uint8_t interfaceNumber, std::vector<uint8
         schedulerRunning_ = true;
     }
     if (start) {
-        HANDLE thread = win::StartThread([this] { RunScheduler(); });
-        std::lock_guard lock(scheduleMutex_);
-        // The one it replaces has nothing left to deliver and is on its way out.
-        if (scheduler_ != nullptr) CloseHandle(scheduler_);
-        scheduler_ = thread;
+        HANDLE replaced = win::StartThread([this] { RunScheduler(); });
+        {
+            std::lock_guard lock(scheduleMutex_);
+            std::swap(replaced, scheduler_);
+        }
+        // The one it replaces has nothing left to deliver and is on its way out. Closed without
+        // the schedule's lock: closing takes the wait lock, under which the scheduler's wait
+        // takes the schedule's.
+        if (replaced != nullptr) CloseHandle(replaced);
     }
     win::WakeWaiters();
 }

@@ -6,6 +6,7 @@
 #include "platform/dui/ControlUI.h"
 #include "platform/dui/DPI.h"
 #include "platform/dui/OptionUI.h"
+#include "platform/dui/ResourceManager.h"
 #include "platform/dui/SliderUI.h"
 #include "platform/dui/WindowApi.h"
 #include "platform/win/Messages.h"
@@ -23,6 +24,24 @@ const wchar_t* const kStyleOptions[AudioLightInfo::kStyles] = {L"audio_select_ta
 // What an emptied name edit falls back to: "第一组" .. "第四组" (group one .. four).
 const wchar_t* const kDefaultNames[AudioLightInfo::kStyles] = {L"\u7b2c\u4e00\u7ec4", L"\u7b2c\u4e8c\u7ec4",
                                                                L"\u7b2c\u4e09\u7ec4", L"\u7b2c\u56db\u7ec4"};
+// How the window's language names a style's default name.
+const wchar_t* const kDefaultNameTexts[AudioLightInfo::kStyles] = {L"Audio_Style_Name_1", L"Audio_Style_Name_2",
+                                                                   L"Audio_Style_Name_3", L"Audio_Style_Name_4"};
+
+CDuiString DefaultNameShown(int style) {
+    const CDuiString id(kDefaultNameTexts[style]);
+    const CDuiString text = CResourceManager::GetInstance()->GetText(id);
+    return text.IsEmpty() || text == id ? CDuiString(kDefaultNames[style]) : text;
+}
+
+// The file keeps a style's default name as it always did; the edit shows it in the language.
+CDuiString ShownName(int style, const CDuiString& stored) {
+    return stored == CDuiString(kDefaultNames[style]) ? DefaultNameShown(style) : stored;
+}
+
+CDuiString StoredName(int style, const CDuiString& shown) {
+    return shown.IsEmpty() || shown == DefaultNameShown(style) ? CDuiString(kDefaultNames[style]) : shown;
+}
 
 // The index of the name in the list, compared without regard to case; -1 when absent.
 template <std::size_t N>
@@ -182,7 +201,7 @@ void MusicWnd::OnWindowInit(TNotifyUI&) {
     }
     for (int style = 0; style < AudioLightInfo::kStyles; ++style)
         if (CControlUI* edit = m_pm.FindControl(kNameEdits[style]))
-            edit->SetText(m_info.names[style]);
+            edit->SetText(ShownName(style, m_info.names[style]));
 }
 
 void MusicWnd::OnSelectChanged(TNotifyUI& msg) {
@@ -211,10 +230,7 @@ void MusicWnd::OnNameKillFocus(TNotifyUI& msg) {
     const int style = IndexOf(kNameEdits, SenderName(msg));
     if (style < 0)
         return;
-    CDuiString name = msg.pSender->GetText();
-    if (name.IsEmpty()) {
-        name = kDefaultNames[style];
-        msg.pSender->SetText(name);
-    }
-    m_info.names[style] = name;
+    m_info.names[style] = StoredName(style, msg.pSender->GetText());
+    if (msg.pSender->GetText().IsEmpty())
+        msg.pSender->SetText(DefaultNameShown(style));
 }

@@ -1,5 +1,6 @@
-// End to end on the mouse: a profile added and switched to with the real pointer, a DPI stage
-// set on its slider, and both found again after the program has been restarted.
+// End to end on the mouse: a profile added (and so run), the first picked again from the
+// drop-down with the real pointer, a DPI stage set on its slider, and all found again after the
+// program has been restarted.
 #include <algorithm>
 #include <memory>
 #include <string>
@@ -45,7 +46,7 @@ protected:
     }
 };
 
-TEST_F(ProfileEndToEndTest, AnAddedProfileAndItsDpiStageAreThereAfterARestart)
+TEST_F(ProfileEndToEndTest, AnAddedProfileAndADpiStageOfTheOnePickedAgainAreThereAfterARestart)
 {
     CZelvaronMouseDevice* mouseDevice = WaitForMouse();
     ASSERT_NE(mouseDevice, nullptr);
@@ -56,6 +57,7 @@ TEST_F(ProfileEndToEndTest, AnAddedProfileAndItsDpiStageAreThereAfterARestart)
     ASSERT_NE(bar, nullptr);
     auto* combo = static_cast<CComboUI*>(Control(bar, L"device_profile_combo"));
 
+    const CDuiString first = mouseDevice->GetProfileFileName();
     {
         // The question before the add is answered yes; the click on the button is the user's.
         testsupport::ScriptedMsgBox box;
@@ -64,8 +66,10 @@ TEST_F(ProfileEndToEndTest, AnAddedProfileAndItsDpiStageAreThereAfterARestart)
         ASSERT_TRUE(PumpUntil([&] { return combo->GetCount() == 2; })) << "a real click adds a profile";
         EXPECT_EQ(box.Texts(), std::vector<std::wstring>{L"message_text_27"});
     }
-    const CDuiString first = mouseDevice->GetProfileFileName();
-    // The combo drops its rows down; a click on the second takes it.
+    EXPECT_EQ(combo->GetCurSel(), 1) << "the combo shows the added profile";
+    const CDuiString added = mouseDevice->GetProfileFileName();
+    EXPECT_NE(added, first) << "the mouse runs the added profile";
+    // The combo drops its rows down; a click on the first takes it again.
     Click(combo);
     ASSERT_TRUE(PumpUntil([&] {
         return combo->GetDropDownWindow() != nullptr && ::IsWindowVisible(combo->GetDropDownWindow()->GetHWND());
@@ -73,14 +77,13 @@ TEST_F(ProfileEndToEndTest, AnAddedProfileAndItsDpiStageAreThereAfterARestart)
     CPaintManagerUI& rows = combo->GetDropDownWindow()->GetPaintManager();
     CControlUI* row = nullptr;
     for (CControlUI* candidate : rows.FindSubControlsByClass(rows.GetRoot(), L"ButtonUI"))
-        if (static_cast<int>(candidate->GetTag()) == 1)
+        if (static_cast<int>(candidate->GetTag()) == 0)
             row = candidate;
     ASSERT_NE(row, nullptr);
     Click(row);
-    ASSERT_TRUE(PumpUntil([&] { return combo->GetCurSel() == 1; }));
-    ASSERT_TRUE(PumpUntil([&] { return mouseDevice->GetProfileFileName() != first; })) << "the switch comes 400 ms later";
-    const CDuiString second = mouseDevice->GetProfileFileName();
-    EXPECT_EQ(second, bar->GetSelectedProfileUUID());
+    ASSERT_TRUE(PumpUntil([&] { return combo->GetCurSel() == 0; }));
+    ASSERT_TRUE(PumpUntil([&] { return mouseDevice->GetProfileFileName() == first; })) << "the switch comes 400 ms later";
+    EXPECT_EQ(first, bar->GetSelectedProfileUUID());
 
     // The DPI stages are on the system tab; a click on stage 1's slider sets it there.
     Click(Control(bar, L"system_Op_tab"));
@@ -99,10 +102,10 @@ TEST_F(ProfileEndToEndTest, AnAddedProfileAndItsDpiStageAreThereAfterARestart)
     Restart();
     CZelvaronMouseDevice* again = WaitForMouse();
     ASSERT_NE(again, nullptr);
-    ASSERT_TRUE(PumpUntil([&] { return again->GetProfileFileName() == second; })) << "the added profile is chosen at start";
+    ASSERT_TRUE(PumpUntil([&] { return again->GetProfileFileName() == first; })) << "the profile last picked is chosen at start";
     auto* comboAgain = static_cast<CComboUI*>(Control(again->GetProfilePanel(), L"device_profile_combo"));
     EXPECT_EQ(comboAgain->GetCount(), 2);
-    EXPECT_EQ(comboAgain->GetCurSel(), 1);
+    EXPECT_EQ(comboAgain->GetCurSel(), 0);
     EXPECT_TRUE(PumpUntil([&] { return !again->GetProfilePath().IsEmpty(); }));
     EXPECT_EQ(StageCode(again, 1), code);
     EXPECT_TRUE(PumpUntil([&] { return static_cast<CSliderUI*>(Control(again, L"DPI_slider_1"))->GetValue() == code; }))

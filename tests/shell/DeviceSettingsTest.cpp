@@ -153,6 +153,31 @@ TEST_F(DeviceSettings, KeyboardFlagsAndPollingRateAreWrittenTheRepeatSettingsOnl
     EXPECT_TRUE(Page(L"repeat_input_richedit")->GetText().IsEmpty());
 }
 
+// The keyboard's and the mouse's report-rate options share their names: each page shows the rate
+// of its own profile from the start, whichever page was filled last.
+TEST_F(DeviceSettings, EachPageShowsItsOwnReportRateFromTheStart)
+{
+    struct Case {
+        const std::vector<CZelvaronUSBDevice*>& list;
+        const char* member;
+        const char* stages;
+        int options;
+    };
+    const Case cases[] = {
+        {window->Keyboards(), "PollingRate", "SystemStages", 4},
+        {window->Mice(), "StageActive", "ReportStages", 5},
+    };
+    for (const Case& c : cases) {
+        Show(c.list);
+        SCOPED_TRACE(c.member);
+        const int rate = Saved()[c.stages][c.member].asInt();
+        for (int i = 0; i < c.options; ++i) {
+            auto* option = Page<COptionUI>((L"polling_rate_option_" + std::to_wstring(i)).c_str());
+            EXPECT_EQ(option->IsSelected(), i == rate) << "option " << i;
+        }
+    }
+}
+
 TEST_F(DeviceSettings, SettingsOfAnotherKindsPageDoNothing)
 {
     Show(window->Headsets());

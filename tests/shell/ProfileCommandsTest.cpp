@@ -54,6 +54,14 @@ protected:
         Combo()->SelectItem1(row, false, false);
         NotifyFrom(L"itemselect", Combo());
     }
+    // A second profile added, and the first one picked and running again.
+    void AddASecondProfileAndPickTheFirst()
+    {
+        box.QueueAnswer(1);
+        Click(L"device_add_btn");
+        PickProfile(0);
+        ASSERT_TRUE(PumpUntil([&] { return page->GetProfilePath() == FileOfRow(0); }));
+    }
     void Rename(const wchar_t* name)
     {
         bar->SetNameEditText(name);
@@ -85,8 +93,8 @@ TEST_F(ProfileCommands, EachListEditAsksFirstAndDoesNothingWhenDeclined)
     };
     const Case cases[] = {
         {L"device_add_btn", L"message_text_27", {"profile1", "profile2"}},
-        {L"device_copy_btn", L"message_text_26", {"profile1", "profile2", "profile1_copy"}},
-        {L"device_sub_btn", L"message_text_29", {"profile2", "profile1_copy"}},
+        {L"device_copy_btn", L"message_text_26", {"profile1", "profile2", "profile2_copy"}},
+        {L"device_sub_btn", L"message_text_29", {"profile1", "profile2_copy"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(win::WideToUtf8(c.button));
@@ -105,8 +113,7 @@ TEST_F(ProfileCommands, EachListEditAsksFirstAndDoesNothingWhenDeclined)
 TEST_F(ProfileCommands, RenameTellsWhyANameIsRefusedAndRestoresTheEdit)
 {
     Show(window->Keyboards());
-    box.QueueAnswer(1);
-    Click(L"device_add_btn");
+    AddASecondProfileAndPickTheFirst();
     struct Case {
         const wchar_t* name;
         const wchar_t* told;   // null: renamed
@@ -239,11 +246,30 @@ TEST_F(ProfileCommands, CopiesAreNamedAsARenameAllows)
     EXPECT_EQ(Names()[1], "Gaming_FPS_copy9") << "the rename takes the copy's form";
 }
 
+// The list names an added profile as selected: the combo shows it at once and the device runs it.
+TEST_F(ProfileCommands, AnAddedProfileIsShownSelectedAndSentToTheDevice)
+{
+    for (const bool mouseFirst : {false, true}) {
+        SCOPED_TRACE(mouseFirst ? "mouse" : "keyboard");
+        Show(mouseFirst ? window->Mice() : window->Keyboards());
+        const sim::DeviceFirmware& firmware = mouseFirst ? static_cast<const sim::DeviceFirmware&>(*mouse) : *keyboard;
+        const CDuiString first = page->GetProfilePath();
+        const int writes = RecordWrites(firmware);
+        box.QueueAnswer(1);
+        Click(L"device_add_btn");
+        EXPECT_EQ(Combo()->GetCurSel(), 1);
+        EXPECT_EQ(page->GetProfilePath(), FileOfRow(1));
+        EXPECT_NE(page->GetProfilePath(), first);
+        EXPECT_EQ(RecordWrites(firmware) - writes, 1) << "the new profile's record reaches the device";
+        EXPECT_EQ(CJsonFile::ReadJson(page->GetUserDataDir() + L"ProfileList.ini")["profileselect"].asInt(), 1);
+        EXPECT_EQ(win::WideToUtf8(bar->GetNameEditText().str()), "profile2");
+    }
+}
+
 TEST_F(ProfileCommands, SelectionsCloseTogetherSwitchOnce400msAfterTheLast)
 {
     Show(window->Keyboards());
-    box.QueueAnswer(1);
-    Click(L"device_add_btn");
+    AddASecondProfileAndPickTheFirst();
     const CDuiString first = page->GetProfileFileName();
     const int writes = RecordWrites(*keyboard);
     PickProfile(1);
@@ -266,8 +292,7 @@ TEST_F(ProfileCommands, SelectionsCloseTogetherSwitchOnce400msAfterTheLast)
 TEST_F(ProfileCommands, TheSwitchActsOnTheDeviceWhoseComboWasUsedWhenAnotherIsCurrentBy400ms)
 {
     Show(window->Keyboards());
-    box.QueueAnswer(1);
-    Click(L"device_add_btn");
+    AddASecondProfileAndPickTheFirst();
     CZelvaronUSBDevice* keyboardPage = page;
     const CDuiString first = keyboardPage->GetProfileFileName();
     const int writes = RecordWrites(*keyboard);
@@ -300,8 +325,7 @@ TEST_F(ProfileCommands, AKeyboardSwitchWritesTheProfilesRecordKeyTableAndMacros)
     macro["Events"][0]["Type"] = 1;
     macro["Events"][0]["Delay"] = "23";
     CJsonFile::WriteJson(page->GetUserDataDir() + Utf8ToDuiString(kMacroId) + L".mac", macro);
-    box.QueueAnswer(1);
-    Click(L"device_add_btn");
+    AddASecondProfileAndPickTheFirst();
     Json::Value second = CJsonFile::ReadJson(FileOfRow(1));
     second["Device"][0]["KeyList"][10]["Assignment"] = 0x700001;
     // Values an edited file may hold: a flag of 5 and a polling rate past the four options.
@@ -334,8 +358,7 @@ TEST_F(ProfileCommands, AKeyboardSwitchWritesTheProfilesRecordKeyTableAndMacros)
 TEST_F(ProfileCommands, AMouseSwitchBoundsTheStagesOfAnEditedFile)
 {
     Show(window->Mice());
-    box.QueueAnswer(1);
-    Click(L"device_add_btn");
+    AddASecondProfileAndPickTheFirst();
     Json::Value second = CJsonFile::ReadJson(FileOfRow(1));
     Json::Value& stages = second["Device"][0]["DPIStages"];
     stages["StageActive"] = 9;
@@ -363,8 +386,7 @@ TEST_F(ProfileCommands, AMouseSwitchBoundsTheStagesOfAnEditedFile)
 TEST_F(ProfileCommands, DeletingTheSelectedProfileSwitchesToTheOneBefore)
 {
     Show(window->Mice());
-    box.QueueAnswer(1);
-    Click(L"device_add_btn");
+    AddASecondProfileAndPickTheFirst();
     PickProfile(1);
     ASSERT_TRUE(PumpUntil([&] { return page->GetProfilePath() == FileOfRow(1); }));
     const CDuiString deleted = page->GetProfilePath();

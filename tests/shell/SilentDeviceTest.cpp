@@ -11,6 +11,7 @@
 #include "panels/LightControlUI.h"
 #include "platform/dui/ButtonUI.h"
 #include "platform/dui/PaintManagerUI.h"
+#include "platform/win/Clock.h"
 #include "platform/win/RegisteredMessage.h"
 #include "sim/Packet.h"
 #include "tests/shell/MainWindowFixture.h"
@@ -42,7 +43,8 @@ protected:
         return label != nullptr ? label->GetText() : CDuiString();
     }
     // Handles messages while the clock moves by itself, until the condition holds or the fake
-    // time given has passed.
+    // time given has passed. The clock moves only while every other thread waits too, so a probe
+    // thread the machine's load holds back costs real time, never the clock's.
     template <typename Condition>
     bool PumpWithin(std::chrono::milliseconds within, Condition condition)
     {
@@ -50,7 +52,7 @@ protected:
         while (!condition()) {
             if (win::Now() > end)
                 return false;
-            clocks.clock.Advance(1ms);
+            win::WaitForCondition([] { return false; }, win::Now() + 1ms);
             win::PumpPendingMessages();
         }
         return true;
@@ -96,9 +98,7 @@ TEST_F(SilentDeviceTest, AfterTheFirstTimeOutTheWindowAnswersAtOnceAndTheTabSays
     const std::size_t before = keyboard->ReceivedPackets().size();
     const auto answered = win::Now();
     ASSERT_TRUE(PumpWithin(kProbePeriod + 1000ms, [&] { return device->CommandChannel().IsAnswering(); }));
-    // Within one probe period; the probe's thread runs on the real scheduler, so a loaded machine
-    // adds a few of the clock's 15.625 ms steps.
-    EXPECT_LE(win::Now() - answered, kProbePeriod + 125ms);
+    EXPECT_LE(win::Now() - answered, kProbePeriod + 50ms) << "within one probe period";
     // The page shows the device's state: the connect sequence read its record again.
     ASSERT_TRUE(PumpWithin(100ms, [&] { return !device->GetOptionItem()->IsShowingNotAnswering(); }));
     EXPECT_EQ(NameShown(device), name);

@@ -245,7 +245,10 @@ private:
         for (int y = shown.top; y < shown.bottom; ++y)
             for (int x = shown.left; x < shown.right; ++x) differing += Differs(scratch_.Pixel(x, y), behind);
         const int area = (shown.right - shown.left) * (shown.bottom - shown.top);
-        if (differing < 4 || differing * 100 < area)
+        // A check box shows its shape in a square at one end, beside its text: the share is of
+        // that square where it is the smaller.
+        const int height = shown.bottom - shown.top;
+        if (differing < 4 || differing * 100 < std::min(area, height * height))
             Add(control, "shape", std::to_string(differing) + " of " + std::to_string(area) +
                                       " pixels differ from the background " + Hex(behind));
     }

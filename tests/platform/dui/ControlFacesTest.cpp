@@ -192,6 +192,23 @@ TEST_F(ControlFacesTest, ASliderDrawsTrackFillAndWholeThumbAtEveryValueAndAfterD
     }
 }
 
+// A fore image (the DPI stages set one) covers the filled part of the track, no more of the control.
+TEST_F(ControlFacesTest, ASlidersForeImageStaysInItsTrack) {
+    auto* slider = Add(new CSliderUI, kSliderLook);
+    slider->SetForeImage(L"ICON_OK");
+    slider->SetValue(2);
+    manager.UpdateLayout();
+    const RECT pos = slider->GetPos();
+    const std::vector<Call> images = Of(Paint(), Kind::DrawImage);
+    ASSERT_EQ(images.size(), 1u);
+    const RECT& drawn = images[0].rc;
+    const int middle = (pos.top + pos.bottom) / 2;
+    EXPECT_EQ(drawn.bottom - drawn.top, 4) << "as thick as the track";
+    EXPECT_EQ(drawn.top, middle - 2);
+    EXPECT_EQ(drawn.left, pos.left);
+    EXPECT_EQ(drawn.right, pos.right) << "stretched along the whole track, shown up to the value";
+}
+
 TEST_F(ControlFacesTest, ADisabledSliderShowsNoAccentAndAHoveredThumbLightsUp) {
     auto* slider = Add(new CSliderUI, kSliderLook);
     slider->SetValue(2);

@@ -142,12 +142,37 @@ TEST_F(MusicWndTest, ChoosingAStyleShowsItsColourAndASliderSetsOnlyThatStyle) {
     EXPECT_EQ(window.GetAudioLightInfo(), expected);
 }
 
+// The file keeps a default name as "第三组" whatever the language; the edit shows it in the
+// window's language, and a default name shown is kept as the file's form.
+TEST_F(MusicWndTest, DefaultNamesAreShownInTheLanguageAndStoredAsTheFileHasThem) {
+    struct Case {
+        const wchar_t* language;
+        const wchar_t* shown;
+    };
+    for (const Case& c : {Case{L"lang/en.xml", L"Group 3"}, Case{L"lang/lan_cn.xml", L"\u7b2c\u4e09\u7ec4"}}) {
+        SCOPED_TRACE(win::WideToUtf8(c.language));
+        ASSERT_TRUE(CResourceManager::GetInstance()->LoadLanguage(c.language));
+        AudioLightInfo styles = Styles(0);
+        styles.names[2] = L"\u7b2c\u4e09\u7ec4";
+        Open(styles);
+        EXPECT_EQ(window.Find(L"audio_edit_name3")->GetText(), c.shown);
+        Click(L"audio_edit_name3");
+        Click(L"audio_edit_name1");
+        EXPECT_EQ(window.GetAudioLightInfo().names[2], L"\u7b2c\u4e09\u7ec4") << "left as shown";
+        Click(L"audio_edit_name3");
+        window.Find(L"audio_edit_name3")->SetText(L"");
+        Click(L"audio_edit_name1");
+        EXPECT_EQ(window.Find(L"audio_edit_name3")->GetText(), c.shown) << "emptied";
+        EXPECT_EQ(window.GetAudioLightInfo().names[2], L"\u7b2c\u4e09\u7ec4");
+        TearDown();
+    }
+}
+
 TEST_F(MusicWndTest, ALeftNameEditStoresItsTextOrTheStylesDefaultName) {
     Open(Styles(0));
     Click(L"audio_edit_name3");
     window.Find(L"audio_edit_name3")->SetText(L"");
     Click(L"audio_edit_name1");
-    EXPECT_EQ(window.Find(L"audio_edit_name3")->GetText(), L"\u7b2c\u4e09\u7ec4");
     EXPECT_EQ(window.GetAudioLightInfo().names[2], L"\u7b2c\u4e09\u7ec4");
     ::SendMessage(window.GetHWND(), WM_CHAR, L'!', 0);
     Click(L"audio_select_tab2");
