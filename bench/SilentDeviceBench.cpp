@@ -10,7 +10,6 @@
 #include <functional>
 #include <memory>
 
-#include "capture/AudioRecorImpl.h"
 #include "devicelink/WindowMessages.h"
 #include "devices/base/ZelvaronUSBDevice.h"
 #include "panels/DeviceOptionUI.h"
@@ -21,10 +20,8 @@
 #include "platform/dui/PaintManagerUI.h"
 #include "platform/dui/ResourceManager.h"
 #include "platform/dui/WindowApi.h"
-#include "platform/audio/Audio.h"
 #include "platform/hid/Hid.h"
 #include "platform/hid/VirtualBus.h"
-#include "platform/screen/Screen.h"
 #include "platform/win/Clock.h"
 #include "platform/win/RegisteredMessage.h"
 #include "platform/win/Timer.h"
@@ -35,7 +32,7 @@
 #include "shell/Startup.h"
 #include "sim/KeyboardFirmware.h"
 #include "sim/MouseFirmware.h"
-#include "tests/support/SourceSkin.h"
+#include "tests/support/HeadlessMainWindow.h"
 #include "tests/support/TestEnvironment.h"
 
 namespace {
@@ -44,24 +41,6 @@ using namespace std::chrono_literals;
 using Nanos = std::chrono::nanoseconds;
 
 constexpr auto kWindow = 10s;
-
-// No sound device and a black screen for the capture the window starts; they live as long as the
-// producers, until the process ends.
-void UseQuietCapture()
-{
-    static audio::SyntheticBackend* const sound = [] {
-        auto* backend = new audio::SyntheticBackend;
-        backend->ClearDefaultDevice();
-        return backend;
-    }();
-    static screen::SyntheticScreen* const display = [] {
-        auto* black = new screen::SyntheticScreen;
-        black->SetImage(64, 64, std::vector<uint32_t>(64 * 64, 0));
-        return black;
-    }();
-    audio::InstallBackend(sound);
-    screen::InstallSource(display);
-}
 
 double Milliseconds(Nanos time) { return std::chrono::duration<double, std::milli>(time).count(); }
 
@@ -112,12 +91,7 @@ public:
     SilentDeviceRun(bool mouseFails, sim::Link link) : mouseFails_(mouseFails), link_(link)
     {
         win::InstallClock(&clock_);
-        hid::UseVirtualBackend();
-        hid::TheVirtualBus().Reset();
-        UseQuietCapture();
-        testsupport::UseSourceSkin();
-        SetupSkinAndControls();
-        dui::SetScreenSize(SIZE{1920, 1080});
+        testsupport::PrepareHeadlessMainWindow();
     }
     ~SilentDeviceRun()
     {
@@ -131,9 +105,7 @@ public:
                 PumpUntil(win::Now() + 100ms, ignored);
             window_.reset();
         }
-        CAudioRecorImpl* capture = CSingleton<CAudioRecorImpl>::GetInstance();
-        capture->Command(kCaptureCommandMagic, kCaptureStopScreen, 0);
-        capture->Command(kCaptureCommandMagic, kCaptureStopAudio, 0);
+        testsupport::StopCaptureProducers();
         keyboard_.reset();
         mouse_.reset();
         hid::TheVirtualBus().Reset();

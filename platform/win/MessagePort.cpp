@@ -127,16 +127,22 @@ bool AnotherProcessListens(const sockaddr_un& address) {
     return listens;
 }
 
-bool IsAllowed(UINT message) {
+// The port's lists of what may cross: let through, answered, listened to.
+using Admission = std::set<UINT> Port::*;
+
+bool IsAdmitted(Admission list, UINT message) {
     auto& port = ThePort();
     std::lock_guard lock(port.mutex);
-    return port.allowed.count(message) != 0;
+    return (port.*list).count(message) != 0;
 }
 
-bool IsQuery(UINT message) {
+bool Admit(Admission list, const wchar_t* name) {
+    const UINT id = CrossingId(name);
+    if (id == 0) return false;
     auto& port = ThePort();
     std::lock_guard lock(port.mutex);
-    return port.queries.count(message) != 0;
+    (port.*list).insert(id);
+    return true;
 }
 
 // A ticket for a query from a peer that can be answered (it has an address); 0 for one that has none.
@@ -286,10 +292,10 @@ void HandleDatagram(int socket) {
         handler(message->wParam, message->lParam);
         return;
     }
-    if (!IsAllowed(id)) return;
+    if (!IsAdmitted(&Port::allowed, id)) return;
     // 0 marks this process's own messages; a sender the kernel names no process of stands apart.
     const std::uint32_t from = sender > 0 ? static_cast<std::uint32_t>(sender) : 0x80000000u;
-    if (!IsQuery(id)) {
+    if (!IsAdmitted(&Port::queries, id)) {
         detail::PostToAdmittingWindows(id, message->wParam, message->lParam, from, true);
         return;
     }
@@ -318,22 +324,9 @@ void Receive(int socket, int wake) {
 
 }  // namespace
 
-bool AllowCrossProcess(const wchar_t* name) {
-    const UINT id = CrossingId(name);
-    if (id == 0) return false;
-    auto& port = ThePort();
-    std::lock_guard lock(port.mutex);
-    port.allowed.insert(id);
-    return true;
-}
+bool AllowCrossProcess(const wchar_t* name) { return Admit(&Port::allowed, name); }
 
-bool AllowCrossProcessQuery(const wchar_t* name) {
-    if (!AllowCrossProcess(name)) return false;
-    auto& port = ThePort();
-    std::lock_guard lock(port.mutex);
-    port.queries.insert(RegisterWindowMessage(name));
-    return true;
-}
+bool AllowCrossProcessQuery(const wchar_t* name) { return AllowCrossProcess(name) && Admit(&Port::queries, name); }
 
 bool HandleCrossProcess(const wchar_t* name, std::function<void(WPARAM, LPARAM)> handler) {
     const UINT id = handler ? CrossingId(name) : 0;
@@ -344,14 +337,7 @@ bool HandleCrossProcess(const wchar_t* name, std::function<void(WPARAM, LPARAM)>
     return true;
 }
 
-bool AllowCrossProcessListen(const wchar_t* name) {
-    const UINT id = CrossingId(name);
-    if (id == 0) return false;
-    auto& port = ThePort();
-    std::lock_guard lock(port.mutex);
-    port.listenable.insert(id);
-    return true;
-}
+bool AllowCrossProcessListen(const wchar_t* name) { return Admit(&Port::listenable, name); }
 
 bool ReplyToQuery(LPARAM ticket, ULONG_PTR kind, const void* data, size_t size) {
     const auto reply = EncodePortReply(

@@ -58,8 +58,7 @@ TEST_F(DesktopWindowEndToEndTest, AClickReachesADeviceTabAfterAMinimiseAndAResto
 
 // While a question is open its owner takes no input: a click on another device's tab changes
 // nothing, and the answer goes to the device the question was asked for.
-// Fails since the look, window, device and port changes met on one tree; disabled until mended.
-TEST_F(DesktopWindowEndToEndTest, DISABLED_AnOpenQuestionBlocksItsOwnerAndItsAnswerGoesToTheDeviceAskedFor)
+TEST_F(DesktopWindowEndToEndTest, AnOpenQuestionBlocksItsOwnerAndItsAnswerGoesToTheDeviceAskedFor)
 {
     ASSERT_NO_FATAL_FAILURE(WaitUntilStarted());
     CZelvaronUSBDevice* keyboardDevice = window->Keyboards().at(0);

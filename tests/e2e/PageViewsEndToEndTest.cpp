@@ -167,8 +167,7 @@ protected:
     std::string savedPath;
 };
 
-// Fails since the look, window, device and port changes met on one tree; disabled until mended.
-TEST_F(OnScreenKeyboardEndToEndTest, DISABLED_ItStartsAgainOnceTheUserHasClosedIt)
+TEST_F(OnScreenKeyboardEndToEndTest, ItStartsAgainOnceTheUserHasClosedIt)
 {
     ASSERT_NO_FATAL_FAILURE(WaitUntilStarted());
     auto* device = dynamic_cast<CZelvaronMouseDevice*>(window->Mice().at(0));
@@ -183,6 +182,8 @@ TEST_F(OnScreenKeyboardEndToEndTest, DISABLED_ItStartsAgainOnceTheUserHasClosedI
     ChooseComboRow(dynamic_cast<CComboUI*>(manager->FindSubControlByName(device->GetKeySetPanel(), L"keyset_function_combo")),
                    CKeySetControlUI::kFunctionKeyboard);
     CControlUI* button = manager->FindSubControlByName(device->GetKeySetPanel(), L"key_fictitious_keyboard");
+    // A control below the window's bottom edge takes no click.
+    EXPECT_EQ(ShownOutsideTheWindow(device->GetKeySetPanel()), std::vector<std::string>{});
     Click(button);
     ASSERT_TRUE(PumpUntil([&] { return Started().size() == 1; })) << "started";
     Click(button);

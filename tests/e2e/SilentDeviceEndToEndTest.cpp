@@ -7,10 +7,12 @@
 
 #include "panels/LightControlUI.h"
 #include "platform/win/MessagePort.h"
-#include "tests/e2e/EndToEndFixture.h"
 
-// After the fixture, which brings Xlib last.
+// Last: they bring Xlib, whose macros (Status, True, ...) the project's own names would meet.
+#include "tests/e2e/WindowManagerFixture.h"
+
 #include <X11/Xutil.h>
+#include <X11/extensions/Xdamage.h>
 
 namespace {
 
@@ -19,50 +21,73 @@ using Clock = std::chrono::steady_clock;
 
 constexpr auto kRepaintLimit = 1500ms;
 
-class SilentDeviceEndToEndTest : public e2etest::EndToEndFixture {
+class SilentDeviceEndToEndTest : public e2etest::WindowManagerFixture {
 protected:
-    // The window's pixels as the X server shows them.
-    std::vector<char> Shown()
+    // The pixels the X server holds for the window.
+    std::vector<char> Shown(unsigned long xid)
     {
-        RECT rc;
-        ::GetWindowRect(window->GetHWND(), &rc);
-        XImage* image = XGetImage(input, DefaultRootWindow(input), rc.left, rc.top, static_cast<unsigned>(rc.right - rc.left),
-                                  static_cast<unsigned>(rc.bottom - rc.top), AllPlanes, ZPixmap);
+        XWindowAttributes attributes;
+        if (!XGetWindowAttributes(input, xid, &attributes))
+            return {};
+        XImage* image = XGetImage(input, xid, 0, 0, static_cast<unsigned>(attributes.width),
+                                  static_cast<unsigned>(attributes.height), AllPlanes, ZPixmap);
         if (image == nullptr)
             return {};
         std::vector<char> pixels(image->data, image->data + image->bytes_per_line * image->height);
         XDestroyImage(image);
         return pixels;
     }
-    CControlUI* TabOf(CZelvaronUSBDevice* device)
-    {
-        return window->GetPaintManager()->FindSubControlByName(device->GetOptionItem(), L"device_select");
-    }
-    // The pointer rests on the device's tab; then a real click, and the time until the window
-    // shows that device's page.
+    // The pointer rests on the device's tab; then a real click, and the time until the X server
+    // shows the window changed with that device current. Reading the window's pixels costs this
+    // thread, which also runs the program, a good part of the time measured: they are read only
+    // once the server reports that the window was drawn on, and the time taken is that report's.
     Clock::duration ClickUntilShown(CZelvaronUSBDevice* device)
     {
-        MoveTo(TabOf(device));
+        MoveTo(DeviceSelect(device));
         e2etest::PumpUntil([&] { return !window->GetPaintManager()->IsUpdateNeeded(); });
         const auto settle = Clock::now() + 300ms;
         e2etest::PumpUntil([&] { return Clock::now() >= settle; });
-        const std::vector<char> before = Shown();
+        int damageEvents = 0, damageErrors = 0, major = 1, minor = 1;
+        const unsigned long xid = XWindowOf(window->GetHWND());
+        if (xid == 0 || !XDamageQueryExtension(input, &damageEvents, &damageErrors) ||
+            !XDamageQueryVersion(input, &major, &minor)) {
+            ADD_FAILURE() << "the X server reports what is drawn on the window";
+            return Clock::duration::max();
+        }
+        const std::vector<char> before = Shown(xid);
+        const Damage damage = XDamageCreate(input, xid, XDamageReportNonEmpty);
         XTestFakeButtonEvent(input, 1, True, 0);
         XTestFakeButtonEvent(input, 1, False, 0);
         XFlush(input);
         const auto clicked = Clock::now();
-        EXPECT_TRUE(e2etest::PumpUntil([&] { return window->GetCurrentDevice() == device && Shown() != before; }));
-        return Clock::now() - clicked;
+        auto shown = Clock::time_point::max();
+        EXPECT_TRUE(e2etest::PumpUntil([&] {
+            XEvent event;
+            bool drawn = false;
+            while (XCheckTypedEvent(input, damageEvents + XDamageNotify, &event))
+                drawn = true;
+            if (!drawn)
+                return false;
+            const auto reported = Clock::now();
+            XDamageSubtract(input, damage, None, None);
+            if (window->GetCurrentDevice() != device || Shown(xid) == before)
+                return false;
+            shown = reported;
+            return true;
+        }));
+        // Now, while the window is there: the server drops the damage record with the window.
+        XDamageDestroy(input, damage);
+        XSync(input, False);
+        return shown == Clock::time_point::max() ? Clock::duration::max() : shown - clicked;
     }
 };
 
-// Fails since the look, window, device and port changes met on one tree; disabled until mended.
-TEST_F(SilentDeviceEndToEndTest, DISABLED_WithTheKeyboardSilentAClickOnTheMousesTabIsShownAtOnce)
+TEST_F(SilentDeviceEndToEndTest, WithTheKeyboardSilentAClickOnTheMousesTabIsShownAtOnce)
 {
     ASSERT_NO_FATAL_FAILURE(WaitUntilStarted());
     CZelvaronUSBDevice* board = window->Keyboards().front();
     CPaintManagerUI* pm = window->GetPaintManager();
-    Click(TabOf(board));
+    Click(DeviceSelect(board));
     ASSERT_TRUE(e2etest::PumpUntil([&] { return window->GetCurrentDevice() == board; }));
     Click(pm->FindSubControlByName(board->GetProfilePanel(), L"deng_Op_tab"));
     ASSERT_TRUE(e2etest::PumpUntil([&] { return board->GetFunctionPanel() == 1; }));
@@ -79,12 +104,11 @@ TEST_F(SilentDeviceEndToEndTest, DISABLED_WithTheKeyboardSilentAClickOnTheMouses
     EXPECT_LE(ClickUntilShown(board), kRepaintLimit);
 }
 
-// Fails since the look, window, device and port changes met on one tree; disabled until mended.
-TEST_F(SilentDeviceEndToEndTest, DISABLED_AfterAFloodOfGameEventsAClickIsShownAtOnce)
+TEST_F(SilentDeviceEndToEndTest, AfterAFloodOfGameEventsAClickIsShownAtOnce)
 {
     ASSERT_NO_FATAL_FAILURE(WaitUntilStarted());
     CZelvaronUSBDevice* board = window->Keyboards().front();
-    Click(TabOf(board));
+    Click(DeviceSelect(board));
     ASSERT_TRUE(e2etest::PumpUntil([&] { return window->GetCurrentDevice() == board; }));
 
     // Another process sends 20000 events, each one that the current device shows, as fast as the

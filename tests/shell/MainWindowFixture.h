@@ -9,7 +9,6 @@
 #include <thread>
 #include <vector>
 
-#include "capture/AudioRecorImpl.h"
 #include "devicelink/WindowMessages.h"
 #include "devices/base/ZelvaronUSBDevice.h"
 #include "panels/DeviceOptionUI.h"
@@ -17,9 +16,7 @@
 #include "platform/dui/ResourceManager.h"
 #include "platform/dui/WindowApi.h"
 #include "platform/hid/Hid.h"
-#include "platform/audio/Audio.h"
 #include "platform/hid/VirtualBus.h"
-#include "platform/screen/Screen.h"
 #include "platform/win/Clock.h"
 #include "platform/win/Utf8.h"
 #include "platform/win/Window.h"
@@ -32,48 +29,21 @@
 #include "sim/MouseFirmware.h"
 #include "sim/MousePadFirmware.h"
 #include "tests/platform/win/InstalledFakeClock.h"
-#include "tests/support/SourceSkin.h"
+#include "tests/support/HeadlessMainWindow.h"
 #include "tests/support/TestEnvironment.h"
 
 namespace shelltest {
-
-// The sound and screen the capture producers see once the window starts them: no sound device
-// and a black screen, whatever the machine has. The producers run until the process ends, so
-// their sources live as long.
-inline void UseQuietCapture()
-{
-    static audio::SyntheticBackend* const sound = [] {
-        auto* backend = new audio::SyntheticBackend;
-        backend->ClearDefaultDevice();
-        return backend;
-    }();
-    static screen::SyntheticScreen* const display = [] {
-        auto* black = new screen::SyntheticScreen;
-        black->SetImage(64, 64, std::vector<uint32_t>(64 * 64, 0));
-        return black;
-    }();
-    audio::InstallBackend(sound);
-    screen::InstallSource(display);
-}
 
 class MainWindowFixture : public ::testing::Test {
 public:
     void SetUp() override
     {
-        hid::UseVirtualBackend();
-        hid::TheVirtualBus().Reset();
-        UseQuietCapture();
-        testsupport::UseSourceSkin();
-        SetupSkinAndControls();
-        dui::SetScreenSize(SIZE{1920, 1080});
+        testsupport::PrepareHeadlessMainWindow();
     }
     void TearDown() override
     {
         Close();
-        // The producers the window started would outlive this test's clock.
-        CAudioRecorImpl* capture = CSingleton<CAudioRecorImpl>::GetInstance();
-        capture->Command(kCaptureCommandMagic, kCaptureStopScreen, 0);
-        capture->Command(kCaptureCommandMagic, kCaptureStopAudio, 0);
+        testsupport::StopCaptureProducers();
         keyboard.reset();
         mouse.reset();
         pad.reset();

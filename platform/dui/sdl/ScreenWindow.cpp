@@ -30,7 +30,7 @@ bool IsInput(const SDL_Event& event) {
 }  // namespace
 
 ScreenWindow::ScreenWindow(CPaintManagerUI& manager, DrawingResources& resources, EventBridge& bridge,
-                           const WindowIdentity& identity)
+                           const WindowIdentity& identity, SDL_Window* owner)
     : manager_(manager), resources_(resources), bridge_(bridge), hwnd_(manager.GetPaintWindow()) {
     RECT rc{0, 0, 0, 0};
     ::GetWindowRect(hwnd_, &rc);
@@ -42,6 +42,9 @@ ScreenWindow::ScreenWindow(CPaintManagerUI& manager, DrawingResources& resources
     window_ = SDL_CreateWindow("", rc.left, rc.top, width, height, SDL_WINDOW_BORDERLESS | SDL_WINDOW_HIDDEN | kind);
     if (!window_) return;
     SetIdentity(identity);
+    // As an owned window is on the platform: never below its owner, so that a click on the owner
+    // (which the window manager answers by raising it) cannot hide a question the owner waits on.
+    if (owner && !passive_) SDL_SetWindowModalFor(window_, owner);
     SDL_SetWindowHitTest(window_, &ScreenWindow::HitTest, this);
     Resize(width, height);
     manager_.AddMessageFilter(this);
@@ -315,7 +318,8 @@ void ScreenBackend::AttachWindow(CPaintManagerUI& manager) {
     // SDL's video belongs to the thread that started it.
     if (!bridge_ || ::GetWindowThreadProcessId(hwnd, nullptr) != thread_) return;
     if (manager.GetDPIObj()->GetDPI() != dpi_) manager.SetDPI(dpi_);
-    auto window = std::make_unique<ScreenWindow>(manager, resources_, *bridge_, identity_);
+    const ScreenWindow* owner = WindowOf(::GetParent(hwnd));
+    auto window = std::make_unique<ScreenWindow>(manager, resources_, *bridge_, identity_, owner ? owner->Window() : nullptr);
     if (window->IsOpen()) windows_[hwnd] = std::move(window);
     bridge_->Nudge();
 }

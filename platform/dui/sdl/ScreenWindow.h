@@ -31,9 +31,10 @@ struct WindowIdentity {
 class ScreenWindow final : public IMessageFilterUI {
 public:
     // The paint manager must have its window (Init) and stay until Close; `bridge` is told
-    // after every call into SDL that may have read the display connection.
+    // after every call into SDL that may have read the display connection. `owner` (may be null)
+    // shows the window's owner: the window manager keeps this one above it.
     ScreenWindow(CPaintManagerUI& manager, DrawingResources& resources, EventBridge& bridge,
-                 const WindowIdentity& identity);
+                 const WindowIdentity& identity, SDL_Window* owner = nullptr);
     ~ScreenWindow();
     ScreenWindow(const ScreenWindow&) = delete;
     ScreenWindow& operator=(const ScreenWindow&) = delete;
