@@ -3,7 +3,8 @@
 // per thread and in total, the X server's CPU, the wakes and the resident memory while the window
 // is shown and nothing is touched, with the devices in their default modes (with and without a
 // sound server playing a tone), in music mode with the tone, and in screen-colour mode. Also the
-// resident memory over a long run, and one repaint of a device's light picture.
+// resident memory over a long run, and the repaints of a device's light picture: all of it, and
+// what one frame repaints.
 #include <benchmark/benchmark.h>
 
 #include <atomic>
@@ -59,6 +60,17 @@ bool EveryShownDeviceAttached(CMainWnd& window)
         ++shown;
     }
     return shown == 4;
+}
+
+// The keyboard whose tab is shown, once its connect step has run.
+CZelvaronUSBDevice* ConnectedKeyboard(CMainWnd& window)
+{
+    for (CZelvaronUSBDevice* keyboard : window.Keyboards()) {
+        const CDeviceOptionUI* option = keyboard->GetOptionItem();
+        if (option != nullptr && option->IsShown() && keyboard->CommandChannel().IsOpen() != 0)
+            return keyboard;
+    }
+    return nullptr;
 }
 
 // The program on all six virtual devices under an X server of its own (and a sound server when
@@ -155,11 +167,18 @@ void BM_ProgramIdle(benchmark::State& state)
     }
     for (auto _ : state) {
         CMainWnd& window = program.Window();
-        if (scenario == kMusicModeTone || scenario == kScreenColourMode)
-            benchsupport::PickLightMode(window, *window.Keyboards().at(0),
-                                        scenario == kMusicModeTone ? kKeyboardMusicMode : kKeyboardScreenMode);
-        // Past the connect sequences and the start-up timer.
+        // Past the connect sequences and the start-up timer: a connect step reads the device's
+        // own light record, which would undo a mode picked before it.
         benchsupport::PumpFor(std::chrono::milliseconds(2000));
+        if (scenario == kMusicModeTone || scenario == kScreenColourMode) {
+            CZelvaronUSBDevice* keyboard = ConnectedKeyboard(window);
+            if (keyboard == nullptr) {
+                state.SkipWithError("no keyboard connected");
+                return;
+            }
+            benchsupport::PickLightMode(window, *keyboard, scenario == kMusicModeTone ? kKeyboardMusicMode : kKeyboardScreenMode);
+            benchsupport::PumpFor(std::chrono::milliseconds(1000));
+        }
         const benchsupport::ThreadCpuMeter meter;
         const benchsupport::ProcessCpuMeter xserver(program.XServer());
         std::optional<benchsupport::ProcessCpuMeter> soundServer;
@@ -247,36 +266,94 @@ void BM_ProgramMemorySoak(benchmark::State& state)
 }
 BENCHMARK(BM_ProgramMemorySoak)->Iterations(1)->Unit(benchmark::kSecond);
 
-// One repaint of the headset's light picture on its page (its LED layout, as the frame timer
-// invalidates it) at 100 % (a 1280x1024 screen), into a surface of the window's size.
+// The headset's page shown at 100 % (a 1280x1024 screen) and a surface of the window's size to
+// paint it into.
+class HeadsetPicture {
+public:
+    HeadsetPicture() : program_("1280x1024x24", false)
+    {
+        if (!program_.Failure().empty()) {
+            failure_ = program_.Failure();
+            return;
+        }
+        CMainWnd& window = program_.Window();
+        device_ = window.Headsets().at(0);
+        device_->GetOptionItem()->SetSelected(true);
+        window.UpdateCurrentSelection();
+        benchsupport::PumpFor(std::chrono::milliseconds(1000));
+        if (device_->GetKeyLayoutContainer() == nullptr || Manager().GetDPIObj()->GetScale() != 100) {
+            failure_ = "no light picture at 100 %";
+            return;
+        }
+        RECT client{};
+        ::GetClientRect(window.GetHWND(), &client);
+        surface_ = std::make_unique<sdl::Surface>(client.right, client.bottom);
+        render_ = std::make_unique<sdl::SurfaceRender>(*surface_, *program_.Get().Drawing());
+    }
+
+    const std::string& Failure() const { return failure_; }
+    CZelvaronUSBDevice& Device() { return *device_; }
+    CPaintManagerUI& Manager() { return *program_.Window().GetPaintManager(); }
+    sdl::SurfaceRender& Render() { return *render_; }
+
+private:
+    Program program_;
+    std::string failure_;
+    CZelvaronUSBDevice* device_ = nullptr;
+    std::unique_ptr<sdl::Surface> surface_;
+    std::unique_ptr<sdl::SurfaceRender> render_;
+};
+
+double Pixels(const RECT& area) { return static_cast<double>((area.right - area.left) * (area.bottom - area.top)); }
+
+// One repaint of the headset's whole light picture on its page (its LED layout, as when the
+// picture is shown or bound again), into a surface of the window's size.
 void BM_LightPreviewRepaint(benchmark::State& state)
 {
-    Program program("1280x1024x24", false);
-    if (!program.Failure().empty()) {
-        state.SkipWithError(program.Failure().c_str());
+    HeadsetPicture picture;
+    if (!picture.Failure().empty()) {
+        state.SkipWithError(picture.Failure().c_str());
         return;
     }
-    CMainWnd& window = program.Window();
-    CZelvaronUSBDevice* device = window.Headsets().at(0);
-    device->GetOptionItem()->SetSelected(true);
-    window.UpdateCurrentSelection();
-    benchsupport::PumpFor(std::chrono::milliseconds(1000));
-    CControlUI* picture = device->GetKeyLayoutContainer();
-    CPaintManagerUI& manager = *window.GetPaintManager();
-    if (picture == nullptr || manager.GetDPIObj()->GetScale() != 100) {
-        state.SkipWithError("no light picture at 100 %");
-        return;
-    }
-    const RECT area = picture->GetPos();
-    RECT client{};
-    ::GetClientRect(window.GetHWND(), &client);
-    sdl::Surface surface(client.right, client.bottom);
-    sdl::SurfaceRender render(surface, *program.Get().Drawing());
+    const RECT area = picture.Device().GetKeyLayoutContainer()->GetPos();
     for (auto _ : state)
-        manager.Paint(&render, &area);
-    state.counters["area_pixels"] = static_cast<double>((area.right - area.left) * (area.bottom - area.top));
+        picture.Manager().Paint(&picture.Render(), &area);
+    state.counters["area_pixels"] = Pixels(area);
     state.counters["load_average"] = LoadAverage();
 }
 BENCHMARK(BM_LightPreviewRepaint)->Unit(benchmark::kMicrosecond);
+
+// What one light frame repaints of the headset's picture when every LED took a new colour, as
+// the frame timer asks for it; the frame's reports to the device are left out of the time.
+void BM_LightPreviewFrameRepaint(benchmark::State& state)
+{
+    HeadsetPicture picture;
+    if (!picture.Failure().empty()) {
+        state.SkipWithError(picture.Failure().c_str());
+        return;
+    }
+    CZelvaronUSBDevice& device = picture.Device();
+    CPaintManagerUI& manager = picture.Manager();
+    uint32_t colour = 0x102030;
+    double pixels = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        colour ^= 0x404040;
+        for (int led = 0; led < device.GetLedCount(); ++led)
+            device.SetLedColor(led, colour | 0xFFu << 24);
+        device.SendLightFrame();
+        manager.TakePaintedRects();
+        state.ResumeTiming();
+        manager.Paint(&picture.Render());
+        state.PauseTiming();
+        pixels = 0;
+        for (const RECT& area : manager.TakePaintedRects())
+            pixels += Pixels(area);
+        state.ResumeTiming();
+    }
+    state.counters["area_pixels"] = pixels;
+    state.counters["load_average"] = LoadAverage();
+}
+BENCHMARK(BM_LightPreviewFrameRepaint)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

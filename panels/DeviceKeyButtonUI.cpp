@@ -81,22 +81,22 @@ void CDeviceKeyButtonUI::SetAttribute(LPCTSTR pstrName, LPCTSTR pstrValue) {
 // The cap, its light, then the hover or pressed veil over both, so a lit key still answers the
 // pointer; the marks go on top.
 void CDeviceKeyButtonUI::PaintStatusImage(HDC hDC) {
-    const CDuiString& cap = !IsEnabled() && !m_sDisabledImage.IsEmpty() ? m_sDisabledImage : m_sNormalImage;
-    if (!cap.IsEmpty())
-        DrawImage(hDC, cap);
+    PaintLayer(hDC, true, !IsEnabled() && !m_sDisabledImage.IsEmpty() ? m_sDisabledImage : m_sNormalImage);
     if (m_bLightShown && !m_sLightImage.IsEmpty())
         CRenderEngine::DrawImageString(hDC, m_pManager, m_rcItem, m_rcPaint, m_sLightImage, nullptr, m_dwLightColor,
                                        m_nLightStrength, m_bLightShown);
-    if (IsEnabled() && (m_uButtonState & UISTATE_PUSHED) && !m_sPushedImage.IsEmpty())
-        DrawImage(hDC, m_sPushedImage);
-    else if (IsEnabled() && (m_uButtonState & UISTATE_HOT) && !m_sHotImage.IsEmpty())
-        DrawImage(hDC, m_sHotImage);
-    if (!m_bHideKeyUnsetImage && !m_sKeyUnsetImage.IsEmpty())
-        DrawImage(hDC, m_sKeyUnsetImage);
-    if (!m_bHideKeySetImage && !m_sKeySetImage.IsEmpty())
-        DrawImage(hDC, m_sKeySetImage);
-    if (m_nPanelSelected != 0 && !m_sAreaSelectedImage.IsEmpty())
-        DrawImage(hDC, m_sAreaSelectedImage);
+    if (!PaintLayer(hDC, IsEnabled() && (m_uButtonState & UISTATE_PUSHED) != 0, m_sPushedImage))
+        PaintLayer(hDC, IsEnabled() && (m_uButtonState & UISTATE_HOT) != 0, m_sHotImage);
+    PaintLayer(hDC, !m_bHideKeyUnsetImage, m_sKeyUnsetImage);
+    PaintLayer(hDC, !m_bHideKeySetImage, m_sKeySetImage);
+    PaintLayer(hDC, m_nPanelSelected != 0, m_sAreaSelectedImage);
+}
+
+bool CDeviceKeyButtonUI::PaintLayer(HDC hDC, bool applies, const CDuiString& image) {
+    if (!applies || image.IsEmpty())
+        return false;
+    DrawImage(hDC, image);
+    return true;
 }
 
 // The legend in whichever of the two text colours reads better on the colour the light gives the key.
@@ -110,17 +110,9 @@ void CDeviceKeyButtonUI::PaintText(HDC hDC) {
     DrawLabelText(hDC, GetAdjustColor(Contrast(light, under) >= Contrast(m_dwLitTextColor, under) ? light : m_dwLitTextColor));
 }
 
-void CDeviceKeyButtonUI::SetPanelSelected(int selected) {
-    if (selected == m_nPanelSelected)
-        return;
-    m_nPanelSelected = selected;
-    Invalidate();
-}
+void CDeviceKeyButtonUI::SetPanelSelected(int selected) { Change(m_nPanelSelected, selected); }
 
-void CDeviceKeyButtonUI::SetAreaSelectedImage(LPCTSTR image) {
-    m_sAreaSelectedImage = image;
-    Invalidate();
-}
+void CDeviceKeyButtonUI::SetAreaSelectedImage(LPCTSTR image) { Change(m_sAreaSelectedImage, CDuiString(image)); }
 
 bool CDeviceKeyButtonUI::SetLight(DWORD colour, int strength, bool shown) {
     if (colour == m_dwLightColor && strength == m_nLightStrength && shown == m_bLightShown)
@@ -131,38 +123,14 @@ bool CDeviceKeyButtonUI::SetLight(DWORD colour, int strength, bool shown) {
     return true;
 }
 
-void CDeviceKeyButtonUI::SetHideKeySetImage(bool hide) {
-    if (hide == m_bHideKeySetImage)
-        return;
-    m_bHideKeySetImage = hide;
-    Invalidate();
-}
+void CDeviceKeyButtonUI::SetHideKeySetImage(bool hide) { Change(m_bHideKeySetImage, hide); }
 
-void CDeviceKeyButtonUI::SetHideKeyUnsetImage(bool hide) {
-    if (hide == m_bHideKeyUnsetImage)
-        return;
-    m_bHideKeyUnsetImage = hide;
-    Invalidate();
-}
+void CDeviceKeyButtonUI::SetHideKeyUnsetImage(bool hide) { Change(m_bHideKeyUnsetImage, hide); }
 
-void CDeviceKeyButtonUI::SetKeyAssignedFlag(int flag) {
-    if (flag == m_nAssignedFlag)
-        return;
-    m_nAssignedFlag = flag;
-    Invalidate();
-}
+void CDeviceKeyButtonUI::SetKeyAssignedFlag(int flag) { Change(m_nAssignedFlag, flag); }
 
-void CDeviceKeyButtonUI::SetLightImage(LPCTSTR image) {
-    m_sLightImage = image;
-    Invalidate();
-}
+void CDeviceKeyButtonUI::SetLightImage(LPCTSTR image) { Change(m_sLightImage, CDuiString(image)); }
 
-void CDeviceKeyButtonUI::SetKeySetImage(LPCTSTR image) {
-    m_sKeySetImage = image;
-    Invalidate();
-}
+void CDeviceKeyButtonUI::SetKeySetImage(LPCTSTR image) { Change(m_sKeySetImage, CDuiString(image)); }
 
-void CDeviceKeyButtonUI::SetKeyUnsetImage(LPCTSTR image) {
-    m_sKeyUnsetImage = image;
-    Invalidate();
-}
+void CDeviceKeyButtonUI::SetKeyUnsetImage(LPCTSTR image) { Change(m_sKeyUnsetImage, CDuiString(image)); }

@@ -45,6 +45,17 @@ public:
     void SetAreaSelectedImage(LPCTSTR image);
 
 private:
+    // Draws one layer where it applies and the skin names its image; true when drawn.
+    bool PaintLayer(HDC hDC, bool applies, const CDuiString& image);
+    // A changed state repaints the key.
+    template <typename T>
+    void Change(T& state, const T& value) {
+        if (state == value)
+            return;
+        state = value;
+        Invalidate();
+    }
+
     CDuiString m_sLightImage;
     CDuiString m_sKeySetImage;
     CDuiString m_sKeyUnsetImage;

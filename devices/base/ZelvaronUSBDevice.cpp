@@ -298,8 +298,14 @@ bool CZelvaronUSBDevice::ShowLedOnButton(CDeviceKeyButtonUI* button, uint32_t en
     const uint32_t blue = (entry >> 16) & 0xFF;
     const bool changed = lit ? button->SetLight(red | blue << 8 | green << 16, static_cast<int>(entry >> 24), true)
                              : button->SetLight(0, 0, true);
-    previewChanged_ = previewChanged_ || changed;
-    return changed;
+    if (!changed)
+        return false;
+    // Only the LEDs that changed are painted again, not the picture around them.
+    if (optionItem_ != nullptr && optionItem_->IsSelected() && preview_ != 0)
+        button->Invalidate();
+    else
+        previewChanged_ = true;
+    return true;
 }
 
 void CZelvaronUSBDevice::PauseAfterFailedWrite() const {

@@ -158,8 +158,9 @@ public:
     // Something the use depends on changed: works it out again and asks for one frame, which shows
     // the change (and goes on at the frame pace while frames are wanted).
     void LightUseChanged();
-    // Whether an LED button of the page changed its light since the last call that said so;
-    // the frame timer repaints the picture only then.
+    // Whether the picture is to be repainted whole since the last call that said so: its buttons
+    // were bound, or an LED changed while the picture was out of view (one in view repaints the
+    // LEDs that changed as they change); the frame timer repaints it only then.
     bool TakePreviewChange() { return std::exchange(previewChanged_, false); }
     CLightControlUI* GetLightPanel() const { return lightPanel_; }
     CDeviceProfileUI* GetProfilePanel() const { return profilePanel_; }
@@ -241,8 +242,8 @@ protected:
     void BindKeyButtons(CControlUI* container, bool ledsByName);
     // Empties the counts and lists of a device whose page has no key layout.
     void ClearKeyLayout();
-    // Paints an LED button with the preview packing red | blue << 8 | green << 16; true (and the
-    // preview marked changed) when the button's light changed.
+    // Paints an LED button with the preview packing red | blue << 8 | green << 16; true when the
+    // button's light changed, which repaints the button while the picture is in view.
     bool ShowLedOnButton(CDeviceKeyButtonUI* button, uint32_t entry, bool lit);
     static uint8_t ScaledComponent(uint32_t entry, int shift);
     // Fills every LED colour with one colour at one brightness; returns the LED count.

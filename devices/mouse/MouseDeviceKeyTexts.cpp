@@ -19,7 +19,9 @@ CLabelUI* RowLabel(CControlUI* row, int index) {
     return items != nullptr && index < items->GetCount() ? static_cast<CLabelUI*>(items->GetItemAt(index)) : nullptr;
 }
 
-CControlUI* NewKeyInfoRow() {
+// The skin may restyle a row's two labels (its palette) through the styles "key_info_name" and
+// "key_info_function".
+CControlUI* NewKeyInfoRow(const CPaintManagerUI* manager) {
     auto* row = new CListContainerElementUI();
     row->SetFixedHeight(kRowHeight);
     auto* name = new CLabelUI();
@@ -28,6 +30,10 @@ CControlUI* NewKeyInfoRow() {
     auto* text = new CLabelUI();
     text->SetFixedWidth(180);
     text->SetTextColor(0xFF0099FF);
+    if (manager != nullptr) {
+        name->ApplyAttributeList(manager->GetStyle(L"key_info_name"));
+        text->ApplyAttributeList(manager->GetStyle(L"key_info_function"));
+    }
     text->SetTextStyle(text->GetTextStyle() | kEndEllipsis);
     row->Add(name);
     row->Add(text);
@@ -49,7 +55,7 @@ void CZelvaronMouseDevice::SetKeyTooltip(int index, CDuiString text) {
     if (list == nullptr)
         return;
     while (list->GetCount() <= index)
-        list->Add(NewKeyInfoRow());
+        list->Add(NewKeyInfoRow(list->GetManager()));
     CControlUI* row = list->GetItemAt(index);
     if (CLabelUI* name = RowLabel(row, 0))
         name->SetText(button->GetUserToolTitle());

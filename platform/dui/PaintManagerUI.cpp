@@ -356,8 +356,7 @@ void CPaintManagerUI::OnPaintMessage() {
         SendNotify(m_pRoot, DUI_MSGTYPE_WINDOWINIT);
     }
     // Everything invalidated until now, by the window or the layout, is painted now.
-    const RECT requested = dui::TakeInvalidRect(m_hWndPaint);
-    UnionRect(&m_rcInvalid, &m_rcInvalid, &requested);
+    m_invalid.Add(dui::TakeInvalidRect(m_hWndPaint));
     Paint(m_pRender);
 }
 
@@ -896,8 +895,9 @@ void CPaintManagerUI::Invalidate() {
 
 void CPaintManagerUI::Invalidate(const RECT& rcItem) {
     if (IsRectEmpty(&rcItem)) return;
-    UnionRect(&m_rcInvalid, &m_rcInvalid, &rcItem);
-    if (m_hWndPaint) ::InvalidateRect(m_hWndPaint, &rcItem, FALSE);
+    // Kept here, not by the window, which would join all of them into one.
+    m_invalid.Add(rcItem);
+    if (m_hWndPaint) dui::RequestPaint(m_hWndPaint);
 }
 
 void CPaintManagerUI::UpdateLayout() {
@@ -910,17 +910,23 @@ void CPaintManagerUI::UpdateLayout() {
 
 void CPaintManagerUI::Paint(HDC hDC, const RECT* rcPaint) {
     UpdateLayout();
-    const RECT area = rcPaint ? *rcPaint : m_rcInvalid;
-    SetRectEmpty(&m_rcInvalid);
-    if (!hDC || !m_pRoot || IsRectEmpty(&area)) return;
-    hDC->PushClip(area);
-    m_pRoot->DoPaint(hDC, area, nullptr);
-    hDC->PopClip();
-    UnionRect(&m_rcPainted, &m_rcPainted, &area);
+    dui::DirtyRegion areas;
+    if (rcPaint)
+        areas.Add(*rcPaint);
+    else
+        areas = m_invalid;
+    m_invalid.Clear();
+    if (!hDC || !m_pRoot) return;
+    for (const RECT& area : areas.Rects()) {
+        hDC->PushClip(area);
+        m_pRoot->DoPaint(hDC, area, nullptr);
+        hDC->PopClip();
+        m_painted.Add(area);
+    }
 }
 
-RECT CPaintManagerUI::TakePaintedRect() {
-    const RECT painted = m_rcPainted;
-    SetRectEmpty(&m_rcPainted);
+std::vector<RECT> CPaintManagerUI::TakePaintedRects() {
+    std::vector<RECT> painted = m_painted.Rects();
+    m_painted.Clear();
     return painted;
 }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/dui/DPI.h"
+#include "platform/dui/DirtyRegion.h"
 #include "platform/dui/DuiString.h"
 #include "platform/dui/Render.h"
 #include "platform/dui/UIInterfaces.h"
@@ -169,14 +170,15 @@ public:
     bool IsUpdateNeeded() const { return m_bUpdateNeeded; }
     void Invalidate();
     void Invalidate(const RECT& rcItem);
-    // The area invalidated since the last paint (empty: nothing to paint).
-    RECT GetInvalidRect() const { return m_rcInvalid; }
+    // The bounds of what was invalidated since the last paint (empty: nothing to paint).
+    RECT GetInvalidRect() const { return m_invalid.Bounds(); }
     // Lays the root out over the client area when an update is needed.
     void UpdateLayout();
-    // Lays out when needed and paints the invalid area (everything when rcPaint is null).
+    // Lays out when needed and paints each invalid area (only rcPaint when given); what else was
+    // invalid counts as painted.
     void Paint(HDC hDC, const RECT* rcPaint = nullptr);
-    // The area painted since the last call (empty: none), so a screen copies only what changed.
-    RECT TakePaintedRect();
+    // The areas painted since the last call (none: nothing changed), so a screen copies only those.
+    std::vector<RECT> TakePaintedRects();
 
     // The paint managers of the process, in creation order.
     static std::vector<CPaintManagerUI*> GetPaintManagers();
@@ -259,6 +261,6 @@ private:
     SIZE m_szRoundCorner{0, 0};
     RECT m_rcCaption{0, 0, 0, 0};
     RECT m_rcSizeBox{0, 0, 0, 0};
-    RECT m_rcInvalid{0, 0, 0, 0};
-    RECT m_rcPainted{0, 0, 0, 0};
+    dui::DirtyRegion m_invalid;
+    dui::DirtyRegion m_painted;
 };

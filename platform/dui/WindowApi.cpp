@@ -266,21 +266,31 @@ HWND FindWindow(LPCTSTR lpClassName, LPCTSTR lpWindowName) {
     return nullptr;
 }
 
-BOOL InvalidateRect(HWND hWnd, const RECT* lpRect, BOOL) {
+namespace {
+
+// Adds the area (null: the whole client area; none with `areaGiven` false) to what the next
+// WM_PAINT takes, and posts that one WM_PAINT once the window is shown and a paint waits.
+BOOL QueuePaint(HWND hWnd, const RECT* lpRect, bool areaGiven) {
     bool post = false;
     const bool known = WithWindow(hWnd, [&](WindowState& s) {
-        const SIZE sz = SizeOf(s.rc);
-        const RECT all{0, 0, sz.cx, sz.cy};
-        RECT area = lpRect ? *lpRect : all;
-        IntersectRect(&area, &area, &all);
-        UnionRect(&s.invalid, &s.invalid, &area);
-        post = s.visible && !s.paintPosted && !IsRectEmpty(&s.invalid);
+        if (areaGiven) {
+            const SIZE sz = SizeOf(s.rc);
+            const RECT all{0, 0, sz.cx, sz.cy};
+            RECT area = lpRect ? *lpRect : all;
+            IntersectRect(&area, &area, &all);
+            UnionRect(&s.invalid, &s.invalid, &area);
+        }
+        post = s.visible && !s.paintPosted && (!areaGiven || !IsRectEmpty(&s.invalid));
         if (post) s.paintPosted = true;
     });
     if (!known) return FALSE;
     if (post) ::PostMessage(hWnd, WM_PAINT, 0, 0);
     return TRUE;
 }
+
+}  // namespace
+
+BOOL InvalidateRect(HWND hWnd, const RECT* lpRect, BOOL) { return QueuePaint(hWnd, lpRect, true); }
 
 BOOL GetCursorPos(POINT* lpPoint) {
     if (!lpPoint) return FALSE;
@@ -379,6 +389,8 @@ CDuiString GetWindowTitle(HWND hWnd) {
     WithWindow(hWnd, [&](WindowState& s) { title = s.title; });
     return title;
 }
+
+BOOL RequestPaint(HWND hWnd) { return QueuePaint(hWnd, nullptr, false); }
 
 RECT TakeInvalidRect(HWND hWnd) {
     RECT rc;

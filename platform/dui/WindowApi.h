@@ -126,6 +126,8 @@ void UnregisterWindow(HWND hWnd);
 CWindowWnd* WindowFromHandle(HWND hWnd);
 // The title the window was given (at creation or with SetWindowText); empty for an unknown handle.
 CDuiString GetWindowTitle(HWND hWnd);
+// Posts the window a WM_PAINT, as InvalidateRect does, for areas its paint manager keeps itself.
+BOOL RequestPaint(HWND hWnd);
 // Takes the area gathered by InvalidateRect since the last WM_PAINT (empty when none).
 RECT TakeInvalidRect(HWND hWnd);
 

@@ -80,7 +80,6 @@ std::vector<std::weak_ptr<HidFile>> openFiles;
 
 bool SharingAllows(const std::wstring& path, DWORD access, DWORD share) {
     std::lock_guard lock(openFilesMutex);
-    std::erase_if(openFiles, [](const auto& file) { return file.expired(); });
     for (const auto& weak : openFiles) {
         const auto file = weak.lock();
         if (!file || file->Path() != path || file->Access() == 0) continue;
@@ -198,6 +197,9 @@ HANDLE CreateFileW(const wchar_t* path, DWORD desiredAccess, DWORD shareMode, vo
                                                std::move(opened));
     {
         std::lock_guard lock(hid::openFilesMutex);
+        // Closed handles go as new ones come, also when no open asks about sharing: the scan's
+        // presence probes open one several times a second for as long as the program runs.
+        std::erase_if(hid::openFiles, [](const auto& closed) { return closed.expired(); });
         hid::openFiles.push_back(file);
     }
     auto lock = win::detail::LockWaits();

@@ -1,35 +1,37 @@
 // End to end: the controls as a user meets them on the display, with real input and the pixels
 // the X server shows: a slider's thumb after a drag to its ends, a long combo's drop-down, an
 // edit's Ctrl+A, a message box's Escape.
+#include <ostream>
+
 #include "panels/LightControlUI.h"
 #include "platform/dui/EditUI.h"
 #include "platform/dui/SliderUI.h"
 #include "tests/shell/ModalScript.h"
 // Last: the fixture brings Xlib.
-#include "tests/e2e/EndToEndFixture.h"
+#include "tests/e2e/DevicePageFixture.h"
 #include <X11/Xutil.h>
 #include <X11/keysym.h>
 
 namespace {
 
-class ControlsEndToEndTest : public e2etest::EndToEndFixture {
+class ControlsEndToEndTest : public e2etest::DevicePageFixture {
 protected:
-    // The keyboard's page with its lighting panel shown.
-    CZelvaronKeyboardDevice* ShowKeyboardLighting()
+    // A control of the keyboard's lighting panel, the panel shown with clicks on the keyboard's
+    // entry and its lighting tab.
+    template <class Control>
+    Control* KeyboardLightingControl(const wchar_t* name)
     {
-        auto* device = dynamic_cast<CZelvaronKeyboardDevice*>(window->Keyboards().front());
-        if (device == nullptr)
+        board = dynamic_cast<CZelvaronKeyboardDevice*>(window->Keyboards().front());
+        EXPECT_NE(board, nullptr);
+        if (board == nullptr)
             return nullptr;
-        CPaintManagerUI* pm = window->GetPaintManager();
-        Click(pm->FindSubControlByName(device->GetOptionItem(), L"device_select"));
-        EXPECT_TRUE(e2etest::PumpUntil([&] { return window->GetCurrentDevice() == device; }));
-        Click(pm->FindSubControlByName(device->GetProfilePanel(), L"deng_Op_tab"));
-        EXPECT_TRUE(e2etest::PumpUntil([&] { return device->GetFunctionPanel() == 1; }));
-        return device;
-    }
-    CControlUI* LightControl(CZelvaronKeyboardDevice* device, const wchar_t* name) const
-    {
-        return window->GetPaintManager()->FindSubControlByName(device->GetLightPanel(), name);
+        ShowDevice(board);
+        OpenFunctionTab(board, L"deng_Op_tab", 1);
+        if (HasFatalFailure())
+            return nullptr;
+        auto* control = dynamic_cast<Control*>(pm->FindSubControlByName(board->GetLightPanel(), name));
+        EXPECT_NE(control, nullptr) << win::WideToUtf8(name);
+        return control;
     }
     // A point of a window's client area on the screen.
     static POINT OnScreen(CPaintManagerUI* manager, POINT client)
@@ -77,14 +79,13 @@ protected:
         Press(key, true);
         Press(key, false);
     }
+
+    CZelvaronKeyboardDevice* board = nullptr;
 };
 
 TEST_F(ControlsEndToEndTest, ASliderDraggedToBothEndsAndReleasedStillDrawsItsThumb)
 {
-    ASSERT_NO_FATAL_FAILURE(WaitUntilStarted());
-    CZelvaronKeyboardDevice* device = ShowKeyboardLighting();
-    ASSERT_NE(device, nullptr);
-    auto* slider = dynamic_cast<CSliderUI*>(LightControl(device, L"deng_light_slider"));
+    auto* slider = KeyboardLightingControl<CSliderUI>(L"deng_light_slider");
     ASSERT_NE(slider, nullptr);
     MoveTo(slider);
     ASSERT_TRUE(ThumbShownAt(slider)) << "the thumb before any drag";
@@ -105,19 +106,29 @@ TEST_F(ControlsEndToEndTest, ASliderDraggedToBothEndsAndReleasedStillDrawsItsThu
     EXPECT_TRUE(ThumbShownAt(slider)) << "the thumb at the left end while dragged";
     XTestFakeButtonEvent(input, 1, False, 0);
     XFlush(input);
-    ASSERT_TRUE(e2etest::PumpUntil([&] { return device->GetLightInfo().Light == slider->GetMinValue(); }))
+    ASSERT_TRUE(e2etest::PumpUntil([&] { return board->GetLightInfo().Light == slider->GetMinValue(); }))
         << "the released value reaches the device";
     EXPECT_TRUE(ThumbShownAt(slider)) << "the thumb after the release";
     EXPECT_FALSE(IsLight(ScreenPixel(rightEnd))) << "no thumb left behind at the right end";
 }
 
-// Fails since the look, window, device and port changes met on one tree; disabled until mended.
-TEST_F(ControlsEndToEndTest, DISABLED_ALongCombosDropDownOpensBelowItAsWideAsItWithTenRowsAndAScrollBar)
+// Where a long list opens: below the combo where its ten rows fit above the work area's bottom,
+// else above it. The 1500 x 960 window of a 1080-line screen leaves less than ten rows below the
+// modes combo; a 1600-line screen leaves more.
+struct DropDownCase {
+    const char* screen;
+    bool opensBelow;
+};
+void PrintTo(const DropDownCase& c, std::ostream* os) { *os << c.screen; }
+
+class ComboDropDownEndToEndTest : public ControlsEndToEndTest, public ::testing::WithParamInterface<DropDownCase> {
+protected:
+    ComboDropDownEndToEndTest() { screenMode = GetParam().screen; }
+};
+
+TEST_P(ComboDropDownEndToEndTest, ALongCombosDropDownIsAsWideAsItWithTenRowsAndAScrollBar)
 {
-    ASSERT_NO_FATAL_FAILURE(WaitUntilStarted());
-    CZelvaronKeyboardDevice* device = ShowKeyboardLighting();
-    ASSERT_NE(device, nullptr);
-    auto* modes = dynamic_cast<CComboUI*>(LightControl(device, L"light_combo_modeSelect"));
+    auto* modes = KeyboardLightingControl<CComboUI>(L"light_combo_modeSelect");
     ASSERT_NE(modes, nullptr);
     ASSERT_GT(modes->GetCount(), 10) << "the keyboard's light modes are a long list";
     Click(modes);
@@ -131,7 +142,6 @@ TEST_F(ControlsEndToEndTest, DISABLED_ALongCombosDropDownOpensBelowItAsWideAsItW
     const RECT combo = modes->GetPos();
     const POINT comboTopLeft = OnScreen(modes->GetManager(), POINT{combo.left, combo.top});
     const POINT comboBottomRight = OnScreen(modes->GetManager(), POINT{combo.right, combo.bottom});
-    EXPECT_EQ(shown.top, comboBottomRight.y) << "right below the combo";
     EXPECT_EQ(shown.left, comboTopLeft.x);
     EXPECT_EQ(shown.right - shown.left, combo.right - combo.left) << "as wide as the combo";
 
@@ -142,6 +152,16 @@ TEST_F(ControlsEndToEndTest, DISABLED_ALongCombosDropDownOpensBelowItAsWideAsItW
         tenRows += rows->GetItemAt(i)->GetHeight();
     EXPECT_EQ(shown.bottom - shown.top, tenRows) << "ten rows shown";
     EXPECT_GT(rows->GetScrollRange().cy, 0) << "the rest scroll";
+    MONITORINFO monitor;
+    ASSERT_TRUE(GetMonitorInfo(MonitorFromWindow(window->GetHWND(), MONITOR_DEFAULTTONEAREST), &monitor));
+    const int roomBelow = monitor.rcWork.bottom - comboBottomRight.y;
+    if (GetParam().opensBelow) {
+        ASSERT_GE(roomBelow, tenRows) << "the case's screen has room below";
+        EXPECT_EQ(shown.top, comboBottomRight.y) << "right below the combo";
+    } else {
+        ASSERT_LT(roomBelow, tenRows) << "the case's screen has no room below";
+        EXPECT_EQ(shown.bottom, comboTopLeft.y) << "right above the combo";
+    }
     // The scroll bar's thumb at the list's right edge, in the line colour, at the top.
     const int fromRight = list.GetDPIObj()->Scale(2) + list.GetDPIObj()->Scale(6) / 2 + 1;
     const POINT onThumb{shown.right - fromRight, shown.top + list.GetDPIObj()->Scale(8)};
@@ -151,12 +171,16 @@ TEST_F(ControlsEndToEndTest, DISABLED_ALongCombosDropDownOpensBelowItAsWideAsItW
     EXPECT_TRUE(e2etest::PumpUntil([&] { return modes->GetDropDownWindow() == nullptr; }));
 }
 
+INSTANTIATE_TEST_SUITE_P(Screens, ComboDropDownEndToEndTest,
+                         ::testing::Values(DropDownCase{"1920x1600x24", true},
+                                           DropDownCase{"1920x1080x24", false}),
+                         [](const ::testing::TestParamInfo<DropDownCase>& info) {
+                             return info.param.opensBelow ? "RoomBelow" : "NoRoomBelow";
+                         });
+
 TEST_F(ControlsEndToEndTest, CtrlAThenTypingReplacesAnEditsText)
 {
-    ASSERT_NO_FATAL_FAILURE(WaitUntilStarted());
-    CZelvaronKeyboardDevice* device = ShowKeyboardLighting();
-    ASSERT_NE(device, nullptr);
-    auto* red = dynamic_cast<CEditUI*>(LightControl(device, L"deng_edit_R"));
+    auto* red = KeyboardLightingControl<CEditUI>(L"deng_edit_R");
     ASSERT_NE(red, nullptr);
     ASSERT_TRUE(e2etest::PumpUntil([&] { return !red->GetText().IsEmpty(); }));
     const CDuiString before = red->GetText();
@@ -174,15 +198,10 @@ TEST_F(ControlsEndToEndTest, CtrlAThenTypingReplacesAnEditsText)
         << win::WideToUtf8(red->GetText().GetData());
 }
 
-// Fails since the look, window, device and port changes met on one tree; disabled until mended.
-TEST_F(ControlsEndToEndTest, DISABLED_EscapeClosesAMessageBoxAsCancel)
+TEST_F(ControlsEndToEndTest, EscapeClosesAMessageBoxAsCancel)
 {
-    ASSERT_NO_FATAL_FAILURE(WaitUntilStarted());
     auto* device = dynamic_cast<CZelvaronUSBDevice*>(window->Keyboards().front());
-    ASSERT_NE(device, nullptr);
-    CPaintManagerUI* pm = window->GetPaintManager();
-    Click(pm->FindSubControlByName(device->GetOptionItem(), L"device_select"));
-    ASSERT_TRUE(e2etest::PumpUntil([&] { return window->GetCurrentDevice() == device; }));
+    ASSERT_NO_FATAL_FAILURE(ShowDevice(device));
     CDeviceProfileUI* bar = device->GetProfilePanel();
     ASSERT_NE(bar, nullptr);
     auto* profiles = static_cast<CComboUI*>(pm->FindSubControlByName(bar, L"device_profile_combo"));
@@ -210,8 +229,7 @@ TEST_F(ControlsEndToEndTest, DISABLED_EscapeClosesAMessageBoxAsCancel)
                   [&] {
                       Type(XK_Escape);
                       escaped = true;
-                  })
-            .Then([&] { return box() == nullptr; }, [] {});
+                  });
         // The question before adding a profile.
         Click(pm->FindSubControlByName(bar, L"device_add_btn"));
         ASSERT_TRUE(e2etest::PumpUntil([&] { return escaped && box() == nullptr; }))

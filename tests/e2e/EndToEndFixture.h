@@ -22,6 +22,7 @@
 #include "platform/dui/ComboWnd.h"
 #include "platform/dui/ContainerUI.h"
 #include "platform/dui/OptionUI.h"
+#include "platform/dui/PaintManagerUI.h"
 #include "platform/dui/ResourceManager.h"
 #include "platform/dui/TabLayoutUI.h"
 #include "platform/dui/ToolTipWnd.h"
@@ -64,6 +65,7 @@ protected:
         hid::UseVirtualBackend();
         hid::TheVirtualBus().Reset();
         testsupport::UseSourceSkin();
+        CPaintManagerUI::SetInstancePath(win::Utf8ToWide(SELA_E2E_PROGRAM_FOLDER).c_str());
         // The six virtual devices: keyboard and mouse by cable and through their receivers, the
         // pad and the headset with its sound card.
         for (sim::DeviceFirmware* firmware : Firmwares())

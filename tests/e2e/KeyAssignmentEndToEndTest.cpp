@@ -12,29 +12,19 @@
 #include "platform/dui/ComboWnd.h"
 
 // Last: it brings Xlib, whose macros (Status, True, ...) the project's own names would meet.
-#include "tests/e2e/EndToEndFixture.h"
+#include "tests/e2e/DevicePageFixture.h"
 
 namespace {
 
 using e2etest::PumpUntil;
 
-class KeyAssignmentEndToEndTest : public e2etest::EndToEndFixture {
+class KeyAssignmentEndToEndTest : public e2etest::DevicePageFixture {
 protected:
-    void SetUp() override
-    {
-        EndToEndFixture::SetUp();
-        if (IsSkipped() || HasFatalFailure())
-            return;
-        ASSERT_NO_FATAL_FAILURE(WaitUntilStarted());
-        pm = window->GetPaintManager();
-    }
     // The device's page with its key-assignment tab, and one of its keys clicked.
     void SelectKey(CZelvaronUSBDevice* device, int key)
     {
-        Click(pm->FindSubControlByName(device->GetOptionItem(), L"device_select"));
-        ASSERT_TRUE(PumpUntil([&] { return window->GetCurrentDevice() == device; }));
-        Click(pm->FindSubControlByName(device->GetProfilePanel(), L"key_Op_tab"));
-        ASSERT_TRUE(PumpUntil([&] { return device->GetFunctionPanel() == 2; }));
+        ASSERT_NO_FATAL_FAILURE(ShowDevice(device));
+        ASSERT_NO_FATAL_FAILURE(OpenFunctionTab(device, L"key_Op_tab", 2));
         Click(device->GetKeyButton(key));
         ASSERT_TRUE(PumpUntil([&] { return device->GetSelectedKey() == key; })) << "a real click selects the key";
         panel = device->GetKeySetPanel();
@@ -54,7 +44,6 @@ protected:
         return {table.at(3 * position), table.at(3 * position + 1), table.at(3 * position + 2)};
     }
 
-    CPaintManagerUI* pm = nullptr;
     CKeySetControlUI* panel = nullptr;
 };
 

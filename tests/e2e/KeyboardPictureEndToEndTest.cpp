@@ -12,7 +12,7 @@
 #include "platform/dui/PaintManagerUI.h"
 
 // Last: it brings Xlib, whose macros (Status, True, ...) the project's own names would meet.
-#include "tests/e2e/EndToEndFixture.h"
+#include "tests/e2e/DevicePageFixture.h"
 
 #include <X11/Xutil.h>
 
@@ -31,25 +31,17 @@ bool Near(Rgb a, Rgb b, int tolerance)
 
 std::string Text(Rgb c) { return std::to_string(c.r) + "," + std::to_string(c.g) + "," + std::to_string(c.b); }
 
-class KeyboardPictureEndToEndTest : public e2etest::EndToEndFixture {
+class KeyboardPictureEndToEndTest : public e2etest::DevicePageFixture {
 protected:
     void SetUp() override
     {
-        EndToEndFixture::SetUp();
+        DevicePageFixture::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        ASSERT_NO_FATAL_FAILURE(WaitUntilStarted());
-        pm = window->GetPaintManager();
         device = dynamic_cast<CZelvaronKeyboardDevice*>(window->Keyboards().front());
         ASSERT_NE(device, nullptr);
         ASSERT_TRUE(PumpUntil([&] { return !device->GetKeyList().empty(); }));
-        Click(pm->FindSubControlByName(device->GetOptionItem(), L"device_select"));
-        ASSERT_TRUE(PumpUntil([&] { return window->GetCurrentDevice() == device; }));
-    }
-    void OpenTab(const wchar_t* tab, int panel)
-    {
-        Click(pm->FindSubControlByName(device->GetProfilePanel(), tab));
-        ASSERT_TRUE(PumpUntil([&] { return device->GetFunctionPanel() == panel && !pm->IsUpdateNeeded(); }));
+        ASSERT_NO_FATAL_FAILURE(ShowDevice(device));
     }
     // The drawn key whose legend reads the language's text for id; the one key of the picture.
     CDeviceKeyButtonUI* KeyWithLegend(const wchar_t* id) const
@@ -105,16 +97,14 @@ protected:
     }
     double Scale() const { return pm->GetDPIObj()->GetScale() / 100.0; }
 
-    CPaintManagerUI* pm = nullptr;
     CZelvaronKeyboardDevice* device = nullptr;
 };
 
 // "B" found by its legend, clicked where the legend is drawn, given a media function: the key
 // carries the assignment dot and its tooltip names the new function.
-// Fails since the look, window, device and port changes met on one tree; disabled until mended.
-TEST_F(KeyboardPictureEndToEndTest, DISABLED_AKeyClickedAtItsLegendIsAssignedMarkedAndRenamed)
+TEST_F(KeyboardPictureEndToEndTest, AKeyClickedAtItsLegendIsAssignedMarkedAndRenamed)
 {
-    ASSERT_NO_FATAL_FAILURE(OpenTab(L"key_Op_tab", 2));
+    ASSERT_NO_FATAL_FAILURE(OpenFunctionTab(device, L"key_Op_tab", 2));
     CDeviceKeyButtonUI* key = KeyWithLegend(KeyTextIdTable[kDeviceKeyTextIdBase + 9]);
     ASSERT_NE(key, nullptr);
     const int index = IndexOf(key);
@@ -124,11 +114,15 @@ TEST_F(KeyboardPictureEndToEndTest, DISABLED_AKeyClickedAtItsLegendIsAssignedMar
 
     const RECT rc = key->GetPos();
     const int x = (rc.left + rc.right) / 2, y = (rc.top + rc.bottom) / 2;
-    const Rgb cap = Pixel(rc.left + static_cast<int>(6 * Scale()), rc.bottom - static_cast<int>(5 * Scale()));
-    bool legendDrawn = false;
-    for (int dy = -3; dy <= 3 && !legendDrawn; ++dy)
-        for (int dx = -3; dx <= 3 && !legendDrawn; ++dx)
-            legendDrawn = !Near(Pixel(x + dx, y + dy), cap, 40);
+    // Once the page is on the screen, a pixel near the key's middle differs from its cap.
+    const bool legendDrawn = PumpUntil([&] {
+        const Rgb cap = Pixel(rc.left + static_cast<int>(6 * Scale()), rc.bottom - static_cast<int>(5 * Scale()));
+        for (int dy = -3; dy <= 3; ++dy)
+            for (int dx = -3; dx <= 3; ++dx)
+                if (!Near(Pixel(x + dx, y + dy), cap, 40))
+                    return true;
+        return false;
+    });
     EXPECT_TRUE(legendDrawn) << "the legend is drawn in the middle of the key";
     ClickAt(x, y);
     ASSERT_TRUE(PumpUntil([&] { return device->GetSelectedKey() == index; })) << "the click selects the key";
@@ -157,7 +151,7 @@ TEST_F(KeyboardPictureEndToEndTest, DISABLED_AKeyClickedAtItsLegendIsAssignedMar
 // light gives them, over their whole cap.
 TEST_F(KeyboardPictureEndToEndTest, AStaticColourIsReadBackFromTheDrawnKeys)
 {
-    ASSERT_NO_FATAL_FAILURE(OpenTab(L"deng_Op_tab", 1));
+    ASSERT_NO_FATAL_FAILURE(OpenFunctionTab(device, L"deng_Op_tab", 1));
     CControlUI* lighting = device->GetLightPanel();
     ASSERT_NE(lighting, nullptr);
     constexpr int kStatic = 6;

@@ -21,6 +21,7 @@
 #include "platform/dui/sdl/Offscreen.h"
 #include "platform/win/Utf8.h"
 #include "tests/panels/PanelTestSupport.h"
+#include "tests/platform/dui/SkinPalette.h"
 #include "tests/support/TestEnvironment.h"
 
 namespace {
@@ -355,7 +356,7 @@ protected:
     void SetUp() override {
         Drawn::SetUp();
         Solid("white.png", 8, 8, kWhite);
-        Solid("cap.png", 8, 8, 0xFF33363F);
+        Solid("cap.png", 8, 8, duitest::palette::kFill);
         Solid("veil.png", 8, 8, 0x40FFFFFF);
         manager.SetDefaultFont(L"Sans", 20, true, false, false, false);
     }
@@ -395,7 +396,7 @@ TEST_F(DrawnKey, TheLegendTakesTheTextColourThatReadsOnTheLight) {
     EXPECT_GT(LegendRange(shot).second, 200u) << "a light legend on a dark key";
     key->SetLight(0x00FF00FF, 0, true);  // no strength: the dark cap shows
     shot = Shot();
-    EXPECT_EQ(shot.Pixel(2, 2), 0xFF33363Fu);
+    EXPECT_EQ(shot.Pixel(2, 2), duitest::palette::kFill);
     EXPECT_GT(LegendRange(shot).second, 200u) << "the dark cap keeps the light legend";
 }
 
@@ -432,7 +433,7 @@ TEST_F(DrawnKey, TheBandIsDrawnWhileDraggedAndItsKeysStayOutlined) {
     EXPECT_EQ(shot.Pixel(50, 30), 0u) << "the band goes with the release";
     EXPECT_EQ(key->IsPanelSelected(), 1);
     EXPECT_EQ(shot.Pixel(100, 60), kRed) << "the selected key is outlined";
-    EXPECT_EQ(shot.Pixel(120, 45), 0xFF33363Fu) << "inside its outline the key shows";
+    EXPECT_EQ(shot.Pixel(120, 45), duitest::palette::kFill) << "inside its outline the key shows";
 }
 
 }  // namespace

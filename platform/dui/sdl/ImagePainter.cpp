@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
+#include <vector>
 
 #include "platform/dui/sdl/Blend.h"
 
@@ -25,16 +27,25 @@ float SourcePosition(int d, int dn, int sn, bool tiled) {
     return std::clamp(position, 0.0f, static_cast<float>(sn - 1));
 }
 
-// Bilinear sample at (fx, fy) inside `source`, in premultiplied space so transparent
-// neighbours do not darken the edges.
-uint32_t Sample(const Surface& image, const Rect& source, float fx, float fy) {
-    int x0 = static_cast<int>(fx), y0 = static_cast<int>(fy);
-    float wx = fx - x0, wy = fy - y0;
-    if (wx == 0 && wy == 0) return image.Row(source.top + y0)[source.left + x0];
-    int x1 = std::min(x0 + 1, source.Width() - 1), y1 = std::min(y0 + 1, source.Height() - 1);
-    const uint32_t* r0 = image.Row(source.top + y0) + source.left;
-    const uint32_t* r1 = image.Row(source.top + y1) + source.left;
-    uint32_t corners[4] = {r0[x0], r0[x1], r1[x0], r1[x1]};
+// The two source pixels a destination position falls between (0-based in the span) and the
+// weight of the second.
+struct Tap {
+    int first;
+    int second;
+    float weight;
+};
+
+Tap TapAt(float position, int span) {
+    const int first = static_cast<int>(position);
+    return {first, std::min(first + 1, span - 1), position - first};
+}
+
+// Bilinear sample between rows `r0` and `r1` of the source part, in premultiplied space so
+// transparent neighbours do not darken the edges.
+uint32_t Sample(const uint32_t* r0, const uint32_t* r1, const Tap& column, float wy) {
+    const float wx = column.weight;
+    if (wx == 0 && wy == 0) return r0[column.first];
+    uint32_t corners[4] = {r0[column.first], r0[column.second], r1[column.first], r1[column.second]};
     float weights[4] = {(1 - wx) * (1 - wy), wx * (1 - wy), (1 - wx) * wy, wx * wy};
     float a = 0, r = 0, g = 0, b = 0;
     for (int i = 0; i < 4; ++i) {
@@ -63,13 +74,35 @@ uint32_t ApplyLook(uint32_t pixel, const Look& look) {
 void DrawPart(Canvas& canvas, const Surface& image, const Rect& source, const Rect& dest, bool xtiled, bool ytiled,
               const Look& look) {
     if (source.IsEmpty() || dest.IsEmpty()) return;
-    Rect area = dest.Intersect(canvas.Clip());
+    const Rect area = dest.Intersect(canvas.Clip());
+    if (area.IsEmpty()) return;
+    // Where each column samples is the same on every row: worked out once, in a buffer kept
+    // between parts (a window paints many).
+    thread_local std::vector<Tap> columns;
+    columns.resize(static_cast<std::size_t>(area.Width()));
+    bool exactColumns = true;
+    for (int x = area.left; x < area.right; ++x) {
+        Tap& column = columns[x - area.left];
+        column = TapAt(SourcePosition(x - dest.left, dest.Width(), source.Width(), xtiled), source.Width());
+        exactColumns = exactColumns && column.weight == 0;
+    }
+    Surface& target = canvas.Target();
     for (int y = area.top; y < area.bottom; ++y) {
-        float fy = SourcePosition(y - dest.top, dest.Height(), source.Height(), ytiled);
-        for (int x = area.left; x < area.right; ++x) {
-            float fx = SourcePosition(x - dest.left, dest.Width(), source.Width(), xtiled);
-            uint32_t pixel = ApplyLook(Sample(image, source, fx, fy), look);
-            canvas.BlendPixel(x, y, pixel, look.fade);
+        const Tap row = TapAt(SourcePosition(y - dest.top, dest.Height(), source.Height(), ytiled), source.Height());
+        const uint32_t* r0 = image.Row(source.top + row.first) + source.left;
+        const uint32_t* r1 = image.Row(source.top + row.second) + source.left;
+        uint32_t* out = target.Row(y) + area.left;
+        if (exactColumns && row.weight == 0 && !look.tinted) {
+            // Each pixel is a source pixel as it is (an image at its own size, or tiled).
+            for (const Tap& column : columns) {
+                *out = BlendOver(*out, r0[column.first], look.fade);
+                ++out;
+            }
+            continue;
+        }
+        for (const Tap& column : columns) {
+            *out = BlendOver(*out, ApplyLook(Sample(r0, r1, column, row.weight), look), look.fade);
+            ++out;
         }
     }
 }

@@ -121,18 +121,23 @@ void ScreenWindow::Resize(int width, int height) {
     ::InvalidateRect(hwnd_, nullptr, FALSE);
 }
 
-void ScreenWindow::Present(const RECT* area) {
+void ScreenWindow::Present(const std::vector<RECT>& areas) {
     SDL_Surface* screen = SDL_GetWindowSurface(window_);
     if (!screen || back_.IsNull()) return;
-    SDL_Rect part{0, 0, back_.Width(), back_.Height()};
-    if (area) {
-        const SDL_Rect wanted{area->left, area->top, area->right - area->left, area->bottom - area->top};
-        if (!SDL_IntersectRect(&wanted, &part, &part)) return;
-    }
+    const SDL_Rect all{0, 0, back_.Width(), back_.Height()};
+    std::vector<SDL_Rect> parts;
+    parts.reserve(areas.size());
     SDL_SetSurfaceBlendMode(back_.Get(), SDL_BLENDMODE_NONE);
-    SDL_Rect to = part;  // the blit clips its target rectangle in place
-    SDL_BlitSurface(back_.Get(), &part, screen, &to);
-    SDL_UpdateWindowSurfaceRects(window_, &part, 1);
+    for (const RECT& area : areas) {
+        const SDL_Rect wanted{area.left, area.top, area.right - area.left, area.bottom - area.top};
+        SDL_Rect part;
+        if (!SDL_IntersectRect(&wanted, &all, &part)) continue;
+        SDL_Rect to = part;  // the blit clips its target rectangle in place
+        SDL_BlitSurface(back_.Get(), &part, screen, &to);
+        parts.push_back(part);
+    }
+    if (parts.empty()) return;
+    SDL_UpdateWindowSurfaceRects(window_, parts.data(), static_cast<int>(parts.size()));
     bridge_.Nudge();
 }
 
@@ -172,7 +177,8 @@ SDL_HitTestResult ScreenWindow::HitTest(SDL_Window*, const SDL_Point* point, voi
 void ScreenWindow::HandleEvent(const SDL_Event& event) {
     if (!window_) return;
     if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_EXPOSED) {
-        Present(nullptr);
+        // The display lost what it showed of the window: all of it again.
+        Present({RECT{0, 0, back_.Width(), back_.Height()}});
         return;
     }
     if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
@@ -250,13 +256,11 @@ LRESULT ScreenWindow::MessageHandler(UINT uMsg, WPARAM wParam, LPARAM lParam, bo
         case WM_DESTROY:
             Close();
             break;
-        case kPresent: {
+        case kPresent:
             // Only what was painted since the last copy changed on the back buffer.
-            const RECT painted = manager_.TakePaintedRect();
-            if (!IsRectEmpty(&painted)) Present(&painted);
+            Present(manager_.TakePaintedRects());
             bHandled = true;
             return 0;
-        }
         default:
             return 0;
     }

@@ -5,6 +5,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <SDL_video.h>
 
@@ -62,8 +63,8 @@ private:
     void Resize(int width, int height);
     // Shows a window that is never activated, leaving the keyboard focus where it is.
     void ShowPassive();
-    // Copies the area of the back buffer (all of it when null) to the screen.
-    void Present(const RECT* area);
+    // Copies these areas of the back buffer to the screen.
+    void Present(const std::vector<RECT>& areas);
 
     CPaintManagerUI& manager_;
     DrawingResources& resources_;

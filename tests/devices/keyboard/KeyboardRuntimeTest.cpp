@@ -242,6 +242,28 @@ TEST_F(KeyboardPage, FrameTimerRepaintsThePictureOnlyAfterALedButtonChanged) {
     EXPECT_TRUE(frame());
 }
 
+// A frame that changes one LED repaints that LED's key, not the keyboard around it.
+TEST_F(KeyboardPage, AFrameRepaintsOnlyTheKeysWhoseLightChanged) {
+    keyboard->ShowFunctionPanel(1);
+    page->Option()->SetSelected(true);
+    CPaintManagerUI& manager = page->Manager();
+    CDeviceKeyButtonUI* key = keyboard->GetLedButton(0);
+    ASSERT_NE(key, nullptr);
+    keyboard->SetLedColor(0, 0x10 | 0xFFu << 24);
+    page->Option()->OnDeviceTimer(kTimerLightFrame);
+    manager.Paint(nullptr);
+    keyboard->SetLedColor(0, 0x20 | 0xFFu << 24);
+    page->Option()->OnDeviceTimer(kTimerLightFrame);
+    const RECT invalid = manager.GetInvalidRect();
+    const RECT shown = key->GetPos();
+    ASSERT_FALSE(IsRectEmpty(&shown));
+    EXPECT_TRUE(EqualRect(&invalid, &shown)) << invalid.left << "," << invalid.top << " " << invalid.right << ","
+                                             << invalid.bottom;
+    const RECT picture = keyboard->GetKeyLayoutContainer()->GetPos();
+    EXPECT_LT((shown.right - shown.left) * (shown.bottom - shown.top),
+              (picture.right - picture.left) * (picture.bottom - picture.top) / 20);
+}
+
 TEST_F(KeyboardPage, ReceiverWithoutLinkRetriesUntilTheLinkComesUp) {
     PlugReceiver();
     firmware->SetLinkUp(false);

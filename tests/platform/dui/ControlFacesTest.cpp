@@ -18,20 +18,14 @@
 #include "platform/dui/SliderUI.h"
 #include "platform/dui/VerticalLayoutUI.h"
 #include "tests/platform/dui/DuiFixture.h"
+#include "tests/platform/dui/SkinPalette.h"
 
 namespace {
 
 using Call = CRecordingRender::Call;
 using Kind = CRecordingRender::Kind;
 
-constexpr DWORD kFill = 0xFF33363F;
-constexpr DWORD kHotFill = 0xFF40444F;
-constexpr DWORD kPushed = 0xFF1B1D22;
-constexpr DWORD kDisabledFill = 0xFF2B2E35;
-constexpr DWORD kLine = 0xFF737987;
-constexpr DWORD kHotLine = 0xFFA3A8B2;
-constexpr DWORD kAccent = 0xFFFF7A2E;
-constexpr DWORD kText = 0xFFE6E8EC;
+using namespace duitest::palette;
 
 class ControlFacesTest : public ::testing::Test {
 protected:

@@ -1,3 +1,5 @@
+#include <vector>
+
 #include "platform/dui/ButtonUI.h"
 #include "platform/dui/Geometry.h"
 #include "platform/dui/RecordingRender.h"
@@ -91,23 +93,60 @@ TEST_F(PaintTest, ThePaintedAreaIsKeptUntilTakenSoTheScreenCopiesOnlyThat) {
     root->Add(b);
     root->Add(c);
     manager.Paint(&render);
-    const RECT all = manager.TakePaintedRect();
-    EXPECT_EQ(all.right, 200);
-    EXPECT_EQ(all.bottom, 100);
-    const RECT none = manager.TakePaintedRect();
-    EXPECT_TRUE(IsRectEmpty(&none));
-    // Two paints before the screen copies: it copies both areas.
+    const std::vector<RECT> all = manager.TakePaintedRects();
+    ASSERT_EQ(all.size(), 1u);
+    EXPECT_EQ(all[0].right, 200);
+    EXPECT_EQ(all[0].bottom, 100);
+    EXPECT_TRUE(manager.TakePaintedRects().empty());
+    // Two paints before the screen copies: it copies both areas, which touch, as one.
     b->Invalidate();
     manager.Paint(&render);
     c->Invalidate();
     manager.Paint(&render);
-    const RECT both = manager.TakePaintedRect();
-    EXPECT_EQ(both.top, 50);
-    EXPECT_EQ(both.bottom, 100);
+    const std::vector<RECT> both = manager.TakePaintedRects();
+    ASSERT_EQ(both.size(), 1u);
+    EXPECT_EQ(both[0].top, 50);
+    EXPECT_EQ(both[0].bottom, 100);
     // Nothing to paint is nothing painted.
     manager.Paint(&render);
-    const RECT again = manager.TakePaintedRect();
-    EXPECT_TRUE(IsRectEmpty(&again));
+    EXPECT_TRUE(manager.TakePaintedRects().empty());
+}
+
+// Two small changes far apart: each is painted and copied alone, and what lies between is not
+// painted at all.
+TEST_F(PaintTest, ChangesFarApartArePaintedAndCopiedApart) {
+    root->SetBkColor(0xFF101010);
+    auto* top = new CControlUI;
+    top->SetBkColor(0xFF0000FF);
+    top->SetFixedHeight(10);
+    auto* between = new CControlUI;
+    between->SetBkColor(0xFF00FF00);
+    auto* bottom = new CControlUI;
+    bottom->SetBkColor(0xFFFF0000);
+    bottom->SetFixedHeight(10);
+    root->Add(top);
+    root->Add(between);
+    root->Add(bottom);
+    manager.Paint(&render);
+    manager.TakePaintedRects();
+    render.Clear();
+
+    top->Invalidate();
+    bottom->Invalidate();
+    manager.Paint(&render);
+    std::vector<DWORD> filled;
+    for (const auto& call : render.Calls()) {
+        if (call.kind == Kind::FillRect) filled.push_back(call.color);
+    }
+    // The root's background under each, then each: never the control between them.
+    EXPECT_EQ(filled, (std::vector<DWORD>{0xFF101010, 0xFF0000FF, 0xFF101010, 0xFFFF0000}));
+    const std::vector<RECT> painted = manager.TakePaintedRects();
+    ASSERT_EQ(painted.size(), 2u);
+    for (const RECT& rc : painted) {
+        EXPECT_EQ(rc.bottom - rc.top, 10);
+        EXPECT_EQ(rc.right - rc.left, 200);
+    }
+    EXPECT_NE(painted[0].top, painted[1].top);
 }
 
 TEST(RenderEngine, ParsesImageStringsAndModifiers) {

@@ -3,9 +3,18 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <vector>
+
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+// The sanitizers' allocator keeps the count of the bytes in use.
+extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
+#define SELA_HAS_ALLOCATOR_STATS 1
+#else
+#define SELA_HAS_ALLOCATOR_STATS 0
+#endif
 
 #include "platform/hid/Hid.h"
 #include "platform/hid/VirtualBus.h"
@@ -154,6 +163,27 @@ TEST_F(VirtualBackend, ZeroAccessOpenTellsWhetherTheSameDeviceIsStillThere) {
     PlugKeyboard(std::make_shared<ScriptedDevice>());   // the same device plugged again is a new device
     EXPECT_EQ(Open(path, 0), INVALID_HANDLE_VALUE);
     EXPECT_NE(PathWith(L"&col04#"), path);
+}
+
+// The device scan probes every slot's path several times a second for as long as the program
+// runs: a probe, once closed, leaves nothing behind.
+TEST_F(VirtualBackend, ClosedProbesLeaveNoMemoryBehind) {
+#if SELA_HAS_ALLOCATOR_STATS
+    PlugKeyboard(std::make_shared<ScriptedDevice>());
+    const std::wstring path = PathWith(L"&col04#");
+    const auto probe = [&] {
+        HANDLE handle = Open(path, 0);
+        ASSERT_NE(handle, INVALID_HANDLE_VALUE);
+        CloseHandle(handle);
+    };
+    for (int i = 0; i < 100; ++i) probe();
+    const std::size_t before = __sanitizer_get_current_allocated_bytes();
+    for (int i = 0; i < 20000; ++i) probe();
+    const std::size_t after = __sanitizer_get_current_allocated_bytes();
+    EXPECT_LT(after, before + 64 * 1024) << "grew by " << (after - before) << " bytes";
+#else
+    GTEST_SKIP() << "the allocator's figures come with the sanitizer builds";
+#endif
 }
 
 TEST_F(VirtualBackend, HonoursSharingModes) {

@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/Xdamage.h>
+#include <SDL_syswm.h>
 #include <X11/keysym.h>
 
 #include <algorithm>
@@ -14,6 +17,7 @@
 #include <vector>
 
 #include "platform/dui/EditUI.h"
+#include "platform/dui/Geometry.h"
 #include "platform/dui/ResourceManager.h"
 #include "platform/dui/ToolTipWnd.h"
 #include "platform/dui/WindowApi.h"
@@ -231,6 +235,85 @@ TEST_F(ScreenWindowTest, AWindowObjectGoingBeforeItsWindowTakesItsScreenWindowAl
     EXPECT_EQ(SDL_GetWindowFromID(id), nullptr);
     EXPECT_EQ(backend->WindowOf(hwnd), nullptr);
     backend.reset();
+}
+
+::Window XWindowOf(SDL_Window* window) {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    return SDL_GetWindowWMInfo(window, &info) && info.subsystem == SDL_SYSWM_X11 ? info.info.x11.window : 0;
+}
+
+// What the X server shows of the window at a point, as 0xRRGGBB.
+unsigned long DisplayedPixel(Display* display, ::Window window, int x, int y) {
+    XImage* image = XGetImage(display, window, x, y, 1, 1, AllPlanes, ZPixmap);
+    if (!image) return ~0ul;
+    const unsigned long pixel = XGetPixel(image, 0, 0) & 0xFFFFFF;
+    XDestroyImage(image);
+    return pixel;
+}
+
+// The areas drawn on the window since the last call, as the display's damage reports give them.
+std::vector<RECT> TakeDrawnAreas(Display* display, int damageEventBase) {
+    std::vector<RECT> drawn;
+    XSync(display, False);
+    while (XPending(display) > 0) {
+        XEvent event;
+        XNextEvent(display, &event);
+        if (event.type != damageEventBase + XDamageNotify) continue;
+        const XRectangle& area = reinterpret_cast<XDamageNotifyEvent&>(event).area;
+        drawn.push_back(RECT{area.x, area.y, area.x + area.width, area.y + area.height});
+    }
+    return drawn;
+}
+
+// Two changes at the window's far ends: the display shows both, and only their areas reach it,
+// each on its own. Another client then draws over the window and the display exposes it: all of
+// it comes back.
+TEST_F(ScreenWindowTest, OnlyWhatChangedReachesTheDisplayAndAnExposeBringsBackAll) {
+    ScreenTestWindow window;
+    sdl::ScreenWindow* screen = Show(window);
+    ASSERT_NE(screen, nullptr);
+    const ::Window xid = XWindowOf(screen->Window());
+    ASSERT_NE(xid, 0u);
+    int damageEvent = 0, damageError = 0;
+    int major = 1, minor = 1;
+    ASSERT_TRUE(XDamageQueryExtension(input, &damageEvent, &damageError) && XDamageQueryVersion(input, &major, &minor));
+    ASSERT_TRUE(PumpUntil([&] { return DisplayedPixel(input, xid, 10, 50) == 0x0060C0; }));
+    // Goes with the test's connection.
+    XDamageCreate(input, xid, XDamageReportRawRectangles);
+    TakeDrawnAreas(input, damageEvent);
+
+    CControlUI* left = window.Manager().FindControl(L"left_mark");
+    CControlUI* right = window.Manager().FindControl(L"right_mark");
+    ASSERT_TRUE(left && right);
+    left->SetBkColor(0xFFFF0000);
+    right->SetBkColor(0xFF00FF00);
+    ASSERT_TRUE(PumpUntil([&] {
+        return DisplayedPixel(input, xid, 10, 85) == 0xFF0000 && DisplayedPixel(input, xid, 190, 85) == 0x00FF00;
+    }));
+    const std::vector<RECT> drawn = TakeDrawnAreas(input, damageEvent);
+    ASSERT_FALSE(drawn.empty());
+    bool leftDrawn = false, rightDrawn = false;
+    for (const RECT& area : drawn) {
+        const RECT& mark = area.left < 100 ? left->GetPos() : right->GetPos();
+        RECT inside;
+        EXPECT_TRUE(IntersectRect(&inside, &area, &mark) && EqualRect(&inside, &area))
+            << "drawn " << area.left << "," << area.top << " " << area.right << "," << area.bottom;
+        (area.left < 100 ? leftDrawn : rightDrawn) = true;
+    }
+    EXPECT_TRUE(leftDrawn && rightDrawn);
+    EXPECT_EQ(DisplayedPixel(input, xid, 100, 85), 0x202020u) << "what lies between is as it was";
+
+    GC gc = XCreateGC(input, xid, 0, nullptr);
+    XSetForeground(input, gc, 0x123456);
+    XFillRectangle(input, xid, gc, 0, 0, 200, 100);
+    XFreeGC(input, gc);
+    XClearArea(input, xid, 0, 0, 0, 0, True);
+    XFlush(input);
+    EXPECT_TRUE(PumpUntil([&] {
+        return DisplayedPixel(input, xid, 10, 50) == 0x0060C0 && DisplayedPixel(input, xid, 100, 15) == 0x303030 &&
+               DisplayedPixel(input, xid, 10, 85) == 0xFF0000 && DisplayedPixel(input, xid, 100, 85) == 0x202020;
+    })) << "the whole window is back after the expose";
 }
 
 class SelfDeletingWindow : public ScreenTestWindow {
