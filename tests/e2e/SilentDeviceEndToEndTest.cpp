@@ -19,7 +19,14 @@ namespace {
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 
+#if defined(__SANITIZE_THREAD__)
+// ThreadSanitizer makes the software painting alone of a new page take longer than the bound
+// (1.5-1.9 s measured, against 0.3-0.9 s in the AddressSanitizer build): there the bound is three
+// times as wide, which still catches a window held for a receiver's 5 s wait.
+constexpr auto kRepaintLimit = 4500ms;
+#else
 constexpr auto kRepaintLimit = 1500ms;
+#endif
 
 class SilentDeviceEndToEndTest : public e2etest::WindowManagerFixture {
 protected:
