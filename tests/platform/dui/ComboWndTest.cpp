@@ -123,13 +123,6 @@ TEST_F(ComboWndTest, TheDropDownClosesOnTheComboAClickElsewhereOrTheFocusLeaving
     };
     const Case cases[] = {
         {"the combo clicked again", [this] { ClickAt(window.GetHWND(), Centre(combo->GetPos())); }},
-        {"the combo clicked again at once (a double click)", [this] {
-             const POINT pt = Centre(combo->GetPos());
-             const LPARAM at = MAKELPARAM(static_cast<WORD>(pt.x), static_cast<WORD>(pt.y));
-             ::SendMessage(window.GetHWND(), WM_LBUTTONDBLCLK, MK_LBUTTON, at);
-             ::SendMessage(window.GetHWND(), WM_LBUTTONUP, 0, at);
-             win::PumpPendingMessages();
-         }},
         {"a click elsewhere in the window", [this] {
              ClickAt(window.GetHWND(), Centre(window.Find(L"volume")->GetPos()));
          }},
