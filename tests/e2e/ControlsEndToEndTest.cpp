@@ -167,7 +167,12 @@ TEST_P(ComboDropDownEndToEndTest, ALongCombosDropDownIsAsWideAsItWithTenRowsAndA
     const POINT onThumb{shown.right - fromRight, shown.top + list.GetDPIObj()->Scale(8)};
     EXPECT_TRUE(e2etest::PumpUntil([&] { return ScreenPixel(onThumb) == 0x737987; }))
         << "the scroll bar is drawn; the pixel shows " << std::hex << ScreenPixel(onThumb);
-    Click(modes);
+    // A click beside the combo closes it (one on the combo this soon after the one that opened it
+    // would be a double click).
+    MovePointer(OnScreen(modes->GetManager(), POINT{combo.right + 24, (combo.top + combo.bottom) / 2}));
+    XTestFakeButtonEvent(input, 1, True, 0);
+    XTestFakeButtonEvent(input, 1, False, 0);
+    XFlush(input);
     EXPECT_TRUE(e2etest::PumpUntil([&] { return modes->GetDropDownWindow() == nullptr; }));
 }
 
