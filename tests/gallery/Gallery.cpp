@@ -4,6 +4,7 @@
 #include <utility>
 #include <vector>
 
+#include "devicelink/WindowMessages.h"
 #include "panels/DeviceProfileUI.h"
 #include "platform/dui/DPI.h"
 #include "platform/dui/MsgBox.h"
@@ -95,7 +96,8 @@ public:
         for (const Language& language : kLanguages) {
             if (!opened || !error_.empty()) break;
             language_ = language.code;
-            rig_.window->ApplyLanguage(language.index);
+            // As the settings window changes it: the pages' key lists follow the language too.
+            ::SendMessage(Main(), WM_LANGUAGE_CHANGED, static_cast<WPARAM>(language.index), 0);
             rig_.PumpFor(milliseconds(20));
             ShootDevicePages();
             ShootSecondaryWindows();
