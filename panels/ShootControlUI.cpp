@@ -131,7 +131,10 @@ void CShootControlUI::LoadBullet(int gun, int bullet) {
     ShowDirection(m_pYDirection, IsDown(vertical), L"mouse_move_to_up_text", L"mouse_move_to_down_text");
     ShowNumber(m_pXDistance, jsonx::ToInt(jsonx::Find(horizontal, "Button")));
     ShowNumber(m_pYDistance, jsonx::ToInt(jsonx::Find(vertical, "Button")));
-    ShowNumber(m_pDelay, jsonx::ToInt(jsonx::Find(vertical, "Delay")));
+    // The delay of a gun event may be decimal text, which the mouse plays as its number; a broken
+    // event shows zeros, as the next save replaces it.
+    const bool readable = vertical != nullptr && shootfile::IsWellFormedEvent(*vertical);
+    ShowNumber(m_pDelay, readable ? LeadingDecimal(win::Utf8ToWide(jsonx::ToText(jsonx::Find(vertical, "Delay")))) : 0);
 }
 
 void CShootControlUI::SaveCurrentBullet() { SaveBullet(m_nCurrentGun, m_nCurrentBullet); }

@@ -16,6 +16,7 @@
 #include "panels/ShootGunFile.h"
 #include "platform/win/Utf8.h"
 #include "profile/JsonFile.h"
+#include "profile/ProfileRecords.h"
 #include "tests/support/ScriptedMsgBox.h"
 #include "tests/support/SourceSkin.h"
 #include "tests/support/TestEnvironment.h"
@@ -414,6 +415,32 @@ TEST_F(ShootPanel, ImportAcceptsDelaysAsTextAndPadsShortFiles) {
     panel->SelectBullet(5);
     EXPECT_EQ(Text(L"bullet_x_eidt"), L"0");
     EXPECT_TRUE(messages.Calls().empty());
+}
+
+// A delay held as decimal text is the delay the mouse plays (it reads the text's number): the
+// editor shows that number, and saving the bullet keeps it.
+TEST_F(ShootPanel, DelaysHeldAsTextAreShownAsTheMousePlaysThem) {
+    SetUpPanel();
+    const struct {
+        Json::Value delay;
+        int played;
+    } cases[] = {{"25", 25}, {"007", 7}, {"65535", 65535}, {"0", 0}, {300, 300}};
+    const std::string chosen = folders.Root() + "/text-delays.shoot";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.delay.toStyledString());
+        Json::Value file = GunFile(0);
+        file["Events"][6 * 3 + 3]["Delay"] = c.delay;
+        ASSERT_EQ(CJsonFile::WriteJson(CDuiString(win::Utf8ToWide(chosen)), file), 0);
+        ASSERT_TRUE(panel->ImportShootData(CDuiString(win::Utf8ToWide(chosen))));
+        MacroEventRecord record;
+        ParseMacroEvent(UserGun(0)["Events"][6 * 3 + 3], record);
+        ASSERT_EQ(record.DelayLow | record.DelayHigh << 8, c.played);
+        panel->SelectBullet(3);
+        EXPECT_EQ(Text(L"bullet_delay_eidt").str(), std::to_wstring(c.played));
+        panel->SaveCurrentBullet();
+        EXPECT_EQ(UserGun(0)["Events"][6 * 3 + 3]["Delay"].asInt(), c.played);
+        panel->SelectBullet(0);
+    }
 }
 
 // Short gun files found at start are padded; saving a later bullet never leaves a gap or an event
