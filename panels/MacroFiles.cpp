@@ -12,6 +12,7 @@
 #include "platform/dui/ListTextElementUI.h"
 #include "platform/dui/ListUI.h"
 #include "platform/win/AtomicFile.h"
+#include "profile/JsonAccess.h"
 #include "profile/JsonFile.h"
 #include "profile/TextHelpers.h"
 
@@ -118,9 +119,10 @@ void CMacroControlUI::WriteMacroFile(const CDuiString& path) {
 void CMacroControlUI::ReloadSelectedMacro() { OnMacroSelected(); }
 
 void CMacroControlUI::LimitImportedMacro(Json::Value& document) {
-    Json::Value& events = document["Events"];
-    if (!events.isArray() || events.size() <= static_cast<Json::ArrayIndex>(kMaxActions))
+    // Looked up without inserting: a file without "Events" stays one, not one whose "Events" is null.
+    if (jsonx::Size(jsonx::Get(&document, "Events")) <= kMaxActions)
         return;
+    Json::Value& events = document["Events"];
     ShowNotice(L"message_text_33");
     Json::Value kept(Json::arrayValue);
     for (int i = 0; i < kMaxActions; ++i)

@@ -180,3 +180,23 @@ TEST_F(MacroImport, ExportWritesAMacroDocumentAlsoForAMacroNeverSaved) {
 }
 
 }  // namespace
+
+// What an import stores is a file the import takes: the export hands it on as it is.
+TEST_F(MacroImport, AnImportedMacroIsStoredAsAFileTheImportTakes) {
+    Json::Value many;
+    for (int i = 0; i < 260; ++i)
+        many["Events"].append(Event("down", 4, 10, "20"));
+    const std::string sources[] = {R"({"MacroName": "bare"})", R"({"Events": []})", "{}", CJsonFile::StyledText(many)};
+    const std::string target = folders.Root() + "/out.mac";
+    for (const std::string& text : sources) {
+        SCOPED_TRACE(text.substr(0, 40));
+        WriteConfig({"first"});
+        Build();
+        ASSERT_FALSE(panel->ImportMacro(Source(text)).IsEmpty());
+        const CDuiString stored = folder + Names().GetItemAt(Names().GetCurSel())->GetUserData() + L".mac";
+        const Json::Value file = CJsonFile::ReadJson(stored);
+        EXPECT_TRUE(!file.isMember("Events") || file["Events"].isArray());
+        panel->ExportMacro(CDuiString(win::Utf8ToWide(target)));
+        EXPECT_EQ(CJsonFile::readjsonFile(CDuiString(win::Utf8ToWide(target))), CJsonFile::readjsonFile(stored));
+    }
+}
