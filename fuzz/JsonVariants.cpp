@@ -1,6 +1,7 @@
 #include "fuzz/JsonVariants.h"
 
 #include <json/json.h>
+#include <set>
 
 #include "profile/JsonFile.h"
 
@@ -38,6 +39,21 @@ Json::Value* ValueAt(Json::Value& value, int& place) {
     return nullptr;
 }
 
+// The document-order numbers of the first place of each name below `value`, named `path`.
+void FirstOfEachName(const Json::Value& value, const std::string& path, int& place, std::set<std::string>& names,
+                     std::vector<int>& places) {
+    if (names.insert(path).second)
+        places.push_back(place);
+    ++place;
+    if (value.isArray()) {
+        for (Json::ArrayIndex i = 0; i < value.size(); ++i)
+            FirstOfEachName(value[i], path + (i == 0 ? "[0]" : "[n]"), place, names, places);
+    } else if (value.isObject()) {
+        for (auto member = value.begin(); member != value.end(); ++member)
+            FirstOfEachName(*member, path + "." + member.name(), place, names, places);
+    }
+}
+
 }  // namespace
 
 std::vector<std::string> JsonVariants(const std::string& text) {
@@ -45,15 +61,18 @@ std::vector<std::string> JsonVariants(const std::string& text) {
     if (document.isNull())
         return {};
     std::vector<std::string> variants;
+    std::set<std::string> names;
+    std::vector<int> places;
+    int counted = 0;
+    FirstOfEachName(document, "", counted, names, places);
+    if (places.size() > static_cast<std::size_t>(kVariedPlaces))
+        places.resize(static_cast<std::size_t>(kVariedPlaces));
     const std::vector<Json::Value> replacements = Replacements();
-    for (int place = 0; place < kVariedPlaces; ++place) {
+    for (const int place : places) {
         for (const Json::Value& replacement : replacements) {
             Json::Value varied = document;
             int countdown = place;
-            Json::Value* value = ValueAt(varied, countdown);
-            if (value == nullptr)
-                return variants;
-            *value = replacement;
+            *ValueAt(varied, countdown) = replacement;
             variants.push_back(CJsonFile::StyledText(varied));
         }
     }
