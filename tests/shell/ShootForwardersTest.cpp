@@ -162,6 +162,26 @@ TEST_F(ShootForwarders, ADirectionTickedAloneIsSavedAndSent)
     }
 }
 
+// Each direction alone: a tick of one saves the bullet, the other's direction as it was.
+TEST_F(ShootForwarders, EachDirectionTickedAloneIsSaved)
+{
+    const struct {
+        const wchar_t* check;
+        int ticked;
+        int other;
+    } cases[] = {{L"bullet_x_check", 2, 3}, {L"bullet_y_check", 3, 2}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(win::WideToUtf8(c.check));
+        Choose(L"bullet_op_4");
+        for (const bool ticked : {true, false}) {
+            Choose(c.check, ticked);
+            const Json::Value events = CJsonFile::ReadJson(GunFilePath(0))["Events"];
+            EXPECT_EQ(events[6 * 4 + c.ticked]["Action"].asString(), ticked ? "down" : "up");
+            EXPECT_EQ(events[6 * 4 + c.other]["Action"].asString(), "up");
+        }
+    }
+}
+
 TEST_F(ShootForwarders, ImportAndExportGoThroughTheShootFileDialogs)
 {
     Choose(L"shoot_gun_op_1");
