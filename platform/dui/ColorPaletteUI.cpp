@@ -128,7 +128,7 @@ void CColorPaletteUI::DoEvent(TEventUI& event) {
 void CColorPaletteUI::SetAttribute(LPCTSTR pstrName, LPCTSTR pstrValue) {
     const CDuiString name(pstrName);
     if (name == L"barheight") {
-        SetBarHeight(dui::ParseInt(pstrValue));
+        SetBarHeight(dui::ParseLength(pstrValue));
     } else if (name == L"selectcolor") {
         SetSelectColor(dui::ParseColor(pstrValue));
     } else {

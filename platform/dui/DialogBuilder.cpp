@@ -66,7 +66,7 @@ void ApplyWindowResource(const pugi::xml_node& node, CPaintManagerUI& manager) {
     if (tag == L"Font") {
         const int id = node.attribute("id").as_int(-1);
         const CDuiString face = Attr(node, "name");
-        const int size = node.attribute("size").as_int(12);
+        const int size = std::clamp(node.attribute("size").as_int(12), -dui::kLongestSkinLength, dui::kLongestSkinLength);
         const bool bold = dui::ParseBool(Attr(node, "bold"));
         const bool underline = dui::ParseBool(Attr(node, "underline"));
         const bool italic = dui::ParseBool(Attr(node, "italic"));

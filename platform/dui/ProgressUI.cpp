@@ -69,7 +69,7 @@ void CProgressUI::SetAttribute(LPCTSTR pstrName, LPCTSTR pstrValue) {
     } else if (name == L"trackfillcolor") {
         SetTrackFillColor(dui::ParseColor(pstrValue));
     } else if (name == L"tracksize") {
-        SetTrackSize(dui::ParseInt(pstrValue));
+        SetTrackSize(dui::ParseLength(pstrValue));
     } else {
         CLabelUI::SetAttribute(pstrName, pstrValue);
     }

@@ -24,6 +24,7 @@ public:
     void SetTrackFillColor(DWORD dwColor);
     DWORD GetTrackFillColor() const { return m_dwTrackFillColor; }
     void SetTrackSize(int nSize);
+    int GetTrackSize() const { return m_nTrackSize; }
 
     void SetAttribute(LPCTSTR pstrName, LPCTSTR pstrValue) override;
     void PaintStatusImage(HDC hDC) override;

@@ -2,10 +2,12 @@
 
 #include "platform/dui/AttributeParser.h"
 #include "platform/dui/ButtonUI.h"
+#include "platform/dui/ColorPaletteUI.h"
 #include "platform/dui/ContainerUI.h"
 #include "platform/dui/ControlFactory.h"
 #include "platform/dui/LabelUI.h"
 #include "platform/dui/OptionUI.h"
+#include "platform/dui/ProgressUI.h"
 #include "platform/dui/TabLayoutUI.h"
 #include "platform/dui/VerticalLayoutUI.h"
 #include "tests/platform/dui/DuiFixture.h"
@@ -215,6 +217,24 @@ TEST_F(DialogBuilderTest, SkinLengthsAreHeldWithinAWindowsBounds) {
     EXPECT_EQ(layout->GetChildPadding(), kBound);
     EXPECT_EQ(layout->GetInset().top, -kBound);
     layout->SetPos(RECT{0, 0, 800, 600});
+    delete built;
+}
+
+// A font's size, a palette's bar and a progress track are scaled as the other lengths are, and
+// held within the same bound.
+TEST_F(DialogBuilderTest, FontSizesBarsAndTracksAreHeldWithinAWindowsBounds) {
+    manager.SetDPI(192);
+    const std::wstring huge = L"30000000";
+    const std::wstring xml = L"<Window><Font id='3' name='x' size='" + huge + L"'/><VerticalLayout><ColorPalette barheight='" +
+                             huge + L"'/><Progress tracksize='-" + huge + L"'/><Slider tracksize='" + huge +
+                             L"'/></VerticalLayout></Window>";
+    CControlUI* built = builder.Create(xml.c_str(), nullptr, nullptr, &manager);
+    ASSERT_NE(built, nullptr);
+    EXPECT_EQ(manager.GetFontInfo(3).iSize, 2 * dui::kLongestSkinLength);
+    auto* layout = static_cast<CContainerUI*>(built);
+    EXPECT_EQ(static_cast<CColorPaletteUI*>(layout->GetItemAt(0))->GetBarHeight(), dui::kLongestSkinLength);
+    EXPECT_EQ(static_cast<CProgressUI*>(layout->GetItemAt(1))->GetTrackSize(), 0);
+    EXPECT_EQ(static_cast<CProgressUI*>(layout->GetItemAt(2))->GetTrackSize(), dui::kLongestSkinLength);
     delete built;
 }
 
