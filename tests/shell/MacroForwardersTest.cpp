@@ -4,6 +4,7 @@
 #include <linux/input-event-codes.h>
 
 #include <algorithm>
+#include <filesystem>
 
 #include "devices/keyboard/ZelvaronKeyboardDevice.h"
 #include "devices/mouse/ZelvaronMouseDevice.h"
@@ -19,6 +20,7 @@
 #include "platform/win/RegisteredMessage.h"
 #include "platform/win/Utf8.h"
 #include "profile/JsonFile.h"
+#include "tests/platform/win/ScopedVariable.h"
 #include "tests/shell/MainWindowFixture.h"
 #include "tests/support/ScriptedFileDialog.h"
 #include "tests/support/ScriptedMsgBox.h"
@@ -257,6 +259,22 @@ TEST_F(MacroForwardersTest, AnImportedFileNameMayHaveTenCharactersBeforeItsExten
     dialogs.QueuePath(win::Utf8ToWide(root + "out.mac"));
     Click(L"macro_btn_export");
     EXPECT_TRUE(CJsonFile::ReadJson(CDuiString(win::Utf8ToWide(root + "out.mac"))).isObject());
+}
+
+// The export suggests the macro's name in the user's home; a name typed without an extension is
+// written with ".mac", so that the import's filter shows it.
+TEST_F(MacroForwardersTest, ExportSuggestsTheMacrosNameAndAddsTheExtension)
+{
+    Mouse();
+    const std::string home = folders.Root() + "/home";
+    const wintest::ScopedVariable homeVariable("HOME", home.c_str());
+    std::filesystem::create_directories(home);
+    AddMacroWith({Event("down", 4, 10, "20")});
+    dialogs.QueuePath(win::Utf8ToWide(home + "/mine"));
+    Click(L"macro_btn_export");
+    EXPECT_EQ(dialogs.Calls().back().start, win::Utf8ToWide(home + "/") + Editor().GetSelectedMacroName().str());
+    EXPECT_FALSE(std::filesystem::exists(home + "/mine"));
+    EXPECT_EQ(CJsonFile::ReadJson(CDuiString(win::Utf8ToWide(home + "/mine.mac")))["Events"].size(), 1u);
 }
 
 TEST_F(MacroForwardersTest, TheRecordButtonRecordsTypedKeysUntilStopSavesThem)
