@@ -185,6 +185,7 @@ void BM_ProgramIdle(benchmark::State& state)
         if (program.SoundServer() != nullptr)
             soundServer.emplace(program.SoundServer()->Pid());
         std::map<std::string, double> threads;
+        std::map<std::string, double> threadRuns;
         double runs = 0;
         double xserverPercent = 0;
         double soundPercent = 0;
@@ -192,6 +193,7 @@ void BM_ProgramIdle(benchmark::State& state)
         program.RunToEnd(kIdleTime, [&] {
             threads = meter.Percent();
             runs = meter.RunsPerSecond();
+            threadRuns = meter.RunsPerSecondByThread();
             xserverPercent = xserver.Percent();
             soundPercent = soundServer ? soundServer->Percent() : 0;
             resident = benchsupport::ResidentKilobytes();
@@ -199,8 +201,8 @@ void BM_ProgramIdle(benchmark::State& state)
         double total = 0;
         for (const auto& [thread, used] : threads) {
             total += used;
-            if (used >= 0.01)
-                std::fprintf(stderr, "CPU %-32s %6.2f %%\n", thread.c_str(), used);
+            if (used >= 0.01 || threadRuns[thread] >= 1)
+                std::fprintf(stderr, "CPU %-32s %6.2f %% %7.1f wakes/s\n", thread.c_str(), used, threadRuns[thread]);
         }
         state.counters["program_cpu_percent"] = total;
         state.counters["xserver_cpu_percent"] = xserverPercent;
