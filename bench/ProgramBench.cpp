@@ -147,6 +147,14 @@ private:
     bool ended_ = false;
 };
 
+// The tone the bench plays into the sound server runs in this process: its writer and the sound
+// library's loop for it are not the program's (the program names its own loop "sound-server").
+bool IsTestTone(const std::string& thread)
+{
+    const std::string name = thread.substr(thread.find(' ') + 1);
+    return name == audiotest::PulseServer::kToneThreadName || name == "threaded-ml";
+}
+
 double LoadAverage()
 {
     double load = 0;
@@ -200,6 +208,10 @@ void BM_ProgramIdle(benchmark::State& state)
         });
         double total = 0;
         for (const auto& [thread, used] : threads) {
+            if (IsTestTone(thread)) {
+                runs -= threadRuns[thread];
+                continue;
+            }
             total += used;
             if (used >= 0.01 || threadRuns[thread] >= 1)
                 std::fprintf(stderr, "CPU %-32s %6.2f %% %7.1f wakes/s\n", thread.c_str(), used, threadRuns[thread]);
