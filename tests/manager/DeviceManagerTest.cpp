@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -881,6 +882,32 @@ TEST(DeviceAreaSkin, HoldsEveryControlTheManagerFinds)
     }
     EXPECT_NE(dynamic_cast<CTabLayoutUI*>(paint.FindControl(L"device_switch")), nullptr);
     EXPECT_NE(dynamic_cast<CTabLayoutUI*>(paint.FindControl(L"device_power_switch")), nullptr);
+}
+
+// The arrows beside the devices are small framed squares, the size of the caption's own buttons,
+// centred in the strip's height like them, not strips as high as the row.
+TEST(DeviceAreaSkin, TheSelectorsArrowsAreFramedSquaresCentredInTheStrip)
+{
+    testsupport::UseSourceSkin();
+    CPaintManagerUI paint;
+    CDeviceManager manager;
+    manager.SetDevicePaintManager(&paint);
+    CControlUI* area = CDialogBuilder().Create(L"XML/DeviceArea.xml", nullptr, &manager, &paint, nullptr);
+    ASSERT_NE(area, nullptr);
+    paint.AttachDialog(area);
+    area->SetPos(RECT{0, 0, 1000, 600});
+    for (const wchar_t* name : {L"device_select_prev", L"device_select_next"}) {
+        SCOPED_TRACE(win::WideToUtf8(name));
+        CControlUI* arrow = paint.FindControl(name);
+        ASSERT_NE(arrow, nullptr);
+        const RECT rc = arrow->GetPos();
+        const RECT strip = arrow->GetParent()->GetPos();
+        EXPECT_EQ(rc.right - rc.left, 28);
+        EXPECT_EQ(rc.bottom - rc.top, 28);
+        EXPECT_LE(std::abs((rc.top - strip.top) - (strip.bottom - rc.bottom)), 1)
+            << "centred in the strip " << strip.top << "-" << strip.bottom << ": " << rc.top << "-" << rc.bottom;
+        EXPECT_GT(arrow->GetBorderSize(), 0) << "framed";
+    }
 }
 
 // A skin without one of the named controls.
