@@ -867,15 +867,25 @@ TEST_F(SelectorTest, PagesAreTakenDownWhileAnEntryIsCurrent)
     EXPECT_TRUE(OverlayShown());
 }
 
-TEST(DeviceAreaSkin, HoldsEveryControlTheManagerFinds)
-{
-    testsupport::UseSourceSkin();
+// The device area as the skin has it, built for a manager.
+class DeviceAreaSkin : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        testsupport::UseSourceSkin();
+        manager.SetDevicePaintManager(&paint);
+        area = CDialogBuilder().Create(L"XML/DeviceArea.xml", nullptr, &manager, &paint, nullptr);
+        ASSERT_NE(area, nullptr);
+        paint.AttachDialog(area);
+    }
+
     CPaintManagerUI paint;
     CDeviceManager manager;
-    manager.SetDevicePaintManager(&paint);
-    CControlUI* area = CDialogBuilder().Create(L"XML/DeviceArea.xml", nullptr, &manager, &paint, nullptr);
-    ASSERT_NE(area, nullptr);
-    paint.AttachDialog(area);
+    CControlUI* area = nullptr;
+};
+
+TEST_F(DeviceAreaSkin, HoldsEveryControlTheManagerFinds)
+{
     for (const wchar_t* name : {L"device_select_layout", L"device_switch", L"device_power_switch", L"No_device_Link",
                                 L"device_select_prev", L"device_select_next"}) {
         EXPECT_NE(paint.FindControl(name), nullptr);
@@ -886,15 +896,8 @@ TEST(DeviceAreaSkin, HoldsEveryControlTheManagerFinds)
 
 // The arrows beside the devices are small framed squares, the size of the caption's own buttons,
 // centred in the strip's height like them, not strips as high as the row.
-TEST(DeviceAreaSkin, TheSelectorsArrowsAreFramedSquaresCentredInTheStrip)
+TEST_F(DeviceAreaSkin, TheSelectorsArrowsAreFramedSquaresCentredInTheStrip)
 {
-    testsupport::UseSourceSkin();
-    CPaintManagerUI paint;
-    CDeviceManager manager;
-    manager.SetDevicePaintManager(&paint);
-    CControlUI* area = CDialogBuilder().Create(L"XML/DeviceArea.xml", nullptr, &manager, &paint, nullptr);
-    ASSERT_NE(area, nullptr);
-    paint.AttachDialog(area);
     area->SetPos(RECT{0, 0, 1000, 600});
     for (const wchar_t* name : {L"device_select_prev", L"device_select_next"}) {
         SCOPED_TRACE(win::WideToUtf8(name));
