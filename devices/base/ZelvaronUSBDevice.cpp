@@ -301,11 +301,15 @@ bool CZelvaronUSBDevice::ShowLedOnButton(CDeviceKeyButtonUI* button, uint32_t en
     if (!changed)
         return false;
     // Only the LEDs that changed are painted again, not the picture around them.
-    if (optionItem_ != nullptr && optionItem_->IsSelected() && preview_ != 0)
+    if (IsPreviewInView())
         button->Invalidate();
     else
         previewChanged_ = true;
     return true;
+}
+
+bool CZelvaronUSBDevice::IsPreviewInView() const {
+    return optionItem_ != nullptr && optionItem_->IsSelected() && preview_ != 0;
 }
 
 void CZelvaronUSBDevice::PauseAfterFailedWrite() const {

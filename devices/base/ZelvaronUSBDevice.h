@@ -245,6 +245,8 @@ protected:
     // Paints an LED button with the preview packing red | blue << 8 | green << 16; true when the
     // button's light changed, which repaints the button while the picture is in view.
     bool ShowLedOnButton(CDeviceKeyButtonUI* button, uint32_t entry, bool lit);
+    // The page's tab is selected and the preview on: a changed LED button repaints itself at once.
+    bool IsPreviewInView() const;
     static uint8_t ScaledComponent(uint32_t entry, int shift);
     // Fills every LED colour with one colour at one brightness; returns the LED count.
     int FillLeds(const LightRgb& colour, uint8_t brightness);

@@ -207,13 +207,15 @@ bool CZelvaronMouseDevice::ShowLedOn(CDeviceKeyButtonUI* button, int led) {
 }
 
 void CZelvaronMouseDevice::SendLightFrame() {
+    // In view, a changed LED repaints itself alone; what changed out of view is painted with its
+    // row once the row is in view again.
+    const bool inView = IsPreviewInView();
     for (std::size_t n = 0; n < secondLedRow_.size() && n < ledColors_.size(); ++n) {
         CDeviceKeyButtonUI* button = secondLedRow_[n];
-        if (button != nullptr && button->IsVisible() && ShowLedOn(button, static_cast<int>(n)))
+        if (button != nullptr && button->IsVisible() && ShowLedOn(button, static_cast<int>(n)) && !inView)
             secondLedRowChanged_ = true;
     }
-    // A row that looks as it did needs no repaint.
-    if (secondLedRowContainer_ != nullptr && IsPreviewEnabled() != 0 && std::exchange(secondLedRowChanged_, false))
+    if (secondLedRowContainer_ != nullptr && inView && std::exchange(secondLedRowChanged_, false))
         secondLedRowContainer_->Invalidate();
     if (logoButton_ != nullptr && logoButton_->IsVisible() && logoLedIndex_ >= 0 &&
         static_cast<std::size_t>(logoLedIndex_) < ledColors_.size())

@@ -194,7 +194,7 @@ private:
     std::vector<CDeviceKeyButtonUI*> secondLedRow_;
     CDeviceKeyButtonUI* logoButton_ = nullptr;
     CControlUI* secondLedRowContainer_ = nullptr;
-    // A button of the second row changed its light since the row was last repainted.
+    // A button of the second row changed its light out of view since the row was last repainted.
     bool secondLedRowChanged_ = true;
     COptionUI* dpiEnableCheck_ = nullptr;
     CSliderUI* dpiSlider_ = nullptr;

@@ -140,7 +140,9 @@ void CComboUI::DoEvent(TEventUI& event) {
     case UIEVENT_KILLFOCUS:
         CloseDropDown();
         break;
+    // A second press soon after the first comes as a double click: it opens or closes as well.
     case UIEVENT_BUTTONDOWN:
+    case UIEVENT_DBLCLICK:
         if (IsEnabled() && PtInRect(&m_rcItem, event.ptMouse)) {
             if (m_bDropped) {
                 CloseDropDown();

@@ -21,8 +21,10 @@ constexpr int kMaxShownRows = 10;
 constexpr int kRowHeight = 24;
 constexpr RECT kTextPadding{4, 0, 4, 0};
 
+// A quick second press comes as a double click: it is a press all the same.
 bool IsButtonDown(UINT message) {
     return message == WM_LBUTTONDOWN || message == WM_RBUTTONDOWN || message == WM_MBUTTONDOWN ||
+           message == WM_LBUTTONDBLCLK || message == WM_RBUTTONDBLCLK || message == WM_MBUTTONDBLCLK ||
            message == WM_NCLBUTTONDOWN;
 }
 

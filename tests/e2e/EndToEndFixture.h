@@ -47,6 +47,7 @@
 // Last: Xlib defines macros (Status, True, ...) that the project's own names would meet.
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
+#include <SDL_events.h>
 
 namespace e2etest {
 
@@ -82,6 +83,7 @@ protected:
         if (program && window != nullptr && IsWindow(window->GetHWND()))
             EndProgram();
         program.reset();
+        SDL_DelEventWatch(&CountRelease, this);
         if (input)
             XCloseDisplay(input);
         hid::TheVirtualBus().Reset();
@@ -106,6 +108,7 @@ protected:
     void Restart()
     {
         EndProgram();
+        releasesAwaited = releasesRead;  // the program that was to read them is gone
         program = std::make_unique<CProgram>();
         ASSERT_TRUE(program->Start());
         window = program->MainWindow();
@@ -138,14 +141,22 @@ protected:
         MoveTo(control);
         if (HasFatalFailure())
             return;
+        // Watched anew each time: a program started again starts SDL's event loop again without it.
+        SDL_DelEventWatch(&CountRelease, this);
+        SDL_AddEventWatch(&CountRelease, this);
+        releasesAwaited = releasesRead + 1;
         XTestFakeButtonEvent(input, 1, True, 0);
         XTestFakeButtonEvent(input, 1, False, 0);
         XFlush(input);
     }
     // The pointer moved to the middle of the control, once the control is shown and its window
-    // has been laid out and painted again.
+    // has been laid out and painted again, and once the program has read the click sent before:
+    // a window manager holds the pointer on every press until it has looked at it (click to
+    // focus), and what is sent meanwhile reaches the program with the pointer where it is by
+    // then, so a move sent too soon would carry that click onto the next control.
     void MoveTo(CControlUI* control)
     {
+        EXPECT_TRUE(PumpUntil([&] { return releasesRead >= releasesAwaited; })) << "the click before reached the program";
         ASSERT_NE(control, nullptr);
         CPaintManagerUI* manager = control->GetManager();
         ASSERT_TRUE(PumpUntil([&] {
@@ -212,6 +223,13 @@ protected:
                 shown.push_back(option);
         return shown;
     }
+    // Counts the button releases SDL reads off the display, on the UI thread.
+    static int CountRelease(void* self, SDL_Event* event)
+    {
+        if (event->type == SDL_MOUSEBUTTONUP)
+            ++static_cast<EndToEndFixture*>(self)->releasesRead;
+        return 1;
+    }
     static bool Attached(const CDeviceOptionUI* option)
     {
         return option->GetDevice() != nullptr && option->GetDevice()->CommandChannel().IsOpen() != 0;
@@ -228,6 +246,8 @@ protected:
     std::shared_ptr<sim::HeadsetFirmware> headset = std::make_shared<sim::HeadsetFirmware>();
     std::unique_ptr<CProgram> program;
     CMainWnd* window = nullptr;
+    int releasesRead = 0;
+    int releasesAwaited = 0;
 };
 
 }  // namespace e2etest

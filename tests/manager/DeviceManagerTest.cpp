@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -866,21 +867,50 @@ TEST_F(SelectorTest, PagesAreTakenDownWhileAnEntryIsCurrent)
     EXPECT_TRUE(OverlayShown());
 }
 
-TEST(DeviceAreaSkin, HoldsEveryControlTheManagerFinds)
-{
-    testsupport::UseSourceSkin();
+// The device area as the skin has it, built for a manager.
+class DeviceAreaSkin : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        testsupport::UseSourceSkin();
+        manager.SetDevicePaintManager(&paint);
+        area = CDialogBuilder().Create(L"XML/DeviceArea.xml", nullptr, &manager, &paint, nullptr);
+        ASSERT_NE(area, nullptr);
+        paint.AttachDialog(area);
+    }
+
     CPaintManagerUI paint;
     CDeviceManager manager;
-    manager.SetDevicePaintManager(&paint);
-    CControlUI* area = CDialogBuilder().Create(L"XML/DeviceArea.xml", nullptr, &manager, &paint, nullptr);
-    ASSERT_NE(area, nullptr);
-    paint.AttachDialog(area);
+    CControlUI* area = nullptr;
+};
+
+TEST_F(DeviceAreaSkin, HoldsEveryControlTheManagerFinds)
+{
     for (const wchar_t* name : {L"device_select_layout", L"device_switch", L"device_power_switch", L"No_device_Link",
                                 L"device_select_prev", L"device_select_next"}) {
         EXPECT_NE(paint.FindControl(name), nullptr);
     }
     EXPECT_NE(dynamic_cast<CTabLayoutUI*>(paint.FindControl(L"device_switch")), nullptr);
     EXPECT_NE(dynamic_cast<CTabLayoutUI*>(paint.FindControl(L"device_power_switch")), nullptr);
+}
+
+// The arrows beside the devices are small framed squares, the size of the caption's own buttons,
+// centred in the strip's height like them, not strips as high as the row.
+TEST_F(DeviceAreaSkin, TheSelectorsArrowsAreFramedSquaresCentredInTheStrip)
+{
+    area->SetPos(RECT{0, 0, 1000, 600});
+    for (const wchar_t* name : {L"device_select_prev", L"device_select_next"}) {
+        SCOPED_TRACE(win::WideToUtf8(name));
+        CControlUI* arrow = paint.FindControl(name);
+        ASSERT_NE(arrow, nullptr);
+        const RECT rc = arrow->GetPos();
+        const RECT strip = arrow->GetParent()->GetPos();
+        EXPECT_EQ(rc.right - rc.left, 28);
+        EXPECT_EQ(rc.bottom - rc.top, 28);
+        EXPECT_LE(std::abs((rc.top - strip.top) - (strip.bottom - rc.bottom)), 1)
+            << "centred in the strip " << strip.top << "-" << strip.bottom << ": " << rc.top << "-" << rc.bottom;
+        EXPECT_GT(arrow->GetBorderSize(), 0) << "framed";
+    }
 }
 
 // A skin without one of the named controls.

@@ -1,4 +1,5 @@
 #include "panels/DeviceKeyButtonUI.h"
+#include "panels/DeviceOptionUI.h"
 #include "panels/DeviceProfileUI.h"
 #include "panels/KeySetControlUI.h"
 #include "panels/LightControlUI.h"
@@ -78,6 +79,48 @@ TEST_F(MousePage, TheFunctionPanelHidesTheHint) {
     mouse->ShowFunctionPanel(2);
     EXPECT_FALSE(hint->IsVisible());
     EXPECT_EQ(mouse->GetFunctionPanel(), 2);
+}
+
+// A frame that changes one LED repaints the buttons that show it, not the second row around them.
+TEST_F(MousePage, AFrameRepaintsOnlyTheLedsWhoseLightChanged) {
+    mouse->SelectSettingsTab(1);
+    page->Option()->SetSelected(true);
+    CPaintManagerUI& manager = page->Manager();
+    // The page at the main window's size, where the whole mouse picture shows.
+    manager.SetClientSize(SIZE{1500, 960});
+    manager.GetRoot()->NeedUpdate();
+    const auto frame = [&](uint32_t colour) {
+        manager.Paint(nullptr);  // what was invalidated before counts as painted
+        mouse->SetLedColor(3, colour | 0xFFu << 24);
+        page->Option()->OnDeviceTimer(kTimerLightFrame);
+        return manager.GetInvalidRect();
+    };
+    const auto covers = [](const RECT& outer, const RECT& inner) {
+        return outer.left <= inner.left && outer.top <= inner.top && outer.right >= inner.right &&
+               outer.bottom >= inner.bottom;
+    };
+    frame(0x10);
+    RECT shown{0, 0, 0, 0};
+    for (CDeviceKeyButtonUI* led : {mouse->GetSecondLedRow()[3], mouse->GetLedButton(3)}) {
+        const RECT at = led->GetPos();
+        if (led->IsVisible() && !IsRectEmpty(&at)) UnionRect(&shown, &shown, &at);
+    }
+    ASSERT_FALSE(IsRectEmpty(&shown));
+    const RECT invalid = frame(0x20);
+    EXPECT_TRUE(EqualRect(&invalid, &shown)) << invalid.left << "," << invalid.top << " " << invalid.right << ","
+                                             << invalid.bottom;
+    const RECT row = mouse->GetSecondLedRow()[3]->GetParent()->GetPos();
+    EXPECT_LT((shown.right - shown.left) * (shown.bottom - shown.top),
+              (row.right - row.left) * (row.bottom - row.top) / 10);
+    const RECT unchanged = frame(0x20);
+    EXPECT_TRUE(IsRectEmpty(&unchanged)) << "nothing changed: nothing repainted";
+    // A change made while the tab was not selected is painted with the row once it is again.
+    page->Option()->SetSelected(false);
+    frame(0x30);
+    page->Option()->SetSelected(true);
+    RECT rowShown;
+    IntersectRect(&rowShown, &row, &manager.GetRoot()->GetPos());
+    EXPECT_TRUE(covers(frame(0x30), rowShown));
 }
 
 TEST_F(MousePage, PreviewPaintsTheSecondRowAndTheLogoLed) {

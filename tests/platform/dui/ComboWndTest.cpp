@@ -61,9 +61,10 @@ protected:
 
     CPaintManagerUI& Manager() { return *window.GetPaintManager(); }
     static POINT Centre(const RECT& rc) { return POINT{(rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2}; }
-    static void ClickAt(HWND hwnd, POINT pt) {
+    // A press and its release; `press` is WM_LBUTTONDBLCLK for the second press of a quick pair.
+    static void ClickAt(HWND hwnd, POINT pt, UINT press = WM_LBUTTONDOWN) {
         const LPARAM at = MAKELPARAM(static_cast<WORD>(pt.x), static_cast<WORD>(pt.y));
-        ::SendMessage(hwnd, WM_LBUTTONDOWN, MK_LBUTTON, at);
+        ::SendMessage(hwnd, press, MK_LBUTTON, at);
         ::SendMessage(hwnd, WM_LBUTTONUP, 0, at);
         win::PumpPendingMessages();
     }
@@ -123,8 +124,21 @@ TEST_F(ComboWndTest, TheDropDownClosesOnTheComboAClickElsewhereOrTheFocusLeaving
     };
     const Case cases[] = {
         {"the combo clicked again", [this] { ClickAt(window.GetHWND(), Centre(combo->GetPos())); }},
+        {"the combo clicked again at once (a double click)", [this] {
+             ClickAt(window.GetHWND(), Centre(combo->GetPos()), WM_LBUTTONDBLCLK);
+         }},
         {"a click elsewhere in the window", [this] {
              ClickAt(window.GetHWND(), Centre(window.Find(L"volume")->GetPos()));
+         }},
+        {"a click elsewhere in the window at once (a double click)", [this] {
+             ClickAt(window.GetHWND(), Centre(window.Find(L"volume")->GetPos()), WM_LBUTTONDBLCLK);
+         }},
+        {"a right double click elsewhere in the window", [this] {
+             const POINT pt = Centre(window.Find(L"volume")->GetPos());
+             const LPARAM at = MAKELPARAM(static_cast<WORD>(pt.x), static_cast<WORD>(pt.y));
+             ::SendMessage(window.GetHWND(), WM_RBUTTONDBLCLK, MK_RBUTTON, at);
+             ::SendMessage(window.GetHWND(), WM_RBUTTONUP, 0, at);
+             win::PumpPendingMessages();
          }},
         {"the focus going to another control", [this] {
              window.Find(L"name_edit")->SetFocus();
@@ -141,6 +155,55 @@ TEST_F(ComboWndTest, TheDropDownClosesOnTheComboAClickElsewhereOrTheFocusLeaving
         EXPECT_FALSE(combo->IsDropped());
         EXPECT_FALSE(::IsWindow(drop)) << "the pop-up is gone";
         EXPECT_EQ(combo->GetCurSel(), -1);
+    }
+}
+
+// The platform makes every second press of a quick series a double click: each press of the series
+// opens or closes the list all the same, and none leaves a pop-up behind.
+TEST_F(ComboWndTest, EveryPressOfAQuickSeriesOnTheComboOpensOrClosesTheDropDown) {
+    const POINT pt = Centre(combo->GetPos());
+    std::vector<HWND> opened;
+    bool open = false;
+    for (UINT press : {WM_LBUTTONDOWN, WM_LBUTTONDBLCLK, WM_LBUTTONDOWN, WM_LBUTTONDBLCLK, WM_LBUTTONDOWN}) {
+        SCOPED_TRACE(opened.size());
+        ClickAt(window.GetHWND(), pt, press);
+        open = !open;
+        EXPECT_EQ(combo->IsDropped(), open);
+        ASSERT_EQ(combo->GetDropDownWindow() != nullptr, open);
+        if (open) opened.push_back(combo->GetDropDownWindow()->GetHWND());
+    }
+    ASSERT_EQ(opened.size(), 3u);
+    EXPECT_FALSE(::IsWindow(opened[0]));
+    EXPECT_FALSE(::IsWindow(opened[1]));
+    EXPECT_TRUE(::IsWindowVisible(opened[2]));
+    EXPECT_EQ(recorder.Events(), (std::vector<std::wstring>{L"setfocus:choice", L"dropdown:choice",
+                                                            L"dropdown:choice", L"dropdown:choice"}));
+}
+
+// A row takes the press that reaches it, a double click's too (a row clicked soon after the press
+// that opened the list), and the combo opens again on a press soon after a row was chosen.
+TEST_F(ComboWndTest, ARowIsChosenByAnyPressAndTheComboOpensAgainAtOnce) {
+    for (UINT press : {WM_LBUTTONDOWN, WM_LBUTTONDBLCLK}) {
+        SCOPED_TRACE(press);
+        combo->SelectItem(0, false, false);
+        ASSERT_NO_FATAL_FAILURE(Open());
+        CComboWnd* drop = combo->GetDropDownWindow();
+        ::InvalidateRect(drop->GetHWND(), nullptr, FALSE);
+        win::PumpPendingMessages();
+        const std::vector<std::pair<int, RECT>> rows = Rows();
+        ASSERT_EQ(rows.size(), 2u);
+        recorder.records.clear();
+        ClickAt(drop->GetHWND(), Centre(rows[1].second), press);
+        EXPECT_EQ(combo->GetCurSel(), 2);
+        EXPECT_EQ(recorder.Events(), std::vector<std::wstring>{L"itemselect:choice"});
+        EXPECT_EQ(combo->GetDropDownWindow(), nullptr);
+
+        ClickAt(window.GetHWND(), Centre(combo->GetPos()), WM_LBUTTONDBLCLK);
+        EXPECT_TRUE(combo->IsDropped()) << "open again";
+        ASSERT_NE(combo->GetDropDownWindow(), nullptr);
+        ClickAt(window.GetHWND(), Centre(combo->GetPos()));
+        EXPECT_EQ(combo->GetDropDownWindow(), nullptr);
+        EXPECT_EQ(combo->GetCurSel(), 2) << "reopening chose nothing";
     }
 }
 
