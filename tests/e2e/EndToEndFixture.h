@@ -94,6 +94,11 @@ protected:
     void EndProgram()
     {
         PostExitCommand(window->GetHWND());
+        FinishProgram();
+    }
+    // Runs the program's loop to its end, once it has been told to end, and lets the program go.
+    void FinishProgram()
+    {
         program->Run();
         program.reset();
         // A quit message left behind would end the next program's loop, or the next scenario's
@@ -106,6 +111,10 @@ protected:
     void Restart()
     {
         EndProgram();
+        ASSERT_NO_FATAL_FAILURE(StartProgram());
+    }
+    void StartProgram()
+    {
         program = std::make_unique<CProgram>();
         ASSERT_TRUE(program->Start());
         window = program->MainWindow();
