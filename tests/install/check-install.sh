@@ -65,14 +65,21 @@ grep -q "^Usage: karvo-sela-v2" "$work/usage.txt" || fail "an unknown option pri
 home=$work/home
 mkdir -p "$home/.local/share" "$home/.config" "$work/run" "$work/cwd" "$work/tmp"
 chmod 700 "$work/run"
+# The user's start: from the folder cwd, on the virtual devices under Xvfb, with no desktop bus;
+# the program saves its window as window.png and ends. Its output goes to the log given.
+start_as_user() {
+    local command=$1 log=$2
+    rm -f "$work/window.png"
+    (
+        cd "$work/cwd"
+        env -i PATH="$PATH" HOME="$home" XDG_RUNTIME_DIR="$work/run" TMPDIR="$work/tmp" \
+            DBUS_SESSION_BUS_ADDRESS="unix:path=$work/run/no-bus" DBUS_SYSTEM_BUS_ADDRESS="unix:path=$work/run/no-bus" \
+            SELA_HID=virtual SELA_SCREENSHOT="$work/window.png" \
+            timeout 60 xvfb-run -a -s "-screen 0 1920x1080x24" "$command"
+    ) >"$log" 2>&1 || fail "$command failed: $(cat "$log")"
+}
 find "$root" | sort >"$work/tree-before.txt"
-(
-    cd "$work/cwd"
-    env -i PATH="$PATH" HOME="$home" XDG_RUNTIME_DIR="$work/run" TMPDIR="$work/tmp" \
-        DBUS_SESSION_BUS_ADDRESS="unix:path=$work/run/no-bus" DBUS_SYSTEM_BUS_ADDRESS="unix:path=$work/run/no-bus" \
-        SELA_HID=virtual SELA_SCREENSHOT="$work/window.png" \
-        timeout 60 xvfb-run -a -s "-screen 0 1920x1080x24" "$usr/bin/karvo-sela-v2"
-) >"$work/program.log" 2>&1 || fail "the installed program failed: $(cat "$work/program.log")"
+start_as_user "$usr/bin/karvo-sela-v2" "$work/program.log"
 [[ -s $work/window.png ]] || fail "the installed program showed no window"
 find "$root" | sort >"$work/tree-after.txt"
 cmp -s "$work/tree-before.txt" "$work/tree-after.txt" || fail "the program wrote into its install tree"
@@ -85,14 +92,7 @@ strays=$(cd "$home" && find . -type f ! -path './.local/share/*' ! -path './.con
 fontless=$work/fontless
 cp -al "$root" "$fontless"
 ln -sfn /usr/share/fonts/no-such-folder/NotoSansThai-Regular.ttf "$fontless/usr/share/karvo-sela-v2/Font/NotoSansThai-Regular.ttf"
-rm -f "$work/window.png"
-(
-    cd "$work/cwd"
-    env -i PATH="$PATH" HOME="$home" XDG_RUNTIME_DIR="$work/run" TMPDIR="$work/tmp" \
-        DBUS_SESSION_BUS_ADDRESS="unix:path=$work/run/no-bus" DBUS_SYSTEM_BUS_ADDRESS="unix:path=$work/run/no-bus" \
-        SELA_HID=virtual SELA_SCREENSHOT="$work/window.png" \
-        timeout 60 xvfb-run -a -s "-screen 0 1920x1080x24" "$fontless/usr/bin/karvo-sela-v2"
-) >"$work/fontless.log" 2>&1 || fail "the program without a font failed: $(cat "$work/fontless.log")"
+start_as_user "$fontless/usr/bin/karvo-sela-v2" "$work/fontless.log"
 grep -q "font .*NotoSansThai-Regular.ttf (a link to /usr/share/fonts/no-such-folder/NotoSansThai-Regular.ttf)" \
     "$work/fontless.log" || fail "the missing font is not named: $(cat "$work/fontless.log")"
 [[ -s $work/window.png ]] || fail "the program without a font showed no window"
