@@ -147,6 +147,14 @@ private:
     bool ended_ = false;
 };
 
+// The tone the bench plays into the sound server runs in this process: its writer and the sound
+// library's loop for it are not the program's (the program names its own loop "sound-server").
+bool IsTestTone(const std::string& thread)
+{
+    const std::string name = thread.substr(thread.find(' ') + 1);
+    return name == audiotest::PulseServer::kToneThreadName || name == "threaded-ml";
+}
+
 double LoadAverage()
 {
     double load = 0;
@@ -185,6 +193,7 @@ void BM_ProgramIdle(benchmark::State& state)
         if (program.SoundServer() != nullptr)
             soundServer.emplace(program.SoundServer()->Pid());
         std::map<std::string, double> threads;
+        std::map<std::string, double> threadRuns;
         double runs = 0;
         double xserverPercent = 0;
         double soundPercent = 0;
@@ -192,15 +201,20 @@ void BM_ProgramIdle(benchmark::State& state)
         program.RunToEnd(kIdleTime, [&] {
             threads = meter.Percent();
             runs = meter.RunsPerSecond();
+            threadRuns = meter.RunsPerSecondByThread();
             xserverPercent = xserver.Percent();
             soundPercent = soundServer ? soundServer->Percent() : 0;
             resident = benchsupport::ResidentKilobytes();
         });
         double total = 0;
         for (const auto& [thread, used] : threads) {
+            if (IsTestTone(thread)) {
+                runs -= threadRuns[thread];
+                continue;
+            }
             total += used;
-            if (used >= 0.01)
-                std::fprintf(stderr, "CPU %-32s %6.2f %%\n", thread.c_str(), used);
+            if (used >= 0.01 || threadRuns[thread] >= 1)
+                std::fprintf(stderr, "CPU %-32s %6.2f %% %7.1f wakes/s\n", thread.c_str(), used, threadRuns[thread]);
         }
         state.counters["program_cpu_percent"] = total;
         state.counters["xserver_cpu_percent"] = xserverPercent;

@@ -119,15 +119,23 @@ std::map<std::string, double> ThreadCpuMeter::Percent() const
     return used;
 }
 
-double ThreadCpuMeter::RunsPerSecond() const
+std::map<std::string, double> ThreadCpuMeter::RunsPerSecondByThread() const
 {
     const double seconds = Seconds();
-    long long runs = 0;
+    std::map<std::string, double> runs;
     for (const auto& [thread, now] : ThreadCpu()) {
         const auto was = startRuns_.find(thread);
-        runs += now.runs - (was != startRuns_.end() ? was->second : 0);
+        runs[thread] = static_cast<double>(now.runs - (was != startRuns_.end() ? was->second : 0)) / seconds;
     }
-    return static_cast<double>(runs) / seconds;
+    return runs;
+}
+
+double ThreadCpuMeter::RunsPerSecond() const
+{
+    double total = 0;
+    for (const auto& [thread, runs] : RunsPerSecondByThread())
+        total += runs;
+    return total;
 }
 
 ProcessCpuMeter::ProcessCpuMeter(pid_t pid)

@@ -38,6 +38,8 @@ public:
     // How often a thread of the process was put on a CPU, per second, all threads together:
     // mostly the wakes of its waits.
     double RunsPerSecond() const;
+    // The same, by "<thread id> <thread name>".
+    std::map<std::string, double> RunsPerSecondByThread() const;
 
 private:
     double Seconds() const;

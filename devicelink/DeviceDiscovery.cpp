@@ -4,6 +4,7 @@
 #include "devicelink/DeviceTables.h"
 #include "devicelink/HidDevice.h"
 #include "devicelink/WindowMessages.h"
+#include "platform/hid/Hid.h"
 #include "platform/win/RegisteredMessage.h"
 #include "platform/win/Sync.h"
 #include "platform/win/Thread.h"
@@ -183,33 +184,44 @@ unsigned CDeviceDiscovery::DeviceScanThreadProc(void* block)
     const auto* args = static_cast<const DeviceScanArgs*>(block);
     CDeviceDiscovery& owner = *args->owner;
     win::NameCurrentThread("device-scan");
-    bool firstPass = true;
-    while (owner.ScanPass(args->stopEvent, firstPass)) {
+    const HANDLE changed = CreateEvent(nullptr, FALSE, FALSE, nullptr);
+    {
+        const hid::InterfaceChangeSubscription subscription(changed);
+        bool firstPass = true;
+        while (owner.ScanPass(args->stopEvent, changed, firstPass)) {
+        }
     }
+    CloseHandle(changed);
     return 0;
 }
 
-bool CDeviceDiscovery::ScanPass(HANDLE stopEvent, bool& firstPass)
+bool CDeviceDiscovery::ScanPass(HANDLE stopEvent, HANDLE changed, bool& firstPass)
 {
     if (StopRequested(stopEvent, kStopPollMs))
         return false;
+    bool settled = true;
     if (!AllSlotsTaken()) {
-        EnumeratePass(stopEvent);
+        settled = EnumeratePass(stopEvent);
         if (firstPass) {
             firstPass = false;
             PostMessage(GetDeviceNotifyWindow(), RegisterWindowMessage(msgname::WM_PRODUCT_ACTIVATE_MSG), 0, 0);
         }
     }
-    ProbeSlots(stopEvent);
-    return !StopRequested(stopEvent, kPassPauseMs);
+    settled = !ProbeSlots(stopEvent) && settled;
+    // Where the HID layer tells of plugs and unplugs, a settled pass sleeps until one rather than
+    // polling; one with something left to try comes again after the pause.
+    const HANDLE events[] = {stopEvent, changed};
+    const DWORD pause = settled && hid::ReportsInterfaceChanges() ? INFINITE : kPassPauseMs;
+    return WaitForMultipleObjects(2, events, FALSE, pause) != WAIT_OBJECT_0;
 }
 
-void CDeviceDiscovery::EnumeratePass(HANDLE stopEvent)
+bool CDeviceDiscovery::EnumeratePass(HANDLE stopEvent)
 {
     // A failed enumeration skips this pass only; the next pass tries again.
     CHidDevice& hid = scanDevice_;
     if (!hid.EnumDevices())
-        return;
+        return false;
+    bool settled = true;
     for (const wchar_t* path = hid.NextDevicePath(); path != nullptr; path = hid.NextDevicePath()) {
         DeviceIdInfo candidate;
         candidate.VendorId = ParseVid(path);
@@ -217,8 +229,12 @@ void CDeviceDiscovery::EnumeratePass(HANDLE stopEvent)
         candidate.CollectionNumber = ParseCollection(path);
         candidate.InterfaceNumber = ParseInterface(path);
         candidate.Path = path;
-        if (!IsSlotAvailable(candidate) || !hid.Open(path, TRUE, FALSE, TRUE, FALSE))
+        if (!IsSlotAvailable(candidate))
             continue;
+        if (!hid.Open(path, TRUE, FALSE, TRUE, FALSE)) {
+            settled = false;
+            continue;
+        }
         candidate.VendorId = hid.GetVendorId();
         candidate.ProductId = hid.GetProductId();
         candidate.UsagePage = hid.GetUsagePage();
@@ -231,16 +247,20 @@ void CDeviceDiscovery::EnumeratePass(HANDLE stopEvent)
             break;
     }
     hid.FreeDevicePaths();
+    return settled;
 }
 
-void CDeviceDiscovery::ProbeSlots(HANDLE stopEvent)
+bool CDeviceDiscovery::ProbeSlots(HANDLE stopEvent)
 {
+    bool freed = false;
     const int count = GetSlotCount();
     for (int index = 0; index < count; ++index) {
         const DeviceIdInfo slot = GetSlot(index);
         if (slot.Present == 0 || CHidDevice::IsPathPresent(slot.Path))
             continue;
         ReleaseSlot(index);
+        freed = true;
         SendMessageUntil(GetDeviceNotifyWindow(), WM_DEVICE_REMOVED, static_cast<WPARAM>(index), 0, stopEvent);
     }
+    return freed;
 }

@@ -62,10 +62,13 @@ protected:
     void ReleaseSlot(int index);
 
 private:
-    // The pass of the discovery thread; false once the stop event is set.
-    bool ScanPass(HANDLE stopEvent, bool& firstPass);
-    void EnumeratePass(HANDLE stopEvent);
-    void ProbeSlots(HANDLE stopEvent);
+    // The pass of the discovery thread; false once the stop event is set. `changed` is set by the
+    // HID layer when interfaces come or go.
+    bool ScanPass(HANDLE stopEvent, HANDLE changed, bool& firstPass);
+    // False when something is left to try again: the enumeration or a trial open failed.
+    bool EnumeratePass(HANDLE stopEvent);
+    // Whether a slot was freed, which a twin waiting for it may now take.
+    bool ProbeSlots(HANDLE stopEvent);
     bool IsFreeSlot(const DeviceIdInfo& slot) const { return slot.Present == 0 && slot.Path.IsEmpty(); }
 
     mutable std::mutex slotLock_;   // held only while a slot is read or written, never across a message

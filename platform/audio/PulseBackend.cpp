@@ -75,6 +75,7 @@ private:
         if (!loop_) {
             return false;
         }
+        pa_threaded_mainloop_set_name(loop_, "sound-server");
         context_ = pa_context_new(pa_threaded_mainloop_get_api(loop_), "KARVO Sela V2");
         if (!context_) {
             return false;

@@ -27,7 +27,12 @@ public:
     // Opens the collection the path names, checking that it is still the interface the path was
     // formed for. Without access only that check is made (no endpoint). The error on failure.
     virtual bool Open(const HidPath& path, bool access, OpenedInterface& opened, DWORD& error) = 0;
+    // Whether the backend calls NotifyInterfaceChange whenever interfaces may have come or gone.
+    virtual bool ReportsChanges() const { return false; }
 };
+
+// Sets the events of every InterfaceChangeSubscription.
+void NotifyInterfaceChange();
 
 std::shared_ptr<Backend> CurrentBackend();
 void InstallBackend(std::shared_ptr<Backend> backend);

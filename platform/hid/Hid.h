@@ -238,4 +238,20 @@ void UseHidrawBackend(const std::string& sysfsRoot = "/sys", const std::string& 
 // The in-process bus of platform/hid/VirtualBus.h.
 void UseVirtualBackend();
 
+// Whether the backend tells when interfaces come or go (both backends do; the hidraw one when it
+// can watch its device folder), so that a scan may sleep until then rather than poll.
+bool ReportsInterfaceChanges();
+// Sets the event whenever interfaces may have come or gone, or another backend was installed,
+// for as long as the subscription lives.
+class InterfaceChangeSubscription {
+public:
+    explicit InterfaceChangeSubscription(HANDLE event);
+    ~InterfaceChangeSubscription();
+    InterfaceChangeSubscription(const InterfaceChangeSubscription&) = delete;
+    InterfaceChangeSubscription& operator=(const InterfaceChangeSubscription&) = delete;
+
+private:
+    HANDLE event_;
+};
+
 }  // namespace hid

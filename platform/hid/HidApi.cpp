@@ -134,8 +134,12 @@ std::shared_ptr<Backend> CurrentBackend() {
 }
 
 void InstallBackend(std::shared_ptr<Backend> backend) {
-    std::lock_guard lock(backendMutex);
-    installedBackend = std::move(backend);
+    {
+        std::lock_guard lock(backendMutex);
+        installedBackend = std::move(backend);
+    }
+    // A scan asleep until the old backend saw a change looks at the new one.
+    NotifyInterfaceChange();
 }
 
 }  // namespace hid

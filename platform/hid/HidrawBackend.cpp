@@ -17,6 +17,7 @@
 
 #include "platform/hid/Backend.h"
 #include "platform/hid/HidrawIo.h"
+#include "platform/hid/HidrawNodeWatch.h"
 
 namespace hid {
 namespace {
@@ -189,7 +190,10 @@ std::shared_ptr<Endpoint> StartNodeReader(int fd, std::shared_ptr<HidrawIo> io, 
 class HidrawBackend final : public Backend {
 public:
     HidrawBackend(std::string sysfsRoot, std::string deviceRoot, std::shared_ptr<HidrawIo> io)
-        : classDir_(fs::path(sysfsRoot) / "class" / "hidraw"), deviceRoot_(std::move(deviceRoot)), io_(std::move(io)) {}
+        : classDir_(fs::path(sysfsRoot) / "class" / "hidraw"),
+          deviceRoot_(std::move(deviceRoot)),
+          io_(std::move(io)),
+          nodeWatch_(deviceRoot_) {}
 
     bool Enumerate(std::vector<std::wstring>& paths) override {
         bool ok = true;
@@ -242,6 +246,8 @@ public:
         return true;
     }
 
+    bool ReportsChanges() const override { return nodeWatch_.Watching(); }
+
 private:
     // The shared endpoint of a node, opened when no handle has it open.
     std::shared_ptr<Endpoint> OpenNode(const NodeInfo& info, DWORD& error) {
@@ -277,6 +283,7 @@ private:
     const fs::path classDir_;
     const std::string deviceRoot_;
     const std::shared_ptr<HidrawIo> io_;
+    HidrawNodeWatch nodeWatch_;
     std::mutex mutex_;
     std::map<std::string, std::weak_ptr<Endpoint>> open_;
 };

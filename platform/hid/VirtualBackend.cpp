@@ -41,6 +41,7 @@ public:
         return TheVirtualBus().Open(path.vendorId, path.productId, path.interfaceNumber, path.collection,
                                     path.backendPath, access, opened, error);
     }
+    bool ReportsChanges() const override { return true; }
 };
 
 }  // namespace
@@ -79,10 +80,14 @@ PlugId VirtualBus::Plug(const VirtualDeviceInfo& info, std::shared_ptr<VirtualDe
         plugged.interfaces.push_back(
             {interface.number, std::make_shared<VirtualEndpoint>(std::move(*descriptor), device, interface.number)});
     }
-    std::lock_guard lock(mutex_);
-    const PlugId id = nextId_++;
-    plugged_.emplace(id, std::move(plugged));
-    devices_[id] = std::move(device);
+    PlugId id = 0;
+    {
+        std::lock_guard lock(mutex_);
+        id = nextId_++;
+        plugged_.emplace(id, std::move(plugged));
+        devices_[id] = std::move(device);
+    }
+    NotifyInterfaceChange();
     return id;
 }
 
@@ -100,6 +105,7 @@ void VirtualBus::Unplug(PlugId id) {
         devices_.erase(model);
     }
     for (const auto& endpoint : endpoints) endpoint->Disconnect();
+    NotifyInterfaceChange();
 }
 
 bool VirtualBus::IsPlugged(PlugId id) const {

@@ -27,6 +27,16 @@ std::vector<TimerEntry>::iterator FindTimer(std::vector<TimerEntry>& timers, HWN
                         [&](const TimerEntry& timer) { return timer.hwnd == hwnd && timer.id == id; });
 }
 
+// On the system clock a timer shorter than one tick step fires once a step, as on the platform at
+// its default resolution: a 10 ms frame timer then wakes its thread 64 times a second, not 100.
+// A fake clock keeps the interval asked for, so that timer sequences in tests stay exact.
+std::chrono::nanoseconds TimerInterval(UINT milliseconds) {
+    const std::chrono::nanoseconds interval =
+        std::chrono::milliseconds(std::clamp(milliseconds, USER_TIMER_MINIMUM, USER_TIMER_MAXIMUM));
+    if (dynamic_cast<const FakeClock*>(&CurrentClock()) != nullptr) return interval;
+    return std::max(interval, kTickStep);
+}
+
 }  // namespace
 
 std::optional<std::chrono::nanoseconds> NextTimerWakeLocked(const MessageQueue& queue, const MessageFilter& filter) {
@@ -74,8 +84,7 @@ UINT_PTR SetTimer(HWND hwnd, UINT_PTR id, UINT milliseconds, TIMERPROC proc) {
     const auto window = win::detail::FindWindowLocked(hwnd);
     if (!window) return 0;
     auto& queue = *window->queue;
-    const std::chrono::nanoseconds interval =
-        std::chrono::milliseconds(std::clamp(milliseconds, USER_TIMER_MINIMUM, USER_TIMER_MAXIMUM));
+    const std::chrono::nanoseconds interval = win::detail::TimerInterval(milliseconds);
     const win::detail::TimerEntry armed{hwnd, id, interval, win::Now() + interval, proc, ++queue.timersArmed};
     if (auto existing = win::detail::FindTimer(queue.timers, hwnd, id); existing != queue.timers.end()) {
         *existing = armed;

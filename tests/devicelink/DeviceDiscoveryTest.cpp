@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -11,6 +12,7 @@
 
 #include "devicelink/DeviceTables.h"
 #include "devicelink/WindowMessages.h"
+#include "platform/hid/Backend.h"
 #include "platform/hid/VirtualBus.h"
 #include "platform/win/RegisteredMessage.h"
 #include "platform/win/Sync.h"
@@ -113,6 +115,28 @@ std::vector<std::uint8_t> ForeignInterfaceDescriptor()
     }
     return descriptor;
 }
+
+// The virtual bus, counting its enumerations, and telling of plugs and unplugs or not.
+class CountingBackend final : public hid::Backend {
+public:
+    explicit CountingBackend(bool tellsChanges) : tellsChanges_(tellsChanges) {}
+    bool Enumerate(std::vector<std::wstring>& paths) override
+    {
+        ++enumerations;
+        return bus_->Enumerate(paths);
+    }
+    bool Open(const hid::HidPath& path, bool access, hid::OpenedInterface& opened, DWORD& error) override
+    {
+        return bus_->Open(path, access, opened, error);
+    }
+    bool ReportsChanges() const override { return tellsChanges_; }
+
+    std::atomic<int> enumerations{0};
+
+private:
+    const std::shared_ptr<hid::Backend> bus_ = hid::MakeVirtualBackend();
+    const bool tellsChanges_;
+};
 
 struct Notice {
     UINT message;
@@ -302,6 +326,35 @@ TEST_F(DiscoveryThreadTest, StopRightAfterStartEndsTheThread)
     ASSERT_TRUE(discovery_.StartDeviceScan(stop_));   // a stopped scan can start again
     ASSERT_TRUE(PumpUntil([&] { return Count(productMessage_) >= 1; }));
     EXPECT_FALSE(discovery_.StartDeviceScan(stop_));
+}
+
+// Told of plugs and unplugs, the thread sleeps between them; otherwise it looks every pass. Either
+// way a device plugged later arrives, and one unplugged is removed.
+TEST_F(DiscoveryThreadTest, TheScanSleepsUntilADeviceComesOrGoesWhereTheBackendTellsOfIt)
+{
+    struct Case {
+        bool tellsChanges;
+        int mostEnumerations;   // while nothing changes
+        int fewestEnumerations;
+    };
+    for (const Case& c : {Case{true, 1, 1}, Case{false, 20, 3}}) {
+        SCOPED_TRACE(c.tellsChanges ? "told" : "polling");
+        notices_.clear();
+        auto backend = std::make_shared<CountingBackend>(c.tellsChanges);
+        hid::InstallBackend(backend);
+        ASSERT_TRUE(discovery_.StartDeviceScan(stop_));
+        ASSERT_TRUE(PumpUntil([&] { return Count(productMessage_) == 1; }));
+        PumpFor(500ms);
+        EXPECT_GE(backend->enumerations.load(), c.fewestEnumerations);
+        EXPECT_LE(backend->enumerations.load(), c.mostEnumerations);
+
+        auto mouse = Mouse();
+        ASSERT_TRUE(mouse->Plug(sim::Link::Cable));
+        EXPECT_TRUE(PumpUntil([&] { return Count(WM_DEVICE_ARRIVED) == 2; }));
+        mouse->Unplug(sim::Link::Cable);
+        EXPECT_TRUE(PumpUntil([&] { return Count(WM_DEVICE_REMOVED) == 2; }));
+        discovery_.StopDeviceScan();
+    }
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "tests/platform/audio/PulseServer.h"
 
+#include <pthread.h>
+
 #include <pulse/simple.h>
 
 #include <chrono>
@@ -126,6 +128,7 @@ bool PulseServer::StartTone()
         return false;
     playing_ = true;
     tone_ = std::thread([this, stream] {
+        pthread_setname_np(pthread_self(), kToneThreadName);
         // 100 ms of tone, then 100 ms of silence: the spectrum keeps changing.
         std::vector<int16_t> burst(2 * kRate / 5);
         for (uint32_t frame = 0; frame < kRate / 10; ++frame) {

@@ -19,10 +19,13 @@ public:
     bool Running() const { return pid_ > 0; }
     // Why the server could not start, for the test's skip message.
     const std::string& Failure() const { return failure_; }
+    static constexpr const char* kToneThreadName = "test-tone";
+
     const std::string& Address() const { return address_; }
     pid_t Pid() const { return pid_; }
 
-    // Plays bursts of a 1 kHz tone (100 ms on, 100 ms off) into the default sink until stopped.
+    // Plays bursts of a 1 kHz tone (100 ms on, 100 ms off) into the default sink until stopped, from
+    // a thread of this process named kToneThreadName and the sound library's own "threaded-ml".
     bool StartTone();
     void StopTone();
 

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <mutex>
 
@@ -329,6 +330,36 @@ TEST_F(Hidraw, HandlesComeAndGoWhileTheReaderDelivers) {
     std::vector<uint8_t> code(3);
     EXPECT_TRUE(Read(keep, code));
     EXPECT_EQ(code, (std::vector<uint8_t>{3, 0x25, 0x05}));
+}
+
+TEST_F(Hidraw, NodesThatComeGoOrAreOpenedToTheUserAreToldToTheScan) {
+    const std::string dev = folders.Root() + "/dev";
+    fs::create_directory(dev);
+    hid::InstallBackend(hid::MakeHidrawBackend(testsupport::TestDataPath("hid/sysfs"), dev, kernel));
+    ASSERT_TRUE(hid::ReportsInterfaceChanges());
+    const HANDLE changed = CreateEvent(nullptr, FALSE, FALSE, nullptr);
+    {
+        const hid::InterfaceChangeSubscription subscription(changed);
+        const std::string node = dev + "/hidraw4";
+        const std::vector<std::pair<const char*, std::function<void()>>> steps = {
+            {"plugged", [&] { std::ofstream(node).put('\0'); }},
+            {"opened to the user", [&] { fs::permissions(node, fs::perms::owner_all | fs::perms::others_read); }},
+            {"unplugged", [&] { fs::remove(node); }},
+            {"its folder gone", [&] { fs::remove(dev); }},
+        };
+        for (const auto& [what, step] : steps) {
+            step();
+            EXPECT_EQ(WaitForSingleObject(changed, 5000), WAIT_OBJECT_0) << what;
+        }
+    }
+    CloseHandle(changed);
+    // Nothing is left to watch: the scan polls again.
+    EXPECT_FALSE(hid::ReportsInterfaceChanges());
+}
+
+TEST_F(Hidraw, WithoutItsDeviceFolderTheScanPolls) {
+    hid::InstallBackend(hid::MakeHidrawBackend(testsupport::TestDataPath("hid/sysfs"), folders.Root() + "/none", kernel));
+    EXPECT_FALSE(hid::ReportsInterfaceChanges());
 }
 
 }  // namespace

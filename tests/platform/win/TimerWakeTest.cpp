@@ -102,4 +102,13 @@ TEST(TimerWake, ATimerDueWellBeforeTheNextIsNotHeldBack) {
     EXPECT_GE(loop.FiredAt(2) - start, 1000ms);
 }
 
+TEST(TimerWake, ATimerShorterThanATickFiresAfterOneTick) {
+    // The 10 ms light-frame timer: on the platform's default resolution it paces one frame a tick.
+    TimerLoop loop(1);
+    const auto start = win::Now();
+    SetTimer(loop.hwnd(), 1, 10, nullptr);
+    ASSERT_TRUE(loop.Run());
+    EXPECT_GE(loop.FiredAt(1) - start, win::kTickStep);
+}
+
 }  // namespace

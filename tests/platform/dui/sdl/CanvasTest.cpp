@@ -147,4 +147,19 @@ TEST(BlendTest, BlendOverFollowsStraightAlphaCompositing) {
     EXPECT_EQ(sdl::BlendOver(0xFF0000FF, 0x80FF0000), 0xFF80007Fu);
 }
 
+TEST(BlendTest, OverAnOpaquePixelEveryMixIsRoundedAsCompositingGivesIt) {
+    // Straight alpha over an opaque pixel: (s * a + d * (255 - a)) / 255, rounded to nearest.
+    const auto grey = [](uint32_t alpha, uint32_t level) { return alpha << 24 | level << 16 | level << 8 | level; };
+    int wrong = 0;
+    for (uint32_t a = 1; a < 255; ++a) {
+        for (uint32_t s = 0; s < 256; ++s) {
+            for (uint32_t d = 0; d < 256; d += 3) {
+                const uint32_t mixed = (s * a + d * (255 - a) + 127) / 255;
+                wrong += sdl::BlendOver(grey(255, d), grey(a, s)) == grey(255, mixed) ? 0 : 1;
+            }
+        }
+    }
+    EXPECT_EQ(wrong, 0);
+}
+
 }  // namespace
