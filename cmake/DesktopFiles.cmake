@@ -28,11 +28,15 @@ set(SELA_FONT_LINKS
     "Vantorq-Regular.otf|/usr/share/fonts/truetype/noto/NotoSans-Regular.ttf"
     "NotoSansThai-Regular.ttf|/usr/share/fonts/truetype/noto/NotoSansThai-Regular.ttf"
     "NotoSansCJKtc-Regular.otf|/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc")
-# The program folder in the build tree gets the same links.
-foreach(font IN LISTS SELA_FONT_LINKS)
-    string(REPLACE "|" ";" parts "${font}")
-    list(GET parts 0 name)
-    list(GET parts 1 target)
-    file(MAKE_DIRECTORY ${PROJECT_BINARY_DIR}/bin/Font)
-    file(CREATE_LINK ${target} ${PROJECT_BINARY_DIR}/bin/Font/${name} SYMBOLIC)
-endforeach()
+# Makes the Font folder's links in folder.
+function(sela_font_links folder)
+    file(MAKE_DIRECTORY ${folder})
+    foreach(font IN LISTS SELA_FONT_LINKS)
+        string(REPLACE "|" ";" parts "${font}")
+        list(GET parts 0 name)
+        list(GET parts 1 target)
+        file(CREATE_LINK ${target} ${folder}/${name} SYMBOLIC)
+    endforeach()
+endfunction()
+# The program folder in the build tree gets them too.
+sela_font_links(${PROJECT_BINARY_DIR}/bin/Font)

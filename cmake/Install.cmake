@@ -25,12 +25,7 @@ endforeach()
 install(DIRECTORY ${SELA_LINKS}/program/ DESTINATION ${SELA_PROGRAM_DIR})
 
 # The Font folder holds links to Debian's Noto fonts (fonts-noto-core, fonts-noto-cjk).
-foreach(font IN LISTS SELA_FONT_LINKS)
-    string(REPLACE "|" ";" parts "${font}")
-    list(GET parts 0 name)
-    list(GET parts 1 target)
-    sela_link(fonts ${name} ${target})
-endforeach()
+sela_font_links(${SELA_LINKS}/fonts)
 install(DIRECTORY ${SELA_LINKS}/fonts/ DESTINATION ${SELA_DATA_DIR}/Font)
 
 file(RELATIVE_PATH SELA_BIN_TO_PROGRAM /${CMAKE_INSTALL_BINDIR} /${SELA_PROGRAM_DIR})

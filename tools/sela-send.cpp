@@ -5,6 +5,7 @@
 //   sela-send --listen NAME [COUNT]
 //   sela-send --virtual plug|unplug|clear DEVICE
 //   sela-send --virtual fault DEVICE KIND
+//   sela-send --help
 // The numbers are decimal or 0x-prefixed hexadecimal; LPARAM may be negative. With --reply it
 // waits up to five seconds for the program's answer and prints its kind and its data as 32-bit
 // little-endian integers. With --listen it prints the WPARAM and LPARAM of the next COUNT (1)
@@ -86,6 +87,17 @@ int PlugVirtual(const char* program, int argc, char** argv) {
 int main(int argc, char** argv) {
     const char* program = argv[0];
     const std::string mode = argc > 1 ? argv[1] : "";
+    // No message name the program takes begins with '-': such a first argument is an option.
+    if (mode == "--help" || mode == "-h" || (!mode.empty() && mode[0] == '-' && mode != "--listen" &&
+                                              mode != "--virtual" && mode != "--reply")) {
+        const bool asked = mode == "--help" || mode == "-h";
+        std::fprintf(asked ? stdout : stderr,
+                     "usage: %s [--reply] NAME [WPARAM [LPARAM]]\n"
+                     "       %s --listen NAME [COUNT]\n"
+                     "       %s --virtual plug|unplug|clear DEVICE | fault DEVICE KIND\n",
+                     program, program, program);
+        return asked ? 0 : 2;
+    }
     if (mode == "--listen") {
         if (argc < 3 || argc > 4) {
             std::fprintf(stderr, "usage: %s --listen NAME [COUNT]\n", program);

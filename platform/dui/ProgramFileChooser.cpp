@@ -12,6 +12,7 @@
 
 #include "platform/dui/ModalWait.h"
 #include "platform/win/FdWatch.h"
+#include "platform/win/SpawnAttributes.h"
 #include "platform/win/Utf8.h"
 
 extern char** environ;
@@ -76,8 +77,13 @@ ChooserResult ProgramFileChooser::Run(const std::vector<std::string>& argv, HWND
     std::vector<char*> args;
     for (const std::string& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
     args.push_back(nullptr);
+    // The dialog must end on the SIGTERM below, also when the program is being ended.
+    posix_spawnattr_t attributes;
+    const bool attributesMade = win::InitSpawnAttributes(attributes);
     pid_t child = -1;
-    const int spawned = posix_spawnp(&child, args[0], &actions, nullptr, args.data(), environ);
+    const int spawned =
+        attributesMade ? posix_spawnp(&child, args[0], &actions, &attributes, args.data(), environ) : -1;
+    if (attributesMade) posix_spawnattr_destroy(&attributes);
     posix_spawn_file_actions_destroy(&actions);
     close(out[1]);
     if (spawned != 0) {

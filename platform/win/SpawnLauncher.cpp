@@ -1,11 +1,12 @@
 #include "platform/win/SpawnLauncher.h"
 
-#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 
 #include <cerrno>
 #include <thread>
+
+#include "platform/win/SpawnAttributes.h"
 
 extern char** environ;
 
@@ -16,13 +17,9 @@ bool SpawnLauncher::Launch(const std::vector<std::string>& argv, const ProgramRu
     std::vector<char*> args;
     for (const std::string& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
     args.push_back(nullptr);
-    // Its own session, and none of this program's blocked signals: the program lives on its own.
+    // Its own session: the program lives on its own.
     posix_spawnattr_t attributes;
-    if (posix_spawnattr_init(&attributes) != 0) return false;
-    sigset_t none;
-    sigemptyset(&none);
-    posix_spawnattr_setsigmask(&attributes, &none);
-    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID | POSIX_SPAWN_SETSIGMASK);
+    if (!InitSpawnAttributes(attributes, POSIX_SPAWN_SETSID)) return false;
     pid_t child = -1;
     // The exec's failure (no such program, not executable) comes back as the result.
     const int result = posix_spawnp(&child, args[0], nullptr, &attributes, args.data(), environ);

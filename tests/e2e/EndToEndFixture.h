@@ -96,8 +96,14 @@ protected:
     void EndProgram()
     {
         PostExitCommand(window->GetHWND());
+        FinishProgram();
+    }
+    // Runs the program's loop to its end, once it has been told to end, and lets the program go.
+    void FinishProgram()
+    {
         program->Run();
         program.reset();
+        releasesAwaited = releasesRead;  // the program that was to read them is gone
         // A quit message left behind would end the next program's loop, or the next scenario's
         // waits, at once.
         MSG quit;
@@ -108,7 +114,10 @@ protected:
     void Restart()
     {
         EndProgram();
-        releasesAwaited = releasesRead;  // the program that was to read them is gone
+        ASSERT_NO_FATAL_FAILURE(StartProgram());
+    }
+    void StartProgram()
+    {
         program = std::make_unique<CProgram>();
         ASSERT_TRUE(program->Start());
         window = program->MainWindow();

@@ -3,10 +3,11 @@
 # user meet: the files in their places, the menu entry and metainfo valid, the udev rule, and the
 # installed program started from outside the build tree, which opens its window on the virtual
 # devices and writes nothing outside the per-user folders.
-#   check-install.sh <build dir> <work dir>
+#   check-install.sh <build dir> <work dir> <source dir>
 set -euo pipefail
 build=$1
 work=$2
+source=$3
 rm -rf "$work"
 mkdir -p "$work"
 root=$work/root
@@ -44,8 +45,11 @@ done
 desktop=$usr/share/applications/karvo-sela-v2.desktop
 desktop-file-validate "$desktop" || fail "desktop-file-validate refuses the menu entry"
 grep -qx "StartupWMClass=karvo-sela-v2" "$desktop" || fail "the menu entry's StartupWMClass is not the window's class"
-appstreamcli validate --no-net "$usr/share/metainfo/karvo-sela-v2.metainfo.xml" >/dev/null ||
-    fail "appstreamcli refuses the metainfo"
+metainfo=$usr/share/metainfo/karvo-sela-v2.metainfo.xml
+appstreamcli validate --no-net "$metainfo" >/dev/null || fail "appstreamcli refuses the metainfo"
+# Its screenshot is a picture of the gallery, by the name it has there.
+shot=$(sed -n 's|.*<image>.*/screenshots/\([^<]*\)</image>.*|\1|p' "$metainfo")
+[[ -n $shot && -f $source/docs/gallery/$shot ]] || fail "the metainfo's screenshot '$shot' is not a picture of the gallery"
 
 # --help and --version answer and end; an unknown argument gets the usage and exit code 2.
 "$usr/bin/karvo-sela-v2" --help | grep -q "^Usage: karvo-sela-v2" || fail "--help prints no usage"
@@ -61,14 +65,21 @@ grep -q "^Usage: karvo-sela-v2" "$work/usage.txt" || fail "an unknown option pri
 home=$work/home
 mkdir -p "$home/.local/share" "$home/.config" "$work/run" "$work/cwd" "$work/tmp"
 chmod 700 "$work/run"
+# The user's start: from the folder cwd, on the virtual devices under Xvfb, with no desktop bus;
+# the program saves its window as window.png and ends. Its output goes to the log given.
+start_as_user() {
+    local command=$1 log=$2
+    rm -f "$work/window.png"
+    (
+        cd "$work/cwd"
+        env -i PATH="$PATH" HOME="$home" XDG_RUNTIME_DIR="$work/run" TMPDIR="$work/tmp" \
+            DBUS_SESSION_BUS_ADDRESS="unix:path=$work/run/no-bus" DBUS_SYSTEM_BUS_ADDRESS="unix:path=$work/run/no-bus" \
+            SELA_HID=virtual SELA_SCREENSHOT="$work/window.png" \
+            timeout 60 xvfb-run -a -s "-screen 0 1920x1080x24" "$command"
+    ) >"$log" 2>&1 || fail "$command failed: $(cat "$log")"
+}
 find "$root" | sort >"$work/tree-before.txt"
-(
-    cd "$work/cwd"
-    env -i PATH="$PATH" HOME="$home" XDG_RUNTIME_DIR="$work/run" TMPDIR="$work/tmp" \
-        DBUS_SESSION_BUS_ADDRESS="unix:path=$work/run/no-bus" DBUS_SYSTEM_BUS_ADDRESS="unix:path=$work/run/no-bus" \
-        SELA_HID=virtual SELA_SCREENSHOT="$work/window.png" \
-        timeout 60 xvfb-run -a -s "-screen 0 1920x1080x24" "$usr/bin/karvo-sela-v2"
-) >"$work/program.log" 2>&1 || fail "the installed program failed: $(cat "$work/program.log")"
+start_as_user "$usr/bin/karvo-sela-v2" "$work/program.log"
 [[ -s $work/window.png ]] || fail "the installed program showed no window"
 find "$root" | sort >"$work/tree-after.txt"
 cmp -s "$work/tree-before.txt" "$work/tree-after.txt" || fail "the program wrote into its install tree"
@@ -76,4 +87,13 @@ strays=$(cd "$home" && find . -type f ! -path './.local/share/*' ! -path './.con
 [[ -z $strays ]] || fail "the program wrote outside the per-user folders: $strays"
 [[ -z $(ls -A "$work/cwd") ]] || fail "the program wrote into the folder it was started from"
 [[ -n $(find "$home/.local/share" -type f) ]] || fail "the program kept no profile in the data folder"
+
+# A font the system no longer has is named on standard error, and the window still opens.
+fontless=$work/fontless
+cp -al "$root" "$fontless"
+ln -sfn /usr/share/fonts/no-such-folder/NotoSansThai-Regular.ttf "$fontless/usr/share/karvo-sela-v2/Font/NotoSansThai-Regular.ttf"
+start_as_user "$fontless/usr/bin/karvo-sela-v2" "$work/fontless.log"
+grep -q "font .*NotoSansThai-Regular.ttf (a link to /usr/share/fonts/no-such-folder/NotoSansThai-Regular.ttf)" \
+    "$work/fontless.log" || fail "the missing font is not named: $(cat "$work/fontless.log")"
+[[ -s $work/window.png ]] || fail "the program without a font showed no window"
 rm -rf "$work"

@@ -29,6 +29,14 @@ public:
                 return slot;
         return -1;
     }
+    // PlugAll's four devices are in the slot table: the discovery has claimed their slots and
+    // posted their arrivals.
+    bool AllPlugged() const
+    {
+        return std::all_of(std::begin(kPluggedKinds), std::end(kPluggedKinds),
+                           [&](int kind) { return window->GetSlot(Slot(kind)).Present != 0; });
+    }
+    static constexpr int kPluggedKinds[] = {kKindKeyboard, kKindMouse, kKindMousePad, kKindHeadset};
 };
 
 struct HubCase {
@@ -126,7 +134,7 @@ TEST_F(MessageHubTest, ArrivalsDuringASuspendAreIgnored)
     OpenShown();
     Suspend();
     PlugAll();
-    PumpFor(300ms);
+    ASSERT_TRUE(PumpUntil([&] { return AllPlugged(); }));
     int first = 0;
     int count = 0;
     EXPECT_FALSE(window->GetFirstConnectedOption(first, count));
@@ -139,7 +147,7 @@ TEST_F(MessageHubTest, DevicesPluggedDuringASuspendAreOnTheirTabsSoonAfterTheRes
     OpenShown();
     Suspend();
     PlugAll();
-    PumpFor(300ms);
+    ASSERT_TRUE(PumpUntil([&] { return AllPlugged(); }));
     const auto resumed = win::Now();
     Resume();
     int first = 0;

@@ -3,6 +3,8 @@
 // message box when there is neither.
 #include <gtest/gtest.h>
 
+#include <pthread.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <systemd/sd-bus.h>
 
@@ -281,6 +283,36 @@ TEST_F(DesktopFileDialogTest, TheDialogsStartInTheGivenFolderWithTheSuggestedNam
         dui::ProgramFileChooser::Arguments("kdialog", dui::ChooserKind::Save, kProfiles, suggested);
     EXPECT_NE(std::find(kdialog.begin(), kdialog.end(), suggested), kdialog.end());
     EXPECT_EQ(dui::ProgramFileChooser::Arguments("kdialog", dui::ChooserKind::Open, kProfiles)[4], ".");
+}
+
+// The program blocks SIGTERM and SIGINT in every thread for the one that watches them; the
+// dialog program must not keep them blocked, or the SIGTERM that ends it when the program is
+// ended goes unheard and the program waits for it for good.
+TEST_F(DesktopFileDialogTest, TheDialogProgramEndsOnTheSignalsThisProgramBlocksForItsWatch)
+{
+    ProgramFolder programs(folders.Root());
+    const std::string mask = folders.Root() + "/zenity-blocked";
+    // Shell built-ins only: the folder is all the PATH there is.
+    programs.Add("zenity",
+                 "while read -r key value; do [ \"$key\" = SigBlk: ] && echo \"$value\" > '" + mask +
+                     "'; done < /proc/$$/status\nprintf '%s\\n' '" + existing + "'",
+                 folders.Root() + "/zenity-args");
+    sigset_t exitSignals;
+    sigemptyset(&exitSignals);
+    sigaddset(&exitSignals, SIGTERM);
+    sigaddset(&exitSignals, SIGINT);
+    sigset_t before;
+    ASSERT_EQ(pthread_sigmask(SIG_BLOCK, &exitSignals, &before), 0);
+    dui::DesktopFileDialog dialog;
+    CDuiString path;
+    const bool chosen = dialog.OpenFile(nullptr, kProfiles, path);
+    pthread_sigmask(SIG_SETMASK, &before, nullptr);
+    ASSERT_TRUE(chosen);
+    const std::vector<std::string> blocked = Lines(mask);
+    ASSERT_EQ(blocked.size(), 1u) << "the dialog program recorded its blocked signals";
+    const unsigned long long bits = std::stoull(blocked[0], nullptr, 16);
+    EXPECT_EQ(bits & (1ull << (SIGTERM - 1)), 0u) << "SIGTERM is blocked in the dialog program";
+    EXPECT_EQ(bits & (1ull << (SIGINT - 1)), 0u) << "SIGINT is blocked in the dialog program";
 }
 
 TEST_F(DesktopFileDialogTest, WithNoDialogAtAllAMessageBoxSaysSo)

@@ -355,9 +355,14 @@ TEST_F(MessagePortTest, ToolSendsOneMessage) {
 
 TEST_F(MessagePortTest, ToolRefusesBadArguments) {
     for (const char* arguments : {"", "Game_Start x", "Game_Start -1", "Game_Start 1 2 3", "--listen", "--listen X 0",
-                                  "--listen X -1", "--virtual plug trackball", "--virtual fault mouse", "--virtual"}) {
+                                  "--listen X -1", "--virtual plug trackball", "--virtual fault mouse", "--virtual",
+                                  "--no-such-option", "-x Game_Start"}) {
         const std::string command = std::string("'") + SELA_SEND_TOOL + "' " + arguments + " 2>/dev/null";
         EXPECT_EQ(WEXITSTATUS(std::system(command.c_str())), 2) << arguments;
+    }
+    for (const char* asked : {"--help", "-h"}) {
+        const std::string command = std::string("'") + SELA_SEND_TOOL + "' " + asked + " | grep -q -e '--virtual plug'";
+        EXPECT_EQ(WEXITSTATUS(std::system(command.c_str())), 0) << asked << " prints every form of the usage";
     }
 }
 
