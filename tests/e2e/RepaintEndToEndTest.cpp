@@ -90,25 +90,36 @@ TEST_F(RepaintEndToEndTest, TheDisplayShowsWhatTheWindowPaintedAfterAMinimiseADr
     const int width = client.right, height = client.bottom;
     const std::vector<uint32_t> before = Displayed(xid, width, height);
     ASSERT_EQ(before.size(), static_cast<std::size_t>(width) * height);
+    const RECT picture = device->GetKeyLayoutContainer()->GetPos();
+    std::string first;
+    const auto stale = [&](const std::vector<uint32_t>& after) {
+        int differing = 0;
+        for (int y = 0; y < height; ++y) {
+            for (int x = 0; x < width; ++x) {
+                const std::size_t at = static_cast<std::size_t>(y) * width + x;
+                if (PtInRect(&picture, POINT{x, y}) || before[at] == after[at])
+                    continue;
+                if (differing++ == 0)
+                    first = std::to_string(x) + "," + std::to_string(y);
+            }
+        }
+        return differing;
+    };
     XClearArea(input, xid, 0, 0, 0, 0, True);
     XFlush(input);
-    PumpFor(std::chrono::milliseconds(500));
-    const std::vector<uint32_t> after = Displayed(xid, width, height);
+    // The program answers the expose when it gets its turn, which a loaded machine may delay: the
+    // display is looked at until it shows the window again, or the pump gives up.
+    std::vector<uint32_t> after;
+    auto nextLook = std::chrono::steady_clock::now() + std::chrono::milliseconds(100);
+    PumpUntil([&] {
+        if (std::chrono::steady_clock::now() < nextLook)
+            return false;
+        nextLook = std::chrono::steady_clock::now() + std::chrono::milliseconds(100);
+        after = Displayed(xid, width, height);
+        return after.size() == before.size() && stale(after) == 0;
+    });
     ASSERT_EQ(after.size(), before.size());
-
-    const RECT picture = device->GetKeyLayoutContainer()->GetPos();
-    int differing = 0;
-    std::string first;
-    for (int y = 0; y < height; ++y) {
-        for (int x = 0; x < width; ++x) {
-            const std::size_t at = static_cast<std::size_t>(y) * width + x;
-            if (PtInRect(&picture, POINT{x, y}) || before[at] == after[at])
-                continue;
-            if (differing++ == 0)
-                first = std::to_string(x) + "," + std::to_string(y);
-        }
-    }
-    EXPECT_EQ(differing, 0) << "pixels the display showed stale, the first at " << first;
+    EXPECT_EQ(stale(after), 0) << "pixels the display showed stale, the first at " << first;
 }
 
 }  // namespace

@@ -82,9 +82,11 @@ TEST(TimerWake, ATimerArmedFromAnotherThreadFiresWhileItsOwnerWaits) {
 
 TEST(TimerWake, TimersDueCloseTogetherFireInOneWake) {
     TimerLoop loop(2);
+    // The later one armed first: a pause of the test between the two arms only brings the first's
+    // due time closer to the second's, or past it.
     const auto start = win::Now();
-    SetTimer(loop.hwnd(), 1, 20, nullptr);
     SetTimer(loop.hwnd(), 2, 23, nullptr);
+    SetTimer(loop.hwnd(), 1, 20, nullptr);
     ASSERT_TRUE(loop.Run());
     // The first waited for the second rather than waking the thread on its own.
     EXPECT_GE(loop.FiredAt(1) - start, 23ms);
