@@ -87,16 +87,20 @@ std::string ScreenWindow::DesktopTitle() const {
 
 void ScreenWindow::FollowState(Uint8 windowEvent) {
     // The toolkit window takes the state as if it had been asked for it: its size messages then
-    // carry its real size, and a restore lays it out again at that size.
+    // carry its real size, and a restore lays it out again at that size. An event read behind a
+    // later change of the display's state (its flags already say otherwise) is not followed: the
+    // toolkit would hand the old state back to the display, which answers with the new one again.
+    const Uint32 flags = SDL_GetWindowFlags(window_);
     switch (windowEvent) {
         case SDL_WINDOWEVENT_MINIMIZED:
-            if (!::IsIconic(hwnd_)) ::ShowWindow(hwnd_, SW_MINIMIZE);
+            if ((flags & SDL_WINDOW_MINIMIZED) && !::IsIconic(hwnd_)) ::ShowWindow(hwnd_, SW_MINIMIZE);
             break;
         case SDL_WINDOWEVENT_MAXIMIZED:
-            if (!::IsZoomed(hwnd_)) ::ShowWindow(hwnd_, SW_MAXIMIZE);
+            if ((flags & SDL_WINDOW_MAXIMIZED) && !::IsZoomed(hwnd_)) ::ShowWindow(hwnd_, SW_MAXIMIZE);
             break;
         case SDL_WINDOWEVENT_RESTORED:
-            if (::IsIconic(hwnd_) || ::IsZoomed(hwnd_)) ::ShowWindow(hwnd_, SW_RESTORE);
+            if (!(flags & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_MAXIMIZED)) && (::IsIconic(hwnd_) || ::IsZoomed(hwnd_)))
+                ::ShowWindow(hwnd_, SW_RESTORE);
             break;
         default:
             break;

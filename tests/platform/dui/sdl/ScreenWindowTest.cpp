@@ -340,6 +340,27 @@ TEST_F(ScreenWindowTest, AWindowDeletedWhileItsScreenWindowHandlesTheCloseLeaves
     EXPECT_EQ(backend->WindowOf(hwnd), nullptr);
 }
 
+TEST_F(ScreenWindowTest, AStateChangeReadAfterTheDisplayMovedPastItIsNotSentBack) {
+    ScreenTestWindow window;
+    sdl::ScreenWindow* screen = Show(window);
+    ASSERT_NE(screen, nullptr);
+    // A minimise the display has since undone: the window is shown, neither minimised nor maximised.
+    for (const Uint8 stale : {SDL_WINDOWEVENT_MINIMIZED, SDL_WINDOWEVENT_MAXIMIZED}) {
+        SDL_Event event{};
+        event.type = SDL_WINDOWEVENT;
+        event.window.event = stale;
+        event.window.windowID = screen->WindowId();
+        screen->HandleEvent(event);
+        win::PumpPendingMessages();
+        EXPECT_FALSE(::IsIconic(window.GetHWND()));
+        EXPECT_FALSE(::IsZoomed(window.GetHWND()));
+        EXPECT_EQ(SDL_GetWindowFlags(screen->Window()) & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_MAXIMIZED), 0u);
+    }
+    const HWND hwnd = window.GetHWND();
+    window.Close();
+    EXPECT_TRUE(PumpUntil([&] { return !::IsWindow(hwnd); }));
+}
+
 // A desktop set to 150 %: the windows take the scale.
 class ScreenScaleTest : public ScreenWindowTest {
 protected:
