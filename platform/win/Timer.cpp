@@ -27,13 +27,15 @@ std::vector<TimerEntry>::iterator FindTimer(std::vector<TimerEntry>& timers, HWN
                         [&](const TimerEntry& timer) { return timer.hwnd == hwnd && timer.id == id; });
 }
 
+bool OnFakeClock() { return dynamic_cast<const FakeClock*>(&CurrentClock()) != nullptr; }
+
 // On the system clock a timer shorter than one tick step fires once a step, as on the platform at
 // its default resolution: a 10 ms frame timer then wakes its thread 64 times a second, not 100.
 // A fake clock keeps the interval asked for, so that timer sequences in tests stay exact.
 std::chrono::nanoseconds TimerInterval(UINT milliseconds) {
     const std::chrono::nanoseconds interval =
         std::chrono::milliseconds(std::clamp(milliseconds, USER_TIMER_MINIMUM, USER_TIMER_MAXIMUM));
-    if (dynamic_cast<const FakeClock*>(&CurrentClock()) != nullptr) return interval;
+    if (OnFakeClock()) return interval;
     return std::max(interval, kTickStep);
 }
 
@@ -44,7 +46,7 @@ std::optional<std::chrono::nanoseconds> NextTimerWakeLocked(const MessageQueue& 
     for (const auto& timer : queue.timers) {
         if (filter.Matches(timer.hwnd, WM_TIMER) && (!first || timer.due < *first)) first = timer.due;
     }
-    if (!first || dynamic_cast<const FakeClock*>(&CurrentClock()) != nullptr) return first;
+    if (!first || OnFakeClock()) return first;
     std::chrono::nanoseconds wake = *first;
     for (const auto& timer : queue.timers) {
         if (filter.Matches(timer.hwnd, WM_TIMER) && timer.due <= *first + kTimerSlack) wake = std::max(wake, timer.due);
