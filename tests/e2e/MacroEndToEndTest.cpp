@@ -51,9 +51,13 @@ TEST_F(MacroEndToEndTest, AMacroTypedOnTheDisplayIsAssignedToAKeyAndWrittenToThe
     XTestFakeKeyEvent(input, kKeycodeS, True, 0);
     XTestFakeKeyEvent(input, kKeycodeS, False, 0);
     XFlush(input);
+    // S's release is the last event typed; its press alone may come while the release is on its way.
     ASSERT_TRUE(PumpUntil([&] {
         const int count = actions->GetCount();
-        return count >= 4 && macrorow::ParseEvent(actions->GetItemAt(count - 1)->GetUserData())["Button"] == 0x16;
+        if (count < 4)
+            return false;
+        const Json::Value last = macrorow::ParseEvent(actions->GetItemAt(count - 1)->GetUserData());
+        return last["Button"] == 0x16 && last["Action"] == "up";
     }));
     const int recorded = actions->GetCount();
     // The click on the stop button ends the recording and is not part of it.
