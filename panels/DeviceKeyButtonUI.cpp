@@ -48,11 +48,13 @@ void CDeviceKeyButtonUI::DoEvent(TEventUI& event) {
                 m_pManager->SendNotify(this, DUI_MSGTYPE_DBCLICK);
             Invalidate();
         }
-        return;
+    } else {
+        CButtonUI::DoEvent(event);
     }
-    CButtonUI::DoEvent(event);
-    // A band may start on a key: the key layout sees the press, the moves and the release too.
-    const bool band = event.Type == UIEVENT_BUTTONDOWN || event.Type == UIEVENT_BUTTONUP ||
+    // A band may start on a key, with a double click's press too: the key layout sees the press,
+    // the moves and the release as well.
+    const bool press = event.Type == UIEVENT_BUTTONDOWN || event.Type == UIEVENT_DBLCLICK;
+    const bool band = press || event.Type == UIEVENT_BUTTONUP ||
                       (event.Type == UIEVENT_MOUSEMOVE && (m_uButtonState & UISTATE_CAPTURED) != 0);
     if (band && m_pParent != nullptr && CDuiString(m_pParent->GetClass()) == L"SelectPanel")
         m_pParent->DoEvent(event);

@@ -25,7 +25,9 @@ LPCTSTR CSelectPanelUI::GetClass() const { return L"SelectPanel"; }
 void CSelectPanelUI::DoEvent(TEventUI& event) {
     CVerticalLayoutUI::DoEvent(event);
     switch (event.Type) {
+    // A quick second press comes as a double click: a band may start with it.
     case UIEVENT_BUTTONDOWN:
+    case UIEVENT_DBLCLICK:
         if (IsEnabled()) {
             m_bArmed = true;
             m_ptStart = event.ptMouse;

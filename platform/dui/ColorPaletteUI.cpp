@@ -105,7 +105,9 @@ void CColorPaletteUI::PickAt(POINT pt) {
 
 void CColorPaletteUI::DoEvent(TEventUI& event) {
     switch (event.Type) {
+    // A quick second press comes as a double click: it picks as well.
     case UIEVENT_BUTTONDOWN:
+    case UIEVENT_DBLCLICK:
         if (IsEnabled() && PtInRect(&m_rcItem, event.ptMouse)) {
             const RECT field = PaletteRect();
             m_bInBar = event.ptMouse.y >= field.bottom && m_nBarHeight > 0;

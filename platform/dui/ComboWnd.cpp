@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/dui/ButtonPress.h"
 #include "platform/dui/ButtonUI.h"
 #include "platform/dui/ComboUI.h"
 #include "platform/dui/Geometry.h"
@@ -20,13 +21,6 @@ constexpr int kMaxShownRows = 10;
 // none, in unscaled pixels.
 constexpr int kRowHeight = 24;
 constexpr RECT kTextPadding{4, 0, 4, 0};
-
-// A quick second press comes as a double click: it is a press all the same.
-bool IsButtonDown(UINT message) {
-    return message == WM_LBUTTONDOWN || message == WM_RBUTTONDOWN || message == WM_MBUTTONDOWN ||
-           message == WM_LBUTTONDBLCLK || message == WM_RBUTTONDBLCLK || message == WM_MBUTTONDBLCLK ||
-           message == WM_NCLBUTTONDOWN;
-}
 
 }  // namespace
 
@@ -152,7 +146,7 @@ void CComboWnd::Detach() {
 
 LRESULT CComboWnd::OutsideClick::MessageHandler(UINT uMsg, WPARAM, LPARAM lParam, bool&) {
     CComboUI* owner = m_drop.m_pOwner;
-    if (!owner || !IsButtonDown(uMsg)) return 0;
+    if (!owner || !dui::IsButtonPress(uMsg)) return 0;
     // A click on the combo itself is the combo's own: it closes the drop-down there.
     const POINT pt{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
     const RECT combo = owner->GetPos();

@@ -38,17 +38,24 @@ void ListItemState::SetSelectedState(CControlUI& row, bool bSelect) {
     row.Invalidate();
 }
 
+void ListItemState::Press(CControlUI& row) {
+    if (row.GetManager()) row.GetManager()->SendNotify(&row, DUI_MSGTYPE_ITEMCLICK);
+    Select(row, true, true);
+}
+
 bool ListItemState::HandleEvent(CControlUI& row, TEventUI& event) {
     switch (event.Type) {
+    // A double click is the second press of a quick pair, and the first may have gone to another
+    // row: a row not selected yet is pressed first, then opened.
     case UIEVENT_DBLCLICK:
-        if (row.IsEnabled()) row.Activate();
+        if (row.IsEnabled()) {
+            if (!selected) Press(row);
+            row.Activate();
+        }
         return true;
     case UIEVENT_BUTTONDOWN:
     case UIEVENT_RBUTTONDOWN:
-        if (row.IsEnabled()) {
-            if (row.GetManager()) row.GetManager()->SendNotify(&row, DUI_MSGTYPE_ITEMCLICK);
-            Select(row, true, true);
-        }
+        if (row.IsEnabled()) Press(row);
         return true;
     case UIEVENT_BUTTONUP:
         return true;

@@ -22,6 +22,10 @@ public:
     bool HandleEvent(CControlUI& row, TEventUI& event);
     // The row's background by state from the owner's settings.
     void DrawBk(CControlUI& row, HDC hDC, const RECT& rcItem, const RECT& rcPaint) const;
+
+private:
+    // "itemclick", then the row selected.
+    void Press(CControlUI& row);
 };
 
 // The row face of a control, or null.

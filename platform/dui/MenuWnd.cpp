@@ -4,6 +4,7 @@
 #include <cwchar>
 #include <vector>
 
+#include "platform/dui/ButtonPress.h"
 #include "platform/dui/MenuElementUI.h"
 #include "platform/win/Window.h"
 
@@ -28,9 +29,7 @@ CMenuWnd::~CMenuWnd() {
 }
 
 LRESULT CMenuWnd::OutsideClick::MessageHandler(UINT uMsg, WPARAM, LPARAM, bool&) {
-    const bool click = uMsg == WM_LBUTTONDOWN || uMsg == WM_RBUTTONDOWN || uMsg == WM_MBUTTONDOWN ||
-                       uMsg == WM_NCLBUTTONDOWN;
-    if (click && m_menu.GetHWND()) m_menu.Close(0);
+    if (dui::IsButtonPress(uMsg) && m_menu.GetHWND()) m_menu.Close(0);
     return 0;
 }
 

@@ -435,7 +435,9 @@ bool CPaintManagerUI::MessageHandler(UINT uMsg, WPARAM wParam, LPARAM lParam, LR
             SendEvent(control, UIEVENT_BUTTONUP, pt, wParam);
         }
         return false;
+    // Controls know no right double click: the second press of a quick pair is a press.
     case WM_RBUTTONDOWN:
+    case WM_RBUTTONDBLCLK:
         trackCursor();
         OnButton(UIEVENT_RBUTTONDOWN, pt, wParam);
         return false;

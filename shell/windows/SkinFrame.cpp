@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/dui/ButtonPress.h"
 #include "platform/dui/ControlUI.h"
 #include "platform/dui/DialogBuilder.h"
 #include "platform/dui/FileDialog.h"
@@ -85,8 +86,7 @@ void CSkinFrame::OnFinalMessage(HWND) { delete this; }
 
 LRESULT CSkinFrame::OwnerWatch::MessageHandler(UINT uMsg, WPARAM wParam, LPARAM, bool&)
 {
-    const bool click = uMsg == WM_LBUTTONDOWN || uMsg == WM_RBUTTONDOWN || uMsg == WM_MBUTTONDOWN ||
-                       uMsg == WM_NCLBUTTONDOWN;
+    const bool click = dui::IsButtonPress(uMsg);
     const bool activated = uMsg == WM_ACTIVATE && LOWORD(wParam) != WA_INACTIVE;
     if ((click || activated) && m_frame.GetHWND() != nullptr)
         m_frame.Close();

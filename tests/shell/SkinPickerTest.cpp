@@ -138,6 +138,8 @@ TEST_F(SkinPickerTest, AClickOnTheMainWindowOrItsActivationClosesThePicker)
 {
     const std::pair<const char*, std::function<void()>> cases[] = {
         {"click", [this] { Send(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(400, 300)); }},
+        {"a quick second click (a double click)", [this] { Send(WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(400, 300)); }},
+        {"a quick second right click", [this] { Send(WM_RBUTTONDBLCLK, MK_RBUTTON, MAKELPARAM(400, 300)); }},
         {"activation", [this] { Send(WM_ACTIVATE, WA_ACTIVE, 0); }},
     };
     for (const auto& [what, leave] : cases) {
