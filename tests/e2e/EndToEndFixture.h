@@ -144,10 +144,11 @@ protected:
         ASSERT_TRUE(PumpUntil([&] { return combo->GetCurSel() == row && combo->GetDropDownWindow() == nullptr; }))
             << name << " takes row " << row << " and closes its drop-down";
     }
-    // A real click through the X server at the middle of the control.
-    void Click(CControlUI* control)
+    // A real click through the X server at the middle of the control, or at the point given as
+    // fractions of its width and height.
+    void Click(CControlUI* control, double across = 0.5, double down = 0.5)
     {
-        MoveTo(control);
+        MoveTo(control, across, down);
         if (HasFatalFailure())
             return;
         // Watched anew each time: a program started again starts SDL's event loop again without it.
@@ -158,12 +159,13 @@ protected:
         XTestFakeButtonEvent(input, 1, False, 0);
         XFlush(input);
     }
-    // The pointer moved to the middle of the control, once the control is shown and its window
-    // has been laid out and painted again, and once the program has read the click sent before:
+    // The pointer moved to the middle of the control (or the point given as fractions of its width
+    // and height), once the control is shown and its window has been laid out and painted again,
+    // and once the program has read the click sent before:
     // a window manager holds the pointer on every press until it has looked at it (click to
     // focus), and what is sent meanwhile reaches the program with the pointer where it is by
     // then, so a move sent too soon would carry that click onto the next control.
-    void MoveTo(CControlUI* control)
+    void MoveTo(CControlUI* control, double across = 0.5, double down = 0.5)
     {
         EXPECT_TRUE(PumpUntil([&] { return releasesRead >= releasesAwaited; })) << "the click before reached the program";
         ASSERT_NE(control, nullptr);
@@ -175,7 +177,11 @@ protected:
         RECT window_rc;
         ::GetWindowRect(manager->GetPaintWindow(), &window_rc);
         const RECT rc = control->GetPos();
-        XTestFakeMotionEvent(input, -1, window_rc.left + (rc.left + rc.right) / 2, window_rc.top + (rc.top + rc.bottom) / 2, 0);
+        const auto along = [](LONG from, LONG to, double fraction) {
+            return from + std::min<LONG>(to - from - 1, static_cast<LONG>((to - from) * fraction));
+        };
+        XTestFakeMotionEvent(input, -1, window_rc.left + along(rc.left, rc.right, across),
+                             window_rc.top + along(rc.top, rc.bottom, down), 0);
         XFlush(input);
     }
     // Rests the pointer on the control until the tooltip pop-up shows: its title and text.

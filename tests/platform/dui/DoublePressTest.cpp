@@ -26,6 +26,20 @@ protected:
         control->SetName(name);
         return control;
     }
+    // A palette 60 pixels high with its brightness bar.
+    static void BuildPalette(CContainerUI& rows, int barHeight) {
+        auto* palette = Named(new CColorPaletteUI, L"palette");
+        palette->SetFixedHeight(60);
+        palette->SetBarHeight(barHeight);
+        rows.Add(palette);
+    }
+    CColorPaletteUI* Palette() { return static_cast<CColorPaletteUI*>(window.Find(L"palette")); }
+    // Two points of the palette, each as fractions of its width and height.
+    std::pair<POINT, POINT> PalettePoints(std::pair<double, double> first, std::pair<double, double> second) {
+        const RECT rc = Palette()->GetPos();
+        return {Within(rc, first.first, first.second), Within(rc, second.first, second.second)};
+    }
+    std::wstring PaletteColour() { return std::to_wstring(Palette()->GetSelectColor()); }
     CListUI* List() { return static_cast<CListUI*>(window.Find(L"list")); }
     // A list of three rows of 30 pixels.
     static void BuildList(CContainerUI& rows) {
@@ -73,29 +87,10 @@ protected:
 
 TEST_F(DoublePressTest, EachPressOfAQuickPairActsOnTheControlItLandsOn) {
     const std::vector<duitest::PressCase> cases = {
-        {"two colours of the palette", kLeftButton,
-         [](CContainerUI& rows) {
-             auto* palette = Named(new CColorPaletteUI, L"palette");
-             palette->SetFixedHeight(60);
-             rows.Add(palette);
-         },
-         [this] {
-             const RECT rc = window.Find(L"palette")->GetPos();
-             return std::pair{Within(rc, 0.1, 0.2), Within(rc, 0.6, 0.5)};
-         },
-         [this] { return std::to_wstring(static_cast<CColorPaletteUI*>(window.Find(L"palette"))->GetSelectColor()); }},
-        {"the brightness bar and the field of the palette", kLeftButton,
-         [](CContainerUI& rows) {
-             auto* palette = Named(new CColorPaletteUI, L"palette");
-             palette->SetFixedHeight(60);
-             palette->SetBarHeight(20);
-             rows.Add(palette);
-         },
-         [this] {
-             const RECT rc = window.Find(L"palette")->GetPos();
-             return std::pair{Within(rc, 0.3, 0.95), Within(rc, 0.3, 0.1)};
-         },
-         [this] { return std::to_wstring(static_cast<CColorPaletteUI*>(window.Find(L"palette"))->GetSelectColor()); }},
+        {"two colours of the palette", kLeftButton, [](CContainerUI& rows) { BuildPalette(rows, 10); },
+         [this] { return PalettePoints({0.1, 0.2}, {0.6, 0.5}); }, [this] { return PaletteColour(); }},
+        {"the brightness bar and the field of the palette", kLeftButton, [](CContainerUI& rows) { BuildPalette(rows, 20); },
+         [this] { return PalettePoints({0.3, 0.95}, {0.3, 0.1}); }, [this] { return PaletteColour(); }},
         {"two rows of a list", kLeftButton, BuildList, [this] { return Rows01(); }, [this] { return Selected(); }},
         {"two rows of a list, right button", kRightButton, BuildList, [this] { return Rows01(); },
          [this] { return Selected(); }},
@@ -129,10 +124,9 @@ TEST_F(DoublePressTest, EachPressOfAQuickPairActsOnTheControlItLandsOn) {
 
 // Both presses pick, each with its own notification.
 TEST_F(DoublePressTest, ThePaletteReportsTheColourOfEachPress) {
-    auto* palette = Named(new CColorPaletteUI, L"palette");
-    palette->SetFixedHeight(60);
-    Rows().Add(palette);
+    BuildPalette(Rows(), 10);
     Layout();
+    CColorPaletteUI* palette = Palette();
     const RECT rc = palette->GetPos();
     Press(kLeftButton, WM_LBUTTONDOWN, Within(rc, 0.0, 0.0));
     EXPECT_EQ(palette->GetSelectColor(), 0xFFFF0000u) << "hue 0 at full saturation";
