@@ -84,8 +84,10 @@ void SampleRow(const Surface& image, const Rect& source, const std::vector<Tap>&
 // Pixels drawn one to one over the canvas row.
 void DrawRow(uint32_t* out, const uint32_t* pixels, int count, const Look& look) {
     if (look.tinted) {
+        // A light's image is mostly clear around its shape: those pixels leave the canvas as it is.
         for (int i = 0; i < count; ++i)
-            out[i] = BlendOver(out[i], ApplyLook(pixels[i], look), look.fade);
+            if (Alpha(pixels[i]) != 0)
+                out[i] = BlendOver(out[i], ApplyLook(pixels[i], look), look.fade);
         return;
     }
     for (int i = 0; i < count; ++i)
