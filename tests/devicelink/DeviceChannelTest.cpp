@@ -5,6 +5,7 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <numeric>
 #include <vector>
 
@@ -329,8 +330,17 @@ INSTANTIATE_TEST_SUITE_P(Links, SilentDeviceTest,
 TEST_F(DeviceChannelTest, TheProbeClearsTheMarkWithinOnePeriodOfTheDeviceAnsweringAgain)
 {
     OpenChannel(channel_, Link::Cable);
+    // The handler runs on the probe's thread, just after the mark changes.
+    std::mutex toldLock;
     std::vector<bool> told;
-    channel_.SetAnsweringHandler([&](bool answering) { told.push_back(answering); });
+    channel_.SetAnsweringHandler([&](bool answering) {
+        std::lock_guard<std::mutex> guard(toldLock);
+        told.push_back(answering);
+    });
+    const auto toldTwice = [&] {
+        std::lock_guard<std::mutex> guard(toldLock);
+        return told.size() >= 2;
+    };
     firmware_->InjectFault({.kind = sim::FaultKind::NoReply, .times = -1});
     EXPECT_EQ(channel_.CmdBegin(), kChannelNoReply);
     ASSERT_FALSE(channel_.IsAnswering());
@@ -342,7 +352,11 @@ TEST_F(DeviceChannelTest, TheProbeClearsTheMarkWithinOnePeriodOfTheDeviceAnsweri
     const auto answered = clock_.Monotonic();
     EXPECT_TRUE(WaitUntilAnswering(kProbePeriod + 50ms));
     EXPECT_LE(Elapsed(answered), kProbePeriod);
-    EXPECT_EQ(told, (std::vector<bool>{false, true}));
+    ASSERT_TRUE(win::WaitForCondition(toldTwice, clock_.Monotonic() + 100ms));
+    {
+        std::lock_guard<std::mutex> guard(toldLock);
+        EXPECT_EQ(told, (std::vector<bool>{false, true}));
+    }
     EXPECT_EQ(channel_.CmdBegin(), kChannelDone);
     EXPECT_EQ(firmware_->BeginCount(), 2);   // the silent device took the first one too
     channel_.SetAnsweringHandler(nullptr);
