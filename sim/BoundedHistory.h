@@ -2,9 +2,10 @@
 // What a firmware model keeps of what it was sent: the latest entries in arrival order, so a
 // model that runs for hours (the demo) stays at a fixed size. When the history is full its older
 // half goes at once; the half is a multiple of the headset's twelve reports per frame, so the
-// history still starts on a frame.
+// history still starts on a frame. The entries live in one ring that, once grown, is written in
+// place: a model taking a thousand reports a second allocates no history for them.
 #include <cstddef>
-#include <deque>
+#include <utility>
 #include <vector>
 
 namespace sim {
@@ -16,15 +17,33 @@ public:
     static constexpr std::size_t kCapacity = 2 * kDropped;
 
     void Add(Entry entry) {
-        if (entries_.size() == kCapacity)
-            entries_.erase(entries_.begin(), entries_.begin() + static_cast<std::ptrdiff_t>(kDropped));
-        entries_.push_back(std::move(entry));
+        if (size_ == kCapacity) {
+            first_ = (first_ + kDropped) % kCapacity;
+            size_ -= kDropped;
+        }
+        if (ring_.size() < kCapacity)
+            ring_.push_back(std::move(entry));
+        else
+            ring_[(first_ + size_) % kCapacity] = std::move(entry);
+        ++size_;
     }
-    std::vector<Entry> Entries() const { return {entries_.begin(), entries_.end()}; }
-    void Clear() { entries_.clear(); }
+    std::vector<Entry> Entries() const {
+        std::vector<Entry> entries;
+        entries.reserve(size_);
+        for (std::size_t i = 0; i < size_; ++i)
+            entries.push_back(ring_[(first_ + i) % ring_.size()]);
+        return entries;
+    }
+    void Clear() {
+        first_ = 0;
+        size_ = 0;
+        ring_.clear();
+    }
 
 private:
-    std::deque<Entry> entries_;
+    std::vector<Entry> ring_;
+    std::size_t first_ = 0;
+    std::size_t size_ = 0;
 };
 
 }  // namespace sim

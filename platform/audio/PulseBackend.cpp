@@ -159,7 +159,9 @@ public:
         }, connection_->Loop());
         pa_buffer_attr attributes{};
         attributes.maxlength = static_cast<uint32_t>(-1);
-        attributes.fragsize = static_cast<uint32_t>(pa_usec_to_bytes(kDevicePeriod / 10, &spec));
+        // With the latency adjusted the server sends fragments of half the latency asked for: twice
+        // the period gives packets of one period, as the platform's shared-mode engine hands them.
+        attributes.fragsize = static_cast<uint32_t>(pa_usec_to_bytes(2 * kDevicePeriod / 10, &spec));
         const auto flags = static_cast<pa_stream_flags_t>(PA_STREAM_ADJUST_LATENCY | PA_STREAM_START_CORKED | PA_STREAM_DONT_MOVE);
         if (pa_stream_connect_record(stream_, sink_.monitorSource.c_str(), &attributes, flags) < 0) {
             return false;

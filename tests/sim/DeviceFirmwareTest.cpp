@@ -231,21 +231,24 @@ TEST_F(Firmware, KeepsControlPipeReports) {
 }
 
 // A model that runs for hours keeps only its latest reports: the older half goes when the history
-// is full, and what stays starts on a headset frame of twelve reports.
+// is full, and what stays starts on a headset frame of twelve reports, in order however often the
+// history has come round.
 TEST_F(Firmware, HistoryStaysBoundedAndKeepsTheLatestReports) {
     using History = sim::BoundedHistory<sim::DeviceFirmware::ControlReport>;
     HANDLE file = Command(kCableProduct);
-    const std::size_t sent = History::kCapacity + 5;
-    for (std::size_t n = 0; n < sent; ++n) {
-        const uint8_t led[] = {4, 0x22, 0xAA, static_cast<uint8_t>(n), static_cast<uint8_t>(n >> 8)};
-        ASSERT_TRUE(HidD_SetOutputReport(file, led, sizeof(led)));
-    }
-    const auto reports = firmware->ControlReports();
-    ASSERT_EQ(reports.size(), sent - History::kDropped);
-    EXPECT_EQ(History::kDropped % 12, 0u);
     const auto number = [](const sim::DeviceFirmware::ControlReport& r) { return r.report[3] | r.report[4] << 8; };
-    EXPECT_EQ(number(reports.front()), static_cast<int>(History::kDropped));
-    EXPECT_EQ(number(reports.back()), static_cast<int>(sent - 1));
+    std::size_t sent = 0;
+    for (const std::size_t until : {History::kCapacity + 5, 3 * History::kCapacity + 5}) {
+        for (; sent < until; ++sent) {
+            const uint8_t led[] = {4, 0x22, 0xAA, static_cast<uint8_t>(sent), static_cast<uint8_t>(sent >> 8)};
+            ASSERT_TRUE(HidD_SetOutputReport(file, led, sizeof(led)));
+        }
+        const auto reports = firmware->ControlReports();
+        ASSERT_EQ(reports.size(), History::kDropped + 5) << until;
+        EXPECT_EQ(History::kDropped % 12, 0u);
+        for (std::size_t i = 0; i < reports.size(); ++i)
+            ASSERT_EQ(number(reports[i]), static_cast<int>(sent - reports.size() + i)) << until << ", entry " << i;
+    }
 }
 
 struct FaultCase {

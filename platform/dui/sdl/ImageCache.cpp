@@ -32,6 +32,11 @@ bool CanLoadImage(const std::string& path) {
 void ImageCache::SetFolder(std::string folder) {
     if (folder == folder_) return;
     folder_ = std::move(folder);
+    Clear();
+}
+
+void ImageCache::Clear() {
+    parts_.Clear();
     images_.clear();
 }
 

@@ -9,6 +9,7 @@
 #include <tuple>
 #include <utility>
 
+#include "platform/dui/sdl/ResampledParts.h"
 #include "platform/dui/sdl/Surface.h"
 
 namespace sdl {
@@ -28,7 +29,9 @@ public:
     // (96 = 100 %); null when it cannot be loaded. A failed load is remembered too, so a missing
     // file costs one attempt.
     const Surface* Get(const std::string& name, uint32_t mask = 0, int dpi = 96);
-    void Clear() { images_.clear(); }
+    void Clear();
+    // The kept images' scaled parts; they go with the images.
+    ResampledParts& Parts() { return parts_; }
 
 private:
     std::string PathOf(const std::string& name) const;
@@ -36,6 +39,7 @@ private:
 
     std::string folder_;
     std::map<std::tuple<std::string, uint32_t, int>, Surface> images_;
+    ResampledParts parts_;
 };
 
 }  // namespace sdl

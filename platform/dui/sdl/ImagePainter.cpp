@@ -71,39 +71,79 @@ uint32_t ApplyLook(uint32_t pixel, const Look& look) {
     return pixel;
 }
 
+// The part's pixels on one row, before the look: source pixels as they are where the mapping
+// is exact, bilinear samples elsewhere.
+void SampleRow(const Surface& image, const Rect& source, const std::vector<Tap>& columns, const Tap& row,
+               uint32_t* out) {
+    const uint32_t* r0 = image.Row(source.top + row.first) + source.left;
+    const uint32_t* r1 = image.Row(source.top + row.second) + source.left;
+    for (const Tap& column : columns)
+        *out++ = Sample(r0, r1, column, row.weight);
+}
+
+// Pixels drawn one to one over the canvas row.
+void DrawRow(uint32_t* out, const uint32_t* pixels, int count, const Look& look) {
+    if (look.tinted) {
+        // A light's image is mostly clear around its shape: those pixels leave the canvas as it is.
+        for (int i = 0; i < count; ++i)
+            if (Alpha(pixels[i]) != 0)
+                out[i] = BlendOver(out[i], ApplyLook(pixels[i], look), look.fade);
+        return;
+    }
+    for (int i = 0; i < count; ++i)
+        out[i] = BlendOver(out[i], pixels[i], look.fade);
+}
+
+// Where each destination column of `area` samples the part (`offset` is the destination's left).
+void MapColumns(std::vector<Tap>& columns, int left, int right, int offset, int destWidth, int sourceWidth,
+                bool tiled) {
+    columns.resize(static_cast<std::size_t>(right - left));
+    for (int x = left; x < right; ++x)
+        columns[x - left] = TapAt(SourcePosition(x - offset, destWidth, sourceWidth, tiled), sourceWidth);
+}
+
+Surface Resample(const Surface& image, const Rect& source, int width, int height, bool xtiled, bool ytiled) {
+    Surface part(width, height);
+    std::vector<Tap> columns;
+    MapColumns(columns, 0, width, 0, width, source.Width(), xtiled);
+    for (int y = 0; y < height; ++y)
+        SampleRow(image, source, columns, TapAt(SourcePosition(y, height, source.Height(), ytiled), source.Height()),
+                  part.Row(y));
+    return part;
+}
+
 void DrawPart(Canvas& canvas, const Surface& image, const Rect& source, const Rect& dest, bool xtiled, bool ytiled,
-              const Look& look) {
+              const Look& look, ResampledParts* parts) {
     if (source.IsEmpty() || dest.IsEmpty()) return;
     const Rect area = dest.Intersect(canvas.Clip());
     if (area.IsEmpty()) return;
-    // Where each column samples is the same on every row: worked out once, in a buffer kept
+    Surface& target = canvas.Target();
+    const bool unscaled = dest.Width() == source.Width() && dest.Height() == source.Height();
+    if (unscaled && !xtiled && !ytiled) {
+        for (int y = area.top; y < area.bottom; ++y)
+            DrawRow(target.Row(y) + area.left, image.Row(source.top + y - dest.top) + source.left + area.left - dest.left,
+                    area.Width(), look);
+        return;
+    }
+    if (!unscaled && parts != nullptr && ResampledParts::Keeps(dest.Width(), dest.Height())) {
+        const ResampledParts::Key key{&image, source, dest.Width(), dest.Height(), xtiled, ytiled};
+        const Surface* part = parts->Find(key);
+        if (part == nullptr)
+            part = &parts->Keep(key, Resample(image, source, dest.Width(), dest.Height(), xtiled, ytiled));
+        for (int y = area.top; y < area.bottom; ++y)
+            DrawRow(target.Row(y) + area.left, part->Row(y - dest.top) + area.left - dest.left, area.Width(), look);
+        return;
+    }
+    // Where each column samples is the same on every row: worked out once, in buffers kept
     // between parts (a window paints many).
     thread_local std::vector<Tap> columns;
-    columns.resize(static_cast<std::size_t>(area.Width()));
-    bool exactColumns = true;
-    for (int x = area.left; x < area.right; ++x) {
-        Tap& column = columns[x - area.left];
-        column = TapAt(SourcePosition(x - dest.left, dest.Width(), source.Width(), xtiled), source.Width());
-        exactColumns = exactColumns && column.weight == 0;
-    }
-    Surface& target = canvas.Target();
+    thread_local std::vector<uint32_t> samples;
+    MapColumns(columns, area.left, area.right, dest.left, dest.Width(), source.Width(), xtiled);
+    samples.resize(columns.size());
     for (int y = area.top; y < area.bottom; ++y) {
         const Tap row = TapAt(SourcePosition(y - dest.top, dest.Height(), source.Height(), ytiled), source.Height());
-        const uint32_t* r0 = image.Row(source.top + row.first) + source.left;
-        const uint32_t* r1 = image.Row(source.top + row.second) + source.left;
-        uint32_t* out = target.Row(y) + area.left;
-        if (exactColumns && row.weight == 0 && !look.tinted) {
-            // Each pixel is a source pixel as it is (an image at its own size, or tiled).
-            for (const Tap& column : columns) {
-                *out = BlendOver(*out, r0[column.first], look.fade);
-                ++out;
-            }
-            continue;
-        }
-        for (const Tap& column : columns) {
-            *out = BlendOver(*out, ApplyLook(Sample(r0, r1, column, row.weight), look), look.fade);
-            ++out;
-        }
+        SampleRow(image, source, columns, row, samples.data());
+        DrawRow(target.Row(y) + area.left, samples.data(), area.Width(), look);
     }
 }
 
@@ -149,7 +189,7 @@ bool ImagePainter::Draw(Canvas& canvas, const Surface& image, const ImageDrawPar
             if (row == 1 && column == 1 && params.hole) continue;
             Rect s{sx[column], sy[row], sx[column + 1], sy[row + 1]};
             Rect d{dx[column], dy[row], dx[column + 1], dy[row + 1]};
-            DrawPart(canvas, image, s, d, params.xtiled && column == 1, params.ytiled && row == 1, look);
+            DrawPart(canvas, image, s, d, params.xtiled && column == 1, params.ytiled && row == 1, look, params.parts);
         }
     }
     return true;

@@ -7,6 +7,7 @@
 
 #include "platform/dui/sdl/Canvas.h"
 #include "platform/dui/sdl/Rect.h"
+#include "platform/dui/sdl/ResampledParts.h"
 #include "platform/dui/sdl/Surface.h"
 
 namespace sdl {
@@ -24,6 +25,8 @@ struct ImageDrawParams {
     bool tinted = false;
     uint32_t tint = 0xFFFFFF;
     uint8_t strength = 255;
+    // Where the image's scaled parts are kept between draws; only for an image that never changes.
+    ResampledParts* parts = nullptr;
 };
 
 class ImagePainter {

@@ -90,6 +90,7 @@ bool SurfaceRender::DrawImage(const RECT& rcDest, const TImageInfo& image, const
     params.tinted = tint.bEnabled;
     params.tint = ImagePainter::DecodeLightColor(tint.dwColor);
     params.strength = static_cast<uint8_t>(std::clamp(tint.iStrength, 0, 255));
+    params.parts = &resources_.images.Parts();
     return ImagePainter::Draw(canvas_, *pixels, params);
 }
 

@@ -122,6 +122,91 @@ TEST_F(ImagePainterTest, EmptyDestinationOrSourceDrawsNothing) {
     EXPECT_EQ(target.Pixel(5, 5), kWhite);
 }
 
+// An image with every pixel different and some half transparent, so any misplaced or
+// differently sampled pixel shows.
+Surface GradientImage(int width, int height) {
+    Surface image(width, height);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            image.SetPixel(x, y, sdl::Argb((x + y) % 3 ? 255 : 96, 20 * x % 256, 30 * y % 256, (x * y) % 256));
+    return image;
+}
+
+// Scaled parts drawn from the kept resampled parts are the pixels the painter samples without
+// them: stretched, shrunk, nine-sliced, tiled, tinted, faded, clipped, and drawn a second time.
+TEST_F(ImagePainterTest, KeptScaledPartsDrawThePixelsOfAFreshResample) {
+    struct Case {
+        const char* name;
+        sdl::Rect dest;
+        sdl::Rect corner;
+        bool xtiled;
+        bool tinted;
+        uint8_t fade;
+        sdl::Rect clip;
+    };
+    const Case cases[] = {
+        {"stretched", {1, 2, 38, 31}, {}, false, false, 255, {0, 0, 40, 40}},
+        {"shrunk", {3, 3, 9, 8}, {}, false, false, 255, {0, 0, 40, 40}},
+        {"nine-sliced", {0, 0, 37, 25}, {2, 3, 4, 2}, false, false, 255, {0, 0, 40, 40}},
+        {"tiled along x", {0, 0, 35, 22}, {2, 2, 2, 2}, true, false, 255, {0, 0, 40, 40}},
+        {"tinted and faded", {2, 1, 30, 36}, {}, false, true, 170, {0, 0, 40, 40}},
+        {"clipped", {1, 2, 38, 31}, {3, 3, 3, 3}, false, true, 255, {5, 7, 21, 19}},
+    };
+    const Surface image = GradientImage(11, 9);
+    for (const Case& c : cases) {
+        ImageDrawParams params;
+        params.dest = c.dest;
+        params.corner = c.corner;
+        params.xtiled = c.xtiled;
+        params.tinted = c.tinted;
+        params.tint = 0x80C040;
+        params.strength = 200;
+        params.fade = c.fade;
+        Surface fresh(40, 40);
+        fresh.Fill(0xFF102030);
+        Canvas freshCanvas(fresh);
+        freshCanvas.SetClip(c.clip);
+        ImagePainter::Draw(freshCanvas, image, params);
+
+        sdl::ResampledParts parts;
+        params.parts = &parts;
+        for (int pass = 0; pass < 2; ++pass) {
+            Surface kept(40, 40);
+            kept.Fill(0xFF102030);
+            Canvas keptCanvas(kept);
+            keptCanvas.SetClip(c.clip);
+            ImagePainter::Draw(keptCanvas, image, params);
+            for (int y = 0; y < 40; ++y)
+                for (int x = 0; x < 40; ++x)
+                    ASSERT_EQ(kept.Pixel(x, y), fresh.Pixel(x, y)) << c.name << ", pass " << pass << " at " << x << "," << y;
+        }
+        EXPECT_GT(parts.KeptPixels(), 0u) << c.name;
+    }
+}
+
+TEST(ResampledPartsTest, TheLeastRecentlyDrawnPartsGoOnceTheBudgetIsPassed) {
+    const Surface image = GradientImage(4, 4);
+    sdl::ResampledParts parts;
+    // Parts of a quarter of the budget each: four fit, a fifth pushes out the least recent.
+    constexpr int kSide = 512;
+    static_assert(std::size_t{kSide} * kSide * 4 == sdl::ResampledParts::kBudgetPixels);
+    auto key = [&](int n) { return sdl::ResampledParts::Key{&image, {0, 0, n + 1, 4}, kSide, kSide, false, false}; };
+    for (int n = 0; n < 4; ++n)
+        parts.Keep(key(n), Surface(1, 1));
+    ASSERT_NE(parts.Find(key(0)), nullptr) << "part 0 is now the most recent";
+    parts.Keep(key(3), Surface(1, 1));
+    parts.Keep(key(3), Surface(1, 1));
+    EXPECT_EQ(parts.KeptPixels(), sdl::ResampledParts::kBudgetPixels) << "keeping a part again replaces it";
+    parts.Keep({&image, {0, 0, 1, 1}, kSide, kSide, false, false}, Surface(1, 1));
+    EXPECT_EQ(parts.Find(key(1)), nullptr) << "the least recently drawn went";
+    EXPECT_NE(parts.Find(key(0)), nullptr);
+    EXPECT_NE(parts.Find(key(2)), nullptr);
+    EXPECT_EQ(parts.KeptPixels(), sdl::ResampledParts::kBudgetPixels);
+    parts.Clear();
+    EXPECT_EQ(parts.Find(key(0)), nullptr);
+    EXPECT_EQ(parts.KeptPixels(), 0u);
+}
+
 TEST(ImageCacheTest, LoadsOncePerMaskAndRemembersMissingFiles) {
     testsupport::ScopedUserFolders folders;
     Surface image(3, 1);
