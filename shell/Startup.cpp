@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <string>
 #include <system_error>
+#include <utility>
 
 #include "devicelink/WindowMessages.h"
 #include "devices/base/ZelvaronUSBDevice.h"
@@ -137,21 +138,25 @@ bool CProgram::Start()
     for (const wchar_t* name : kGuidMessages)
         RegisterWindowMessage(name);
     const std::string folder = win::WideToUtf8(CPaintManagerUI::GetInstancePath().str());
+    TrayIconImage icon;
     if (HasDisplay()) {
         drawing_ = std::make_unique<sdl::DrawingResources>(folder + "skin/", sdl::FontTable(folder + "Font"));
-        screen_ = std::make_unique<sdl::ScreenBackend>(
-            *drawing_, sdl::WindowIdentity{kDesktopId, sdl::LoadTrayIconImage(folder + "skin/" + kIconPicture)});
+        icon = sdl::LoadTrayIconImage(folder + "skin/" + kIconPicture);
+        screen_ = std::make_unique<sdl::ScreenBackend>(*drawing_, sdl::WindowIdentity{kDesktopId, icon});
         if (!screen_->IsReady()) {
             std::fprintf(stderr, "KARVO Sela V2: the display cannot be opened; running without a window on screen\n");
             screen_.reset();
         }
     }
     if (screen_)
-        InstallTrayHost(folder);
+        InstallTrayHost(std::move(icon));
     window_ = std::make_unique<CMainWnd>();
-    if (window_->Create(nullptr, kProductName, kMainStyle, 0, 0, 0, 800, 572) == nullptr)
+    // Placed before it is first shown: a shown window that moves waits for the display to follow
+    // it, and is seen to jump.
+    if (window_->Create(nullptr, kProductName, kMainStyle & ~WS_VISIBLE, 0, 0, 0, 800, 572) == nullptr)
         return false;
     window_->CenterWindow();
+    ::ShowWindow(window_->GetHWND(), SW_SHOW);
     WatchDesktop();
     signals_.SetTarget(window_->GetHWND());
     folderNotice_->Arm(window_->GetHWND(), window_->GetDpi());
@@ -160,9 +165,8 @@ bool CProgram::Start()
     return true;
 }
 
-void CProgram::InstallTrayHost(const std::string& folder)
+void CProgram::InstallTrayHost(TrayIconImage picture)
 {
-    TrayIconImage picture = sdl::LoadTrayIconImage(folder + "skin/" + kIconPicture);
     statusTray_ = std::make_unique<dui::StatusNotifierTray>(kDesktopId, picture);
     if (statusTray_->HasWatcher()) {
         dui::SetTrayHost(statusTray_.get());

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/dui/DesktopFileDialog.h"
+#include "platform/dui/TrayIconImage.h"
 #include "platform/win/SpawnLauncher.h"
 #include "shell/ExitSignals.h"
 #include "shell/FontResource.h"
@@ -52,7 +53,7 @@ public:
 
 private:
     // The desktop's tray, the StatusNotifierItem one first; none leaves the window to minimise.
-    void InstallTrayHost(const std::string& folder);
+    void InstallTrayHost(TrayIconImage picture);
     void WatchDesktop();
 
     ExitSignals signals_;

@@ -1,6 +1,7 @@
 #pragma once
 // A 32-bit ARGB pixel surface (0xAARRGGBB, straight alpha): the drawing target of the
 // offscreen backend and of every window, and the form every loaded image takes.
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -9,9 +10,11 @@ struct SDL_Surface;
 
 namespace sdl {
 
-// Frees the surfaces a Surface owns; a borrowed one is left to its owner.
+// Frees the surfaces a Surface owns, and the pixel mapping it made for one; a borrowed one is
+// left to its owner.
 struct SurfaceDeleter {
     bool owned = true;
+    std::size_t mappedBytes = 0;
     void operator()(SDL_Surface* surface) const;
 };
 
@@ -40,7 +43,8 @@ public:
     bool SaveAsPng(const std::string& path, std::string* error = nullptr) const;
 
 private:
-    explicit Surface(SDL_Surface* surface, bool owned) : surface_(surface, SurfaceDeleter{owned}) {}
+    Surface(SDL_Surface* surface, SurfaceDeleter deleter) : surface_(surface, deleter) {}
+    static Surface Mapped(int width, int height);
 
     std::unique_ptr<SDL_Surface, SurfaceDeleter> surface_;
 };
