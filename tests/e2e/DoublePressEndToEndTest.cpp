@@ -5,6 +5,8 @@
 #include <optional>
 #include <vector>
 
+#include <SDL_hints.h>
+
 #include "panels/LightControlUI.h"
 #include "platform/dui/ColorPaletteUI.h"
 #include "platform/dui/MenuWnd.h"
@@ -58,10 +60,18 @@ private:
 
 class DoublePressEndToEndTest : public e2etest::EndToEndFixture {
 protected:
+    // A slow build (the thread checker's) takes longer between the two clicks than a user would:
+    // the pair stays a double click however long that is.
+    void SetUp() override
+    {
+        SDL_SetHint(SDL_HINT_MOUSE_DOUBLE_CLICK_TIME, "10000");
+        EndToEndFixture::SetUp();
+    }
     void TearDown() override
     {
         watch.reset();  // before the window it watches goes
         EndToEndFixture::TearDown();
+        SDL_ResetHint(SDL_HINT_MOUSE_DOUBLE_CLICK_TIME);
     }
     // The keyboard's colour palette, on its lighting tab opened with clicks, in the static mode
     // that shows it; watched from then on.
