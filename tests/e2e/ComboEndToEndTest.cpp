@@ -3,8 +3,7 @@
 #include <string>
 
 #include "panels/LightControlUI.h"
-#include "platform/dui/UIInterfaces.h"
-#include "platform/dui/UINotify.h"
+#include "tests/e2e/ManagerWatch.h"
 
 // Last: it brings Xlib, whose macros (Status, True, ...) the project's own names would meet.
 #include "tests/e2e/WindowManagerFixture.h"
@@ -12,20 +11,9 @@
 namespace {
 
 // The double clicks a window is sent and the times a combo drops down, while it lives.
-class ComboWatch final : public IMessageFilterUI, public INotifyUI {
+class ComboWatch final : public e2etest::ManagerWatch {
 public:
-    ComboWatch(CPaintManagerUI& manager, CComboUI& combo) : manager_(manager), combo_(combo)
-    {
-        manager_.AddMessageFilter(this);
-        manager_.AddNotifier(this);
-    }
-    ~ComboWatch()
-    {
-        manager_.RemoveNotifier(this);
-        manager_.RemoveMessageFilter(this);
-    }
-    ComboWatch(const ComboWatch&) = delete;
-    ComboWatch& operator=(const ComboWatch&) = delete;
+    ComboWatch(CPaintManagerUI& manager, CComboUI& combo) : ManagerWatch(manager), combo_(combo) {}
 
     LRESULT MessageHandler(UINT uMsg, WPARAM, LPARAM, bool&) override
     {
@@ -43,7 +31,6 @@ public:
     int dropDowns = 0;
 
 private:
-    CPaintManagerUI& manager_;
     CComboUI& combo_;
 };
 

@@ -10,8 +10,7 @@
 #include "panels/LightControlUI.h"
 #include "platform/dui/ColorPaletteUI.h"
 #include "platform/dui/MenuWnd.h"
-#include "platform/dui/UIInterfaces.h"
-#include "platform/dui/UINotify.h"
+#include "tests/e2e/ManagerWatch.h"
 
 // Last: it brings Xlib, whose macros (Status, True, ...) the project's own names would meet.
 #include "tests/e2e/EndToEndFixture.h"
@@ -20,20 +19,9 @@ namespace {
 
 // The double clicks and the releases the main window is handed, and the colours the palette
 // reports, while it lives.
-class PressWatch final : public IMessageFilterUI, public INotifyUI {
+class PressWatch final : public e2etest::ManagerWatch {
 public:
-    PressWatch(CPaintManagerUI& manager, CColorPaletteUI& palette) : manager_(manager), palette_(palette)
-    {
-        manager_.AddMessageFilter(this);
-        manager_.AddNotifier(this);
-    }
-    ~PressWatch()
-    {
-        manager_.RemoveNotifier(this);
-        manager_.RemoveMessageFilter(this);
-    }
-    PressWatch(const PressWatch&) = delete;
-    PressWatch& operator=(const PressWatch&) = delete;
+    PressWatch(CPaintManagerUI& manager, CColorPaletteUI& palette) : ManagerWatch(manager), palette_(palette) {}
 
     LRESULT MessageHandler(UINT uMsg, WPARAM, LPARAM, bool&) override
     {
@@ -54,7 +42,6 @@ public:
     std::vector<DWORD> colours;
 
 private:
-    CPaintManagerUI& manager_;
     CColorPaletteUI& palette_;
 };
 
