@@ -16,6 +16,7 @@
 #include "platform/hid/VirtualBus.h"
 #include "platform/win/Sync.h"
 #include "sim/DeviceFirmware.h"
+#include "sim/HeadsetFirmware.h"
 #include "sim/Packet.h"
 #include "sim/ReportDescriptors.h"
 
@@ -123,6 +124,27 @@ void BM_VirtualBusFirmware(benchmark::State& state) {
     hid::TheVirtualBus().Reset();
 }
 BENCHMARK(BM_VirtualBusFirmware)->UseRealTime();
+
+// One of the headset's LED output reports (twelve a light frame, 64 frames a second) through the
+// layer into the headset's model.
+void BM_HeadsetLedReport(benchmark::State& state) {
+    hid::UseVirtualBackend();
+    hid::TheVirtualBus().Reset();
+    auto firmware = std::make_shared<sim::HeadsetFirmware>();
+    firmware->Plug(sim::Link::Cable);
+    const HANDLE file = CreateFileW(PathWith(L"vid_0c76").c_str(), GENERIC_READ | GENERIC_WRITE,
+                                    FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
+    std::vector<uint8_t> report(sim::HeadsetFirmware::kLedReportSize, 0x40);
+    report[0] = sim::HeadsetFirmware::kLedReportId;
+    for (auto _ : state)
+        if (!HidD_SetOutputReport(file, report.data(), static_cast<ULONG>(report.size()))) {
+            state.SkipWithError("the report was refused");
+            break;
+        }
+    CloseHandle(file);
+    hid::TheVirtualBus().Reset();
+}
+BENCHMARK(BM_HeadsetLedReport);
 
 // A node whose device end echoes every report on a thread of its own.
 class EchoKernel final : public hid::HidrawIo {

@@ -163,8 +163,9 @@ double LoadAverage()
 
 // The argument picks the scenario. Counters: the program's CPU in percent of one core, the X
 // server's (and the sound server's) over the same time, the wakes of the program's threads per
-// second, its resident memory, the start to the first map and to every device attached, and the
-// machine's load average when the run ended.
+// second, its resident memory, the start to the first map and to every device attached, the
+// machine's load average when the run ended, and what the machine spends on a bare timed wake,
+// with the share of a core the program's wakes take at that cost.
 void BM_ProgramIdle(benchmark::State& state)
 {
     const auto scenario = static_cast<Scenario>(state.range(0));
@@ -224,6 +225,10 @@ void BM_ProgramIdle(benchmark::State& state)
         state.counters["first_map_ms"] = program.FirstMapMs();
         state.counters["all_attached_ms"] = program.AttachedMs();
         state.counters["load_average"] = LoadAverage();
+        // What the wakes alone cost on this machine, before the program does anything in them.
+        const double wake = benchsupport::TimedWakeMicroseconds();
+        state.counters["timed_wake_us"] = wake;
+        state.counters["wake_floor_percent"] = runs * wake / 1e4;
     }
 }
 BENCHMARK(BM_ProgramIdle)

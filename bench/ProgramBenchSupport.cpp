@@ -10,6 +10,7 @@
 #include "panels/DeviceOptionUI.h"
 #include "panels/LightControlUI.h"
 #include "platform/dui/PaintManagerUI.h"
+#include "platform/win/Tick.h"
 #include "platform/win/Timer.h"
 #include "platform/win/Utf8.h"
 #include "platform/win/Window.h"
@@ -185,14 +186,14 @@ void PickLightMode(CMainWnd& window, CZelvaronUSBDevice& device, int mode)
 
 double TimedWakeMicroseconds()
 {
-    constexpr int kWakes = 200;
+    constexpr int kWakes = 192;
     double perWake = 0;
     std::thread([&] {
         timespec start{};
         timespec end{};
         clock_gettime(CLOCK_THREAD_CPUTIME_ID, &start);
         for (int i = 0; i < kWakes; ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            std::this_thread::sleep_for(win::kTickStep);
         clock_gettime(CLOCK_THREAD_CPUTIME_ID, &end);
         perWake = ((end.tv_sec - start.tv_sec) * 1e9 + static_cast<double>(end.tv_nsec - start.tv_nsec)) / 1e3 / kWakes;
     }).join();

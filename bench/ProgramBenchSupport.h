@@ -71,8 +71,9 @@ long ResidentKilobytes();
 // chosen, the brightness slider, then the mode list.
 void PickLightMode(CMainWnd& window, CZelvaronUSBDevice& device, int mode);
 
-// The CPU this machine spends on one timed wake of an otherwise idle thread (a 1 ms sleep), in
-// microseconds: what each wake of the program costs before it does anything.
+// The CPU this machine spends on one timed wake of an otherwise idle thread, in microseconds:
+// what each wake of the program costs before it does anything. The thread sleeps a timer tick at
+// a time, as the program's short waits do: on a virtual machine a longer sleep costs more.
 double TimedWakeMicroseconds();
 
 // The share of the threads called `name` together; 0 when none is.
