@@ -293,7 +293,8 @@ void CMainWnd::OpenMusicSettings()
     if (musicWindow_ != nullptr)
         return;
     MusicWnd styles;
-    musicWindow_ = styles.Create(m_hWnd, L"  ", WS_POPUP | WS_VISIBLE, WS_EX_TOOLWINDOW, 0, 0, 369, 276);
+    // Shown by its modal loop once centred, so that it opens where it stays.
+    musicWindow_ = styles.Create(m_hWnd, L"  ", WS_POPUP, WS_EX_TOOLWINDOW, 0, 0, 369, 276);
     if (musicWindow_ == nullptr)
         return;
     UpdateCaptureUse();

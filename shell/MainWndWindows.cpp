@@ -16,7 +16,8 @@
 
 namespace {
 
-constexpr DWORD kPopupStyle = WS_POPUP | WS_VISIBLE;
+// Shown by their modal loop once placed: a shown window that moves is seen to jump.
+constexpr DWORD kPopupStyle = WS_POPUP;
 constexpr int kProgramRow = DeviceModelTableCount - 1;
 
 // Runs the window's modal loop with its handle kept in the member meanwhile.
