@@ -3,10 +3,12 @@
 // per thread and in total, the X server's CPU, the wakes and the resident memory while the window
 // is shown and nothing is touched, with the devices in their default modes (with and without a
 // sound server playing a tone), in music mode with the tone, and in screen-colour mode. Also the
-// resident memory over a long run, and the repaints of a device's light picture: all of it, and
-// what one frame repaints.
+// resident memory over a long run, the repaints of a device's light picture (all of it, and what
+// one frame repaints), and the time from a real click on a device's tab to the X server showing
+// its page, with every device answering and with the keyboard silent.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -18,6 +20,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "bench/ProgramBenchSupport.h"
 #include "devices/base/ZelvaronUSBDevice.h"
@@ -29,13 +32,22 @@
 #include "platform/dui/sdl/SurfaceRender.h"
 #include "platform/hid/Hid.h"
 #include "platform/hid/VirtualBus.h"
+#include "platform/dui/sdl/ScreenWindow.h"
 #include "platform/win/Window.h"
 #include "shell/MainWnd.h"
 #include "shell/Startup.h"
+#include "sim/PlugControl.h"
 #include "sim/VirtualDevices.h"
 #include "tests/platform/audio/PulseServer.h"
 #include "tests/platform/dui/sdl/ScreenPump.h"
 #include "tests/platform/dui/sdl/XvfbServer.h"
+
+// Last: Xlib defines macros (Status, True, ...) that the project's own names would meet.
+#include <SDL_syswm.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+#include <X11/extensions/Xdamage.h>
 
 namespace {
 
@@ -127,6 +139,7 @@ public:
     CProgram& Get() { return *program_; }
     CMainWnd& Window() { return *program_->MainWindow(); }
     pid_t XServer() const { return server_.Pid(); }
+    const std::string& XDisplay() const { return server_.Display(); }
     audiotest::PulseServer* SoundServer() const { return sound_.get(); }
     double FirstMapMs() const { return std::chrono::duration<double, std::milli>(firstMap_).count(); }
     double AttachedMs() const { return std::chrono::duration<double, std::milli>(attached_).count(); }
@@ -374,5 +387,157 @@ void BM_LightPreviewFrameRepaint(benchmark::State& state)
     state.counters["load_average"] = LoadAverage();
 }
 BENCHMARK(BM_LightPreviewFrameRepaint)->Unit(benchmark::kMicrosecond);
+
+// The window as the X server holds it: a real click on a device's tab, and what the server shows
+// then. Reading the pixels costs the thread that also runs the program: they are read only once
+// the server reports that the window was drawn on, and the time taken is that report's.
+class ScreenClicks {
+public:
+    ScreenClicks(CProgram& program, const std::string& display) : program_(program), input_(XOpenDisplay(display.c_str()))
+    {
+        int major = 1, minor = 1, errors = 0;
+        usable_ = input_ != nullptr && XDamageQueryExtension(input_, &damageEvents_, &errors) &&
+                  XDamageQueryVersion(input_, &major, &minor) && XWindow() != 0;
+    }
+    ~ScreenClicks()
+    {
+        if (input_ != nullptr)
+            XCloseDisplay(input_);
+    }
+    ScreenClicks(const ScreenClicks&) = delete;
+    ScreenClicks& operator=(const ScreenClicks&) = delete;
+
+    bool Usable() const { return usable_; }
+
+    // Milliseconds from the click on the device's tab to the server showing the window changed
+    // with that device current; a negative figure when it never did.
+    double ClickUntilShown(CZelvaronUSBDevice& device)
+    {
+        CMainWnd& window = *program_.MainWindow();
+        CControlUI* tab = window.GetPaintManager()->FindSubControlByName(device.GetOptionItem(), L"device_select");
+        if (tab == nullptr)
+            return -1;
+        RECT at{};
+        ::GetWindowRect(window.GetHWND(), &at);
+        const RECT rc = tab->GetPos();
+        XTestFakeMotionEvent(input_, -1, at.left + (rc.left + rc.right) / 2, at.top + (rc.top + rc.bottom) / 2, 0);
+        XFlush(input_);
+        // The hover's repaint is not the click's.
+        benchsupport::PumpFor(std::chrono::milliseconds(300));
+        const unsigned long xid = XWindow();
+        const std::vector<char> before = Shown(xid);
+        const Damage damage = XDamageCreate(input_, xid, XDamageReportNonEmpty);
+        XTestFakeButtonEvent(input_, 1, True, 0);
+        XTestFakeButtonEvent(input_, 1, False, 0);
+        XFlush(input_);
+        const auto clicked = Clock::now();
+        std::optional<Clock::time_point> shown;
+        sdltest::PumpUntil([&] {
+            XEvent event;
+            bool drawn = false;
+            while (XCheckTypedEvent(input_, damageEvents_ + XDamageNotify, &event))
+                drawn = true;
+            if (!drawn)
+                return false;
+            const auto reported = Clock::now();
+            XDamageSubtract(input_, damage, None, None);
+            if (window.GetCurrentDevice() != &device || Shown(xid) == before)
+                return false;
+            shown = reported;
+            return true;
+        });
+        XDamageDestroy(input_, damage);
+        XSync(input_, False);
+        return shown ? std::chrono::duration<double, std::milli>(*shown - clicked).count() : -1;
+    }
+
+private:
+    unsigned long XWindow() const
+    {
+        sdl::ScreenWindow* shown = program_.Screen() ? program_.Screen()->WindowOf(program_.MainWindow()->GetHWND()) : nullptr;
+        SDL_SysWMinfo info;
+        SDL_VERSION(&info.version);
+        if (shown == nullptr || !SDL_GetWindowWMInfo(shown->Window(), &info) || info.subsystem != SDL_SYSWM_X11)
+            return 0;
+        return info.info.x11.window;
+    }
+    std::vector<char> Shown(unsigned long xid) const
+    {
+        XWindowAttributes attributes;
+        if (!XGetWindowAttributes(input_, xid, &attributes))
+            return {};
+        XImage* image = XGetImage(input_, xid, 0, 0, static_cast<unsigned>(attributes.width),
+                                  static_cast<unsigned>(attributes.height), AllPlanes, ZPixmap);
+        if (image == nullptr)
+            return {};
+        std::vector<char> pixels(image->data, image->data + image->bytes_per_line * image->height);
+        XDestroyImage(image);
+        return pixels;
+    }
+
+    CProgram& program_;
+    Display* input_;
+    int damageEvents_ = 0;
+    bool usable_ = false;
+};
+
+// The argument: 0 every device answers, 1 the keyboard is silent (it stopped answering while its
+// page was shown, and its tab says so). Counters: the slowest and the mean time from a click on
+// the mouse's tab, and on the keyboard's, to the X server showing that page (the goal is 1.5 s),
+// over five clicks each, and the machine's load average.
+void BM_ClickToShown(benchmark::State& state)
+{
+    const bool silent = state.range(0) != 0;
+    state.SetLabel(silent ? "keyboard silent" : "all answering");
+    Program program("1920x1080x24", false);
+    if (!program.Failure().empty()) {
+        state.SkipWithError(program.Failure().c_str());
+        return;
+    }
+    CMainWnd& window = program.Window();
+    benchsupport::PumpFor(std::chrono::milliseconds(2000));
+    ScreenClicks clicks(program.Get(), program.XDisplay());
+    CZelvaronUSBDevice* keyboard = ConnectedKeyboard(window);
+    CZelvaronUSBDevice* mouse = window.Mice().empty() ? nullptr : window.Mice().front();
+    if (!clicks.Usable() || keyboard == nullptr || mouse == nullptr) {
+        state.SkipWithError("no window on the X server, or no keyboard and mouse");
+        return;
+    }
+    if (silent) {
+        const std::shared_ptr<sim::DeviceFirmware> firmware = sim::FirmwareNamed("keyboard");
+        if (firmware == nullptr) {
+            state.SkipWithError("no virtual keyboard");
+            return;
+        }
+        firmware->InjectFault({.kind = sim::FaultKind::NoReply, .times = -1});
+        benchsupport::PickLightMode(window, *keyboard, keyboard->GetLightInfo().SelectItem == 6 ? 7 : 6);
+        if (!sdltest::PumpUntil([&] { return keyboard->GetOptionItem()->IsShowingNotAnswering(); })) {
+            state.SkipWithError("the keyboard's tab never said it does not answer");
+            return;
+        }
+    }
+    constexpr int kClicks = 5;
+    for (auto _ : state) {
+        double mouseSum = 0, mouseMost = 0, keyboardSum = 0, keyboardMost = 0;
+        for (int i = 0; i < kClicks; ++i) {
+            const double toMouse = clicks.ClickUntilShown(*mouse);
+            const double toKeyboard = clicks.ClickUntilShown(*keyboard);
+            if (toMouse < 0 || toKeyboard < 0) {
+                state.SkipWithError("a click was never shown");
+                return;
+            }
+            mouseSum += toMouse;
+            mouseMost = std::max(mouseMost, toMouse);
+            keyboardSum += toKeyboard;
+            keyboardMost = std::max(keyboardMost, toKeyboard);
+        }
+        state.counters["mouse_tab_ms"] = mouseSum / kClicks;
+        state.counters["mouse_tab_max_ms"] = mouseMost;
+        state.counters["keyboard_tab_ms"] = keyboardSum / kClicks;
+        state.counters["keyboard_tab_max_ms"] = keyboardMost;
+        state.counters["load_average"] = LoadAverage();
+    }
+}
+BENCHMARK(BM_ClickToShown)->ArgName("silent")->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
