@@ -151,13 +151,18 @@ protected:
         MoveTo(control, across, down);
         if (HasFatalFailure())
             return;
+        AwaitRelease();
+        XTestFakeButtonEvent(input, 1, True, 0);
+        XTestFakeButtonEvent(input, 1, False, 0);
+        XFlush(input);
+    }
+    // The next button release sent is one the next MoveTo waits for the program to have read.
+    void AwaitRelease()
+    {
         // Watched anew each time: a program started again starts SDL's event loop again without it.
         SDL_DelEventWatch(&CountRelease, this);
         SDL_AddEventWatch(&CountRelease, this);
         releasesAwaited = releasesRead + 1;
-        XTestFakeButtonEvent(input, 1, True, 0);
-        XTestFakeButtonEvent(input, 1, False, 0);
-        XFlush(input);
     }
     // The pointer moved to the middle of the control (or the point given as fractions of its width
     // and height), once the control is shown and its window has been laid out and painted again,

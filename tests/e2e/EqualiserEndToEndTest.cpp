@@ -29,9 +29,14 @@ protected:
             return std::nullopt;
         return std::wstring(reinterpret_cast<const wchar_t*>(buffer));
     }
-    // Presses on the slider's thumb, moves the pointer to the given height of the window and lets go.
+    // Presses on the slider's thumb, moves the pointer to the given height of the window and lets
+    // go; once the drag before has reached the program and the slider is drawn where it left it.
     void DragThumbTo(CSliderUI* slider, int y)
     {
+        MoveTo(slider);
+        if (HasFatalFailure())
+            return;
+        AwaitRelease();
         RECT window_rc;
         ::GetWindowRect(window->GetHWND(), &window_rc);
         const RECT thumb = slider->GetThumbRect();
@@ -57,7 +62,7 @@ TEST_F(EqualiserEndToEndTest, ABandDraggedUpIsRaisedToItsTopAndDraggedDownLowere
     for (const bool up : {true, false}) {
         SCOPED_TRACE(up ? "dragged above the top" : "dragged below the bottom");
         const int value = up ? band->GetMaxValue() : band->GetMinValue();
-        DragThumbTo(band, up ? track.top - 40 : track.bottom + 40);
+        ASSERT_NO_FATAL_FAILURE(DragThumbTo(band, up ? track.top - 40 : track.bottom + 40));
         EXPECT_TRUE(PumpUntil([&] { return band->GetValue() == value; })) << "the band shows " << band->GetValue();
         EXPECT_TRUE(PumpUntil([&] { return RenderProperty(L"EQ_Slider4") == std::to_wstring(value); }))
             << "the headset's fourth band";

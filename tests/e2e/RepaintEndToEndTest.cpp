@@ -1,12 +1,14 @@
 // What the display shows of the main window is what the window painted, though only the areas
 // that changed are copied to it: after a minimise and a restore, a drop-down opened over the
 // window and closed, and the pointer going over the device tabs.
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "panels/LightControlUI.h"
+#include "platform/dui/ButtonUI.h"
 #include "platform/dui/Geometry.h"
 
 // Last: they bring Xlib, whose macros (Status, True, ...) the project's own names would meet.
@@ -37,11 +39,7 @@ protected:
         XDestroyImage(image);
         return pixels;
     }
-    static void PumpFor(std::chrono::milliseconds time)
-    {
-        const auto end = std::chrono::steady_clock::now() + time;
-        PumpUntil([&] { return std::chrono::steady_clock::now() >= end; });
-    }
+    static bool Hot(const CButtonUI* button) { return button != nullptr && (button->GetButtonState() & UISTATE_HOT) != 0; }
 };
 
 // An expose copies the whole window to the display again: what it shows before and after must be
@@ -76,41 +74,61 @@ TEST_F(RepaintEndToEndTest, TheDisplayShowsWhatTheWindowPaintedAfterAMinimiseADr
 
     // Each move leaves one tab and enters the next: two areas change in one paint.
     for (CDeviceOptionUI* option : ShownOptions()) {
-        MoveTo(DeviceSelect(option->GetDevice()));
-        PumpFor(std::chrono::milliseconds(150));
+        auto* tab = dynamic_cast<CButtonUI*>(DeviceSelect(option->GetDevice()));
+        ASSERT_NE(tab, nullptr);
+        MoveTo(tab);
+        ASSERT_TRUE(PumpUntil([&] { return Hot(tab) && !window->GetPaintManager()->IsUpdateNeeded(); }))
+            << "the tab under the pointer is drawn hot";
     }
     // Off the window, before a tooltip covers a part of it.
     XTestFakeMotionEvent(input, -1, DisplayWidth(input, 0) - 1, DisplayHeight(input, 0) - 1, 0);
     XFlush(input);
-    ASSERT_TRUE(PumpUntil([&] { return !window->GetPaintManager()->IsUpdateNeeded(); }));
-    PumpFor(std::chrono::milliseconds(300));
+    ASSERT_TRUE(PumpUntil([&] {
+        const std::vector<CDeviceOptionUI*> shown = ShownOptions();
+        return !window->GetPaintManager()->IsUpdateNeeded() && std::none_of(shown.begin(), shown.end(), [&](CDeviceOptionUI* option) {
+                   return Hot(dynamic_cast<CButtonUI*>(DeviceSelect(option->GetDevice())));
+               });
+    })) << "no tab is hot once the pointer has left";
 
     RECT client;
     ::GetClientRect(window->GetHWND(), &client);
     const int width = client.right, height = client.bottom;
-    const std::vector<uint32_t> before = Displayed(xid, width, height);
-    ASSERT_EQ(before.size(), static_cast<std::size_t>(width) * height);
     const RECT picture = device->GetKeyLayoutContainer()->GetPos();
     std::string first;
-    const auto stale = [&](const std::vector<uint32_t>& after) {
-        int differing = 0;
+    const auto differing = [&](const std::vector<uint32_t>& was, const std::vector<uint32_t>& now) {
+        int count = 0;
         for (int y = 0; y < height; ++y) {
             for (int x = 0; x < width; ++x) {
                 const std::size_t at = static_cast<std::size_t>(y) * width + x;
-                if (PtInRect(&picture, POINT{x, y}) || before[at] == after[at])
+                if (PtInRect(&picture, POINT{x, y}) || was[at] == now[at])
                     continue;
-                if (differing++ == 0)
+                if (count++ == 0)
                     first = std::to_string(x) + "," + std::to_string(y);
             }
         }
-        return differing;
+        return count;
     };
+    // The display looked at until two looks a while apart show the same: what the window shows
+    // once every paint the moves caused has reached it.
+    const std::size_t size = static_cast<std::size_t>(width) * height;
+    std::vector<uint32_t> before;
+    std::vector<uint32_t> look;
+    auto nextLook = std::chrono::steady_clock::now();
+    ASSERT_TRUE(PumpUntil([&] {
+        if (std::chrono::steady_clock::now() < nextLook)
+            return false;
+        nextLook = std::chrono::steady_clock::now() + std::chrono::milliseconds(100);
+        before = std::move(look);
+        look = Displayed(xid, width, height);
+        return before.size() == size && look.size() == size && differing(before, look) == 0;
+    })) << "the display settles";
+    const auto stale = [&](const std::vector<uint32_t>& after) { return differing(before, after); };
     XClearArea(input, xid, 0, 0, 0, 0, True);
     XFlush(input);
     // The program answers the expose when it gets its turn, which a loaded machine may delay: the
     // display is looked at until it shows the window again, or the pump gives up.
     std::vector<uint32_t> after;
-    auto nextLook = std::chrono::steady_clock::now() + std::chrono::milliseconds(100);
+    nextLook = std::chrono::steady_clock::now() + std::chrono::milliseconds(100);
     PumpUntil([&] {
         if (std::chrono::steady_clock::now() < nextLook)
             return false;
