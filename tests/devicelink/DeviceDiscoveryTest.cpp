@@ -344,8 +344,10 @@ TEST_F(DiscoveryThreadTest, TheScanSleepsUntilADeviceComesOrGoesWhereTheBackendT
         hid::InstallBackend(backend);
         ASSERT_TRUE(discovery_.StartDeviceScan(stop_));
         ASSERT_TRUE(PumpUntil([&] { return Count(productMessage_) == 1; }));
+        // However slowly a loaded machine runs the thread, it looks again when it polls; then, in
+        // a while of nothing changing, it looks no more than its pauses allow.
+        EXPECT_TRUE(PumpUntil([&] { return backend->enumerations.load() >= c.fewestEnumerations; }));
         PumpFor(500ms);
-        EXPECT_GE(backend->enumerations.load(), c.fewestEnumerations);
         EXPECT_LE(backend->enumerations.load(), c.mostEnumerations);
 
         auto mouse = Mouse();

@@ -46,13 +46,15 @@ TEST(PulseBackendTest, PacketsFromTheServerAreAboutOnePeriodLong) {
     ASSERT_TRUE(client->Start());
 
     // The tone reaches the monitor once the server has buffered its start, and what was recorded
-    // before a poll comes at once; the packets after that show the pace.
+    // before a poll comes at once; the packets after that show the pace. They are counted, not
+    // timed: a loaded machine only takes longer to hand them.
     using Clock = std::chrono::steady_clock;
-    const auto deadline = Clock::now() + std::chrono::seconds(10);
+    constexpr int kPackets = 40;
+    const auto deadline = Clock::now() + std::chrono::seconds(30);
     std::optional<Clock::time_point> settled;
     double frames = 0;
     int packets = 0;
-    while (Clock::now() < deadline && (!settled || Clock::now() < *settled + std::chrono::seconds(1))) {
+    while (Clock::now() < deadline && packets < kPackets) {
         std::this_thread::sleep_for(std::chrono::nanoseconds(period * 100 / 2));
         uint32_t waiting = 0;
         ASSERT_TRUE(client->GetNextPacketSize(waiting));
@@ -69,7 +71,7 @@ TEST(PulseBackendTest, PacketsFromTheServerAreAboutOnePeriodLong) {
             ++packets;
         }
     }
-    ASSERT_GE(packets, 20) << "the tone comes back through the monitor";
+    ASSERT_EQ(packets, kPackets) << "the tone comes back through the monitor";
     const double periodFrames = static_cast<double>(format.nSamplesPerSec) * static_cast<double>(period) / 1e7;
     EXPECT_GE(frames / packets, 0.7 * periodFrames);
     EXPECT_LE(frames / packets, 1.3 * periodFrames);

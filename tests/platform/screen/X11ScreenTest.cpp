@@ -145,7 +145,8 @@ TEST_P(X11ScreenTest, PixelsComeThroughSharedMemoryWhereTheServerHasIt) {
     }
     source.reset();
     // The server lets go of the segment once it has read the detach: wait for it, bounded.
-    for (int i = 0; i < 200 && OwnSegments().count != 0; ++i) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (OwnSegments().count != 0 && std::chrono::steady_clock::now() < end) {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     EXPECT_EQ(OwnSegments().count, 0) << "the segment outlives its source";

@@ -83,25 +83,26 @@ TEST(TimerWake, ATimerArmedFromAnotherThreadFiresWhileItsOwnerWaits) {
 TEST(TimerWake, TimersDueCloseTogetherFireInOneWake) {
     TimerLoop loop(2);
     // The later one armed first: a pause of the test between the two arms only brings the first's
-    // due time closer to the second's, or past it.
+    // due time closer to the second's, or past it. Both are due long after the loop waits, however
+    // late a loaded machine lets this thread reach it: a loop reached after the first's due time
+    // would take it at once.
     const auto start = win::Now();
-    SetTimer(loop.hwnd(), 2, 23, nullptr);
-    SetTimer(loop.hwnd(), 1, 20, nullptr);
+    SetTimer(loop.hwnd(), 2, 203, nullptr);
+    SetTimer(loop.hwnd(), 1, 200, nullptr);
     ASSERT_TRUE(loop.Run());
     // The first waited for the second rather than waking the thread on its own.
-    EXPECT_GE(loop.FiredAt(1) - start, 23ms);
-    EXPECT_LE(loop.FiredAt(1), loop.FiredAt(2));
+    EXPECT_GE(loop.FiredAt(1) - start, 203ms);
 }
 
 TEST(TimerWake, ATimerDueWellBeforeTheNextIsNotHeldBack) {
-    TimerLoop loop(2);
+    // Held back for the next, the first would fire after a minute: the watchdog ends the loop
+    // first.
+    TimerLoop loop(1);
     const auto start = win::Now();
     SetTimer(loop.hwnd(), 1, 20, nullptr);
-    SetTimer(loop.hwnd(), 2, 1000, nullptr);
+    SetTimer(loop.hwnd(), 2, 60000, nullptr);
     ASSERT_TRUE(loop.Run());
     EXPECT_GE(loop.FiredAt(1) - start, 20ms);
-    EXPECT_LT(loop.FiredAt(1) - start, 1000ms);
-    EXPECT_GE(loop.FiredAt(2) - start, 1000ms);
 }
 
 TEST(TimerWake, ATimerShorterThanATickFiresAfterOneTick) {

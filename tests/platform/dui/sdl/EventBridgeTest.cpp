@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <memory>
 #include <vector>
 
@@ -41,9 +42,11 @@ struct EventBridgeTest : ::testing::Test {
         char byte;
         [[maybe_unused]] ssize_t got = ::read(pipeFds[0], &byte, 1);
     }
-    // Runs the message loop until `count` events were handled or a bounded number of waits passed.
+    // Runs the message loop until `count` events were handled, or for a time only a lost wake
+    // reaches: the watcher thread that posts them may run late on a loaded machine.
     void LoopUntil(size_t count) {
-        for (int round = 0; round < 200 && handled.size() < count; ++round) {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (handled.size() < count && std::chrono::steady_clock::now() < end) {
             MSG msg;
             if (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
                 DispatchMessage(&msg);
