@@ -12,7 +12,6 @@
 #include "devicelink/DevicePath.h"
 #include "fuzz/FuzzSupport.h"
 #include "platform/hid/VirtualBus.h"
-#include "platform/win/Clock.h"
 #include "sim/ReportDescriptors.h"
 
 namespace {
@@ -87,15 +86,9 @@ void RunCommands(CDeviceChannel& channel) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static win::FakeClock clock;
-    static const bool installed = [] {
-        clock.SetAutoAdvance(true);
-        win::InstallClock(&clock);
-        win::WaitForCondition([] { return true; }, std::nullopt);   // counts this thread among the clock's
-        hid::UseVirtualBackend();
-        return true;
-    }();
-    (void)installed;
+    fuzz::UseJumpingClock();
+    static const bool backend = (hid::UseVirtualBackend(), true);
+    (void)backend;
     hid::VirtualBus& bus = hid::TheVirtualBus();
     bus.Reset();
     auto device = std::make_shared<AnswersAnything>(data, size);

@@ -7,6 +7,8 @@
 #include <stdexcept>
 #include <sys/stat.h>
 
+#include "platform/win/Clock.h"
+
 namespace fuzz {
 namespace {
 
@@ -66,6 +68,17 @@ void WriteFile(const std::string& path, std::string_view bytes) {
 }
 
 void RemoveFile(const std::string& path) { std::remove(path.c_str()); }
+
+void UseJumpingClock() {
+    static win::FakeClock clock;
+    static const bool installed = [] {
+        clock.SetAutoAdvance(true);
+        win::InstallClock(&clock);
+        win::WaitForCondition([] { return true; }, std::nullopt);   // counts this thread among the clock's
+        return true;
+    }();
+    (void)installed;
+}
 
 void Check(bool holds, const char* what) {
     if (holds) return;

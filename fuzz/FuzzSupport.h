@@ -28,6 +28,11 @@ void MakeFolder(const std::string& path);
 void WriteFile(const std::string& path, std::string_view bytes);
 void RemoveFile(const std::string& path);
 
+// Installs, once per process, a fake clock that jumps to the next deadline whenever every thread
+// waits: the devices' time-outs and pauses (a command's closing sleep, a reply's time-out) take
+// no real time, so an input runs in milliseconds however loaded the machine is.
+void UseJumpingClock();
+
 // An invariant of the target: when it does not hold, the run stops here and keeps the input.
 void Check(bool holds, const char* what);
 

@@ -68,6 +68,7 @@ void RunEditor(CZelvaronMouseDevice& mouse, const std::vector<std::string>& part
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    fuzz::UseJumpingClock();
     fuzz::PrivateRoot();
     fuzz::UsePanelSkin();
     static auto* mouse = new CZelvaronMouseDevice;   // kept to the end, as a running program's is

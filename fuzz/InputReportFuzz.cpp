@@ -28,6 +28,7 @@ void Unpack(CHidDevice& device, const std::vector<BYTE>& report) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    fuzz::UseJumpingClock();
     static const bool backend = (hid::UseVirtualBackend(), true);
     (void)backend;
     const std::vector<std::string> parts = fuzz::SplitParts(data, size, kMaxReports + 1);

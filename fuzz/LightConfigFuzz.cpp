@@ -18,6 +18,7 @@ constexpr int kBuiltInModes = 12;
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    fuzz::UseJumpingClock();
     const std::string program = fuzz::PrivateRoot() + "/program/";
     static auto* keyboard = new CZelvaronKeyboardDevice;   // kept to the end, as a running program's is
     static const bool made = [&] {

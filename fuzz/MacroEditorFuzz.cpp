@@ -60,6 +60,7 @@ void RunEditor(const std::string& folder, const std::vector<std::string>& parts)
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    fuzz::UseJumpingClock();
     fuzz::UsePanelSkin();
     const std::string folder = fuzz::PrivateRoot() + "/macros/";
     fuzz::MakeFolder(folder);

@@ -25,6 +25,7 @@ void ReadMacros(Device& device) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    fuzz::UseJumpingClock();
     fuzz::PrivateRoot();
     // Made once and kept to the end, as the device objects of a running program are.
     static auto* keyboard = new CZelvaronKeyboardDevice;

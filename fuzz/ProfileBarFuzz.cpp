@@ -57,6 +57,7 @@ void RunBar(const std::string& folder, const std::vector<std::string>& parts) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    fuzz::UseJumpingClock();
     fuzz::UsePanelSkin();
     const std::string folder = fuzz::PrivateRoot() + "/profiles/";
     fuzz::MakeFolder(folder);

@@ -82,6 +82,7 @@ void Run(const std::vector<std::string>& parts, DWORD number) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    fuzz::UseJumpingClock();
     fuzz::PrivateRoot();   // the registry file of this process, not the user's
     fuzz::ForEachVariant(fuzz::SplitParts(data, size, 4),
                          [size](const std::vector<std::string>& parts) { Run(parts, static_cast<DWORD>(size)); });
