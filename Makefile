@@ -5,7 +5,7 @@ FUZZ_SECONDS ?= 60
 CMAKE_GEN := $(shell command -v ninja >/dev/null 2>&1 && echo "-G Ninja") \
     $(shell command -v ccache >/dev/null 2>&1 && echo "-DCMAKE_CXX_COMPILER_LAUNCHER=ccache")
 
-.PHONY: run build test bench tsan fuzz screenshots clean
+.PHONY: run build test bench tsan stress fuzz screenshots clean
 
 # The program and what it runs or installs with; the tests build in `make test`.
 build:
@@ -47,6 +47,13 @@ tsan:
 	cmake --build build-tsan -j $(JOBS) --target threaded_tests
 	cd build-tsan && TSAN_OPTIONS=suppressions=$(CURDIR)/tests/platform/audio/tsan.supp \
 	    ctest --output-on-failure -j $(JOBS) -L threaded
+
+# The threaded suites (the end-to-end scenarios among them) three times with every core busy, in
+# the trees of `make test` and of `make tsan`.
+stress:
+	tools/bootstrap --test
+	JOBS=$(JOBS) tools/stress-test
+	JOBS=$(JOBS) tools/stress-test --tsan
 
 # The fuzz targets (clang with libFuzzer, ASan and UBSan), each run FUZZ_SECONDS, then a thousand
 # kills of saves in progress; a failing input is left under build-fuzz/artifacts/.
