@@ -167,6 +167,22 @@ public:
         }
         return true;
     }
+    // With the clock in auto-advance: handles messages while the clock moves by itself, until the
+    // condition holds or the fake time given has passed. The clock moves only while every other
+    // thread waits too, so a worker the machine's load holds back costs real time, never the
+    // clock's: a bound on the time taken holds however loaded the machine is.
+    template <typename Condition>
+    bool PumpWithin(std::chrono::milliseconds within, Condition condition)
+    {
+        const auto end = win::Now() + within;
+        while (!condition()) {
+            if (win::Now() > end)
+                return false;
+            win::WaitForCondition([] { return false; }, win::Now() + std::chrono::milliseconds(1));
+            win::PumpPendingMessages();
+        }
+        return true;
+    }
     // Handles messages while the fake clock moves on by the time given.
     void PumpFor(std::chrono::milliseconds time)
     {

@@ -148,12 +148,13 @@ TEST_F(MessageHubTest, DevicesPluggedDuringASuspendAreOnTheirTabsSoonAfterTheRes
     Suspend();
     PlugAll();
     ASSERT_TRUE(PumpUntil([&] { return AllPlugged(); }));
-    const auto resumed = win::Now();
+    // The connect sequences wait for the devices' answers on this thread: from here the clock
+    // moves by itself, and only while the discovery thread waits too.
+    clocks.clock.SetAutoAdvance(true);
     Resume();
     int first = 0;
     int count = 0;
-    ASSERT_TRUE(PumpUntil([&] { return window->GetFirstConnectedOption(first, count) && count == 4; }));
-    EXPECT_LT(win::Now() - resumed, 3s);
+    EXPECT_TRUE(PumpWithin(3s, [&] { return window->GetFirstConnectedOption(first, count) && count == 4; }));
     for (const auto* list : {&window->Keyboards(), &window->Mice(), &window->MousePads(), &window->Headsets()})
         EXPECT_EQ(std::count_if(list->begin(), list->end(),
                                 [](CZelvaronUSBDevice* device) { return device->CommandChannel().IsOpen() != 0; }),

@@ -42,21 +42,6 @@ protected:
         CControlUI* label = window->GetPaintManager()->FindSubControlByName(device->GetOptionItem(), L"device_select_name");
         return label != nullptr ? label->GetText() : CDuiString();
     }
-    // Handles messages while the clock moves by itself, until the condition holds or the fake
-    // time given has passed. The clock moves only while every other thread waits too, so a probe
-    // thread the machine's load holds back costs real time, never the clock's.
-    template <typename Condition>
-    bool PumpWithin(std::chrono::milliseconds within, Condition condition)
-    {
-        const auto end = win::Now() + within;
-        while (!condition()) {
-            if (win::Now() > end)
-                return false;
-            win::WaitForCondition([] { return false; }, win::Now() + 1ms);
-            win::PumpPendingMessages();
-        }
-        return true;
-    }
     bool ReadSince(const sim::DeviceFirmware& firmware, std::size_t from, std::uint8_t command) const
     {
         const auto received = firmware.ReceivedPackets();
