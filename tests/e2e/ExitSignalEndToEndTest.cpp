@@ -140,11 +140,12 @@ TEST_P(ExitSignalEndToEndTest, SigtermEndsTheProgramAndTheNextStartFindsItAsLeft
     ASSERT_TRUE(EveryThreadBlocks(SIGTERM)) << "a thread would take the signal's default action";
 
     // A dialog program that does not hear the SIGTERM its chooser sends when the program ends
-    // would hold the program for good: the watchdog ends it and tells.
+    // would hold the program for good: the watchdog ends it and tells, before the wait for the
+    // window to close gives up, however long a loaded machine takes to end the program.
     std::atomic<bool> finished{false};
     std::atomic<bool> heldByTheDialog{false};
     std::thread watchdog([&] {
-        const auto end = std::chrono::steady_clock::now() + 20s;
+        const auto end = std::chrono::steady_clock::now() + 100s;
         while (!finished && std::chrono::steady_clock::now() < end)
             std::this_thread::sleep_for(20ms);
         if (const std::optional<pid_t> pid = DialogProgram(); !finished && pid && ::kill(*pid, SIGKILL) == 0)

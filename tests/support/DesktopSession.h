@@ -16,11 +16,12 @@
 
 namespace testsupport {
 
-// Waits until what `ready` looks for holds; false after 20 s.
+// Waits until what `ready` looks for holds; false after two minutes, which only a server that
+// never answers reaches, however loaded the machine.
 template <class Ready>
 bool WaitOnDisplay(Ready ready)
 {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(120);
     while (!ready()) {
         if (std::chrono::steady_clock::now() > end)
             return false;

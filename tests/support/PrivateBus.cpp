@@ -145,7 +145,7 @@ void BusPeer::Dispatch() {
 }
 
 bool WaitUntil(const std::function<bool()>& condition, const std::function<void()>& pump) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     while (!condition()) {
         if (std::chrono::steady_clock::now() > deadline) return false;
         pump();

@@ -63,7 +63,7 @@ private:
 };
 
 // Polls the condition (each time under nothing but the caller's own locks) until it holds or
-// ten seconds of real time have passed, running `pump` between polls.
+// a minute of real time has passed (only a bus that never answers), running `pump` between polls.
 bool WaitUntil(const std::function<bool()>& condition, const std::function<void()>& pump);
 
 }  // namespace testsupport

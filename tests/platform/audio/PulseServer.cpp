@@ -19,7 +19,7 @@
 namespace audiotest {
 namespace {
 
-constexpr auto kStartTimeout = std::chrono::seconds(10);
+constexpr auto kStartTimeout = std::chrono::seconds(60);
 constexpr uint32_t kRate = 44100;
 
 bool Accepts(const std::string& socketPath)

@@ -87,7 +87,7 @@ private:
         std::string number;
         pollfd wait{fd, POLLIN, 0};
         char c = 0;
-        while (poll(&wait, 1, 10000) == 1 && read(fd, &c, 1) == 1 && c != '\n') {
+        while (poll(&wait, 1, 60000) == 1 && read(fd, &c, 1) == 1 && c != '\n') {
             number += c;
         }
         if (!number.empty() && c == '\n') {

@@ -9,9 +9,11 @@
 namespace sdltest {
 
 // Handles messages until done() holds. The X server is another process and a loaded machine
-// may take long to answer: the deadline is generous, and a timer wakes the loop to look again.
+// may take long to answer (a program's start with its devices, under a full load of the
+// machine's cores, takes over 30 s): the deadline is one only a hang reaches, and a timer wakes
+// the loop to look again.
 inline bool PumpUntil(const std::function<bool()>& done) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
     HWND ticker = CreateMessageWindow([](HWND, UINT, WPARAM, LPARAM) -> LRESULT { return 0; });
     SetTimer(ticker, 1, 20, nullptr);
     bool met = done();

@@ -10,7 +10,7 @@
 namespace sdltest {
 namespace {
 
-constexpr int kStartTimeoutMs = 10000;
+constexpr int kStartTimeoutMs = 60000;
 
 }  // namespace
 
