@@ -1,5 +1,8 @@
 #include "devicelink/DeviceDiscovery.h"
 
+#include <cstdio>
+
+#include "devicelink/DeviceAccess.h"
 #include "devicelink/DevicePath.h"
 #include "devicelink/DeviceTables.h"
 #include "devicelink/HidDevice.h"
@@ -233,6 +236,7 @@ bool CDeviceDiscovery::EnumeratePass(HANDLE stopEvent)
             continue;
         if (!hid.Open(path, TRUE, FALSE, TRUE, FALSE)) {
             settled = false;
+            TellAccessProblem(hid, path, stopEvent);
             continue;
         }
         candidate.VendorId = hid.GetVendorId();
@@ -248,6 +252,19 @@ bool CDeviceDiscovery::EnumeratePass(HANDLE stopEvent)
     }
     hid.FreeDevicePaths();
     return settled;
+}
+
+void CDeviceDiscovery::TellAccessProblem(const CHidDevice& hid, const wchar_t* path, HANDLE stopEvent)
+{
+    DeviceAccessProblem problem;
+    if (!FindAccessProblem(hid, path, problem))
+        return;
+    // Once per plugging of a node: its collections share the part after the last '#'.
+    const std::wstring text = path;
+    if (!refusedNodes_.insert(text.substr(text.rfind(L'#') + 1)).second)
+        return;
+    std::fprintf(stderr, "KARVO Sela V2: %s\n", DeviceAccessText(problem).c_str());
+    SendMessageUntil(GetDeviceNotifyWindow(), WM_DEVICE_REFUSED, 0, reinterpret_cast<LPARAM>(&problem), stopEvent);
 }
 
 bool CDeviceDiscovery::ProbeSlots(HANDLE stopEvent)

@@ -102,6 +102,7 @@ int CHidDevice::Reopen()
     const DWORD share = exclusive_ ? FILE_SHARE_READ : (FILE_SHARE_READ | FILE_SHARE_WRITE);
     HANDLE handle = CreateFileW(devicePath_.c_str(), access, share, nullptr, OPEN_EXISTING,
                                 overlapped_ ? FILE_FLAG_OVERLAPPED : 0, nullptr);
+    refusal_ = handle == INVALID_HANDLE_VALUE ? hid::LastOpenRefusal() : hid::OpenRefusal{};
     if (handle == INVALID_HANDLE_VALUE)
         return 0;
     handle_ = handle;
@@ -112,6 +113,12 @@ int CHidDevice::Reopen()
     interfaceNumber_ = ParseInterface(devicePath_.c_str());
     collectionNumber_ = ParseCollection(devicePath_.c_str());
     return 1;
+}
+
+hid::OpenRefusal CHidDevice::GetOpenRefusal() const
+{
+    std::lock_guard<std::mutex> guard(ioMutex_);
+    return refusal_;
 }
 
 void CHidDevice::Close()
