@@ -8,6 +8,7 @@
 #include "devicelink/HidDevice.h"
 #include "devicelink/WindowMessages.h"
 #include "platform/hid/Hid.h"
+#include "platform/win/DebugLog.h"
 #include "platform/win/RegisteredMessage.h"
 #include "platform/win/Sync.h"
 #include "platform/win/Thread.h"
@@ -234,6 +235,8 @@ bool CDeviceDiscovery::EnumeratePass(HANDLE stopEvent)
         candidate.Path = path;
         if (!IsSlotAvailable(candidate))
             continue;
+        if (win::DebugOn(win::DebugChannel::Hid) && foundPaths_.insert(path).second)
+            win::DebugPrint(win::DebugChannel::Hid, "found %ls", path);
         if (!hid.Open(path, TRUE, FALSE, TRUE, FALSE)) {
             settled = false;
             TellAccessProblem(hid, path, stopEvent);
@@ -244,8 +247,12 @@ bool CDeviceDiscovery::EnumeratePass(HANDLE stopEvent)
         candidate.UsagePage = hid.GetUsagePage();
         candidate.Usage = hid.GetUsage();
         int slot = -1;
-        if (ClaimSlot(candidate, slot))
+        if (ClaimSlot(candidate, slot)) {
+            if (win::DebugOn(win::DebugChannel::Hid))
+                win::DebugPrint(win::DebugChannel::Hid, "claimed slot %d (%s) for %ls", slot,
+                                DeviceEnglishName(candidate.Kind), path);
             SendMessageUntil(GetDeviceNotifyWindow(), WM_DEVICE_ARRIVED, static_cast<WPARAM>(slot), 0, stopEvent);
+        }
         hid.Close();
         if (StopRequested(stopEvent, 0))
             break;
@@ -276,6 +283,8 @@ bool CDeviceDiscovery::ProbeSlots(HANDLE stopEvent)
         if (slot.Present == 0 || CHidDevice::IsPathPresent(slot.Path))
             continue;
         ReleaseSlot(index);
+        if (win::DebugOn(win::DebugChannel::Hid))
+            win::DebugPrint(win::DebugChannel::Hid, "released slot %d: %ls has gone", index, slot.Path.GetData());
         freed = true;
         SendMessageUntil(GetDeviceNotifyWindow(), WM_DEVICE_REMOVED, static_cast<WPARAM>(index), 0, stopEvent);
     }

@@ -85,4 +85,5 @@ private:
     HANDLE scanThread_ = nullptr;
     CHidDevice scanDevice_;   // enumeration and trial opens, used by the thread only
     std::set<std::wstring> refusedNodes_;   // the pluggings told of, used by the thread only
+    std::set<std::wstring> foundPaths_;     // the paths the debug output has named, likewise
 };
