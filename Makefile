@@ -11,11 +11,11 @@ CMAKE_GEN := $(shell command -v ninja >/dev/null 2>&1 && echo "-G Ninja") \
 build:
 	tools/bootstrap
 	cmake -S . -B build $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Release
-	cmake --build build -j $(JOBS) --target sela sela-send desktop_icons
+	cmake --build build -j $(JOBS) --target sela sela-send supported-device-present desktop_icons
 	cp -r res/. build/bin/
 
 run: build
-	@if [ -z "$${SELA_HID+x}" ] && ! tools/supported-device-present; then \
+	@if [ -z "$${SELA_HID+x}" ] && ! build/bin/supported-device-present; then \
 	    echo "No supported device can be opened: running on the virtual devices (SELA_HID=virtual)."; \
 	    export SELA_HID=virtual; \
 	fi; \

@@ -7,6 +7,7 @@
 
 #include "capture/CaptureTarget.h"
 #include "devicelink/WindowMessages.h"
+#include "platform/win/DebugLog.h"
 
 namespace {
 
@@ -60,13 +61,15 @@ int CAudioManager::StartCapture() {
     if (capture_.IsRunning()) {
         return 1;
     }
-    if (!capture_.Init(this)) {
-        return 0;
-    }
-    return capture_.Start();
+    const int started = capture_.Init(this) ? capture_.Start() : 0;
+    if (win::DebugOn(win::DebugChannel::Capture))
+        win::DebugPrint(win::DebugChannel::Capture, "sound capture %s", started ? "started" : "could not start");
+    return started;
 }
 
 void CAudioManager::StopCapture() {
+    if (capture_.IsRunning() && win::DebugOn(win::DebugChannel::Capture))
+        win::DebugPrint(win::DebugChannel::Capture, "sound capture stopped");
     capture_.Stop();
     capture_.Uninit();
 }

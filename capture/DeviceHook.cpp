@@ -1,6 +1,7 @@
 #include "capture/DeviceHook.h"
 
 #include "devicelink/WindowMessages.h"
+#include "platform/win/DebugLog.h"
 #include "platform/input/Input.h"
 #include "platform/win/RegisteredMessage.h"
 #include "platform/win/Window.h"
@@ -63,6 +64,8 @@ int CDeviceHook::StartHook(uint32_t mode, HWND target, bool useKeyboardHook, boo
     if (useKeyboardHook) {
         keyboardHook = SetWindowsHookExW(WH_KEYBOARD_LL, &CDeviceHook::KeyboardHookProc, nullptr, 0);
         if (!keyboardHook) {
+            if (win::DebugOn(win::DebugChannel::Capture))
+                win::DebugPrint(win::DebugChannel::Capture, "key capture (mode %u) could not start", mode);
             return 0;
         }
     }
@@ -72,10 +75,13 @@ int CDeviceHook::StartHook(uint32_t mode, HWND target, bool useKeyboardHook, boo
     }
     hookTarget = target;
     hookMode = mode;
+    if (win::DebugOn(win::DebugChannel::Capture))
+        win::DebugPrint(win::DebugChannel::Capture, "key capture (mode %u) started", mode);
     return 1;
 }
 
 int CDeviceHook::StopHook() {
+    const bool running = keyboardHook != nullptr || dllHookStarted;
     int removed = 0;
     if (keyboardHook) {
         removed = UnhookWindowsHookEx(keyboardHook);
@@ -83,6 +89,8 @@ int CDeviceHook::StopHook() {
     }
     UnInstallHook(hookTarget);
     dllHookStarted = false;
+    if (running && win::DebugOn(win::DebugChannel::Capture))
+        win::DebugPrint(win::DebugChannel::Capture, "key capture stopped");
     return removed;
 }
 

@@ -8,6 +8,7 @@
 
 #include "capture/CaptureTarget.h"
 #include "devicelink/WindowMessages.h"
+#include "platform/win/DebugLog.h"
 #include "platform/win/Sync.h"
 #include "platform/win/Thread.h"
 #include "platform/win/Window.h"
@@ -84,6 +85,8 @@ void StartScreenSampler() {
         ReleaseSampler();
         return;
     }
+    if (win::DebugOn(win::DebugChannel::Capture))
+        win::DebugPrint(win::DebugChannel::Capture, "screen colour sampling started");
     // The thread must end before the platform's own state goes at exit.
     static const bool stopAtExit = std::atexit(StopScreenSampler) == 0;
     (void)stopAtExit;
@@ -95,6 +98,8 @@ void StopScreenSampler() {
         // The thread looks at the event between passes and never waits on the target, so it
         // ends within one pass.
         WaitForSingleObject(samplerThread, INFINITE);
+        if (win::DebugOn(win::DebugChannel::Capture))
+            win::DebugPrint(win::DebugChannel::Capture, "screen colour sampling stopped");
     }
     ReleaseSampler();
 }

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "platform/win/Clock.h"
+#include "platform/win/DebugLog.h"
 #include "platform/win/Sync.h"
 #include "platform/win/Thread.h"
 
@@ -14,6 +15,19 @@ constexpr std::uint8_t kReceiverNoAnswer = 0xAA;
 constexpr int kMaxReads = 2;
 // More than an interface queues, so that a device streaming reports cannot hold the drain.
 constexpr std::size_t kMaxDrainedReports = 64;
+// Sent many times a second while a light effect plays: the debug output leaves it out.
+constexpr std::uint8_t kLightFrameCommand = 0x12;
+
+const char* ResultName(int result)
+{
+    switch (result) {
+    case kChannelDone: return "done";
+    case kChannelNoReply: return "no reply";
+    case kChannelStatusError: return "status error";
+    case kChannelStatusRejected: return "refused by the device";
+    default: return "failed";
+    }
+}
 
 }  // namespace
 
@@ -232,13 +246,15 @@ int CDeviceChannel::ExchangePacket(Lock& lock, const ChannelPacket& request, Cha
         result = Exchange(request.bytes.data(), ChannelPacket::kSize, reply.bytes.data(), ChannelPacket::kSize, nullptr,
                           quick ? kReceiverQuickTimeoutMs : kReceiverTimeoutMs, matchEcho);
     }
-    if (result != kChannelDone)
-        return result;
-    if (reply.Status() == ChannelPacket::kStatusError)
-        return kChannelStatusError;
-    if (reply.Status() == ChannelPacket::kStatusRejected)
-        return kChannelStatusRejected;
-    return kChannelDone;
+    if (result == kChannelDone && reply.Status() == ChannelPacket::kStatusError)
+        result = kChannelStatusError;
+    else if (result == kChannelDone && reply.Status() == ChannelPacket::kStatusRejected)
+        result = kChannelStatusRejected;
+    if (win::DebugOn(win::DebugChannel::Hid) && request.Command() != kLightFrameCommand)
+        win::DebugPrint(win::DebugChannel::Hid, "command 0x%02X length %u offset 0x%04X: %s", request.Command(),
+                        static_cast<unsigned>(request.DataLength()), static_cast<unsigned>(request.Offset()),
+                        ResultName(result));
+    return result;
 }
 
 int CDeviceChannel::SingleCommand(std::uint8_t command, std::size_t length, std::uint16_t offset,

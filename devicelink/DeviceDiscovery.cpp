@@ -1,10 +1,14 @@
 #include "devicelink/DeviceDiscovery.h"
 
+#include <cstdio>
+
+#include "devicelink/DeviceAccess.h"
 #include "devicelink/DevicePath.h"
 #include "devicelink/DeviceTables.h"
 #include "devicelink/HidDevice.h"
 #include "devicelink/WindowMessages.h"
 #include "platform/hid/Hid.h"
+#include "platform/win/DebugLog.h"
 #include "platform/win/RegisteredMessage.h"
 #include "platform/win/Sync.h"
 #include "platform/win/Thread.h"
@@ -231,8 +235,11 @@ bool CDeviceDiscovery::EnumeratePass(HANDLE stopEvent)
         candidate.Path = path;
         if (!IsSlotAvailable(candidate))
             continue;
+        if (win::DebugOn(win::DebugChannel::Hid) && foundPaths_.insert(path).second)
+            win::DebugPrint(win::DebugChannel::Hid, "found %ls", path);
         if (!hid.Open(path, TRUE, FALSE, TRUE, FALSE)) {
             settled = false;
+            TellAccessProblem(hid, path, stopEvent);
             continue;
         }
         candidate.VendorId = hid.GetVendorId();
@@ -240,14 +247,31 @@ bool CDeviceDiscovery::EnumeratePass(HANDLE stopEvent)
         candidate.UsagePage = hid.GetUsagePage();
         candidate.Usage = hid.GetUsage();
         int slot = -1;
-        if (ClaimSlot(candidate, slot))
+        if (ClaimSlot(candidate, slot)) {
+            if (win::DebugOn(win::DebugChannel::Hid))
+                win::DebugPrint(win::DebugChannel::Hid, "claimed slot %d (%s) for %ls", slot,
+                                DeviceEnglishName(candidate.Kind), path);
             SendMessageUntil(GetDeviceNotifyWindow(), WM_DEVICE_ARRIVED, static_cast<WPARAM>(slot), 0, stopEvent);
+        }
         hid.Close();
         if (StopRequested(stopEvent, 0))
             break;
     }
     hid.FreeDevicePaths();
     return settled;
+}
+
+void CDeviceDiscovery::TellAccessProblem(const CHidDevice& hid, const wchar_t* path, HANDLE stopEvent)
+{
+    DeviceAccessProblem problem;
+    if (!FindAccessProblem(hid, path, problem))
+        return;
+    // Once per plugging of a node: its collections share the part after the last '#'.
+    const std::wstring text = path;
+    if (!refusedNodes_.insert(text.substr(text.rfind(L'#') + 1)).second)
+        return;
+    std::fprintf(stderr, "KARVO Sela V2: %s\n", DeviceAccessText(problem).c_str());
+    SendMessageUntil(GetDeviceNotifyWindow(), WM_DEVICE_REFUSED, 0, reinterpret_cast<LPARAM>(&problem), stopEvent);
 }
 
 bool CDeviceDiscovery::ProbeSlots(HANDLE stopEvent)
@@ -259,6 +283,8 @@ bool CDeviceDiscovery::ProbeSlots(HANDLE stopEvent)
         if (slot.Present == 0 || CHidDevice::IsPathPresent(slot.Path))
             continue;
         ReleaseSlot(index);
+        if (win::DebugOn(win::DebugChannel::Hid))
+            win::DebugPrint(win::DebugChannel::Hid, "released slot %d: %ls has gone", index, slot.Path.GetData());
         freed = true;
         SendMessageUntil(GetDeviceNotifyWindow(), WM_DEVICE_REMOVED, static_cast<WPARAM>(index), 0, stopEvent);
     }

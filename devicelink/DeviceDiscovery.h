@@ -5,6 +5,8 @@
 #include <atomic>
 #include <cstdint>
 #include <mutex>
+#include <set>
+#include <string>
 #include <vector>
 
 #include "devicelink/DeviceIdInfo.h"
@@ -67,6 +69,9 @@ private:
     bool ScanPass(HANDLE stopEvent, HANDLE changed, bool& firstPass);
     // False when something is left to try again: the enumeration or a trial open failed.
     bool EnumeratePass(HANDLE stopEvent);
+    // A supported interface the system refused to open is told once: on standard error, and to the
+    // notify window with WM_DEVICE_REFUSED.
+    void TellAccessProblem(const CHidDevice& hid, const wchar_t* path, HANDLE stopEvent);
     // Whether a slot was freed, which a twin waiting for it may now take.
     bool ProbeSlots(HANDLE stopEvent);
     bool IsFreeSlot(const DeviceIdInfo& slot) const { return slot.Present == 0 && slot.Path.IsEmpty(); }
@@ -79,4 +84,6 @@ private:
     DeviceScanArgs scanArgs_;
     HANDLE scanThread_ = nullptr;
     CHidDevice scanDevice_;   // enumeration and trial opens, used by the thread only
+    std::set<std::wstring> refusedNodes_;   // the pluggings told of, used by the thread only
+    std::set<std::wstring> foundPaths_;     // the paths the debug output has named, likewise
 };

@@ -7,6 +7,7 @@
 
 #include "devicelink/DevicePath.h"
 #include "platform/win/Clock.h"
+#include "platform/win/DebugLog.h"
 #include "platform/win/Sync.h"
 
 namespace {
@@ -102,6 +103,13 @@ int CHidDevice::Reopen()
     const DWORD share = exclusive_ ? FILE_SHARE_READ : (FILE_SHARE_READ | FILE_SHARE_WRITE);
     HANDLE handle = CreateFileW(devicePath_.c_str(), access, share, nullptr, OPEN_EXISTING,
                                 overlapped_ ? FILE_FLAG_OVERLAPPED : 0, nullptr);
+    refusal_ = handle == INVALID_HANDLE_VALUE ? hid::LastOpenRefusal() : hid::OpenRefusal{};
+    // The discovery's trial opens (read only) retry a failing interface on every pass: their
+    // failures would bury the rest.
+    if (win::DebugOn(win::DebugChannel::Hid) && (handle != INVALID_HANDLE_VALUE || writeAccess_))
+        win::DebugPrint(win::DebugChannel::Hid, "open %ls (%s): %s, error %lu", devicePath_.c_str(),
+                        writeAccess_ ? "read-write" : "read", handle != INVALID_HANDLE_VALUE ? "opened" : "failed",
+                        static_cast<unsigned long>(handle != INVALID_HANDLE_VALUE ? 0 : GetLastError()));
     if (handle == INVALID_HANDLE_VALUE)
         return 0;
     handle_ = handle;
@@ -112,6 +120,12 @@ int CHidDevice::Reopen()
     interfaceNumber_ = ParseInterface(devicePath_.c_str());
     collectionNumber_ = ParseCollection(devicePath_.c_str());
     return 1;
+}
+
+hid::OpenRefusal CHidDevice::GetOpenRefusal() const
+{
+    std::lock_guard<std::mutex> guard(ioMutex_);
+    return refusal_;
 }
 
 void CHidDevice::Close()
@@ -132,6 +146,8 @@ void CHidDevice::ReleaseLocked(std::unique_lock<std::mutex>& lock)
         ioIdle_.wait_for(lock, kDrainPoll);
     }
     ResetEvent(abortEvent_);
+    if (win::DebugOn(win::DebugChannel::Hid))
+        win::DebugPrint(win::DebugChannel::Hid, "closed %ls", devicePath_.c_str());
     for (HidReportBlock& block : reports_)
         block = HidReportBlock{};
     if (preparsed_ != nullptr)

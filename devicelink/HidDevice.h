@@ -60,6 +60,9 @@ public:
     // is refused without touching the open interface.
     int Open(const wchar_t* path, BOOL read, BOOL write, BOOL overlapped, BOOL exclusive);
     int Reopen();
+    // Why the system refused the last open (error 0 when it did not: the open succeeded, or the
+    // interface had gone); the node and errno, for telling the user what keeps a device out.
+    hid::OpenRefusal GetOpenRefusal() const;
     // Breaks off pending I/O and waits for it to let go of the interface before closing it.
     void Close();
     // Breaks off a pending read or write; with none pending, the next one returns 0 at once.
@@ -109,6 +112,7 @@ private:
     BOOL overlapped_ = FALSE;
     BOOL exclusive_ = FALSE;
     HANDLE handle_ = nullptr;
+    hid::OpenRefusal refusal_;
     std::wstring devicePath_;
     PHIDP_PREPARSED_DATA preparsed_ = nullptr;
     HIDP_CAPS caps_{};

@@ -14,6 +14,7 @@ inline constexpr UINT WM_SHOW_SETTING_PROGRESS = 0xC00;
 inline constexpr UINT WM_LANGUAGE_CHANGED = 0xC11;        // wParam new language index (or 0: reload texts)
 inline constexpr UINT WM_DEVICE_ARRIVED = 0xC12;          // wParam device slot index
 inline constexpr UINT WM_DEVICE_REMOVED = 0xC13;          // wParam device slot index
+inline constexpr UINT WM_DEVICE_REFUSED = 0xC14;          // lParam the DeviceAccessProblem, sent
 inline constexpr UINT WM_OPEN_SETTINGS = 0xC15;
 inline constexpr UINT WM_UPDATE_CHECKED = 0xC16;
 inline constexpr UINT WM_DEVICE_SYNC_NOTIFY = 0xD00;      // wParam a device value

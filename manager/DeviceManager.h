@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "devicelink/DeviceDiscovery.h"
+#include "manager/DeviceAccessBar.h"
 #include "platform/dui/UIInterfaces.h"
 #include "platform/win/Types.h"
 
@@ -61,6 +62,10 @@ public:
     void AttachConsumerInterface(int slot, int kind);
     void DetachConsumerInterface(int slot, int kind);
     void OnPairedDeviceChanged(WPARAM index, LPARAM action);
+    // A supported device the system will not open, as the discovery side tells it: the bar names it.
+    void OnDeviceRefused(const DeviceAccessProblem& problem);
+    void CloseAccessBar();
+    void RefreshAccessBar();
 
     // Selector.
     void ShowDeviceOption(int index, bool visible, bool select);
@@ -144,6 +149,7 @@ private:
     void DetachSlot(int slot, std::uint16_t kind);
 
     CPaintManagerUI* paintManager_ = nullptr;
+    CDeviceAccessBar accessBar_;
     std::vector<std::uint64_t> seenClaims_;
     std::vector<CZelvaronUSBDevice*> mice_;
     std::vector<CZelvaronUSBDevice*> keyboards_;

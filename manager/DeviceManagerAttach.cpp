@@ -70,6 +70,12 @@ void CDeviceManager::SetSeenClaim(int slot, std::uint64_t claim)
     seenClaims_[slot] = claim;
 }
 
+void CDeviceManager::OnDeviceRefused(const DeviceAccessProblem& problem) { accessBar_.Add(paintManager_, problem); }
+
+void CDeviceManager::CloseAccessBar() { accessBar_.Close(paintManager_); }
+
+void CDeviceManager::RefreshAccessBar() { accessBar_.Refresh(paintManager_); }
+
 void CDeviceManager::OnDeviceArrived(WPARAM slotIndex, LPARAM)
 {
     const int slot = static_cast<int>(slotIndex);
@@ -85,6 +91,7 @@ void CDeviceManager::OnDeviceArrived(WPARAM slotIndex, LPARAM)
     if (const std::uint64_t seen = SeenClaim(slot); seen != 0 && seen != claim)
         DetachSlot(slot, info.Kind);
     SetSeenClaim(slot, claim);
+    accessBar_.Forget(paintManager_, info);
     const int commandRow = FindSlotRow(info.VendorId, info.ProductId, info.Kind, kSubKindCommand);
     const bool exists = HasOptionForSlot(slot);
     switch (info.Kind) {

@@ -9,6 +9,7 @@
 #include "devices/mouse/ZelvaronMouseDevice.h"
 #include "panels/LightControlUI.h"
 #include "platform/dui/ControlUI.h"
+#include "platform/win/DebugLog.h"
 #include "platform/win/RegisteredMessage.h"
 #include "shell/LightRecordWords.h"
 #include "shell/MainWnd.h"
@@ -65,6 +66,10 @@ CDuiString Decimal(int value)
 void CMainWnd::StoreLightRecord(CZelvaronUSBDevice& device, const LightInfoRecord& record, bool applyLight)
 {
     const std::array<uint32_t, 4> words = LightRecordWords(record);
+    if (win::DebugOn(win::DebugChannel::Light))
+        win::DebugPrint(win::DebugChannel::Light, "%ls: mode %u, brightness %u, speed %u, colour %u/%u/%u",
+                        device.GetClass(), record.SelectItem, record.Light, record.Speed, record.Red, record.Green,
+                        record.Blue);
     device.SetLightInfo(words[0], words[1], words[2], words[3]);
     device.SaveProfile();
     if (applyLight)
@@ -285,6 +290,8 @@ void CMainWnd::ApplySameModeToAllDevices()
 
 void CMainWnd::ApplyLightControl(int flag)
 {
+    if (win::DebugOn(win::DebugChannel::Light))
+        win::DebugPrint(win::DebugChannel::Light, "the program %s the lights", flag != 0 ? "drives" : "leaves");
     lightControl_ = flag;
     if (CControlUI* status = m_pm.FindControl(L"control_light_status"); status != nullptr)
         status->SetText(flag != 0 ? L"caption_light_control_on" : L"caption_light_control_off");

@@ -166,6 +166,7 @@ void CMainWnd::HandleOwnMessage(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& b
         break;
     case WM_LANGUAGE_CHANGED:
         ApplyLanguage(static_cast<int>(wParam));
+        RefreshAccessBar();
         for (CZelvaronUSBDevice* mouse : Mice())
             if (auto* device = dynamic_cast<CZelvaronMouseDevice*>(mouse); device != nullptr)
                 device->RefreshKeyTooltips();
@@ -178,6 +179,9 @@ void CMainWnd::HandleOwnMessage(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& b
         break;
     case WM_DEVICE_REMOVED:
         OnDeviceRemoved(wParam, lParam);
+        break;
+    case WM_DEVICE_REFUSED:
+        OnDeviceRefused(*reinterpret_cast<const DeviceAccessProblem*>(lParam));
         break;
     case WM_OPEN_SETTINGS:
         OpenSettings(true);

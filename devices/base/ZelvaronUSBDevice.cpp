@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "devicelink/WindowMessages.h"
+#include "platform/win/DebugLog.h"
 #include "devices/base/DeviceMacros.h"
 #include "devices/light/EffectPlayer.h"
 #include "devices/light/LightOps.h"
@@ -469,6 +470,9 @@ void CZelvaronUSBDevice::SetPowerState(int state) {
 }
 
 void CZelvaronUSBDevice::EnableHostLighting(int flag) {
+    if (win::DebugOn(win::DebugChannel::Light))
+        win::DebugPrint(win::DebugChannel::Light, "%ls: the program's light frames %s", GetClass(),
+                        flag != 0 ? "start" : "stop");
     hostLighting_ = flag;
     if (flag != 0 && kind_ == kKindKeyboard)
         commandChannel_.CmdHostLighting();

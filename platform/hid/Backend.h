@@ -17,6 +17,9 @@ struct OpenedInterface {
     Collection description;
     int collection = 0;                  // index within the endpoint's descriptor
     std::shared_ptr<Endpoint> endpoint;  // null for an open without access
+    // When the system refused to open the node: the node and the errno it gave.
+    std::string refusedNode;
+    int refusal = 0;
 };
 
 class Backend {

@@ -238,6 +238,15 @@ void UseHidrawBackend(const std::string& sysfsRoot = "/sys", const std::string& 
 // The in-process bus of platform/hid/VirtualBus.h.
 void UseVirtualBackend();
 
+// Why the system refused the calling thread's last failed CreateFileW: the node it could not open
+// and the errno it gave. Error 0 when that failure was not the system's refusal of a present node
+// (a path of no present interface, a sharing conflict) or the last CreateFileW succeeded.
+struct OpenRefusal {
+    int error = 0;
+    std::string node;
+};
+OpenRefusal LastOpenRefusal();
+
 // Whether the backend tells when interfaces come or go (both backends do; the hidraw one when it
 // can watch its device folder), so that a scan may sleep until then rather than poll.
 bool ReportsInterfaceChanges();

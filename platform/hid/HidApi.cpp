@@ -22,6 +22,7 @@ namespace hid {
 namespace {
 
 thread_local DWORD lastError = 0;
+thread_local OpenRefusal lastRefusal;
 
 template <typename T>
 T Fail(DWORD error, T result) {
@@ -142,6 +143,8 @@ void InstallBackend(std::shared_ptr<Backend> backend) {
     NotifyInterfaceChange();
 }
 
+OpenRefusal LastOpenRefusal() { return lastRefusal; }
+
 }  // namespace hid
 
 using hid::Fail;
@@ -188,13 +191,17 @@ BOOL SetupDiDestroyDeviceInfoList(HDEVINFO set) {
 
 HANDLE CreateFileW(const wchar_t* path, DWORD desiredAccess, DWORD shareMode, void*, DWORD disposition, DWORD flags,
                    HANDLE) {
+    hid::lastRefusal = {};
     if (!path || disposition != OPEN_EXISTING) return Fail(ERROR_INVALID_PARAMETER, INVALID_HANDLE_VALUE);
     const auto parsed = hid::ParsePath(path);
     if (!parsed) return Fail(ERROR_DEVICE_NOT_CONNECTED, INVALID_HANDLE_VALUE);
     const DWORD access = desiredAccess & (GENERIC_READ | GENERIC_WRITE);
     hid::OpenedInterface opened;
     DWORD error = 0;
-    if (!hid::CurrentBackend()->Open(*parsed, access != 0, opened, error)) return Fail(error, INVALID_HANDLE_VALUE);
+    if (!hid::CurrentBackend()->Open(*parsed, access != 0, opened, error)) {
+        hid::lastRefusal = {opened.refusal, opened.refusedNode};
+        return Fail(error, INVALID_HANDLE_VALUE);
+    }
     if (access != 0 && !hid::SharingAllows(path, access, shareMode))
         return Fail(ERROR_SHARING_VIOLATION, INVALID_HANDLE_VALUE);
     auto file = std::make_shared<hid::HidFile>(path, access, shareMode, (flags & FILE_FLAG_OVERLAPPED) != 0,

@@ -233,7 +233,7 @@ public:
         opened.collection = collection;
         opened.description = descriptor->collections[static_cast<size_t>(collection)];
         if (!access) return true;
-        opened.endpoint = OpenNode(info, error);
+        opened.endpoint = OpenNode(info, error, opened);
         if (!opened.endpoint) return false;
         // The node as opened must still be the interface sysfs described.
         const ReportDescriptor& live = opened.endpoint->Descriptor();
@@ -250,13 +250,18 @@ public:
 
 private:
     // The shared endpoint of a node, opened when no handle has it open.
-    std::shared_ptr<Endpoint> OpenNode(const NodeInfo& info, DWORD& error) {
+    std::shared_ptr<Endpoint> OpenNode(const NodeInfo& info, DWORD& error, OpenedInterface& opened) {
         std::lock_guard lock(mutex_);
         auto& shared = open_[info.BackendPath()];
         if (auto endpoint = shared.lock(); endpoint && endpoint->Connected()) return endpoint;
-        const int fd = io_->Open(deviceRoot_ + "/" + info.node);
+        const std::string node = deviceRoot_ + "/" + info.node;
+        const int fd = io_->Open(node);
         if (fd < 0) {
-            error = (errno == EACCES || errno == EPERM) ? ERROR_ACCESS_DENIED : ERROR_DEVICE_NOT_CONNECTED;
+            opened.refusal = errno;
+            opened.refusedNode = node;
+            error = (errno == EACCES || errno == EPERM) ? ERROR_ACCESS_DENIED
+                    : errno == EBUSY                    ? ERROR_BUSY
+                                                        : ERROR_DEVICE_NOT_CONNECTED;
             return nullptr;
         }
         uint32_t bus = 0;

@@ -1,5 +1,6 @@
 #include "platform/win/AtomicFile.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstdint>
@@ -104,9 +105,28 @@ int CreateLockedTemporary(const std::string& path, mode_t mode, std::string& tem
     return -1;
 }
 
+// Whether the file already holds exactly these bytes (a regular file, read whole).
+bool HoldsAlready(const std::string& path, std::string_view contents) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return false;
+    struct stat info {};
+    bool same = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && static_cast<size_t>(info.st_size) == contents.size();
+    char buffer[8192];
+    for (size_t done = 0; same && done < contents.size();) {
+        const ssize_t n = ::read(fd, buffer, std::min(sizeof buffer, contents.size() - done));
+        if (n < 0 && errno == EINTR) continue;
+        same = n > 0 && contents.compare(done, static_cast<size_t>(n), buffer, static_cast<size_t>(n)) == 0;
+        done += n > 0 ? static_cast<size_t>(n) : 0;
+    }
+    ::close(fd);
+    return same;
+}
+
 }  // namespace
 
 bool WriteFileAtomically(const std::string& path, std::string_view contents) {
+    // A file that holds the bytes already is left alone: no write, no new inode, no watcher woken.
+    if (HoldsAlready(path, contents)) return true;
     RemoveStaleTemporaries(path);
     // A new file gets the permissions of any new file; a replaced one keeps its own.
     struct stat existing {};

@@ -1,7 +1,8 @@
 #pragma once
 // Whole-file writes that never leave a torn file: the text goes to a temporary file in the
 // target's folder ("<target>.tmp-XXXXXX"), which is then renamed over the target. Temporaries
-// that a killed writer left beside the target are removed by the next write of that target.
+// that a killed writer left beside the target are removed by the next write of that target. A
+// target that already holds the bytes is not written at all.
 #include <string>
 #include <string_view>
 

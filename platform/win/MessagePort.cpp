@@ -14,6 +14,7 @@
 #include <thread>
 #include <unistd.h>
 
+#include "platform/win/DebugLog.h"
 #include "platform/win/Folders.h"
 #include "platform/win/MessageQueue.h"
 #include "platform/win/RegisteredMessage.h"
@@ -202,7 +203,12 @@ ssize_t ReceiveFromThisUser(int socket, unsigned char* buffer, size_t capacity, 
     header.msg_controllen = sizeof(control);
     const ssize_t size = ::recvmsg(socket, &header, MSG_DONTWAIT | MSG_TRUNC | MSG_CMSG_CLOEXEC);
     if (size < 0) return -1;
-    if (!FromThisUser(header, sender) || (header.msg_flags & (MSG_TRUNC | MSG_CTRUNC))) return -1;
+    if (!FromThisUser(header, sender) || (header.msg_flags & (MSG_TRUNC | MSG_CTRUNC))) {
+        if (DebugOn(DebugChannel::Port))
+            DebugPrint(DebugChannel::Port, "refused a datagram of %zd bytes: another user's, cut short or carrying descriptors",
+                       size);
+        return -1;
+    }
     if (peerLength) *peerLength = header.msg_namelen;
     return size;
 }
@@ -247,11 +253,15 @@ std::function<void(WPARAM, LPARAM)> HandlerFor(UINT message) {
 // A listen request from a peer that can be sent to (it has an address) for a name that may be listened to.
 void AddListener(const unsigned char* data, size_t size, const sockaddr_un& address, socklen_t length) {
     const auto request = DecodeDatagram(kListenMagic, data, size);
-    if (!request || length <= static_cast<socklen_t>(sizeof(sa_family_t))) return;
-    const UINT id = FindRegisteredMessage(request->name.c_str());
+    const bool addressed = length > static_cast<socklen_t>(sizeof(sa_family_t));
+    const UINT id = request ? FindRegisteredMessage(request->name.c_str()) : 0;
     auto& port = ThePort();
     std::lock_guard lock(port.mutex);
-    if (id == 0 || port.listenable.count(id) == 0) return;
+    const bool admitted = addressed && id != 0 && port.listenable.count(id) != 0;
+    if (DebugOn(DebugChannel::Port))
+        DebugPrint(DebugChannel::Port, "listen request for %ls: %s", request ? request->name.c_str() : L"(malformed)",
+                   admitted ? "taken" : "refused");
+    if (!admitted) return;
     std::vector<Peer>& peers = port.listeners[id];
     const Peer peer{address, length};
     std::erase(peers, peer);
@@ -285,14 +295,22 @@ void HandleDatagram(int socket) {
         return;
     }
     const auto message = DecodePortMessage(buffer, static_cast<size_t>(size));
-    if (!message) return;
+    if (!message) {
+        if (DebugOn(DebugChannel::Port)) DebugPrint(DebugChannel::Port, "refused a malformed datagram of %zd bytes", size);
+        return;
+    }
     const UINT id = FindRegisteredMessage(message->name.c_str());
-    if (id == 0) return;
-    if (const auto handler = HandlerFor(id)) {
+    const auto handler = id != 0 ? HandlerFor(id) : nullptr;
+    const bool allowed = id != 0 && (handler || IsAdmitted(&Port::allowed, id));
+    if (DebugOn(DebugChannel::Port))
+        DebugPrint(DebugChannel::Port, "request %ls (%llu, %lld) from process %d: %s", message->name.c_str(),
+                   static_cast<unsigned long long>(message->wParam), static_cast<long long>(message->lParam),
+                   static_cast<int>(sender), allowed ? "taken" : "refused, not a message this program takes");
+    if (!allowed) return;
+    if (handler) {
         handler(message->wParam, message->lParam);
         return;
     }
-    if (!IsAdmitted(&Port::allowed, id)) return;
     // 0 marks this process's own messages; a sender the kernel names no process of stands apart.
     const std::uint32_t from = sender > 0 ? static_cast<std::uint32_t>(sender) : 0x80000000u;
     if (!IsAdmitted(&Port::queries, id)) {

@@ -1,4 +1,5 @@
-// The caption buttons, the "no device" overlay's button and the window's own relayout.
+// The caption buttons, the "no device" overlay's button, the close of the bar naming devices that
+// cannot be opened, and the window's own relayout.
 #include "platform/dui/WindowApi.h"
 #include "platform/win/Messages.h"
 #include "shell/MainWnd.h"
@@ -18,6 +19,12 @@ RouteFlow AcknowledgeNoDevice(CMainWnd& window, const RouteArgs&)
 {
     window.HideToTray();
     return RouteFlow::Next;
+}
+
+RouteFlow CloseAccessBar(CMainWnd& window, const RouteArgs&)
+{
+    window.CloseAccessBar();
+    return RouteFlow::Stop;
 }
 
 // Minimise, maximise and restore act for the window's own caption controls only.
@@ -43,6 +50,7 @@ RouteFlow RootResized(CMainWnd& window, const RouteArgs&)
 constexpr RouteRow kRows[] = {
     {RouteStage::ClickCaption, RouteMatch::Name, L"closebtn", CloseToTray},
     {RouteStage::ClickCaption, RouteMatch::Name, L"nodevice_ok_btn", AcknowledgeNoDevice},
+    {RouteStage::ClickCaption, RouteMatch::Name, L"device_access_close", CloseAccessBar},
     {RouteStage::ClickCaption, RouteMatch::Name, L"minbtn", CaptionCommand<CMainWnd::Caption::Min, SC_MINIMIZE>},
     {RouteStage::ClickCaption, RouteMatch::Name, L"maxbtn", CaptionCommand<CMainWnd::Caption::Max, SC_MAXIMIZE>},
     {RouteStage::ClickCaption, RouteMatch::Name, L"restorebtn", CaptionCommand<CMainWnd::Caption::Restore, SC_RESTORE>},

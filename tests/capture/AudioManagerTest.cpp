@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "devicelink/WindowMessages.h"
+#include "platform/win/DebugLog.h"
 #include "tests/capture/CaptureTestSupport.h"
 
 namespace {
@@ -64,6 +67,19 @@ TEST_F(AudioManagerTest, KeepsTheCaptureFormat) {
     std::memcpy(&format, manager.CaptureFormat().data(), sizeof format);
     EXPECT_EQ(format.Format.wBitsPerSample, 16);
     EXPECT_TRUE(format.SubFormat == KSDATAFORMAT_SUBTYPE_PCM);
+}
+
+TEST_F(AudioManagerTest, TheCaptureChannelTellsStartsAndStops) {
+    win::SetDebugChannels(static_cast<unsigned>(win::DebugChannel::Capture));
+    testing::internal::CaptureStderr();
+    ASSERT_EQ(manager.StartCapture(), 1);
+    manager.StopCapture();
+    manager.StopCapture();
+    win::SetDebugChannels(0);
+    const std::string text = testing::internal::GetCapturedStderr();
+    EXPECT_NE(text.find(" sela capture: sound capture started\n"), std::string::npos) << text;
+    EXPECT_NE(text.find(" sela capture: sound capture stopped\n"), std::string::npos) << text;
+    EXPECT_EQ(text.find("stopped"), text.rfind("stopped")) << "a stop with nothing running says nothing:\n" << text;
 }
 
 TEST_F(AudioManagerTest, StartingTwiceKeepsOneCapture) {

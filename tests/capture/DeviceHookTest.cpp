@@ -6,9 +6,12 @@
 #include <algorithm>
 #include <cwctype>
 #include <optional>
+#include <regex>
+#include <string>
 
 #include "devicelink/WindowMessages.h"
 #include "platform/input/Input.h"
+#include "platform/win/DebugLog.h"
 #include "platform/win/MessagePort.h"
 #include "platform/win/RegisteredMessage.h"
 #include "tests/capture/CaptureTestSupport.h"
@@ -133,6 +136,23 @@ TEST_F(DeviceHookTest, AFailedInstallStartsNothing) {
     Click();
     EXPECT_TRUE(events.empty());
     EXPECT_EQ(hook.StopHook(), 0);
+}
+
+TEST_F(DeviceHookTest, TheCaptureChannelTellsStartsAndStops) {
+    win::SetDebugChannels(static_cast<unsigned>(win::DebugChannel::Capture));
+    testing::internal::CaptureStderr();
+    ASSERT_EQ(hook.StartHook(4, target.Handle(), true, true), 1);
+    EXPECT_EQ(hook.StopHook(), 1);
+    EXPECT_EQ(hook.StopHook(), 0);
+    injector.SetAvailable(false);
+    EXPECT_EQ(hook.StartHook(1, target.Handle(), true, false), 0);
+    win::SetDebugChannels(0);
+    const std::string text = testing::internal::GetCapturedStderr();
+    const std::regex lines(R"(\S+ sela capture: key capture \(mode 4\) started
+\S+ sela capture: key capture stopped
+\S+ sela capture: key capture \(mode 1\) could not start
+)");
+    EXPECT_TRUE(std::regex_match(text, lines)) << text;
 }
 
 TEST_F(DeviceHookTest, StopWithoutAStartReturnsZero) {

@@ -14,8 +14,10 @@
 #include "devicelink/WindowMessages.h"
 #include "platform/hid/Backend.h"
 #include "platform/hid/VirtualBus.h"
+#include "platform/win/DebugLog.h"
 #include "platform/win/RegisteredMessage.h"
 #include "platform/win/Sync.h"
+#include "platform/win/Utf8.h"
 #include "platform/win/Window.h"
 #include "sim/DeviceFirmware.h"
 #include "sim/ReportDescriptors.h"
@@ -138,6 +140,13 @@ private:
     const bool tellsChanges_;
 };
 
+// The mouse's command interface path as the debug output names it.
+std::wstring FindPathIn(const std::string& text)
+{
+    const std::size_t at = text.find("hid#vid_320f&pid_50ef&mi_01&col04#");
+    return at == std::string::npos ? L"" : win::Utf8ToWide(text.substr(at, text.find_first_of(" \n", at) - at));
+}
+
 struct Notice {
     UINT message;
     WPARAM slot;
@@ -216,6 +225,27 @@ protected:
     UINT productMessage_ = 0;
     std::vector<Notice> notices_;
 };
+
+TEST_F(DiscoveryThreadTest, TheHidChannelTellsWhatIsFoundClaimedOpenedClosedAndReleased)
+{
+    auto mouse = Mouse();
+    ASSERT_TRUE(mouse->Plug(sim::Link::Cable));
+    win::SetDebugChannels(static_cast<unsigned>(win::DebugChannel::Hid));
+    testing::internal::CaptureStderr();
+    ASSERT_TRUE(discovery_.StartDeviceScan(stop_));
+    ASSERT_TRUE(PumpUntil([&] { return Count(WM_DEVICE_ARRIVED) == 2; }));
+    mouse->Unplug(sim::Link::Cable);
+    ASSERT_TRUE(PumpUntil([&] { return Count(WM_DEVICE_REMOVED) == 2; }));
+    discovery_.StopDeviceScan();
+    win::SetDebugChannels(0);
+    const std::string text = testing::internal::GetCapturedStderr();
+    const std::string path = win::WideToUtf8(FindPathIn(text));
+    ASSERT_FALSE(path.empty()) << text;
+    for (const std::string& line : {"sela hid: found " + path + "\n", "sela hid: open " + path + " (read): opened, error 0\n",
+                                    "sela hid: claimed slot 4 (mouse) for " + path + "\n", "sela hid: closed " + path + "\n",
+                                    "sela hid: released slot 4: " + path + " has gone\n"})
+        EXPECT_NE(text.find(line), std::string::npos) << line << "in:\n" << text;
+}
 
 TEST_F(DiscoveryThreadTest, PlugAndUnplugAreReportedWithTheirSlots)
 {

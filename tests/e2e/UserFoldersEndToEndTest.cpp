@@ -1,8 +1,15 @@
 // The program's per-user folders end to end: a fresh account (a home without .config and .local)
-// keeps a DPI stage and a key assignment across a restart, and a data folder that cannot be made
-// is told once while the program goes on.
+// keeps a DPI stage and a key assignment across a restart, a start with nothing changed writes no
+// file, and a data folder that cannot be made is told once while the program goes on.
+#include <sys/inotify.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -20,6 +27,8 @@ namespace {
 
 using e2etest::PumpUntil;
 namespace fs = std::filesystem;
+
+constexpr uint8_t kReadProfileMemory = 0x05;   // the command that reads a device's record
 
 class UserFoldersEndToEndTest : public e2etest::EndToEndFixture {
 protected:
@@ -115,6 +124,89 @@ TEST_F(FreshAccountEndToEndTest, ADpiStageAndAKeyAreThereAfterARestart)
         return keyboardAgain->GetKeyList().size() > kKey &&
                keyboardAgain->GetKeyList()[kKey].Current.FunctionType == media.FunctionType;
     })) << "the key keeps its media function";
+}
+
+// The files made, written, moved in or removed under the folders, as inotify tells them.
+class FolderWatch {
+public:
+    explicit FolderWatch(const std::vector<std::string>& roots) : fd_(inotify_init1(IN_NONBLOCK | IN_CLOEXEC))
+    {
+        for (const std::string& root : roots) {
+            Watch(root);
+            for (const auto& entry : fs::recursive_directory_iterator(root))
+                if (entry.is_directory())
+                    Watch(entry.path().string());
+        }
+    }
+    ~FolderWatch() { ::close(fd_); }
+    FolderWatch(const FolderWatch&) = delete;
+    FolderWatch& operator=(const FolderWatch&) = delete;
+
+    bool Ready() const { return fd_ >= 0 && !folders_.empty(); }
+    // The names of the files the events since the last call were about, one per event.
+    std::vector<std::string> Changes()
+    {
+        std::vector<std::string> names;
+        alignas(inotify_event) char buffer[16384];
+        for (ssize_t n; (n = ::read(fd_, buffer, sizeof buffer)) > 0;) {
+            for (char* at = buffer; at < buffer + n;) {
+                const auto* event = reinterpret_cast<const inotify_event*>(at);
+                names.push_back(folders_[event->wd] + "/" + (event->len > 0 ? event->name : ""));
+                at += sizeof(inotify_event) + event->len;
+            }
+        }
+        return names;
+    }
+
+private:
+    void Watch(const std::string& folder)
+    {
+        const int wd = inotify_add_watch(fd_, folder.c_str(),
+                                         IN_CREATE | IN_CLOSE_WRITE | IN_MODIFY | IN_MOVED_TO | IN_DELETE | IN_ATTRIB);
+        if (wd >= 0)
+            folders_[wd] = folder;
+    }
+
+    const int fd_;
+    std::map<int, std::string> folders_;
+};
+
+class UnchangedStartEndToEndTest : public FreshAccountEndToEndTest {
+protected:
+    // Started, and the keyboard's and the mouse's records read: their profiles take the lights
+    // the devices keep.
+    void WaitUntilSettled()
+    {
+        ASSERT_NO_FATAL_FAILURE(WaitUntilStarted());
+        for (sim::DeviceFirmware* firmware : std::initializer_list<sim::DeviceFirmware*>{keyboard.get(), mouse.get()}) {
+            ASSERT_TRUE(PumpUntil([&] {
+                const auto received = firmware->ReceivedPackets();
+                return std::any_of(received.begin(), received.end(),
+                                   [](const auto& r) { return r.packet.Command() == kReadProfileMemory; });
+            })) << "the device's record is read";
+        }
+    }
+};
+
+TEST_F(UnchangedStartEndToEndTest, AStartWithNothingChangedWritesNoFile)
+{
+    ASSERT_NO_FATAL_FAILURE(WaitUntilSettled());
+    EndProgram();
+    FolderWatch watch({home + "/.local/share", home + "/.config"});
+    ASSERT_TRUE(watch.Ready());
+    for (sim::DeviceFirmware* firmware : Firmwares())
+        firmware->ClearReceived();
+
+    ASSERT_NO_FATAL_FAILURE(StartProgram());
+    ASSERT_NO_FATAL_FAILURE(WaitUntilSettled());
+    // The start's own saves come within its first two seconds; the watch looks on past them.
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+    PumpUntil([&] { return std::chrono::steady_clock::now() >= until; });
+    const std::vector<std::string> changes = watch.Changes();
+    std::string named;
+    for (const std::string& change : changes)
+        named += "\n  " + change;
+    EXPECT_TRUE(changes.empty()) << changes.size() << " changes:" << named;
 }
 
 // A regular file where the data folder must be: no one can make the folder, root included (the

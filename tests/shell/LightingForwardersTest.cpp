@@ -10,6 +10,7 @@
 #include "platform/dui/ButtonUI.h"
 #include "platform/dui/PaintManagerUI.h"
 #include "platform/dui/ResourceManager.h"
+#include "platform/win/DebugLog.h"
 #include "platform/win/MessagePort.h"
 #include "platform/win/RegisteredMessage.h"
 #include "tests/shell/MainWindowFixture.h"
@@ -253,6 +254,28 @@ TEST_F(LightingTest, TheLightControlButtonAndTheOutsideMessageSwitchHostLighting
         EXPECT_EQ(status->GetText(), message.text);
         EXPECT_EQ(DeviceOf(kKindMouse)->IsHostLightingEnabled(), message.flag);
     }
+}
+
+TEST_F(LightingTest, TheLightChannelTellsWhoDrivesTheLightsAndEachModeSent)
+{
+    OpenWithDevices();
+    CZelvaronUSBDevice* device = MakeCurrent(kKindKeyboard);
+    win::SetDebugChannels(static_cast<unsigned>(win::DebugChannel::Light));
+    testing::internal::CaptureStderr();
+    device->GetLightPanel()->SetBrightness(1);
+    NotifyFrom(L"valuechanged", PanelControl(device, L"deng_light_slider"));
+    NotifyFrom(L"click", window->FindControl(L"control_light_status"));
+    win::SetDebugChannels(0);
+    NotifyFrom(L"click", window->FindControl(L"control_light_status"));
+    const std::string text = testing::internal::GetCapturedStderr();
+    const LightInfoRecord light = device->GetLightInfo();
+    const std::string mode = " sela light: " + win::WideToUtf8(device->GetClass()) + ": mode " +
+                             std::to_string(light.SelectItem) + ", brightness 1, speed " + std::to_string(light.Speed) +
+                             ", colour ";
+    for (const std::string& line : {mode, std::string(" sela light: the program leaves the lights\n"),
+                                    " sela light: " + win::WideToUtf8(device->GetClass()) + ": the program's light frames stop\n"})
+        EXPECT_NE(text.find(line), std::string::npos) << line << "in:\n" << text;
+    EXPECT_EQ(text.find("drives"), std::string::npos) << "the channel off says nothing:\n" << text;
 }
 
 TEST_F(LightingTest, AnotherProgramThatListensLearnsWhoDrivesTheLights)

@@ -67,6 +67,41 @@ TEST_F(AtomicFileTest, TheNextWriteRemovesTemporariesThatADeadWriterLeftAndNoOth
     EXPECT_FALSE(std::filesystem::exists(live));
 }
 
+// A rename gives the target a new inode: the inode tells whether the file was written.
+ino_t InodeOf(const std::string& path) {
+    struct stat info {};
+    return ::stat(path.c_str(), &info) == 0 ? info.st_ino : 0;
+}
+
+TEST_F(AtomicFileTest, AFileIsWrittenOnlyWhenItsBytesChange) {
+    struct Case {
+        const char* name;
+        std::string before;
+        std::string after;
+        bool written;
+    };
+    const std::string big(20000, 'x');
+    const Case cases[] = {
+        {"the same text", "{\n   \"a\" : 1\n}\n", "{\n   \"a\" : 1\n}\n", false},
+        {"both empty", "", "", false},
+        {"the same long text", big, big, false},
+        {"one byte changed", "{ \"a\" : 1 }\n", "{ \"a\" : 2 }\n", true},
+        {"the last byte of a long text changed", big, big.substr(0, big.size() - 1) + "y", true},
+        {"a longer text", "ab", "abc", true},
+        {"a shorter text", "abc", "ab", true},
+        {"an empty text", "abc", "", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = folders.Root() + "/a.json";
+        ASSERT_TRUE(win::WriteFileAtomically(path, c.before));
+        const ino_t inode = InodeOf(path);
+        ASSERT_TRUE(win::WriteFileAtomically(path, c.after));
+        EXPECT_EQ(ReadAll(path), c.after);
+        EXPECT_EQ(InodeOf(path) != inode, c.written);
+    }
+}
+
 // A new file gets the mode the umask gives any new file, and the umask stands as it was; a replaced
 // file keeps its own mode.
 TEST_F(AtomicFileTest, ANewFileGetsTheUmasksModeAReplacedOneKeepsItsOwn) {

@@ -16,6 +16,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "platform/win/DebugLog.h"
 #include "platform/win/Folders.h"
 #include "platform/win/MessageQueue.h"
 #include "platform/win/RegisteredMessage.h"
@@ -221,6 +222,26 @@ TEST_F(MessagePortTest, NameNotAllowedIsDroppedEvenForAWindowThatLetsItIn) {
     ASSERT_TRUE(win::SendCrossProcess(L"Never_Registered", 1, 1));
     ASSERT_TRUE(ReceiveUpToMarker());
     EXPECT_TRUE(received.empty());
+}
+
+TEST_F(MessagePortTest, ThePortChannelTellsEachRequestAndRefusal) {
+    win::SetDebugChannels(static_cast<unsigned>(win::DebugChannel::Port));
+    testing::internal::CaptureStderr();
+    ASSERT_TRUE(win::SendCrossProcess(L"Game_Start", 3, -7));
+    ASSERT_TRUE(win::SendCrossProcess(L"Game_Kill", 1, 1));
+    ASSERT_TRUE(SendRaw(win::MessagePortPath(), Bytes(10, 0)));
+    ASSERT_TRUE(ReceiveUpToMarker());
+    win::SetDebugChannels(0);
+    ASSERT_TRUE(win::SendCrossProcess(L"Game_Start", 4, 4));
+    ASSERT_TRUE(ReceiveUpToMarker());
+    const std::string text = testing::internal::GetCapturedStderr();
+    const std::string pid = std::to_string(::getpid());
+    for (const std::string& line : {"sela port: request Game_Start (3, -7) from process " + pid + ": taken\n",
+                                   "sela port: request Game_Kill (1, 1) from process " + pid +
+                                       ": refused, not a message this program takes\n",
+                                   std::string("sela port: refused a malformed datagram of 10 bytes\n")})
+        EXPECT_NE(text.find(line), std::string::npos) << line << "in:\n" << text;
+    EXPECT_EQ(text.find("(4, 4)"), std::string::npos) << "the channel off says nothing:\n" << text;
 }
 
 TEST_F(MessagePortTest, MalformedDatagramsAreDropped) {

@@ -1,0 +1,68 @@
+// A supported device that is there but whose node the system will not open, end to end: the
+// window names it, with the reason and the fix, until the user closes the bar.
+#include <cerrno>
+#include <memory>
+#include <string>
+
+#include "platform/hid/Backend.h"
+#include "tests/support/RefusingHidrawKernel.h"
+
+// Last: it brings Xlib, whose macros (Status, True, ...) the project's own names would meet.
+#include "tests/e2e/EndToEndFixture.h"
+
+namespace {
+
+using e2etest::PumpUntil;
+
+class DeviceAccessEndToEndTest : public e2etest::EndToEndFixture {
+protected:
+    // The machine's devices from here on: a keyboard and a mouse's receiver whose nodes refuse.
+    void RefuseEveryNode(int error)
+    {
+        hid::InstallBackend(hid::MakeHidrawBackend(testsupport::TestDataPath("hid/sysfs"), "/dev",
+                                                   std::make_shared<testsupport::RefusingHidrawKernel>(error)));
+    }
+    CControlUI* Bar() const { return window->FindControl(L"device_access_bar"); }
+    std::wstring BarText() const { return window->FindControl(L"device_access_text")->GetText().GetData(); }
+};
+
+TEST_F(DeviceAccessEndToEndTest, TheWindowNamesARefusedDeviceWithItsFixUntilTheBarIsClosed)
+{
+    ASSERT_NO_FATAL_FAILURE(WaitUntilStarted());
+    ASSERT_NE(Bar(), nullptr);
+    EXPECT_FALSE(Bar()->IsVisible()) << "no bar while every device opens";
+
+    RefuseEveryNode(EACCES);
+    ASSERT_TRUE(PumpUntil([&] { return Bar()->IsVisible() && BarText().find(L"/dev/hidraw10") != std::wstring::npos; }))
+        << win::WideToUtf8(BarText());
+    const std::wstring text = BarText();
+    for (const std::wstring part :
+         {L"Keyboard (/dev/hidraw1) cannot be opened: Permission denied. Install the udev rule (sudo cmake --install "
+          L"build, or copy tools/install/70-karvo-sela.rules to /etc/udev/rules.d), then replug the device.",
+          L"Mouse (/dev/hidraw10) cannot be opened: Permission denied."})
+        EXPECT_NE(text.find(part), std::wstring::npos) << win::WideToUtf8(part) << "\nin: " << win::WideToUtf8(text);
+    EXPECT_TRUE(PumpUntil([&] { return window->FindControl(L"No_device_Link")->IsVisible(); }))
+        << "the virtual devices have gone: no device is shown";
+    EXPECT_EQ(ShownOutsideTheWindow(Bar()), std::vector<std::string>{}) << "the bar is in the window";
+
+    Click(window->FindControl(L"device_access_close"));
+    EXPECT_TRUE(PumpUntil([&] { return !Bar()->IsVisible(); })) << "the bar goes when closed";
+}
+
+TEST_F(DeviceAccessEndToEndTest, ADeviceThatComesInLeavesTheBarAndAHeldOneIsSaidToBeHeld)
+{
+    ASSERT_NO_FATAL_FAILURE(WaitUntilStarted());
+    RefuseEveryNode(EBUSY);
+    ASSERT_TRUE(PumpUntil([&] { return Bar()->IsVisible() && BarText().find(L"/dev/hidraw10") != std::wstring::npos; }))
+        << win::WideToUtf8(BarText());
+    EXPECT_NE(BarText().find(L"Keyboard (/dev/hidraw1) cannot be opened: Device or resource busy. Another program holds "
+                             L"it; it is taken as soon as that program lets it go."),
+              std::wstring::npos)
+        << win::WideToUtf8(BarText());
+
+    // The keyboard and the mouse's receiver come in (here on the virtual bus): nothing is left to tell.
+    hid::UseVirtualBackend();
+    EXPECT_TRUE(PumpUntil([&] { return !Bar()->IsVisible(); })) << win::WideToUtf8(BarText());
+}
+
+}  // namespace

@@ -1,0 +1,40 @@
+#pragma once
+// A hidraw stand-in for a machine whose nodes the user may not open: the kernel's open of every
+// node fails with one errno (EACCES without the udev rule, EBUSY while another program holds it).
+#include <cerrno>
+#include <cstddef>
+#include <cstdint>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "platform/hid/HidrawIo.h"
+
+namespace testsupport {
+
+class RefusingHidrawKernel final : public hid::HidrawIo {
+public:
+    explicit RefusingHidrawKernel(int error) : error_(error) {}
+    int Open(const std::string&) override
+    {
+        std::lock_guard lock(mutex_);
+        ++opens_;
+        errno = error_;
+        return -1;
+    }
+    bool RawInfo(int, uint32_t&, uint16_t&, uint16_t&) override { return false; }
+    bool ReportDescriptor(int, std::vector<uint8_t>&) override { return false; }
+    bool SetOutputReport(int, const uint8_t*, size_t) override { return false; }
+    int Opens()
+    {
+        std::lock_guard lock(mutex_);
+        return opens_;
+    }
+
+private:
+    const int error_;
+    std::mutex mutex_;
+    int opens_ = 0;
+};
+
+}  // namespace testsupport
