@@ -1,6 +1,5 @@
 # What the desktop shows of the program: its icon rendered from the skin's SVG at the sizes of
-# the hicolor theme (librsvg's rsvg-convert), its AppStream metainfo, and the Font folder's links
-# to Debian's Noto fonts.
+# the hicolor theme (librsvg's rsvg-convert) and its AppStream metainfo.
 set(SELA_HOMEPAGE "https://karvo.example/sela-v2" CACHE STRING
     "The program's home page; the AppStream screenshots are under <home page>/screenshots")
 set(SELA_METAINFO ${PROJECT_BINARY_DIR}/karvo-sela-v2.metainfo.xml)
@@ -20,23 +19,3 @@ foreach(size IN LISTS SELA_ICON_SIZES)
     list(APPEND icons ${icon})
 endforeach()
 add_custom_target(desktop_icons ALL DEPENDS ${icons})
-
-# <name in the Font folder>|<system font file>; both Chinese names are the CJK collection, whose
-# face the program picks by family name.
-set(SELA_FONT_LINKS
-    "Simplified_Chinese.ttf|/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc"
-    "Vantorq-Regular.otf|/usr/share/fonts/truetype/noto/NotoSans-Regular.ttf"
-    "NotoSansThai-Regular.ttf|/usr/share/fonts/truetype/noto/NotoSansThai-Regular.ttf"
-    "NotoSansCJKtc-Regular.otf|/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc")
-# Makes the Font folder's links in folder.
-function(sela_font_links folder)
-    file(MAKE_DIRECTORY ${folder})
-    foreach(font IN LISTS SELA_FONT_LINKS)
-        string(REPLACE "|" ";" parts "${font}")
-        list(GET parts 0 name)
-        list(GET parts 1 target)
-        file(CREATE_LINK ${target} ${folder}/${name} SYMBOLIC)
-    endforeach()
-endfunction()
-# The program folder in the build tree gets them too.
-sela_font_links(${PROJECT_BINARY_DIR}/bin/Font)

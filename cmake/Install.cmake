@@ -1,5 +1,5 @@
 # cmake --install: the program in libexec/karvo-sela-v2 with links to the files it reads beside it,
-# those files (skin, default data, font links) in share/karvo-sela-v2, the commands on PATH, the
+# those files (skin, default data) in share/karvo-sela-v2, the commands on PATH, the
 # menu entry, its icons, the AppStream metainfo and the udev rule that opens the devices to the
 # user. Every link is made in the build tree and installed as a link, so the install manifest
 # lists it.
@@ -17,16 +17,13 @@ endfunction()
 install(TARGETS sela RUNTIME DESTINATION ${SELA_PROGRAM_DIR})
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/res/ DESTINATION ${SELA_DATA_DIR})
 
-# The program reads skin/, DefaultData/ and Font/ beside its own image.
+# The program reads skin/ and DefaultData/ beside its own image; its fonts are the system's,
+# found through fontconfig.
 file(RELATIVE_PATH SELA_PROGRAM_TO_DATA /${SELA_PROGRAM_DIR} /${SELA_DATA_DIR})
-foreach(folder IN ITEMS skin DefaultData Font)
+foreach(folder IN ITEMS skin DefaultData)
     sela_link(program ${folder} ${SELA_PROGRAM_TO_DATA}/${folder})
 endforeach()
 install(DIRECTORY ${SELA_LINKS}/program/ DESTINATION ${SELA_PROGRAM_DIR})
-
-# The Font folder holds links to Debian's Noto fonts (fonts-noto-core, fonts-noto-cjk).
-sela_font_links(${SELA_LINKS}/fonts)
-install(DIRECTORY ${SELA_LINKS}/fonts/ DESTINATION ${SELA_DATA_DIR}/Font)
 
 file(RELATIVE_PATH SELA_BIN_TO_PROGRAM /${CMAKE_INSTALL_BINDIR} /${SELA_PROGRAM_DIR})
 sela_link(bin karvo-sela-v2 ${SELA_BIN_TO_PROGRAM}/sela)

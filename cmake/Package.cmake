@@ -8,6 +8,8 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "KARVO")
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# The Font folder's links lead to these packages' files.
+# The program's font families; fontconfig finds them.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-noto-core, fonts-noto-cjk")
+# The emoji of profile names, as outlines.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-symbola")
 include(CPack)

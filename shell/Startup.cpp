@@ -2,10 +2,10 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
+#include <optional>
 #include <string>
-#include <system_error>
 #include <utility>
+#include <vector>
 
 #include "devicelink/WindowMessages.h"
 #include "devices/base/ZelvaronUSBDevice.h"
@@ -21,6 +21,7 @@
 #include "platform/dui/sdl/DisplayWatch.h"
 #include "platform/dui/sdl/DrawingResources.h"
 #include "platform/dui/sdl/ScreenWindow.h"
+#include "platform/dui/sdl/SystemFonts.h"
 #include "platform/dui/sdl/TrayIconPicture.h"
 #include "platform/dui/sdl/XEmbedTray.h"
 #include "platform/win/Folders.h"
@@ -36,21 +37,6 @@
 #include "shell/windows/MsgWnd.h"
 
 namespace {
-
-constexpr const wchar_t* kFontFiles[] = {L"Font/Simplified_Chinese.ttf", L"Font/Vantorq-Regular.otf",
-                                         L"Font/NotoSansThai-Regular.ttf", L"Font/NotoSansCJKtc-Regular.otf"};
-
-// A font of the Font folder that did not load, and where its link leads: the folder holds links
-// to the system's font files, so the missing file is usually the link's target.
-std::string MissingFontText(const std::wstring& path)
-{
-    const std::string file = win::WideToUtf8(path);
-    std::error_code error;
-    const std::filesystem::path target = std::filesystem::read_symlink(file, error);
-    if (error)
-        return file;
-    return file + " (a link to " + target.string() + ")";
-}
 
 constexpr const wchar_t* kGuidMessages[] = {msgname::WM_UPDATE_PROGRESS_MSG, msgname::WM_LIGHT_OWNER_MSG,
                                             msgname::WM_LIGHT_CONTROL_MSG, msgname::WM_TOOLWND_QUERY_MSG,
@@ -110,10 +96,7 @@ CProgram::~CProgram()
 
 bool CProgram::Start()
 {
-    for (std::size_t i = 0; i < fonts_.size(); ++i)
-        if (!fonts_[i].LoadFontFile(kFontFiles[i]))
-            std::fprintf(stderr, "KARVO Sela V2: the font %s is missing or not a font\n",
-                         MissingFontText(fonts_[i].Path()).c_str());
+    LoadFonts();
     const UINT activate = RegisterWindowMessage(kProductName);
     lock_ = std::make_unique<win::SingleInstanceLock>(kProductName);
     if (lock_->GetState() == win::SingleInstanceLock::State::HeldElsewhere) {
@@ -163,6 +146,20 @@ bool CProgram::Start()
     if (const char* path = std::getenv("SELA_SCREENSHOT"); path != nullptr && *path != 0 && drawing_)
         screenshot_ = std::make_unique<ScreenshotOnAttach>(*window_, *drawing_, path);
     return true;
+}
+
+void CProgram::LoadFonts()
+{
+    const sdl::SystemFonts system;
+    const std::vector<sdl::FontFile>& rows = sdl::FontTable::ProgramFonts();
+    for (std::size_t i = 0; i < fonts_.size() && i < rows.size(); ++i) {
+        if (fonts_[i].LoadFontFile(L"Font/" + win::Utf8ToWide(rows[i].file)) || system.FindFamily(rows[i].family))
+            continue;
+        const std::optional<sdl::SystemFont> standIn = system.StandIn(rows[i].family);
+        std::fprintf(stderr, "KARVO Sela V2: the font \"%s\" is not installed and the skin has no %s; %s\n",
+                     rows[i].family.c_str(), win::WideToUtf8(fonts_[i].Path()).c_str(),
+                     standIn ? ("\"" + standIn->family + "\" draws in its place").c_str() : "no font draws in its place");
+    }
 }
 
 void CProgram::InstallTrayHost(TrayIconImage picture)
