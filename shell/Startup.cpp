@@ -45,10 +45,11 @@ constexpr const wchar_t* kGuidMessages[] = {msgname::WM_UPDATE_PROGRESS_MSG, msg
 constexpr DWORD kMainStyle = WS_POPUP | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN | WS_CAPTION | WS_SYSMENU |
                              WS_MINIMIZEBOX;
 
-// The desktop file's id: the program's icon in the desktop's icon theme (installed with the
-// program) and the class of its windows, by which the desktop matches them to the file. The
-// picture is for trays and window managers that take pixels.
-constexpr const char* kDesktopId = "karvo-sela-v2";
+// The class of its windows, which the desktop file names (StartupWMClass) to match them to it.
+constexpr const char* kWindowClass = "karvo-sela-v2";
+// The program's icon in the desktop's icon theme (installed with the program), named after its
+// AppStream id as its desktop file is. The picture is for trays and window managers that take pixels.
+constexpr const char* kIconName = "com.karvo.selav2";
 constexpr const char* kIconPicture = "image/common/app_icon.svg";
 
 bool HasDisplay()
@@ -125,7 +126,7 @@ bool CProgram::Start()
     if (HasDisplay()) {
         drawing_ = std::make_unique<sdl::DrawingResources>(folder + "skin/", sdl::FontTable(folder + "Font"));
         icon = sdl::LoadTrayIconImage(folder + "skin/" + kIconPicture);
-        screen_ = std::make_unique<sdl::ScreenBackend>(*drawing_, sdl::WindowIdentity{kDesktopId, icon});
+        screen_ = std::make_unique<sdl::ScreenBackend>(*drawing_, sdl::WindowIdentity{kWindowClass, icon});
         if (!screen_->IsReady()) {
             std::fprintf(stderr, "KARVO Sela V2: the display cannot be opened; running without a window on screen\n");
             screen_.reset();
@@ -164,7 +165,7 @@ void CProgram::LoadFonts()
 
 void CProgram::InstallTrayHost(TrayIconImage picture)
 {
-    statusTray_ = std::make_unique<dui::StatusNotifierTray>(kDesktopId, picture);
+    statusTray_ = std::make_unique<dui::StatusNotifierTray>(kIconName, picture);
     if (statusTray_->HasWatcher()) {
         dui::SetTrayHost(statusTray_.get());
         return;

@@ -21,13 +21,13 @@ program=$usr/libexec/karvo-sela-v2
 data=$usr/share/karvo-sela-v2
 
 for path in "$program/sela" "$data/skin/res.xml" "$data/skin/lang/en.xml" "$data/DefaultData/Language.config" \
-            "$usr/bin/sela-send" "$usr/share/applications/karvo-sela-v2.desktop" \
-            "$usr/share/metainfo/karvo-sela-v2.metainfo.xml" \
-            "$usr/share/icons/hicolor/scalable/apps/karvo-sela-v2.svg" "$usr/lib/udev/rules.d/70-karvo-sela.rules"; do
+            "$usr/bin/sela-send" "$usr/share/applications/com.karvo.selav2.desktop" \
+            "$usr/share/metainfo/com.karvo.selav2.metainfo.xml" \
+            "$usr/share/icons/hicolor/scalable/apps/com.karvo.selav2.svg" "$usr/lib/udev/rules.d/70-karvo-sela.rules"; do
     [[ -e $path ]] || fail "not installed: ${path#"$root"}"
 done
 for size in 48 64 128 256; do
-    icon=$usr/share/icons/hicolor/${size}x${size}/apps/karvo-sela-v2.png
+    icon=$usr/share/icons/hicolor/${size}x${size}/apps/com.karvo.selav2.png
     [[ -e $icon ]] || fail "no ${size} px icon"
     [[ $(png_size "$icon") == "${size}x${size}" ]] || fail "the ${size} px icon is $(png_size "$icon")"
 done
@@ -42,11 +42,16 @@ grep -qx "/usr/bin/karvo-sela-v2" "$build/install_manifest.txt" || fail "the ins
 outside=$(find "$root" -type l -lname '/*')
 [[ -z $outside ]] || fail "links lead out of the install tree: $outside"
 
-desktop=$usr/share/applications/karvo-sela-v2.desktop
+desktop=$usr/share/applications/com.karvo.selav2.desktop
 desktop-file-validate "$desktop" || fail "desktop-file-validate refuses the menu entry"
 grep -qx "StartupWMClass=karvo-sela-v2" "$desktop" || fail "the menu entry's StartupWMClass is not the window's class"
-metainfo=$usr/share/metainfo/karvo-sela-v2.metainfo.xml
+metainfo=$usr/share/metainfo/com.karvo.selav2.metainfo.xml
 appstreamcli validate --no-net "$metainfo" >/dev/null || fail "appstreamcli refuses the metainfo"
+# The whole tree as AppStream sees it: the component's id names its files and its icon.
+appstreamcli validate-tree --no-net "$root" >"$work/validate-tree.txt" 2>&1 ||
+    fail "appstreamcli refuses the install tree: $(cat "$work/validate-tree.txt")"
+! grep -E "^[EWI]:" "$work/validate-tree.txt" || fail "appstreamcli has findings on the install tree"
+grep -qx "Icon=com.karvo.selav2" "$desktop" || fail "the menu entry's icon is not named after the component"
 # Its screenshot is a picture of the gallery, by the name it has there.
 shot=$(sed -n 's|.*<image>.*/screenshots/\([^<]*\)</image>.*|\1|p' "$metainfo")
 [[ -n $shot && -f $source/docs/gallery/$shot ]] || fail "the metainfo's screenshot '$shot' is not a picture of the gallery"
