@@ -5,6 +5,8 @@
 set(SELA_APP_ID com.karvo.selav2)
 set(SELA_HOMEPAGE "https://karvo.example/sela-v2" CACHE STRING
     "The program's home page; the AppStream screenshots are under <home page>/screenshots")
+set(SELA_MAINTAINER "KARVO Packaging <packaging@karvo.example>" CACHE STRING
+    "The package's maintainer, as 'Name <address>'")
 set(SELA_METAINFO ${PROJECT_BINARY_DIR}/${SELA_APP_ID}.metainfo.xml)
 configure_file(${PROJECT_SOURCE_DIR}/tools/install/${SELA_APP_ID}.metainfo.xml.in ${SELA_METAINFO} @ONLY)
 set(SELA_APP_ICON_SVG ${PROJECT_SOURCE_DIR}/res/skin/image/common/app_icon.svg)

@@ -1,12 +1,13 @@
 # cmake --install: the program in libexec/karvo-sela-v2 with links to the files it reads beside it,
 # those files (skin, default data) in share/karvo-sela-v2, the commands on PATH, the
 # menu entry, its icons, the AppStream metainfo and the udev rule that opens the devices to the
-# user. Every link is made in the build tree and installed as a link, so the install manifest
-# lists it.
+# user. Every link is made in the build tree, afresh at each configure, and installed as a link,
+# so the install manifest lists it.
 include(GNUInstallDirs)
 set(SELA_PROGRAM_DIR ${CMAKE_INSTALL_LIBEXECDIR}/karvo-sela-v2)
 set(SELA_DATA_DIR ${CMAKE_INSTALL_DATADIR}/karvo-sela-v2)
 set(SELA_LINKS ${PROJECT_BINARY_DIR}/install-links)
+file(REMOVE_RECURSE ${SELA_LINKS})
 
 # Writes a symbolic link at <SELA_LINKS>/<where>/<name> pointing at target.
 function(sela_link where name target)
@@ -25,9 +26,11 @@ foreach(folder IN ITEMS skin DefaultData)
 endforeach()
 install(DIRECTORY ${SELA_LINKS}/program/ DESTINATION ${SELA_PROGRAM_DIR})
 
+# The command starts the program from its folder; a script, not a link, as a package's size counts
+# a link's target again.
 file(RELATIVE_PATH SELA_BIN_TO_PROGRAM /${CMAKE_INSTALL_BINDIR} /${SELA_PROGRAM_DIR})
-sela_link(bin karvo-sela-v2 ${SELA_BIN_TO_PROGRAM}/sela)
-install(DIRECTORY ${SELA_LINKS}/bin/ DESTINATION ${CMAKE_INSTALL_BINDIR})
+configure_file(${PROJECT_SOURCE_DIR}/tools/install/karvo-sela-v2.in ${PROJECT_BINARY_DIR}/karvo-sela-v2 @ONLY)
+install(PROGRAMS ${PROJECT_BINARY_DIR}/karvo-sela-v2 DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(TARGETS sela-send RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 
 install(FILES ${PROJECT_SOURCE_DIR}/tools/install/${SELA_APP_ID}.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)

@@ -29,8 +29,8 @@ namespace {
 // Every form of the command, one line each, and what it does; `%1$s` is the program's name.
 constexpr const char* kUsage =
     "Usage: %1$s [--reply] NAME [WPARAM [LPARAM]]\n"
-    "       %1$s --listen NAME [COUNT]\n"
-    "       %1$s --virtual plug|unplug|clear DEVICE | fault DEVICE KIND\n";
+    "  or:  %1$s --listen NAME [COUNT]\n"
+    "  or:  %1$s --virtual plug|unplug|clear DEVICE | fault DEVICE KIND\n";
 constexpr const char* kHelp =
     "Sends a registered message to the running KARVO Sela V2 of this user, or listens to what it\n"
     "broadcasts, or plugs its virtual devices. Numbers are decimal or 0x-prefixed hexadecimal.\n"

@@ -31,14 +31,15 @@ for size in 48 64 128 256; do
     [[ -e $icon ]] || fail "no ${size} px icon"
     [[ $(png_size "$icon") == "${size}x${size}" ]] || fail "the ${size} px icon is $(png_size "$icon")"
 done
-# The program's folders are links into share/, and the command leads to the program.
+# The program's folders are links into share/; the command starts the program (below).
 for folder in skin DefaultData; do
     [[ -L $program/$folder && -d $program/$folder/ ]] || fail "$folder beside the program does not lead into share/"
 done
-[[ $(readlink -f "$usr/bin/karvo-sela-v2") == "$(readlink -f "$program/sela")" ]] || fail "karvo-sela-v2 does not lead to the program"
 grep -qx "/usr/bin/karvo-sela-v2" "$build/install_manifest.txt" || fail "the install manifest lacks bin/karvo-sela-v2"
 # The fonts are the system's, found through fontconfig: no Font folder, no link out of the tree.
-[[ ! -e $data/Font && ! -e $program/Font ]] || fail "a Font folder is installed"
+for font in "$data/Font" "$program/Font"; do
+    [[ ! -e $font && ! -L $font ]] || fail "a Font folder is installed: ${font#"$root"}"
+done
 outside=$(find "$root" -type l -lname '/*')
 [[ -z $outside ]] || fail "links lead out of the install tree: $outside"
 
