@@ -11,7 +11,7 @@ CMAKE_GEN := $(shell command -v ninja >/dev/null 2>&1 && echo "-G Ninja") \
 build:
 	tools/bootstrap
 	cmake -S . -B build $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Release
-	cmake --build build -j $(JOBS) --target sela sela-send supported-device-present desktop_icons
+	cmake --build build -j $(JOBS) --target sela sela-send supported-device-present desktop_icons package_docs
 	cp -r res/. build/bin/
 
 run: build

@@ -1,10 +1,14 @@
 # What the desktop shows of the program: its icon rendered from the skin's SVG at the sizes of
-# the hicolor theme (librsvg's rsvg-convert), its AppStream metainfo, and the Font folder's links
-# to Debian's Noto fonts.
+# the hicolor theme (librsvg's rsvg-convert) and its AppStream metainfo. The menu entry, the
+# metainfo and the icon are named after the AppStream component id; the window's class stays the
+# command's name, which the menu entry's StartupWMClass names.
+set(SELA_APP_ID com.karvo.selav2)
 set(SELA_HOMEPAGE "https://karvo.example/sela-v2" CACHE STRING
     "The program's home page; the AppStream screenshots are under <home page>/screenshots")
-set(SELA_METAINFO ${PROJECT_BINARY_DIR}/karvo-sela-v2.metainfo.xml)
-configure_file(${PROJECT_SOURCE_DIR}/tools/install/karvo-sela-v2.metainfo.xml.in ${SELA_METAINFO} @ONLY)
+set(SELA_MAINTAINER "KARVO Packaging <packaging@karvo.example>" CACHE STRING
+    "The package's maintainer, as 'Name <address>'")
+set(SELA_METAINFO ${PROJECT_BINARY_DIR}/${SELA_APP_ID}.metainfo.xml)
+configure_file(${PROJECT_SOURCE_DIR}/tools/install/${SELA_APP_ID}.metainfo.xml.in ${SELA_METAINFO} @ONLY)
 set(SELA_APP_ICON_SVG ${PROJECT_SOURCE_DIR}/res/skin/image/common/app_icon.svg)
 set(SELA_ICON_SIZES 48 64 128 256)
 set(SELA_ICON_DIR ${PROJECT_BINARY_DIR}/icons)
@@ -12,7 +16,7 @@ set(SELA_ICON_DIR ${PROJECT_BINARY_DIR}/icons)
 find_program(SELA_RSVG_CONVERT rsvg-convert REQUIRED)
 set(icons)
 foreach(size IN LISTS SELA_ICON_SIZES)
-    set(icon ${SELA_ICON_DIR}/${size}/karvo-sela-v2.png)
+    set(icon ${SELA_ICON_DIR}/${size}/${SELA_APP_ID}.png)
     add_custom_command(OUTPUT ${icon}
         COMMAND ${CMAKE_COMMAND} -E make_directory ${SELA_ICON_DIR}/${size}
         COMMAND ${SELA_RSVG_CONVERT} -w ${size} -h ${size} -o ${icon} ${SELA_APP_ICON_SVG}
@@ -20,23 +24,3 @@ foreach(size IN LISTS SELA_ICON_SIZES)
     list(APPEND icons ${icon})
 endforeach()
 add_custom_target(desktop_icons ALL DEPENDS ${icons})
-
-# <name in the Font folder>|<system font file>; both Chinese names are the CJK collection, whose
-# face the program picks by family name.
-set(SELA_FONT_LINKS
-    "Simplified_Chinese.ttf|/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc"
-    "Vantorq-Regular.otf|/usr/share/fonts/truetype/noto/NotoSans-Regular.ttf"
-    "NotoSansThai-Regular.ttf|/usr/share/fonts/truetype/noto/NotoSansThai-Regular.ttf"
-    "NotoSansCJKtc-Regular.otf|/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc")
-# Makes the Font folder's links in folder.
-function(sela_font_links folder)
-    file(MAKE_DIRECTORY ${folder})
-    foreach(font IN LISTS SELA_FONT_LINKS)
-        string(REPLACE "|" ";" parts "${font}")
-        list(GET parts 0 name)
-        list(GET parts 1 target)
-        file(CREATE_LINK ${target} ${folder}/${name} SYMBOLIC)
-    endforeach()
-endfunction()
-# The program folder in the build tree gets them too.
-sela_font_links(${PROJECT_BINARY_DIR}/bin/Font)

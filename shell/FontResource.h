@@ -1,7 +1,7 @@
 #pragma once
-// One of the program's font files, made available to the process at start-up. The drawing layer
-// opens the Font folder's files by itself; loading here checks that a file is there and is a
-// font, so a missing or broken one is known and left out.
+// One of the program's font files in the skin's Font folder, made available to the process at
+// start-up. The drawing layer opens the Font folder's files by itself, before the installed
+// fonts; loading here checks that a file is there and is a font.
 #include <string>
 
 class CFontResource {

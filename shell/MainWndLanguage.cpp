@@ -18,7 +18,7 @@ namespace {
 
 constexpr DWORD kDefaultLanguageId = 520;
 constexpr const wchar_t* kLanguageValue = L"LANGUAGE";
-// Every language is drawn with one face; the Font folder's files stand in for it.
+// Every language is drawn with one face; the first row of the font table stands in for it.
 constexpr const wchar_t* kUiFace = L"微软雅黑";
 
 struct UiFont {

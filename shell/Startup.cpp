@@ -2,10 +2,10 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
+#include <optional>
 #include <string>
-#include <system_error>
 #include <utility>
+#include <vector>
 
 #include "devicelink/WindowMessages.h"
 #include "devices/base/ZelvaronUSBDevice.h"
@@ -21,6 +21,7 @@
 #include "platform/dui/sdl/DisplayWatch.h"
 #include "platform/dui/sdl/DrawingResources.h"
 #include "platform/dui/sdl/ScreenWindow.h"
+#include "platform/dui/sdl/SystemFonts.h"
 #include "platform/dui/sdl/TrayIconPicture.h"
 #include "platform/dui/sdl/XEmbedTray.h"
 #include "platform/win/Folders.h"
@@ -37,21 +38,6 @@
 
 namespace {
 
-constexpr const wchar_t* kFontFiles[] = {L"Font/Simplified_Chinese.ttf", L"Font/Vantorq-Regular.otf",
-                                         L"Font/NotoSansThai-Regular.ttf", L"Font/NotoSansCJKtc-Regular.otf"};
-
-// A font of the Font folder that did not load, and where its link leads: the folder holds links
-// to the system's font files, so the missing file is usually the link's target.
-std::string MissingFontText(const std::wstring& path)
-{
-    const std::string file = win::WideToUtf8(path);
-    std::error_code error;
-    const std::filesystem::path target = std::filesystem::read_symlink(file, error);
-    if (error)
-        return file;
-    return file + " (a link to " + target.string() + ")";
-}
-
 constexpr const wchar_t* kGuidMessages[] = {msgname::WM_UPDATE_PROGRESS_MSG, msgname::WM_LIGHT_OWNER_MSG,
                                             msgname::WM_LIGHT_CONTROL_MSG, msgname::WM_TOOLWND_QUERY_MSG,
                                             msgname::WM_RGB_SLIDER_MSG};
@@ -59,10 +45,11 @@ constexpr const wchar_t* kGuidMessages[] = {msgname::WM_UPDATE_PROGRESS_MSG, msg
 constexpr DWORD kMainStyle = WS_POPUP | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN | WS_CAPTION | WS_SYSMENU |
                              WS_MINIMIZEBOX;
 
-// The desktop file's id: the program's icon in the desktop's icon theme (installed with the
-// program) and the class of its windows, by which the desktop matches them to the file. The
-// picture is for trays and window managers that take pixels.
-constexpr const char* kDesktopId = "karvo-sela-v2";
+// The class of its windows, which the desktop file names (StartupWMClass) to match them to it.
+constexpr const char* kWindowClass = "karvo-sela-v2";
+// The program's icon in the desktop's icon theme (installed with the program), named after its
+// AppStream id as its desktop file is. The picture is for trays and window managers that take pixels.
+constexpr const char* kIconName = "com.karvo.selav2";
 constexpr const char* kIconPicture = "image/common/app_icon.svg";
 
 bool HasDisplay()
@@ -110,10 +97,7 @@ CProgram::~CProgram()
 
 bool CProgram::Start()
 {
-    for (std::size_t i = 0; i < fonts_.size(); ++i)
-        if (!fonts_[i].LoadFontFile(kFontFiles[i]))
-            std::fprintf(stderr, "KARVO Sela V2: the font %s is missing or not a font\n",
-                         MissingFontText(fonts_[i].Path()).c_str());
+    LoadFonts();
     const UINT activate = RegisterWindowMessage(kProductName);
     lock_ = std::make_unique<win::SingleInstanceLock>(kProductName);
     if (lock_->GetState() == win::SingleInstanceLock::State::HeldElsewhere) {
@@ -142,7 +126,7 @@ bool CProgram::Start()
     if (HasDisplay()) {
         drawing_ = std::make_unique<sdl::DrawingResources>(folder + "skin/", sdl::FontTable(folder + "Font"));
         icon = sdl::LoadTrayIconImage(folder + "skin/" + kIconPicture);
-        screen_ = std::make_unique<sdl::ScreenBackend>(*drawing_, sdl::WindowIdentity{kDesktopId, icon});
+        screen_ = std::make_unique<sdl::ScreenBackend>(*drawing_, sdl::WindowIdentity{kWindowClass, icon});
         if (!screen_->IsReady()) {
             std::fprintf(stderr, "KARVO Sela V2: the display cannot be opened; running without a window on screen\n");
             screen_.reset();
@@ -165,9 +149,23 @@ bool CProgram::Start()
     return true;
 }
 
+void CProgram::LoadFonts()
+{
+    const sdl::SystemFonts system;
+    const std::vector<sdl::FontFile>& rows = sdl::FontTable::ProgramFonts();
+    for (std::size_t i = 0; i < fonts_.size() && i < rows.size(); ++i) {
+        if (fonts_[i].LoadFontFile(L"Font/" + win::Utf8ToWide(rows[i].file)) || system.FindFamily(rows[i].family))
+            continue;
+        const std::optional<sdl::SystemFont> standIn = system.StandIn(rows[i].family);
+        std::fprintf(stderr, "KARVO Sela V2: the font \"%s\" is not installed and the skin has no %s; %s\n",
+                     rows[i].family.c_str(), win::WideToUtf8(fonts_[i].Path()).c_str(),
+                     standIn ? ("\"" + standIn->family + "\" draws in its place").c_str() : "no font draws in its place");
+    }
+}
+
 void CProgram::InstallTrayHost(TrayIconImage picture)
 {
-    statusTray_ = std::make_unique<dui::StatusNotifierTray>(kDesktopId, picture);
+    statusTray_ = std::make_unique<dui::StatusNotifierTray>(kIconName, picture);
     if (statusTray_->HasWatcher()) {
         dui::SetTrayHost(statusTray_.get());
         return;

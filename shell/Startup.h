@@ -52,6 +52,9 @@ public:
     sdl::XEmbedTray* XEmbedTrayHost() const { return xembedTray_.get(); }
 
 private:
+    // The program's fonts: a file the skin ships in its Font folder, else the installed family; one
+    // that is neither is named, and the font fontconfig offers draws in its place.
+    void LoadFonts();
     // The desktop's tray, the StatusNotifierItem one first; none leaves the window to minimise.
     void InstallTrayHost(TrayIconImage picture);
     void WatchDesktop();

@@ -5,7 +5,7 @@
 //   sela-send --listen NAME [COUNT]
 //   sela-send --virtual plug|unplug|clear DEVICE
 //   sela-send --virtual fault DEVICE KIND
-//   sela-send --help
+//   sela-send --help | --version
 // The numbers are decimal or 0x-prefixed hexadecimal; LPARAM may be negative. With --reply it
 // waits up to five seconds for the program's answer and prints its kind and its data as 32-bit
 // little-endian integers. With --listen it prints the WPARAM and LPARAM of the next COUNT (1)
@@ -17,6 +17,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
+#include <cstring>
 #include <string>
 
 #include "platform/win/MessagePort.h"
@@ -24,6 +25,40 @@
 #include "sim/PlugCommand.h"
 
 namespace {
+
+// Every form of the command, one line each, and what it does; `%1$s` is the program's name.
+constexpr const char* kUsage =
+    "Usage: %1$s [--reply] NAME [WPARAM [LPARAM]]\n"
+    "  or:  %1$s --listen NAME [COUNT]\n"
+    "  or:  %1$s --virtual plug|unplug|clear DEVICE | fault DEVICE KIND\n";
+constexpr const char* kHelp =
+    "Sends a registered message to the running KARVO Sela V2 of this user, or listens to what it\n"
+    "broadcasts, or plugs its virtual devices. Numbers are decimal or 0x-prefixed hexadecimal.\n"
+    "\n"
+    "  NAME [WPARAM [LPARAM]]          send the message NAME with its parameters (0 when left out)\n"
+    "  --reply NAME [WPARAM [LPARAM]]  send NAME and print the program's answer (waits 5 s)\n"
+    "  --listen NAME [COUNT]           print the next COUNT (1) broadcasts of NAME, one a line\n"
+    "  --virtual plug|unplug|clear DEVICE  plug, unplug or clear the faults of a virtual device\n"
+    "  --virtual fault DEVICE KIND     make a virtual device fail its requests with KIND\n"
+    "  --help                          print this help and exit\n"
+    "  --version                       print the version and exit\n"
+    "\n"
+    "DEVICE is keyboard, keyboard-receiver, mouse, mouse-receiver, mousepad or headset; KIND is\n"
+    "no-reply, other-command, bad-checksum, status-error, status-refused, delay or unplug-midway.\n"
+    "--virtual works only with a program that runs on the virtual devices (SELA_HID=virtual).\n";
+
+// The name the program was run by, without its folder.
+const char* ProgramName(const char* path) {
+    const char* name = path && *path ? path : "sela-send";
+    const char* slash = std::strrchr(name, '/');
+    return slash ? slash + 1 : name;
+}
+
+int Usage(const char* program) {
+    std::fprintf(stderr, kUsage, program);
+    std::fprintf(stderr, "Try '%s --help' for more.\n", program);
+    return 2;
+}
 
 template <class Number, class Parse>
 std::optional<Number> ParseWhole(const char* text, Parse parse) {
@@ -72,10 +107,7 @@ int Listen(const char* program, const char* name, const char* count) {
 int PlugVirtual(const char* program, int argc, char** argv) {
     const auto command = argc == 2 || argc == 3 ? sim::ParsePlugCommand(argv[0], argv[1], argc == 3 ? argv[2] : "")
                                                 : std::nullopt;
-    if (!command) {
-        std::fprintf(stderr, "usage: %s --virtual plug|unplug|clear DEVICE | fault DEVICE KIND\n", program);
-        return 2;
-    }
+    if (!command) return Usage(program);
     std::string error;
     if (!win::SendCrossProcess(sim::kPlugControlMessage, command->action, command->device, &error))
         return Fail(program, error);
@@ -85,24 +117,24 @@ int PlugVirtual(const char* program, int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    const char* program = argv[0];
+    const char* program = ProgramName(argc > 0 ? argv[0] : nullptr);
     const std::string mode = argc > 1 ? argv[1] : "";
+    if (mode == "--help" || mode == "-h") {
+        std::printf(kUsage, program);
+        std::printf("%s", kHelp);
+        return 0;
+    }
+    if (mode == "--version") {
+        std::printf("sela-send %s\n", SELA_VERSION);
+        return 0;
+    }
     // No message name the program takes begins with '-': such a first argument is an option.
-    if (mode == "--help" || mode == "-h" || (!mode.empty() && mode[0] == '-' && mode != "--listen" &&
-                                              mode != "--virtual" && mode != "--reply")) {
-        const bool asked = mode == "--help" || mode == "-h";
-        std::fprintf(asked ? stdout : stderr,
-                     "usage: %s [--reply] NAME [WPARAM [LPARAM]]\n"
-                     "       %s --listen NAME [COUNT]\n"
-                     "       %s --virtual plug|unplug|clear DEVICE | fault DEVICE KIND\n",
-                     program, program, program);
-        return asked ? 0 : 2;
+    if (!mode.empty() && mode[0] == '-' && mode != "--listen" && mode != "--virtual" && mode != "--reply") {
+        std::fprintf(stderr, "%s: unknown option '%s'\n", program, mode.c_str());
+        return Usage(program);
     }
     if (mode == "--listen") {
-        if (argc < 3 || argc > 4) {
-            std::fprintf(stderr, "usage: %s --listen NAME [COUNT]\n", program);
-            return 2;
-        }
+        if (argc < 3 || argc > 4) return Usage(program);
         return Listen(program, argv[2], argc == 4 ? argv[3] : nullptr);
     }
     if (mode == "--virtual") return PlugVirtual(program, argc - 2, argv + 2);
@@ -111,16 +143,14 @@ int main(int argc, char** argv) {
         --argc;
         ++argv;
     }
-    if (argc < 2 || argc > 4) {
-        std::fprintf(stderr, "usage: %s [--reply] NAME [WPARAM [LPARAM]]\n", program);
-        return 2;
-    }
+    if (argc < 2 || argc > 4) return Usage(program);
     std::optional<WPARAM> wParam = 0;
     if (argc > 2) wParam = argv[2][0] == '-' ? std::nullopt : ParseWhole<WPARAM>(argv[2], std::strtoull);
     std::optional<LPARAM> lParam = 0;
     if (argc > 3) lParam = ParseWhole<LPARAM>(argv[3], std::strtoll);
     if (!wParam || !lParam) {
-        std::fprintf(stderr, "%s: WPARAM and LPARAM must be whole numbers\n", program);
+        std::fprintf(stderr, "%s: %s '%s' is not a whole number\n", program, wParam ? "LPARAM" : "WPARAM",
+                     wParam ? argv[3] : argv[2]);
         return 2;
     }
     std::string error;

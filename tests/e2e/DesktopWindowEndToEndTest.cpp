@@ -177,7 +177,7 @@ TEST_F(DesktopWindowEndToEndTest, TheDesktopSeesTheProgramsNameItsDesktopFilesCl
     EXPECT_EQ(Field(report, "_NET_WM_NAME"), "\"KARVO Sela V2\"");
     EXPECT_EQ(Field(report, "WM_CLASS"), "\"karvo-sela-v2\", \"karvo-sela-v2\"");
     EXPECT_FALSE(Field(report, "_NET_WM_ICON").empty()) << "an icon";
-    std::ifstream desktopFile(testsupport::SourcePath("tools/install/karvo-sela-v2.desktop"));
+    std::ifstream desktopFile(testsupport::SourcePath("tools/install/com.karvo.selav2.desktop"));
     std::string line, wmClass;
     while (std::getline(desktopFile, line))
         if (line.rfind("StartupWMClass=", 0) == 0)

@@ -21,32 +21,38 @@ program=$usr/libexec/karvo-sela-v2
 data=$usr/share/karvo-sela-v2
 
 for path in "$program/sela" "$data/skin/res.xml" "$data/skin/lang/en.xml" "$data/DefaultData/Language.config" \
-            "$usr/bin/sela-send" "$usr/share/applications/karvo-sela-v2.desktop" \
-            "$usr/share/metainfo/karvo-sela-v2.metainfo.xml" \
-            "$usr/share/icons/hicolor/scalable/apps/karvo-sela-v2.svg" "$usr/lib/udev/rules.d/70-karvo-sela.rules"; do
+            "$usr/bin/sela-send" "$usr/share/applications/com.karvo.selav2.desktop" \
+            "$usr/share/metainfo/com.karvo.selav2.metainfo.xml" \
+            "$usr/share/icons/hicolor/scalable/apps/com.karvo.selav2.svg" "$usr/lib/udev/rules.d/70-karvo-sela.rules"; do
     [[ -e $path ]] || fail "not installed: ${path#"$root"}"
 done
 for size in 48 64 128 256; do
-    icon=$usr/share/icons/hicolor/${size}x${size}/apps/karvo-sela-v2.png
+    icon=$usr/share/icons/hicolor/${size}x${size}/apps/com.karvo.selav2.png
     [[ -e $icon ]] || fail "no ${size} px icon"
     [[ $(png_size "$icon") == "${size}x${size}" ]] || fail "the ${size} px icon is $(png_size "$icon")"
 done
-# The program's folders are links into share/, and the command leads to the program.
-for folder in skin DefaultData Font; do
+# The program's folders are links into share/; the command starts the program (below).
+for folder in skin DefaultData; do
     [[ -L $program/$folder && -d $program/$folder/ ]] || fail "$folder beside the program does not lead into share/"
 done
-[[ $(readlink -f "$usr/bin/karvo-sela-v2") == "$(readlink -f "$program/sela")" ]] || fail "karvo-sela-v2 does not lead to the program"
 grep -qx "/usr/bin/karvo-sela-v2" "$build/install_manifest.txt" || fail "the install manifest lacks bin/karvo-sela-v2"
-# The Font folder links to the system's fonts; nothing is copied.
-for font in "$data"/Font/*; do
-    [[ -L $font ]] || fail "${font#"$data"/} is a copy, not a link to a system font"
+# The fonts are the system's, found through fontconfig: no Font folder, no link out of the tree.
+for font in "$data/Font" "$program/Font"; do
+    [[ ! -e $font && ! -L $font ]] || fail "a Font folder is installed: ${font#"$root"}"
 done
+outside=$(find "$root" -type l -lname '/*')
+[[ -z $outside ]] || fail "links lead out of the install tree: $outside"
 
-desktop=$usr/share/applications/karvo-sela-v2.desktop
+desktop=$usr/share/applications/com.karvo.selav2.desktop
 desktop-file-validate "$desktop" || fail "desktop-file-validate refuses the menu entry"
 grep -qx "StartupWMClass=karvo-sela-v2" "$desktop" || fail "the menu entry's StartupWMClass is not the window's class"
-metainfo=$usr/share/metainfo/karvo-sela-v2.metainfo.xml
+metainfo=$usr/share/metainfo/com.karvo.selav2.metainfo.xml
 appstreamcli validate --no-net "$metainfo" >/dev/null || fail "appstreamcli refuses the metainfo"
+# The whole tree as AppStream sees it: the component's id names its files and its icon.
+appstreamcli validate-tree --no-net "$root" >"$work/validate-tree.txt" 2>&1 ||
+    fail "appstreamcli refuses the install tree: $(cat "$work/validate-tree.txt")"
+! grep -E "^[EWI]:" "$work/validate-tree.txt" || fail "appstreamcli has findings on the install tree"
+grep -qx "Icon=com.karvo.selav2" "$desktop" || fail "the menu entry's icon is not named after the component"
 # Its screenshot is a picture of the gallery, by the name it has there.
 shot=$(sed -n 's|.*<image>.*/screenshots/\([^<]*\)</image>.*|\1|p' "$metainfo")
 [[ -n $shot && -f $source/docs/gallery/$shot ]] || fail "the metainfo's screenshot '$shot' is not a picture of the gallery"
@@ -66,7 +72,8 @@ home=$work/home
 mkdir -p "$home/.local/share" "$home/.config" "$work/run" "$work/cwd" "$work/tmp"
 chmod 700 "$work/run"
 # The user's start: from the folder cwd, on the virtual devices under Xvfb, with no desktop bus;
-# the program saves its window as window.png and ends. Its output goes to the log given.
+# the program saves its window as window.png and ends. Its output goes to the log given; more
+# variables of the environment may follow.
 start_as_user() {
     local command=$1 log=$2
     rm -f "$work/window.png"
@@ -74,7 +81,7 @@ start_as_user() {
         cd "$work/cwd"
         env -i PATH="$PATH" HOME="$home" XDG_RUNTIME_DIR="$work/run" TMPDIR="$work/tmp" \
             DBUS_SESSION_BUS_ADDRESS="unix:path=$work/run/no-bus" DBUS_SYSTEM_BUS_ADDRESS="unix:path=$work/run/no-bus" \
-            SELA_HID=virtual SELA_SCREENSHOT="$work/window.png" \
+            SELA_HID=virtual SELA_SCREENSHOT="$work/window.png" "${@:3}" \
             timeout 60 xvfb-run -a -s "-screen 0 1920x1080x24" "$command"
     ) >"$log" 2>&1 || fail "$command failed: $(cat "$log")"
 }
@@ -88,12 +95,21 @@ strays=$(cd "$home" && find . -type f ! -path './.local/share/*' ! -path './.con
 [[ -z $(ls -A "$work/cwd") ]] || fail "the program wrote into the folder it was started from"
 [[ -n $(find "$home/.local/share" -type f) ]] || fail "the program kept no profile in the data folder"
 
-# A font the system no longer has is named on standard error, and the window still opens.
-fontless=$work/fontless
-cp -al "$root" "$fontless"
-ln -sfn /usr/share/fonts/no-such-folder/NotoSansThai-Regular.ttf "$fontless/usr/share/karvo-sela-v2/Font/NotoSansThai-Regular.ttf"
-start_as_user "$fontless/usr/bin/karvo-sela-v2" "$work/fontless.log"
-grep -q "font .*NotoSansThai-Regular.ttf (a link to /usr/share/fonts/no-such-folder/NotoSansThai-Regular.ttf)" \
-    "$work/fontless.log" || fail "the missing font is not named: $(cat "$work/fontless.log")"
-[[ -s $work/window.png ]] || fail "the program without a font showed no window"
+# A system without the Noto fonts (fontconfig sees DejaVu only, with the system's rules): each missing family is named on
+# standard error with the font that draws in its place, and the window still opens.
+cat >"$work/fonts.conf" <<CONF
+<?xml version="1.0"?>
+<!DOCTYPE fontconfig SYSTEM "urn:fontconfig:fonts.dtd">
+<fontconfig>
+  <dir>/usr/share/fonts/truetype/dejavu</dir><cachedir>$work/fontconfig-cache</cachedir>
+  <include ignore_missing="yes">/etc/fonts/conf.d</include>
+</fontconfig>
+CONF
+start_as_user "$usr/bin/karvo-sela-v2" "$work/fontless.log" FONTCONFIG_FILE="$work/fonts.conf"
+for family in "Noto Sans CJK SC" "Noto Sans" "Noto Sans Thai" "Noto Sans CJK TC"; do
+    grep -q "the font \"$family\" is not installed and the skin has no .*/Font/.*; \"DejaVu Sans\" draws in its place" \
+        "$work/fontless.log" || fail "the missing font $family is not named: $(cat "$work/fontless.log")"
+done
+[[ -s $work/window.png ]] || fail "the program without its fonts showed no window"
+! grep -q "is not installed" "$work/program.log" || fail "a font is named missing on a system that has it: $(cat "$work/program.log")"
 rm -rf "$work"

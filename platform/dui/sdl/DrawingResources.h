@@ -1,5 +1,5 @@
 #pragma once
-// What every SDL drawing of a process shares: the skin's images, the fonts of the Font folder
+// What every SDL drawing of a process shares: the skin's images, the program's fonts
 // and the text layout over them.
 #include <string>
 

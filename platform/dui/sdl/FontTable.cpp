@@ -18,8 +18,8 @@ bool SameFace(const std::string& a, const std::string& b) {
 const std::vector<FontFile>& FontTable::ProgramFonts() {
     static const std::vector<FontFile> rows = {
         {"Simplified Chinese", "Simplified_Chinese.ttf", "Noto Sans CJK SC"},
-        {"Vantorq", "Vantorq-Regular.otf", ""},
-        {"Noto Sans Thai", "NotoSansThai-Regular.ttf", ""},
+        {"Vantorq", "Vantorq-Regular.otf", "Noto Sans"},
+        {"Noto Sans Thai", "NotoSansThai-Regular.ttf", "Noto Sans Thai"},
         {"Noto Sans CJK TC", "NotoSansCJKtc-Regular.otf", "Noto Sans CJK TC"},
     };
     return rows;

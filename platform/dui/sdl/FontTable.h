@@ -1,7 +1,7 @@
 #pragma once
-// Which file of the program's Font folder stands for a font face a skin names. Collections
-// (.ttc) hold several faces; a row names the family to pick from such a file. A face that no
-// row has falls back to the first row.
+// Which font stands for a face a skin names: the file of the skin's Font folder when it ships
+// one, else the installed family, found through fontconfig. Collections (.ttc) hold several
+// faces; the family picks one from such a file. A face that no row has falls back to the first row.
 #include <string>
 #include <vector>
 
@@ -9,13 +9,15 @@ namespace sdl {
 
 struct FontFile {
     std::string face;    // the face name skins use, compared without regard to case
-    std::string file;    // relative to the Font folder
-    std::string family;  // the family to pick from a collection; empty: the file's first face
+    std::string file;    // relative to the Font folder; a skin need not ship it
+    std::string family;  // the installed family, and the face picked from a collection; empty:
+                         // the file's first face, and nothing installed
 };
 
 class FontTable {
 public:
-    // The program's four fonts, in the order the program loads them.
+    // The program's four fonts, in the order the program loads them; Debian's fonts-noto-core and
+    // fonts-noto-cjk have their families.
     static const std::vector<FontFile>& ProgramFonts();
 
     explicit FontTable(std::string folder, std::vector<FontFile> rows = ProgramFonts());

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <SDL_ttf.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "tests/platform/dui/sdl/FontFixtures.h"
@@ -74,8 +75,9 @@ TEST(FontCacheTest, MissingFilesFallBackToAnOpenableRowOrToNothing) {
     EXPECT_EQ(none.Get({"Gone", 12}), nullptr);
 }
 
-// The Font folder as `make run` fills it from Debian's Noto fonts (installed for running only).
-TEST(FontCacheTest, ProgramFontsPickTheirChineseFacesFromTheNotoCollection) {
+// The program's fonts as a skin ships them in its Font folder, and as the system has them (Debian's
+// Noto fonts, installed for running only) when the folder has none.
+TEST(FontCacheTest, ProgramFontsComeFromTheFontFolderOrElseFromTheInstalledFamilies) {
     const std::string cjk = "/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc";
     const std::string latin = "/usr/share/fonts/truetype/noto/NotoSans-Regular.ttf";
     const std::string thai = "/usr/share/fonts/truetype/noto/NotoSansThai-Regular.ttf";
@@ -83,19 +85,65 @@ TEST(FontCacheTest, ProgramFontsPickTheirChineseFacesFromTheNotoCollection) {
         if (::access(file.c_str(), R_OK) != 0) GTEST_SKIP() << file << " is not installed (fonts-noto-core, fonts-noto-cjk)";
     }
     testsupport::ScopedUserFolders folders;
+    const std::string shipped = folders.Root() + "/shipped";
+    ASSERT_EQ(::mkdir(shipped.c_str(), 0700), 0);
     const std::pair<std::string, std::string> links[] = {{cjk, "Simplified_Chinese.ttf"},
                                                          {latin, "Vantorq-Regular.otf"},
                                                          {thai, "NotoSansThai-Regular.ttf"},
                                                          {cjk, "NotoSansCJKtc-Regular.otf"}};
-    for (const auto& [target, name] : links) ASSERT_EQ(::symlink(target.c_str(), (folders.Root() + "/" + name).c_str()), 0);
+    for (const auto& [target, name] : links) ASSERT_EQ(::symlink(target.c_str(), (shipped + "/" + name).c_str()), 0);
 
-    FontCache fonts{FontTable(folders.Root())};
-    const auto& rows = FontTable::ProgramFonts();
-    EXPECT_EQ(FontCache::FamilyOf(fonts.Get({rows[0].face, 12})), "Noto Sans CJK SC");
-    EXPECT_EQ(FontCache::FamilyOf(fonts.Get({rows[1].face, 12})), "Noto Sans");
-    EXPECT_EQ(FontCache::FamilyOf(fonts.Get({rows[2].face, 12})), "Noto Sans Thai");
-    EXPECT_EQ(FontCache::FamilyOf(fonts.Get({rows[3].face, 12})), "Noto Sans CJK TC");
-    EXPECT_EQ(FontCache::FamilyOf(fonts.Get({"Arial", 12})), "Noto Sans CJK SC") << "an unknown face takes the first";
+    for (const std::string& folder : {shipped, folders.Root() + "/no-font-folder"}) {
+        FontCache fonts{FontTable(folder)};
+        const auto& rows = FontTable::ProgramFonts();
+        EXPECT_EQ(FontCache::FamilyOf(fonts.Get({rows[0].face, 12})), "Noto Sans CJK SC") << folder;
+        EXPECT_EQ(FontCache::FamilyOf(fonts.Get({rows[1].face, 12})), "Noto Sans") << folder;
+        EXPECT_EQ(FontCache::FamilyOf(fonts.Get({rows[2].face, 12})), "Noto Sans Thai") << folder;
+        EXPECT_EQ(FontCache::FamilyOf(fonts.Get({rows[3].face, 12})), "Noto Sans CJK TC") << folder;
+        EXPECT_EQ(FontCache::FamilyOf(fonts.Get({"Arial", 12})), "Noto Sans CJK SC") << "an unknown face takes the first";
+    }
+}
+
+// A file the skin ships is loaded before the installed family; a family the system lacks, with
+// no file, is drawn with the font fontconfig puts in its place.
+TEST(FontCacheTest, TheSkinsFileComesFirstAndAMissingFamilyHasAStandIn) {
+    testsupport::ScopedUserFolders folders;
+    const std::string serif = std::string(sdltest::kDejaVuFolder) + "/DejaVuSerif.ttf";
+    ASSERT_EQ(::symlink(serif.c_str(), (folders.Root() + "/Face.ttf").c_str()), 0);
+    FontCache shipped(FontTable(folders.Root(), {{"Face", "Face.ttf", "DejaVu Sans Mono"}}));
+    EXPECT_EQ(FontCache::FamilyOf(shipped.Get({"Face", 12})), "DejaVu Serif");
+
+    FontCache installed(FontTable(folders.Root() + "/none", {{"Face", "Face.ttf", "dejavu sans mono"}}));
+    EXPECT_EQ(FontCache::FamilyOf(installed.Get({"Face", 12})), "DejaVu Sans Mono") << "found without regard to case";
+
+    const sdl::SystemFonts system;
+    FontCache missing(FontTable(folders.Root() + "/none", {{"Face", "Face.ttf", "No Such Family"}}));
+    ASSERT_NE(missing.Get({"Face", 12}), nullptr);
+    EXPECT_EQ(FontCache::FamilyOf(missing.Get({"Face", 12})), system.StandIn("No Such Family")->family);
+}
+
+TEST(SystemFontsTest, FindsFamiliesStandInsAndOutlineFontsForACharacter) {
+    const sdl::SystemFonts system;
+    const auto sans = system.FindFamily("DejaVu Sans");
+    ASSERT_TRUE(sans.has_value());
+    EXPECT_EQ(sans->family, "DejaVu Sans");
+    EXPECT_EQ(sans->path, std::string(sdltest::kDejaVuFolder) + "/DejaVuSans.ttf");
+    EXPECT_FALSE(system.FindFamily("No Such Family").has_value()) << "a stand-in is not the family";
+    EXPECT_FALSE(system.FindFamily("").has_value());
+    EXPECT_TRUE(system.StandIn("No Such Family").has_value());
+
+    const auto alef = system.FontFor("DejaVu Serif", U'\u05D0');
+    ASSERT_TRUE(alef.has_value()) << "DejaVu Sans has Hebrew";
+    EXPECT_FALSE(system.FontFor("DejaVu Sans", U'\U0010FFFD').has_value()) << "no font has it";
+    // SDL_ttf draws a colour bitmap font at its one size: only an outline font may draw an emoji.
+    if (const auto emoji = system.FontFor("DejaVu Sans", U'\U0001F525')) {
+        TTF_Init();
+        TTF_Font* font = TTF_OpenFontIndex(emoji->path.c_str(), 14, emoji->index);
+        ASSERT_NE(font, nullptr) << emoji->path;
+        EXPECT_LT(TTF_FontHeight(font), 40) << emoji->family << " is drawn at its own size";
+        TTF_CloseFont(font);
+        TTF_Quit();
+    }
 }
 
 }  // namespace

@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 #include <SDL_ttf.h>
 
+#include <string>
 #include <utility>
 #include <vector>
 
+#include "platform/dui/sdl/SystemFonts.h"
 #include "tests/platform/dui/sdl/FontFixtures.h"
 
 namespace {
@@ -138,12 +140,13 @@ TEST_F(TextPainterTest, BoldIsWiderAndUnderlineInksBelowTheText) {
     EXPECT_GT(Inked().bottom, plainBottom);
 }
 
-// DejaVu Serif has no Hebrew; DejaVu Sans, the table's first row, has.
+// DejaVu Serif has no Hebrew; DejaVu Sans, the table's first row, has. No font has a character of
+// the last private-use plane.
 TEST_F(TextPainterTest, CharactersTheFaceLacksComeFromTheNextFileOfTheTableThatHasThem) {
     const sdl::FontSpec serif{"Serif", 14};
     EXPECT_EQ(fonts.FontFor(serif, U'A'), fonts.Get(serif));
     EXPECT_EQ(fonts.FontFor(serif, U'\u05D0'), fonts.Get(font));
-    EXPECT_EQ(fonts.FontFor(serif, U'\u4E00'), fonts.Get(serif)) << "no file has it: the face's own";
+    EXPECT_EQ(fonts.FontFor(serif, U'\U0010FFFD'), fonts.Get(serif)) << "no font has it: the face's own";
 
     auto inkedImage = [&](const sdl::FontSpec& spec, const wchar_t* text) {
         surface.Fill(kWhite);
@@ -165,6 +168,40 @@ TEST_F(TextPainterTest, CharactersTheFaceLacksComeFromTheNextFileOfTheTableThatH
     TTF_SizeUTF8(fonts.Get(serif), "x", &serifX, nullptr);
     TTF_SizeUTF8(fonts.Get(font), "\xD7\x90", &sansAlef, nullptr);
     EXPECT_EQ(painter.Measure(serif, L"x\u05D0", {0, 0, 200, 100}, {}).Width(), serifX + sansAlef);
+}
+
+// A name typed in the English window with an emoji and Chinese in it, drawn with the program's
+// fonts as the system has them (no Font folder): each character is inked, and none as the box
+// a font draws for a glyph it lacks.
+TEST_F(TextPainterTest, ProgramFontsDrawEveryCharacterOfANameWithEmojiAndChinese) {
+    sdl::SystemFonts system;
+    for (const char* family : {"Noto Sans CJK SC", "Symbola"})
+        if (!system.FindFamily(family)) GTEST_SKIP() << family << " is not installed (fonts-noto-cjk, fonts-symbola)";
+    sdl::FontCache programFonts{sdl::FontTable("/nonexistent")};
+    sdl::TextPainter program{programFonts};
+    const sdl::FontSpec ui{"\u5FAE\u8F6F\u96C5\u9ED1", 14};
+    auto inkOf = [&](const std::wstring& text) {
+        surface.Fill(kWhite);
+        program.Draw(canvas, ui, text, {10, 10, 190, 90}, 0xFF000000, {});
+        const Rect ink = Inked();
+        std::vector<uint32_t> pixels;
+        for (int y = ink.top; y < ink.bottom; ++y)
+            for (int x = ink.left; x < ink.right; ++x) pixels.push_back(surface.Pixel(x, y));
+        return pixels;
+    };
+    const auto box = inkOf(L"\U0010FFFD");
+    ASSERT_FALSE(box.empty()) << "the missing glyph is drawn as a box";
+    const std::wstring name = L"Fire\U0001F525 \U0001F3AE\u4E2D\u6587";
+    for (wchar_t character : name) {
+        if (character == L' ') continue;
+        const auto ink = inkOf(std::wstring(1, character));
+        EXPECT_FALSE(ink.empty()) << "U+" << std::hex << static_cast<unsigned>(character) << " is not drawn";
+        EXPECT_NE(ink, box) << "U+" << std::hex << static_cast<unsigned>(character) << " is drawn as the box";
+    }
+    // A colour emoji font is drawn by SDL_ttf at its one size, far taller than the line: the
+    // emoji comes from an outline font of the text's size.
+    inkOf(L"\U0001F525");
+    EXPECT_LE(Inked().Height(), 2 * TTF_FontHeight(programFonts.Get(ui)));
 }
 
 TEST_F(TextPainterTest, WithoutAnyFontNothingIsDrawn) {
