@@ -2,6 +2,7 @@
 // tab, in both languages and at both scales, and each refusal of an import says what is wrong.
 #include <fstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/dui/ResourceManager.h"
@@ -32,37 +33,46 @@ TEST_P(ProfileMenuEndToEndTest, EveryFunctionTabStaysShownAndReachableWithTheMen
 {
     window->ApplyLanguage(GetParam().language);
     ASSERT_NO_FATAL_FAILURE(WaitUntilConnected());
-    CZelvaronUSBDevice* device = window->Mice().front();
-    ASSERT_NO_FATAL_FAILURE(ShowDevice(device));
-    CDeviceProfileUI* bar = device->GetProfilePanel();
-    Click(pm->FindSubControlByName(bar, L"profile_fun_spread_btn"));
-    ASSERT_TRUE(PumpUntil([&] { return bar->IsProfileMenuVisible() && !pm->IsUpdateNeeded(); }));
-    EXPECT_EQ(ShownOutsideTheWindow(bar), std::vector<std::string>{});
-    RECT row = bar->GetPos();
-    std::vector<CControlUI*> commands;
-    for (const wchar_t* name : {L"device_copy_btn", L"device_import_btn", L"device_export_btn", L"device_reset_btn",
-                                L"default_btn", L"device_profile_combo", L"profile_fun_spread_btn"})
-        commands.push_back(pm->FindSubControlByName(bar, name));
+    // The mouse has the most tabs before the menu, the headset the widest.
     const struct {
-        const wchar_t* name;
-        int panel;
-    } tabs[] = {{L"system_Op_tab", 4}, {L"cursor_Op_tab", 5}, {L"macro_Op_tab", 3}, {L"key_Op_tab", 2}, {L"deng_Op_tab", 1}};
-    for (const auto& tab : tabs) {
-        CControlUI* option = pm->FindSubControlByName(bar, tab.name);
-        ASSERT_NE(option, nullptr);
-        const RECT rc = option->GetPos();
-        EXPECT_TRUE(option->IsVisible() && rc.left >= row.left && rc.right <= row.right && rc.right - rc.left > 0)
-            << win::WideToUtf8(tab.name) << " " << rc.left << "-" << rc.right << " in " << row.left << "-" << row.right;
-        for (CControlUI* command : commands) {
-            RECT overlap;
-            ASSERT_NE(command, nullptr);
-            EXPECT_FALSE(command->IsVisible() && IntersectRect(&overlap, &rc, &command->GetPos()))
-                << win::WideToUtf8(tab.name) << " under " << win::WideToUtf8(command->GetName().GetData());
+        CZelvaronUSBDevice* device;
+        std::vector<std::pair<const wchar_t*, int>> tabs;
+    } pages[] = {
+        {window->Mice().front(),
+         {{L"system_Op_tab", 4}, {L"cursor_Op_tab", 5}, {L"macro_Op_tab", 3}, {L"key_Op_tab", 2}, {L"deng_Op_tab", 1}}},
+        {window->Headsets().front(),
+         {{L"Virtual7.1_Op_tab", 8}, {L"magic_Op_tab", 7}, {L"6533_voice_Op_tab", 6}, {L"deng_Op_tab", 1}}},
+    };
+    for (const auto& page : pages) {
+        CZelvaronUSBDevice* device = page.device;
+        ASSERT_NO_FATAL_FAILURE(ShowDevice(device));
+        CDeviceProfileUI* bar = device->GetProfilePanel();
+        Click(pm->FindSubControlByName(bar, L"profile_fun_spread_btn"));
+        ASSERT_TRUE(PumpUntil([&] { return bar->IsProfileMenuVisible() && !pm->IsUpdateNeeded(); }));
+        EXPECT_EQ(ShownOutsideTheWindow(bar), std::vector<std::string>{});
+        const RECT row = bar->GetPos();
+        std::vector<CControlUI*> commands;
+        for (const wchar_t* name : {L"device_copy_btn", L"device_import_btn", L"device_export_btn", L"device_reset_btn",
+                                    L"default_btn", L"device_profile_combo", L"profile_fun_spread_btn"})
+            commands.push_back(pm->FindSubControlByName(bar, name));
+        for (const auto& [name, panel] : page.tabs) {
+            CControlUI* option = pm->FindSubControlByName(bar, name);
+            ASSERT_NE(option, nullptr);
+            const RECT rc = option->GetPos();
+            EXPECT_TRUE(option->IsVisible() && rc.left >= row.left && rc.right <= row.right && rc.right - rc.left > 0)
+                << win::WideToUtf8(name) << " " << rc.left << "-" << rc.right << " in " << row.left << "-" << row.right;
+            for (CControlUI* command : commands) {
+                RECT overlap;
+                ASSERT_NE(command, nullptr);
+                EXPECT_FALSE(command->IsVisible() && IntersectRect(&overlap, &rc, &command->GetPos()))
+                    << win::WideToUtf8(name) << " under " << win::WideToUtf8(command->GetName().GetData());
+            }
+            Click(option);
+            const int wanted = panel;
+            EXPECT_TRUE(PumpUntil([&] { return device->GetFunctionPanel() == wanted; })) << win::WideToUtf8(name);
         }
-        Click(option);
-        EXPECT_TRUE(PumpUntil([&] { return device->GetFunctionPanel() == tab.panel; })) << win::WideToUtf8(tab.name);
+        EXPECT_TRUE(bar->IsProfileMenuVisible()) << "the menu stays open";
     }
-    EXPECT_TRUE(bar->IsProfileMenuVisible()) << "the menu stays open";
 }
 
 INSTANTIATE_TEST_SUITE_P(ScalesAndLanguages, ProfileMenuEndToEndTest,
