@@ -123,6 +123,8 @@ private:
     CDeviceOptionUI* OptionAt(int index) const;
     int OptionIndexOf(const CZelvaronUSBDevice* device) const;
     bool AnyOptionShown() const;
+    // The selector's width to its shown entries, and its arrows enabled where they lead to one.
+    void UpdateSelectorArrows();
     int CreatePage(int slot, int subKind, const PageKind& kind);
     void DestroyPage(std::vector<CZelvaronUSBDevice*>& list, int slot);
     // The command slot of a cable or receiver pair or of a single device: identity = own row,

@@ -71,6 +71,7 @@ void CDeviceManager::ShowDeviceOption(int index, bool visible, bool select)
                 tab->SelectItem(0);
     }
     SetMultiDeviceFlag(shown >= 2);
+    UpdateSelectorArrows();
     if (synchro < 2) {
         for (int i = 0; selector != nullptr && i < selector->GetCount(); ++i)
             if (CDeviceOptionUI* option = OptionAt(i); option != nullptr)
@@ -161,8 +162,39 @@ void CDeviceManager::UpdateCurrentSelection()
         selectedKind_ = option->GetDeviceType();
         selectedSubKind_ = option->GetDeviceSubType();
         ShowPowerPage(*option);
+        UpdateSelectorArrows();
         return;
     }
+}
+
+void CDeviceManager::UpdateSelectorArrows()
+{
+    CContainerUI* selector = Selector();
+    if (selector == nullptr)
+        return;
+    // The selector is as wide as its shown entries, so that the arrows sit beside them.
+    int width = 0;
+    int shown = 0;
+    int selected = -1;
+    for (int i = 0; i < selector->GetCount(); ++i) {
+        CDeviceOptionUI* option = OptionAt(i);
+        if (option == nullptr || !option->IsVisible())
+            continue;
+        if (option->IsSelected())
+            selected = shown;
+        width += option->GetFixedWidth();
+        ++shown;
+    }
+    if (shown > 1)
+        width += selector->GetChildPadding() * (shown - 1);
+    // Widths read scaled; a fixed width is given at 100 %.
+    if (CPaintManagerUI* manager = selector->GetManager(); manager != nullptr && manager->GetDPIObj() != nullptr)
+        width = manager->GetDPIObj()->ScaleBack(width);
+    selector->SetFixedWidth(std::max(width, 1));
+    if (CControlUI* previous = Find(L"device_select_prev"))
+        previous->SetEnabled(selected > 0);
+    if (CControlUI* next = Find(L"device_select_next"))
+        next->SetEnabled(selected >= 0 && selected < shown - 1);
 }
 
 bool CDeviceManager::GetFirstConnectedOption(int& index, int& count) const

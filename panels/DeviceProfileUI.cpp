@@ -31,6 +31,9 @@ constexpr int kHeadsetKind = 7;
 // reads as empty.
 std::string TextOf(Json::Value* entry, const char* key) { return jsonx::ToText(jsonx::Find(entry, key)); }
 
+// A name's size as the device's tools count it: bytes of the double-byte code page.
+std::size_t NameBytes(const CDuiString& name) { return std::strlen(WideToAnsi(name.GetData()).get()); }
+
 const std::regex& RefusedCharacters() {
     static const std::regex refused(R"([<>:" /\\|?#%&*=])");
     return refused;
@@ -85,6 +88,10 @@ CDuiString CDeviceProfileUI::ProfileFile(Json::Value* entry) const {
 }
 
 void CDeviceProfileUI::LoadProfileList() {
+    // The name edit takes no more than a name may hold, counted as the rename counts it.
+    if (CControlUI* control = Find(L"device_profile_name_edit"))
+        if (auto* edit = static_cast<CEditUI*>(control->GetInterface(L"Edit")))
+            edit->SetTextLimit([](const CDuiString& text) { return NameBytes(text) <= kMaxNameBytes; });
     CComboUI* combo = Combo();
     if (combo == nullptr)
         return;
@@ -261,6 +268,9 @@ void CDeviceProfileUI::SyncNameEdit() {
 void CDeviceProfileUI::ShowProfileMenu(bool show) {
     if (CControlUI* menu = Find(L"profile_menu_layout"))
         menu->SetVisible(show);
+    // The row has no room for both: the menu takes the name commands' place while it shows.
+    if (CControlUI* names = Find(L"profile_edit_layout"))
+        names->SetVisible(!show);
 }
 
 bool CDeviceProfileUI::IsProfileMenuVisible() {
@@ -346,8 +356,8 @@ void CDeviceProfileUI::CopyProfile() {
 const wchar_t* CDeviceProfileUI::RefusedName(const CDuiString& name) {
     if (name.IsEmpty())
         return L"message_text_5_1";
-    if (std::strlen(WideToAnsi(name.GetData()).get()) > kMaxNameBytes)
-        return L"message_text_32";
+    if (NameBytes(name) > kMaxNameBytes)
+        return L"message_text_32_1";
     if (std::regex_search(WideToUtf8(name.GetData()), RefusedCharacters()))
         return L"message_text_34";
     return nullptr;

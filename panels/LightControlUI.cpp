@@ -179,6 +179,19 @@ DWORD CLightControlUI::GetPaletteColor() {
 void CLightControlUI::SetColorButtonColor(DWORD colour) {
     if (CControlUI* button = Find(L"deng_colordp_btn"))
         button->SetBkColor(colour);
+    MarkPresetOf(colour);
+}
+
+void CLightControlUI::MarkPresetOf(DWORD colour) {
+    // A swatch toggles on its own click: the mark follows the colour shown instead.
+    CDuiString name;
+    for (int n = 0;; ++n) {
+        name.Format(L"%s%d", L"color_option_", n);
+        auto* swatch = FindAs<COptionUI>(name.GetData(), L"Option");
+        if (swatch == nullptr)
+            return;
+        swatch->Selected(((swatch->GetBkColor() ^ colour) & 0xFFFFFF) == 0, false);
+    }
 }
 
 void CLightControlUI::SetSevenColor(int on) {

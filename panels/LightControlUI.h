@@ -53,6 +53,7 @@ public:
     // Also colours the colour button.
     void SetPaletteColor(DWORD colour);
     DWORD GetPaletteColor();
+    // Also marks the preset swatch of that colour, and only that one.
     void SetColorButtonColor(DWORD colour);
     void SetSevenColor(int on);
     int IsSevenColor();
@@ -80,6 +81,7 @@ private:
     void SetEditText(const wchar_t* name, const CDuiString& text);
     CDuiString EditText(const wchar_t* name);
     DWORD OptionColor(const wchar_t* prefix, int number);
+    void MarkPresetOf(DWORD colour);
     int ReadColorEdit(const wchar_t* name);
     // Enables, shows and names the mode's controls by the rules of the device kind.
     void Relayout(int mode);

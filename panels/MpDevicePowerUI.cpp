@@ -5,6 +5,7 @@
 
 #include "platform/dui/PaintManagerUI.h"
 #include "platform/dui/ProgressUI.h"
+#include "platform/dui/ResourceManager.h"
 
 namespace {
 
@@ -68,6 +69,12 @@ void CMpDevicePowerUI::UpdatePowerStatus(const uint8_t* report, int length) {
     CDuiString text;
     text.Format(L"%d%s", level, L"%");
     m_pLevelLabel->SetText(text);
+    // Pointing at any part of the battery says what it shows.
+    CDuiString tip;
+    tip.Format(CResourceManager::GetInstance()->GetText(bytes[1] == 1 ? L"Power_Tip_Charging" : L"Power_Tip_Not_Charging"),
+               level);
+    for (CControlUI* part : {static_cast<CControlUI*>(m_pLevelBar), m_pLevelLabel, m_pChargePicture})
+        part->SetToolTip(tip);
     const bool wireless = bytes[3] != 0;
     if (m_nKind == 1 || m_nKind == 2)
         m_pWirelessSign->SetVisible(wireless);

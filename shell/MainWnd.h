@@ -390,7 +390,7 @@ private:
     // A colour edit's value into byte 5, 6 or 7 of the record.
     void OnLightRgbEdit(int channel);
     // A colour (0xAARRGGBB) into the record, then the panel's edits and seven-colour option.
-    void ApplyLightColour(DWORD colour, bool clearSync, bool setPalette);
+    void ApplyLightColour(DWORD colour, bool setPalette);
     static unsigned LightSyncThreadProc(void* block);
     // One pass of the light-sync thread once a device follows the common light.
     void RunLightSyncTurn();

@@ -175,14 +175,15 @@ void CMainWnd::OnLightCustomModeSelect()
     keyboard->ReloadCustomColorGroup();
 }
 
-void CMainWnd::ApplyLightColour(DWORD colour, bool clearSync, bool setPalette)
+void CMainWnd::ApplyLightColour(DWORD colour, bool setPalette)
 {
     CZelvaronUSBDevice* device = GetCurrentDevice();
     CLightControlUI* panel = device != nullptr ? device->GetLightPanel() : nullptr;
     if (panel == nullptr)
         return;
-    if (clearSync)
-        device->CommandChannel().SetLightSync(0);
+    // A colour picked is the device's own, however it was picked: the device leaves the common
+    // light to show it, the others keep it.
+    device->CommandChannel().SetLightSync(0);
     LightInfoRecord record = device->GetLightInfo();
     record.Red = static_cast<uint8_t>(colour >> 16);
     record.Green = static_cast<uint8_t>(colour >> 8);
@@ -203,14 +204,14 @@ void CMainWnd::OnLightPaletteColor()
 {
     CZelvaronUSBDevice* device = GetCurrentDevice();
     if (device != nullptr && device->GetLightPanel() != nullptr)
-        ApplyLightColour(device->GetLightPanel()->GetPaletteColor(), true, false);
+        ApplyLightColour(device->GetLightPanel()->GetPaletteColor(), false);
 }
 
 void CMainWnd::OnLightColorOption(int number)
 {
     CZelvaronUSBDevice* device = GetCurrentDevice();
     if (device != nullptr && device->GetLightPanel() != nullptr)
-        ApplyLightColour(device->GetLightPanel()->GetPresetColor(number), false, true);
+        ApplyLightColour(device->GetLightPanel()->GetPresetColor(number), true);
 }
 
 void CMainWnd::OnLightRgbEdit(int channel)

@@ -129,7 +129,7 @@ void CMainWnd::ImportProfile()
         return;
     if (const Json::Value document = CDeviceProfileUI::ReadImportDocument(path);
         document.isNull() || !bar->IsProfileOfThisKind(document)) {
-        TellNotice(L"message_text_32");
+        TellNotice(L"message_text_32_2");
         return;
     }
     if (const wchar_t* refused = CDeviceProfileUI::RefusedName(dialogFileTitle_)) {

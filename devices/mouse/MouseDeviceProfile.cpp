@@ -128,13 +128,16 @@ void CZelvaronMouseDevice::ReadDeviceTables() {
     commandChannel_.CmdEnd();
     BuildLedKeyMap();
     const int highest = infoBlock_.HighestDpiCode();
+    // The edit takes what the slider can show: on a sensor with wider steps at the top, the
+    // highest code's number is more than the highest code times the step.
+    const int highestNumber = MouseDpiScale(infoBlock_).ToNumber(highest);
     for (int i = 0; i < MouseProfileRecord::kStageCount; ++i) {
         if (auto* slider = static_cast<CSliderUI*>(FindIndexed(L"DPI_slider_", i))) {
             slider->SetMinValue(0);
             slider->SetMaxValue(highest);
         }
         if (auto* edit = static_cast<CEditUI*>(FindIndexed(L"DPI_edit_", i)))
-            edit->SetMaxValue(highest * infoBlock_.DpiStep());
+            edit->SetMaxValue(highestNumber);
     }
 }
 

@@ -148,6 +148,16 @@ T* CZelvaronMouseDevice::SystemControl(T*& cached, const wchar_t* name) {
     return cached;
 }
 
+void CZelvaronMouseDevice::ShowSystemStages() {
+    if (CSliderUI* slider = SystemControl(pointerSpeedSlider_, L"pointer_speed_slider"))
+        slider->SetValue(systemStages_.MouseSpeed);
+    if (COptionUI* check = SystemControl(pointerPrecisionCheck_, L"pointer_precision_check"))
+        check->Selected(systemStages_.PointerPrecision != 0, false);
+    SetScrollSettings(systemStages_.ScorllPage, systemStages_.WheelScorlllinse);
+    if (CSliderUI* slider = SystemControl(doubleClickSlider_, L"double_click_slider"))
+        slider->SetValue(systemStages_.DoubleClickTime);
+}
+
 int CZelvaronMouseDevice::GetPointerSpeed() {
     CSliderUI* slider = SystemControl(pointerSpeedSlider_, L"pointer_speed_slider");
     return slider != nullptr ? slider->GetValue() : 0;

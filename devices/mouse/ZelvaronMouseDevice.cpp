@@ -170,6 +170,7 @@ void CZelvaronMouseDevice::RefreshUI() {
                            static_cast<DWORD>(stage.StageColorG) << 8 | stage.StageColorB);
     }
     SelectPollingRateOption(systemStages_.ReportRate);
+    ShowSystemStages();
 }
 
 void CZelvaronMouseDevice::ShowFunctionPanel(int type) {

@@ -170,6 +170,8 @@ private:
     // The cached control of one system setting, looked up once.
     template <class T>
     T* SystemControl(T*& cached, const wchar_t* name);
+    // The pointer, wheel and double-click controls set to the profile's values.
+    void ShowSystemStages();
 
     std::array<uint8_t, 512> keyTableImage_{};
     DeviceLightState lightState_;

@@ -51,6 +51,7 @@ CDuiString CEditUI::Typed(const CDuiString& text, wchar_t ch) const {
     if (m_bNumberOnly && !std::iswdigit(static_cast<wint_t>(ch))) return text;
     if (static_cast<UINT>(text.GetLength()) >= m_uMaxChar) return text;
     CDuiString typed = text + CDuiString(ch);
+    if (m_textLimit && !m_textLimit(typed)) return text;
     if (m_bNumberOnly && m_iMaxValue > 0 && dui::ParseInt(typed) > m_iMaxValue) typed.Format(L"%d", m_iMaxValue);
     return typed;
 }

@@ -4,6 +4,9 @@
 // the end of the text: Ctrl+C copies the whole text, Ctrl+X cuts it, Ctrl+V adds the clipboard's
 // (a password is never copied). Ctrl+A selects the whole text, shown on "selectedbkcolor": what
 // is typed or pasted next replaces it, Backspace clears it; a click or the focus leaving ends it.
+#include <functional>
+#include <utility>
+
 #include "platform/dui/LabelUI.h"
 
 class CEditUI : public CLabelUI {
@@ -19,6 +22,9 @@ public:
     bool IsNumberOnly() const { return m_bNumberOnly; }
     // The highest number a numbers-only edit takes from typing; 0: no limit.
     void SetMaxValue(int iMax) { m_iMaxValue = iMax; }
+    // A rule the whole text must keep for typing or pasting to add to it (a size counted in
+    // another measure than characters); none by default.
+    void SetTextLimit(std::function<bool(const CDuiString&)> fits) { m_textLimit = std::move(fits); }
     int GetMaxValue() const { return m_iMaxValue; }
     void SetReadOnly(bool bReadOnly);
     bool IsReadOnly() const { return m_bReadOnly; }
@@ -46,6 +52,7 @@ protected:
     UINT m_uMaxChar = 255;
     bool m_bNumberOnly = false;
     int m_iMaxValue = 0;
+    std::function<bool(const CDuiString&)> m_textLimit;
     bool m_bReadOnly = false;
     bool m_bPasswordMode = false;
     CDuiString m_sTipValue;

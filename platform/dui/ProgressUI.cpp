@@ -54,6 +54,11 @@ void CProgressUI::SetTrackSize(int nSize) {
     Invalidate();
 }
 
+void CProgressUI::SetEmptyValue(bool bEmpty) {
+    m_bEmptyValue = bEmpty;
+    Invalidate();
+}
+
 void CProgressUI::SetAttribute(LPCTSTR pstrName, LPCTSTR pstrValue) {
     const CDuiString name(pstrName);
     if (name == L"hor") {
@@ -70,19 +75,23 @@ void CProgressUI::SetAttribute(LPCTSTR pstrName, LPCTSTR pstrValue) {
         SetTrackFillColor(dui::ParseColor(pstrValue));
     } else if (name == L"tracksize") {
         SetTrackSize(dui::ParseLength(pstrValue));
+    } else if (name == L"emptyvalue") {
+        SetEmptyValue(dui::ParseBool(pstrValue));
     } else {
         CLabelUI::SetAttribute(pstrName, pstrValue);
     }
 }
+
+int CProgressUI::FilledAmount() const { return m_bEmptyValue ? m_nMax - m_nValue : m_nValue - m_nMin; }
 
 RECT CProgressUI::FilledRect() const {
     RECT rc = m_rcItem;
     const int range = m_nMax - m_nMin;
     if (range <= 0) return rc;
     if (m_bHorizontal) {
-        rc.right = rc.left + (m_nValue - m_nMin) * (m_rcItem.right - m_rcItem.left) / range;
+        rc.right = rc.left + FilledAmount() * (m_rcItem.right - m_rcItem.left) / range;
     } else {
-        rc.top = rc.bottom - (m_nValue - m_nMin) * (m_rcItem.bottom - m_rcItem.top) / range;
+        rc.top = rc.bottom - FilledAmount() * (m_rcItem.bottom - m_rcItem.top) / range;
     }
     return rc;
 }
@@ -112,7 +121,7 @@ void CProgressUI::PaintTrack(HDC hDC, int inset) {
     const int thickness = m_bHorizontal ? track.bottom - track.top : track.right - track.left;
     const int length = m_bHorizontal ? track.right - track.left : track.bottom - track.top;
     const int range = m_nMax - m_nMin;
-    const int filled = range > 0 ? (m_nValue - m_nMin) * length / range : 0;
+    const int filled = range > 0 ? FilledAmount() * length / range : 0;
     RECT fill = track;
     if (m_bHorizontal) {
         fill.right = fill.left + filled;

@@ -1,7 +1,8 @@
 #pragma once
 // A value between a minimum and a maximum, shown as a filled part of the control: over the fore
 // image, or as a track drawn in colours ("trackcolor", "trackfillcolor" for the filled part,
-// "tracksize" its thickness, 0 for the control's own).
+// "tracksize" its thickness, 0 for the control's own). With "emptyvalue" the value measures the
+// part left empty at the far end, and the fill covers the rest from the start.
 #include "platform/dui/LabelUI.h"
 
 class CProgressUI : public CLabelUI {
@@ -24,6 +25,8 @@ public:
     void SetTrackFillColor(DWORD dwColor);
     DWORD GetTrackFillColor() const { return m_dwTrackFillColor; }
     void SetTrackSize(int nSize);
+    void SetEmptyValue(bool bEmpty);
+    bool IsEmptyValue() const { return m_bEmptyValue; }
     int GetTrackSize() const { return m_nTrackSize; }
 
     void SetAttribute(LPCTSTR pstrName, LPCTSTR pstrValue) override;
@@ -32,6 +35,8 @@ public:
     void PaintForeImage(HDC hDC) override;
 
 protected:
+    // How much of the range shows filled, from the start.
+    int FilledAmount() const;
     // The filled part of the control for the current value.
     RECT FilledRect() const;
     // The band a track of the set size takes across the control, centred; all of it without one.
@@ -47,4 +52,5 @@ protected:
     DWORD m_dwTrackColor = 0;
     DWORD m_dwTrackFillColor = 0;
     int m_nTrackSize = 0;
+    bool m_bEmptyValue = false;
 };

@@ -4,9 +4,11 @@
 #include "devices/base/ZelvaronUSBDevice.h"
 #include "panels/DeviceOptionUI.h"
 #include "panels/DeviceProfileUI.h"
+#include "platform/dui/EditUI.h"
 #include "platform/dui/PaintManagerUI.h"
 // Last: it brings Xlib, whose macros (Status, True, ...) the project's own names would meet.
 #include "tests/e2e/EndToEndFixture.h"
+#include <X11/keysym.h>
 
 namespace e2etest {
 
@@ -19,6 +21,17 @@ protected:
             return;
         ASSERT_NO_FATAL_FAILURE(WaitUntilStarted());
         pm = window->GetPaintManager();
+    }
+    // Every device has run its connect sequence (its profile read, its page set from it), which
+    // a page shown before would meet halfway.
+    void WaitUntilConnected()
+    {
+        ASSERT_TRUE(PumpUntil([&] {
+            for (CDeviceOptionUI* option : ShownOptions())
+                if (option->GetDevice()->GetProfilePath().IsEmpty())
+                    return false;
+            return true;
+        })) << "every device read its profile";
     }
     // The device's page, chosen with a click on its entry in the device selector.
     void ShowDevice(CZelvaronUSBDevice* device)
@@ -36,6 +49,43 @@ protected:
             << win::WideToUtf8(tab);
     }
 
+    // The edit clicked, its text selected with Ctrl+A and replaced by the text (digits and small
+    // letters) typed key by key, each key once the program has read the one before; the scenario
+    // waits for what the edit makes of it.
+    void TypeInto(CEditUI* edit, const std::string& text)
+    {
+        ASSERT_NE(edit, nullptr);
+        Click(edit);
+        ASSERT_TRUE(PumpUntil([&] { return edit->IsFocused(); })) << win::WideToUtf8(edit->GetName().GetData());
+        SDL_DelEventWatch(&CountKeyRelease, this);
+        SDL_AddEventWatch(&CountKeyRelease, this);
+        const auto type = [&](KeySym key, bool withControl) {
+            const int read = keyReleasesRead;
+            if (withControl)
+                XTestFakeKeyEvent(input, XKeysymToKeycode(input, XK_Control_L), True, 0);
+            XTestFakeKeyEvent(input, XKeysymToKeycode(input, key), True, 0);
+            XTestFakeKeyEvent(input, XKeysymToKeycode(input, key), False, 0);
+            if (withControl)
+                XTestFakeKeyEvent(input, XKeysymToKeycode(input, XK_Control_L), False, 0);
+            XFlush(input);
+            EXPECT_TRUE(PumpUntil([&] { return keyReleasesRead > read + (withControl ? 1 : 0); })) << "the key reached the program";
+        };
+        type(XK_a, true);
+        ASSERT_TRUE(PumpUntil([&] { return edit->IsAllSelected() || edit->GetText().IsEmpty(); }));
+        for (char ch : text)
+            type(static_cast<KeySym>(static_cast<unsigned char>(ch)), false);
+        if (text.empty())
+            type(XK_BackSpace, false);
+        SDL_DelEventWatch(&CountKeyRelease, this);
+    }
+    static int CountKeyRelease(void* self, SDL_Event* event)
+    {
+        if (event->type == SDL_KEYUP)
+            ++static_cast<DevicePageFixture*>(self)->keyReleasesRead;
+        return 1;
+    }
+
+    int keyReleasesRead = 0;
     CPaintManagerUI* pm = nullptr;
 };
 

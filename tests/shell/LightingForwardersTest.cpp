@@ -133,7 +133,7 @@ TEST_F(LightingTest, ColourEditsAreClampedAndShownAndClearTheSevenColours)
     }
 }
 
-TEST_F(LightingTest, APresetColourKeepsTheCommonLightAPaletteColourLeavesIt)
+TEST_F(LightingTest, APresetOrAPaletteColourTakesTheDeviceOutOfTheCommonLight)
 {
     OpenWithDevices();
     CZelvaronUSBDevice* device = MakeCurrent(kKindMouse);
@@ -145,9 +145,10 @@ TEST_F(LightingTest, APresetColourKeepsTheCommonLightAPaletteColourLeavesIt)
     EXPECT_EQ(record.Red, static_cast<uint8_t>(preset >> 16));
     EXPECT_EQ(record.Green, static_cast<uint8_t>(preset >> 8));
     EXPECT_EQ(record.Blue, static_cast<uint8_t>(preset));
-    EXPECT_EQ(device->CommandChannel().GetLightSync(), 1);
+    EXPECT_EQ(device->CommandChannel().GetLightSync(), 0) << "the device shows the colour picked";
     EXPECT_EQ(panel.GetPaletteColor() & 0xFFFFFFu, preset & 0xFFFFFFu);
 
+    device->CommandChannel().SetLightSync(1);
     NotifyFrom(L"colorchanged", PanelControl(device, L"deng_Color_Pallet"));
     EXPECT_EQ(device->CommandChannel().GetLightSync(), 0);
 }

@@ -122,8 +122,8 @@ TEST_F(ProfileCommands, RenameTellsWhyANameIsRefusedAndRestoresTheEdit)
         {L"", L"message_text_5_1"},
         {L"My Profile", L"message_text_34"},
         {L"a#b", L"message_text_34"},
-        {L"12345678901234567", L"message_text_32"},
-        {L"键盘键盘键盘键盘键", L"message_text_32"},
+        {L"12345678901234567", L"message_text_32_1"},
+        {L"键盘键盘键盘键盘键", L"message_text_32_1"},
         {L"PROFILE2", L"message_text_5"},
         {L"键盘键盘键盘键盘", nullptr},
         {L"Profile1", nullptr},
@@ -160,8 +160,8 @@ TEST_F(ProfileCommands, ImportChecksTheFileAndItsNameBeforeTheBarTakesIt)
         const wchar_t* told;
     };
     const Case cases[] = {
-        {write("VeryLongProfileName1.json"), L"message_text_32"},
-        {win::Utf8ToWide(Outside("broken.json")), L"message_text_32"},
+        {write("VeryLongProfileName1.json"), L"message_text_32_1"},
+        {win::Utf8ToWide(Outside("broken.json")), L"message_text_32_2"},
         {write("two words.json"), L"message_text_34"},
         {write("profile2.json"), nullptr},
     };

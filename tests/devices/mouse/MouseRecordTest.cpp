@@ -83,7 +83,7 @@ TEST_F(MouseRecord, ConnectionReadsTheTablesAndTheRecord) {
         auto* edit = static_cast<CEditUI*>(Find((L"DPI_edit_" + std::to_wstring(i)).c_str()));
         EXPECT_EQ(slider->GetMinValue(), 0);
         EXPECT_EQ(slider->GetMaxValue(), 128);
-        EXPECT_EQ(edit->GetMaxValue(), 12800);
+        EXPECT_EQ(edit->GetMaxValue(), 20900) << "the number the slider shows at the highest code";
     }
     // The factory record: brightness 4, speed byte 2 (level 2), red, report rate 3, stage 1.
     const std::array<uint8_t, 23>& state = mouse->GetLightState().bytes;

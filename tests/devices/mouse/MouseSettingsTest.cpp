@@ -95,9 +95,15 @@ TEST_F(MouseSettings, SystemSettingsStayInTheProfile) {
     static_cast<CSliderUI*>(Find(L"pointer_speed_slider"))->SetValue(9);
     EXPECT_EQ(mouse->GetPointerSpeed(), 9);
     EXPECT_EQ(mouse->GetDoubleClickSpeedMax(), 900);
-    EXPECT_FALSE(mouse->IsPointerPrecision());
+    EXPECT_TRUE(mouse->IsPointerPrecision()) << "the default profile's pointer precision, shown at connect";
     mouse->RefreshUI();
     EXPECT_TRUE(Option(L"polling_rate_option_", 2)->IsSelected());
+    // The page shows what the profile holds, not the controls' lowest values.
+    EXPECT_EQ(mouse->GetPointerSpeed(), 12);
+    EXPECT_EQ(mouse->GetScrollSpeed(), 5);
+    EXPECT_TRUE(mouse->IsScrollPage());
+    EXPECT_EQ(mouse->GetDoubleClickSpeed(), 530);
+    EXPECT_TRUE(mouse->IsPointerPrecision());
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
 #include <string>
+#include <utility>
 
 #include "platform/dui/ColorPaletteUI.h"
 #include "platform/dui/ComboUI.h"
@@ -10,10 +11,12 @@
 #include "platform/dui/RichEditUI.h"
 #include "platform/dui/ListUI.h"
 #include "platform/dui/OptionUI.h"
+#include "platform/dui/ProgressUI.h"
 #include "platform/dui/SliderUI.h"
 #include "platform/dui/TabLayoutUI.h"
 #include "platform/dui/VerticalLayoutUI.h"
 #include "platform/win/Messages.h"
+#include "platform/win/Utf8.h"
 #include "tests/platform/dui/DuiFixture.h"
 
 namespace {
@@ -239,6 +242,18 @@ INSTANTIATE_TEST_SUITE_P(Limits, EditLimitsTest,
                                            EditCase{"NoLimits", L"abc", 255, false, 0, L"abc"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A rule on the whole text (here: at most four bytes of UTF-8) refuses what would break it,
+// typed or pasted, and takes what keeps it.
+TEST_F(ControlsTest, EditTextLimitRefusesWhatWouldBreakIt) {
+    auto* edit = Add(new CEditUI, L"edit");
+    edit->SetTextLimit([](const CDuiString& text) { return win::WideToUtf8(text.str()).size() <= 4; });
+    for (wchar_t ch : std::wstring(L"ab\u00e9cd")) {
+        TEventUI e = Event(UIEVENT_CHAR, {}, 0, ch);
+        edit->Event(e);
+    }
+    EXPECT_EQ(edit->GetText(), L"ab\u00e9") << "the two bytes of the accent fit, nothing after them";
+}
+
 // Ctrl+A (character 1) selects the whole text; what comes next takes its place or leaves it.
 TEST_F(ControlsTest, EditCtrlASelectsAllAndTheNextKeyReplacesOrKeepsIt) {
     constexpr wchar_t kSelectAll = 0x01, kPaste = 0x16;
@@ -361,6 +376,22 @@ TEST_F(ControlsTest, SliderDragSendsMovesThenTheChangeAndCodeSendsNothing) {
     slider->Event(wheel);
     EXPECT_EQ(slider->GetValue(), 99);
     EXPECT_EQ(recorder.Events(), (std::vector<std::wstring>{L"valuechanged:slider"}));
+}
+
+// With "emptyvalue" the value is the part left empty: the fill covers the rest from the start.
+TEST_F(ControlsTest, ProgressWithAnEmptyValueFillsWhatIsLeft) {
+    struct Shown : CProgressUI {
+        using CProgressUI::FilledRect;
+    };
+    auto* progress = Add(new Shown, L"progress");
+    progress->SetAttribute(L"emptyvalue", L"true");
+    progress->SetPos(RECT{10, 0, 210, 10});
+    for (const auto& [value, filled] : {std::pair{0, 200}, std::pair{25, 150}, std::pair{100, 0}}) {
+        progress->SetValue(value);
+        const RECT rc = progress->FilledRect();
+        EXPECT_EQ(rc.left, 10) << value;
+        EXPECT_EQ(rc.right - rc.left, filled) << value;
+    }
 }
 
 TEST_F(ControlsTest, ProgressValuesStayInRange) {
