@@ -60,6 +60,9 @@ constexpr FunctionTab kTabs[] = {{L"deng_Op_tab", "lighting"},   {L"key_Op_tab",
                                  {L"cursor_Op_tab", "pointer"},  {L"6533_voice_Op_tab", "sound"},
                                  {L"magic_Op_tab", "magic"},     {L"Virtual7.1_Op_tab", "surround"}};
 
+// What a page's light preview takes to show its device's first frames once the page is chosen.
+constexpr milliseconds kFirstFrames{300};
+
 constexpr UINT_PTR kModalTimer = 0x6A11;
 // Timer ticks a modal window has to fill itself before it is drawn, and to go once closed.
 constexpr int kSettleTicks = 5;
@@ -86,8 +89,11 @@ public:
         rig_.SetUp();
         InstallMsgWnd();
         dui::SetScreenSize(scale_.screen);
+        rig_.lockstep = true;
         rig_.OpenWithAllDevices();
         const bool opened = rig_.window != nullptr && rig_.Visible();
+        // The light preview repaints while the window is active, as when the user works in it.
+        if (opened) ::SendMessage(Main(), WM_ACTIVATE, WA_ACTIVE, 0);
         if (!opened) {
             error_ = "the main window did not open with the four devices";
         } else if (const int dpi = rig_.window->GetPaintManager()->GetDPIObj()->GetDPI(); dpi * 100 != scale_.percent * 96) {
@@ -102,6 +108,7 @@ public:
             ShootDevicePages();
             ShootSecondaryWindows();
         }
+        if (error_.empty() && rig_.unsettled) error_ = "a worker thread never waited for the clock: the pictures may not repeat";
         rig_.TearDown();
         dui::SetMsgBox(nullptr);
         return error_.empty();
@@ -133,6 +140,7 @@ private:
             CZelvaronUSBDevice* device = devices.front();
             CPaintManagerUI& manager = *rig_.window->GetPaintManager();
             Click(manager.FindSubControlByName(device->GetOptionItem(), L"device_select"));
+            rig_.PumpFor(kFirstFrames);
             bool anyTab = false;
             for (const FunctionTab& tab : kTabs) {
                 auto* option = dynamic_cast<COptionUI*>(
