@@ -21,6 +21,22 @@ double Contrast(DWORD a, DWORD b) {
     return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
 }
 
+// The colour moved toward black or white, whichever it is nearer, until it reads at the contrast
+// every text needs on `under`; black and white both reach it on any colour one of them does not.
+DWORD Readable(DWORD colour, DWORD under) {
+    constexpr double kReadable = 4.5;
+    const DWORD extreme = Luminance(colour) < Luminance(under) ? 0xFF000000 : 0xFFFFFFFF;
+    DWORD shown = colour;
+    for (int step = 1; step <= 16 && Contrast(shown, under) < kReadable; ++step) {
+        auto mix = [&](int shift) {
+            const int from = (colour >> shift) & 0xFF, to = (extreme >> shift) & 0xFF;
+            return static_cast<DWORD>(from + (to - from) * step / 16) << shift;
+        };
+        shown = 0xFF000000 | mix(16) | mix(8) | mix(0);
+    }
+    return shown;
+}
+
 // The light word packs red | blue << 8 | green << 16; strength fades it over the dark cap.
 DWORD LitColour(DWORD word, int strength, DWORD cap) {
     const int s = std::clamp(strength, 0, 255);
@@ -101,7 +117,8 @@ bool CDeviceKeyButtonUI::PaintLayer(HDC hDC, bool applies, const CDuiString& ima
     return true;
 }
 
-// The legend in whichever of the two text colours reads better on the colour the light gives the key.
+// The legend in whichever of the two text colours reads better on the colour the light gives the key,
+// made readable where neither is (a saturated red or blue between them).
 void CDeviceKeyButtonUI::PaintText(HDC hDC) {
     if (!m_bLightShown || m_sLightImage.IsEmpty() || m_dwLitTextColor == 0) {
         CButtonUI::PaintText(hDC);
@@ -109,7 +126,8 @@ void CDeviceKeyButtonUI::PaintText(HDC hDC) {
     }
     const DWORD under = LitColour(m_dwLightColor, m_nLightStrength, m_dwCapColor);
     const DWORD light = m_dwTextColor;
-    DrawLabelText(hDC, GetAdjustColor(Contrast(light, under) >= Contrast(m_dwLitTextColor, under) ? light : m_dwLitTextColor));
+    const DWORD better = Contrast(light, under) >= Contrast(m_dwLitTextColor, under) ? light : m_dwLitTextColor;
+    DrawLabelText(hDC, GetAdjustColor(Readable(better, under)));
 }
 
 void CDeviceKeyButtonUI::SetPanelSelected(int selected) { Change(m_nPanelSelected, selected); }

@@ -1,5 +1,7 @@
 #include "sim/KeyboardFirmware.h"
 
+#include <iterator>
+
 #include "sim/ReportDescriptors.h"
 #include "sim/WirelessModel.h"
 
@@ -44,6 +46,11 @@ constexpr uint8_t kFactoryKeys[KeyboardFirmware::kPositions][3] = {
     {0x20, 0x00, 0x32}, {0x20, 0x80, 0x00},
 };
 
+// The light of the factory's first profile, from byte 1 of its record: the wave (mode code 1) at
+// full brightness (4), speed level 2, in many colours from red. Byte 0 of the memory selects the
+// profile and stays 0.
+constexpr uint8_t kFactoryLight[] = {1, 4, 2, 0, 1, 0xFF, 0x00, 0x00};
+
 constexpr uint16_t kVersion = 0x0100;
 
 FirmwareConfig KeyboardConfig() {
@@ -71,6 +78,7 @@ KeyboardFirmware::KeyboardFirmware(hid::VirtualBus& bus) : DeviceFirmware(Keyboa
     }
     SetMemory(Region::KeyTable, 0, table);
     SetMemory(Region::KeyPositions, 0, positions);
+    SetMemory(Region::ProfileMemory, 1, {std::begin(kFactoryLight), std::end(kFactoryLight)});
     SetMemory(Region::PowerStatus, 0, {80, 2, 0, 0, 3, 0});
 }
 

@@ -6,6 +6,7 @@
 #include <ctime>
 #include <set>
 #include <span>
+#include <thread>
 #include <vector>
 
 #include "platform/win/WaitLock.h"
@@ -176,6 +177,33 @@ std::chrono::nanoseconds Now() { return CurrentClock().Monotonic(); }
 bool WaitForCondition(const std::function<bool()>& ready, std::optional<std::chrono::nanoseconds> deadline) {
     auto lock = detail::LockWaits();
     return detail::WaitLocked(lock, ready, deadline);
+}
+
+bool SettleOtherThreads(std::chrono::nanoseconds patience) {
+    const auto giveUp = std::chrono::steady_clock::now() + patience;
+    {
+        // The caller counts from now on, as after a wait: auto-advance must not jump while it runs.
+        auto lock = detail::LockWaits();
+        if (!thisThread.counted) {
+            thisThread.counted = true;
+            ++State().liveThreads;
+        }
+    }
+    for (;;) {
+        {
+            auto lock = detail::LockWaits();
+            const WaitState& state = State();
+            const size_t others = state.liveThreads - 1;
+            const auto now = CurrentClock().Monotonic();
+            const bool anyCanGoOn = std::any_of(state.waiters.begin(), state.waiters.end(), [&](const Waiter* waiter) {
+                return waiter->kicked || (waiter->deadline && *waiter->deadline <= now) || (*waiter->ready)();
+            });
+            if (state.waiters.size() == others && !anyCanGoOn) return true;
+        }
+        if (std::chrono::steady_clock::now() > giveUp) return false;
+        // A pause, not a yield: a thread on its way into a wait needs the lock this loop takes.
+        std::this_thread::sleep_for(std::chrono::microseconds(50));
+    }
 }
 
 void WakeWaiters() {

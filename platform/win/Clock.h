@@ -82,6 +82,12 @@ std::chrono::nanoseconds Now();
 // state under the caller's own lock or from atomics, never blocks, and never calls WakeWaiters.
 bool WaitForCondition(const std::function<bool()>& ready, std::optional<std::chrono::nanoseconds> deadline);
 
+// Blocks, in real time, until every other thread that waits with the clock is waiting and none of
+// them can go on (the moment auto-advance waits for); false once `patience` of real time has passed
+// first. A caller that moves a fake clock by hand calls it after each step, so that the workers
+// have done all that step let them do before it goes on, and a run repeats exactly.
+bool SettleOtherThreads(std::chrono::nanoseconds patience);
+
 // Wakes every wait so it evaluates its condition again. Call it after changing what a condition
 // reads, with none of the locks that condition takes held.
 void WakeWaiters();

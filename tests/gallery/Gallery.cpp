@@ -5,7 +5,10 @@
 #include <vector>
 
 #include "devicelink/WindowMessages.h"
+#include "panels/DeviceKeyButtonUI.h"
 #include "panels/DeviceProfileUI.h"
+#include "panels/KeySetControlUI.h"
+#include "platform/dui/ComboUI.h"
 #include "platform/dui/DPI.h"
 #include "platform/dui/MsgBox.h"
 #include "platform/dui/OptionUI.h"
@@ -60,6 +63,15 @@ constexpr FunctionTab kTabs[] = {{L"deng_Op_tab", "lighting"},   {L"key_Op_tab",
                                  {L"cursor_Op_tab", "pointer"},  {L"6533_voice_Op_tab", "sound"},
                                  {L"magic_Op_tab", "magic"},     {L"Virtual7.1_Op_tab", "surround"}};
 
+// What a page's light preview takes to show its device's first frames once the page is chosen.
+constexpr milliseconds kFirstFrames{300};
+
+// The key the Keys tabs' pictures show changed (F2 on the keyboard, button 3 on the mouse); the
+// one after it is shown chosen.
+constexpr int kSelectedKey = 2;
+// The media function it is given: the row of "Play/Pause".
+constexpr int kSelectedMedia = 2;
+
 constexpr UINT_PTR kModalTimer = 0x6A11;
 // Timer ticks a modal window has to fill itself before it is drawn, and to go once closed.
 constexpr int kSettleTicks = 5;
@@ -86,8 +98,11 @@ public:
         rig_.SetUp();
         InstallMsgWnd();
         dui::SetScreenSize(scale_.screen);
+        rig_.lockstep = true;
         rig_.OpenWithAllDevices();
         const bool opened = rig_.window != nullptr && rig_.Visible();
+        // The light preview repaints while the window is active, as when the user works in it.
+        if (opened) ::SendMessage(Main(), WM_ACTIVATE, WA_ACTIVE, 0);
         if (!opened) {
             error_ = "the main window did not open with the four devices";
         } else if (const int dpi = rig_.window->GetPaintManager()->GetDPIObj()->GetDPI(); dpi * 100 != scale_.percent * 96) {
@@ -102,6 +117,7 @@ public:
             ShootDevicePages();
             ShootSecondaryWindows();
         }
+        if (error_.empty() && rig_.unsettled) error_ = "a worker thread never waited for the clock: the pictures may not repeat";
         rig_.TearDown();
         dui::SetMsgBox(nullptr);
         return error_.empty();
@@ -133,6 +149,7 @@ private:
             CZelvaronUSBDevice* device = devices.front();
             CPaintManagerUI& manager = *rig_.window->GetPaintManager();
             Click(manager.FindSubControlByName(device->GetOptionItem(), L"device_select"));
+            rig_.PumpFor(kFirstFrames);
             bool anyTab = false;
             for (const FunctionTab& tab : kTabs) {
                 auto* option = dynamic_cast<COptionUI*>(
@@ -141,9 +158,41 @@ private:
                 anyTab = true;
                 Click(option);
                 Shoot("main", std::string(kind.name) + "-" + tab.page, manager);
+                if (std::string(tab.page) == "keys") ShootSelectedKey(*device, std::string(kind.name) + "-keys-selected");
             }
             if (!anyTab) Shoot("main", std::string(kind.name) + "-page", manager);
         }
+    }
+
+    // A key given a new function, not yet written, and the key after it chosen: the changed mark and
+    // the selection on the picture, and the function editor open. Cancelled after, as the pending
+    // change holds the device selector.
+    void ShootSelectedKey(CZelvaronUSBDevice& device, const std::string& page) {
+        CKeySetControlUI* editor = device.GetKeySetPanel();
+        CDeviceKeyButtonUI* key = device.GetKeyButton(kSelectedKey);
+        if (editor == nullptr || key == nullptr) {
+            error_ = page + ": no key editor or no key " + std::to_string(kSelectedKey);
+            return;
+        }
+        CPaintManagerUI& manager = *rig_.window->GetPaintManager();
+        rig_.NotifyAndHandle(DUI_MSGTYPE_CLICK, key);
+        auto* functions = dynamic_cast<CComboUI*>(manager.FindSubControlByName(editor, L"keyset_function_combo"));
+        if (functions != nullptr && device.GetSelectedKey() == kSelectedKey) {
+            functions->SelectItem(editor->FindFunctionRow(CKeySetControlUI::kFunctionMedia), false, false);
+            rig_.NotifyAndHandle(DUI_MSGTYPE_ITEMSELECT, functions);
+            if (auto* media = dynamic_cast<CComboUI*>(manager.FindSubControlByName(editor, L"keyset_media_combo"))) {
+                media->SelectItem(kSelectedMedia, false, false);
+                rig_.NotifyAndHandle(DUI_MSGTYPE_ITEMSELECT, media);
+            }
+        }
+        // The next key chosen after it: the changed key keeps its mark beside the selected one.
+        if (CDeviceKeyButtonUI* next = device.GetKeyButton(kSelectedKey + 1)) rig_.NotifyAndHandle(DUI_MSGTYPE_CLICK, next);
+        rig_.PumpFor(milliseconds(20));
+        Shoot("main", page, manager);
+        CButtonUI cancel;
+        cancel.SetName(L"key_butt_keycancel");
+        rig_.NotifyAndHandle(DUI_MSGTYPE_CLICK, &cancel);
+        rig_.PumpFor(milliseconds(20));
     }
 
     // Runs the opener, which returns once its modal window has closed; meanwhile a timer of the

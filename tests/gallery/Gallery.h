@@ -3,7 +3,10 @@
 // Every function tab of every device page of the main window, every secondary window (settings,
 // about, colour picker, skin picker, music styles) and a message box, in English and Chinese at
 // 100 % and 150 %. The windows are the real ones, opened and switched through the notifications
-// and openers a click reaches; the pictures are drawn by the SDL drawing backend.
+// and openers a click reaches; the pictures are drawn by the SDL drawing backend. The window is
+// active, so the device pictures show their light preview, and each page is drawn after its
+// light's first frames. The fake clock moves in lockstep with the program's threads: two runs
+// give the same bytes.
 #include <functional>
 #include <string>
 

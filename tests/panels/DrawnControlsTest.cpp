@@ -400,6 +400,31 @@ TEST_F(DrawnKey, TheLegendTakesTheTextColourThatReadsOnTheLight) {
     EXPECT_GT(LegendRange(shot).second, 200u) << "the dark cap keeps the light legend";
 }
 
+// On a saturated red or blue neither text colour reads; the legend is drawn darker or lighter
+// until it does.
+TEST_F(DrawnKey, OnASaturatedLightTheLegendStillReads) {
+    const auto luminance = [](uint32_t argb) {
+        const auto channel = [](uint32_t c) {
+            const double v = c / 255.0;
+            return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * channel(sdl::Red(argb)) + 0.7152 * channel(sdl::Green(argb)) + 0.0722 * channel(sdl::Blue(argb));
+    };
+    auto* key = Show(Key(new CDeviceKeyButtonUI()), 40, 40);
+    for (const DWORD light : {0x000000FFu, 0x00FF7200u, 0x0000FF00u, 0x00002000u}) {  // red, #0072FF, green, dark green
+        key->SetLight(light, 255, true);
+        const sdl::Surface shot = Shot();
+        const uint32_t under = shot.Pixel(2, 2);
+        double best = 1;
+        for (int y = 10; y < 30; ++y)
+            for (int x = 10; x < 30; ++x) {
+                const double a = luminance(shot.Pixel(x, y)), b = luminance(under);
+                best = std::max(best, (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05));
+            }
+        EXPECT_GE(best, 4.5) << std::hex << "legend on " << under;
+    }
+}
+
 TEST_F(DrawnKey, AHoveredKeyIsLighterEvenWhileLit) {
     auto* key = Show(Key(new CDeviceKeyButtonUI()), 40, 40);
     key->SetLight(0x000000FF, 255, true);  // red

@@ -161,8 +161,7 @@ public:
         while (!condition()) {
             if (std::chrono::steady_clock::now() > deadline)
                 return false;
-            clocks.clock.Advance(std::chrono::milliseconds(1));
-            win::PumpPendingMessages();
+            Step();
             std::this_thread::yield();
         }
         return true;
@@ -186,10 +185,23 @@ public:
     // Handles messages while the fake clock moves on by the time given.
     void PumpFor(std::chrono::milliseconds time)
     {
-        for (auto i = std::chrono::milliseconds(0); i < time; ++i) {
-            clocks.clock.Advance(std::chrono::milliseconds(1));
+        for (auto i = std::chrono::milliseconds(0); i < time; ++i)
+            Step();
+    }
+    // Moves the fake clock on a millisecond and handles what came. In lockstep the worker threads
+    // first do all the step lets them do, and whatever the handling wakes is handled in the same
+    // step: every run then goes the same way (unsettled tells of a worker that never settled).
+    void Step()
+    {
+        clocks.clock.Advance(std::chrono::milliseconds(1));
+        if (!lockstep) {
             win::PumpPendingMessages();
+            return;
         }
+        do {
+            if (!win::SettleOtherThreads(std::chrono::seconds(10)))
+                unsettled = true;
+        } while (win::PumpPendingMessages() > 0);
     }
 
     // The mice and keyboards whose models report power: the ones whose queries pause and resume.
@@ -223,6 +235,8 @@ public:
     std::shared_ptr<sim::MousePadFirmware> pad;
     std::shared_ptr<sim::HeadsetFirmware> headset;
     std::unique_ptr<CMainWnd> window;
+    bool lockstep = false;
+    bool unsettled = false;
 };
 
 }  // namespace shelltest

@@ -1,6 +1,7 @@
 #include "platform/win/Clock.h"
 
 #include <atomic>
+#include <thread>
 #include <gtest/gtest.h>
 
 #include "platform/win/Sync.h"
@@ -72,6 +73,55 @@ TEST(ManualClock, AdvancingFromAnotherThreadEndsAWait) {
     EXPECT_EQ(win::Now(), 100ms);
     WaitForSingleObject(worker, INFINITE);
     CloseHandle(worker);
+}
+
+// A worker that counts one turn per wait; stopped and joined on destruction.
+struct TurningWorker {
+    TurningWorker()
+        : stop(CreateEvent(nullptr, TRUE, FALSE, nullptr)), thread(win::StartThread([this] {
+              while (WaitForSingleObject(stop, 16) == WAIT_TIMEOUT) ++turns;
+          })) {}
+    ~TurningWorker() {
+        SetEvent(stop);
+        WaitForSingleObject(thread, INFINITE);
+        CloseHandle(thread);
+        CloseHandle(stop);
+    }
+    std::atomic<int> turns{0};
+    HANDLE stop;
+    HANDLE thread;
+};
+
+TEST(SettleOtherThreads, AfterEachStepTheWorkersHaveDoneWhatItLetThemDo) {
+    wintest::InstalledFakeClock fake;
+    TurningWorker worker;
+    ASSERT_TRUE(win::SettleOtherThreads(10s));
+    for (int step = 1; step <= 20; ++step) {
+        fake.clock.Advance(16ms);
+        ASSERT_TRUE(win::SettleOtherThreads(10s));
+        EXPECT_EQ(worker.turns, step);
+    }
+}
+
+TEST(SettleOtherThreads, AutoAdvanceDoesNotJumpWhileTheCallerSettles) {
+    wintest::InstalledFakeClock fake(wintest::Mode::AutoAdvance);
+    // A thread of its own that has never waited with the clock, as a test's main thread may be.
+    std::atomic<bool> settled{false};
+    std::atomic<bool> done{false};
+    std::thread caller([&] {
+        // Nothing else runs yet; from here on the caller counts, as a thread that waited does.
+        settled = win::SettleOtherThreads(10s);
+        TurningWorker worker;
+        settled = settled && win::SettleOtherThreads(10s);
+        EXPECT_EQ(win::Now(), 0ns) << "the worker's wait jumped the clock while the caller ran";
+        EXPECT_EQ(worker.turns, 0);
+        done = true;
+        win::WakeWaiters();
+    });
+    // Waiting with the clock, so that this thread is among those the caller sees settled.
+    win::WaitForCondition([&] { return done.load(); }, std::nullopt);
+    caller.join();
+    EXPECT_TRUE(settled);
 }
 
 }  // namespace
