@@ -76,13 +76,14 @@ void CProgressUI::SetAttribute(LPCTSTR pstrName, LPCTSTR pstrValue) {
 }
 
 RECT CProgressUI::FilledRect() const {
-    RECT rc = m_rcItem;
+    const RECT bar = BarRect();
+    RECT rc = bar;
     const int range = m_nMax - m_nMin;
     if (range <= 0) return rc;
     if (m_bHorizontal) {
-        rc.right = rc.left + (m_nValue - m_nMin) * (m_rcItem.right - m_rcItem.left) / range;
+        rc.right = rc.left + (m_nValue - m_nMin) * (bar.right - bar.left) / range;
     } else {
-        rc.top = rc.bottom - (m_nValue - m_nMin) * (m_rcItem.bottom - m_rcItem.top) / range;
+        rc.top = rc.bottom - (m_nValue - m_nMin) * (bar.bottom - bar.top) / range;
     }
     return rc;
 }
@@ -90,7 +91,7 @@ RECT CProgressUI::FilledRect() const {
 void CProgressUI::PaintStatusImage(HDC hDC) { PaintTrack(hDC, 0); }
 
 RECT CProgressUI::TrackBand() const {
-    const RECT& rc = m_rcItem;
+    const RECT rc = BarRect();
     const int cross = m_bHorizontal ? rc.bottom - rc.top : rc.right - rc.left;
     const int thickness = m_nTrackSize > 0 ? std::min(Scale(m_nTrackSize), cross) : cross;
     const int before = (cross - thickness) / 2;
