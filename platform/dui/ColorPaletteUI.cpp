@@ -73,21 +73,35 @@ void CColorPaletteUI::SetBarHeight(int iHeight) {
 namespace {
 // Between the field and the bar, in unscaled pixels.
 constexpr int kBarGap = 4;
+// A marker's radius: the field and the bar keep this far in from the control's edges, and from
+// each other, so that a marker at either end shows whole.
+constexpr int kMarkerRadius = 7;
 }  // namespace
 
+// The bar sits in a band at the bottom as tall as its marker at least, centred in it.
+int CColorPaletteUI::BarBand() const {
+    return m_nBarHeight > 0 ? std::max(Scale(m_nBarHeight), 2 * Scale(kMarkerRadius) + 2) : 0;
+}
+
 RECT CColorPaletteUI::PaletteRect() const {
-    const int gap = m_nBarHeight > 0 ? Scale(kBarGap) : 0;
-    const LONG bottom = std::max(m_rcItem.top, m_rcItem.bottom - Scale(m_nBarHeight) - gap);
-    return RECT{m_rcItem.left, m_rcItem.top, m_rcItem.right, bottom};
+    const int edge = Scale(kMarkerRadius);
+    const int gap = m_nBarHeight > 0 ? Scale(kBarGap) + edge : edge;
+    const LONG top = std::min(m_rcItem.bottom, m_rcItem.top + edge);
+    const LONG bottom = std::max(top, m_rcItem.bottom - BarBand() - gap);
+    return RECT{m_rcItem.left + edge, top, std::max(m_rcItem.left + edge, m_rcItem.right - edge), bottom};
 }
 
 RECT CColorPaletteUI::BarRect() const {
-    return RECT{m_rcItem.left, m_rcItem.bottom - Scale(m_nBarHeight), m_rcItem.right, m_rcItem.bottom};
+    const int edge = Scale(kMarkerRadius);
+    const int height = Scale(m_nBarHeight);
+    const LONG bottom = m_rcItem.bottom - (BarBand() - height) / 2;
+    return RECT{m_rcItem.left + edge, bottom - height, std::max(m_rcItem.left + edge, m_rcItem.right - edge), bottom};
 }
 
 void CColorPaletteUI::PickAt(POINT pt) {
-    const int width = std::max(1, GetWidth() - 1);
-    const int x = std::clamp(static_cast<int>(pt.x - m_rcItem.left), 0, width);
+    const RECT area = m_bInBar ? BarRect() : PaletteRect();
+    const int width = std::max(1, static_cast<int>(area.right - area.left) - 1);
+    const int x = std::clamp(static_cast<int>(pt.x - area.left), 0, width);
     if (m_bInBar) {
         m_nBrightness = x * 100 / width;
     } else {
@@ -175,7 +189,7 @@ void CColorPaletteUI::PaintField(HDC hDC, const RECT& field) {
 void CColorPaletteUI::PaintBar(HDC hDC, const RECT& bar) {
     const int width = bar.right - bar.left;
     const int height = bar.bottom - bar.top;
-    const int across = std::max(1, GetWidth() - 1);
+    const int across = std::max(1, width - 1);
     m_bar.resize(static_cast<size_t>(width) * static_cast<size_t>(height));
     for (int x = 0; x < width; ++x) {
         const DWORD colour = HsbToArgb(m_nHue, m_nSaturation, std::min(x, across) * 100 / across);

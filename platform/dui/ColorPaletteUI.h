@@ -25,6 +25,7 @@ public:
 private:
     RECT PaletteRect() const;
     RECT BarRect() const;
+    int BarBand() const;
     void PaintField(HDC hDC, const RECT& field);
     void PaintBar(HDC hDC, const RECT& bar);
     // A ring around a point: dark outside, light inside, so it shows on any colour.

@@ -1,6 +1,8 @@
 #include "platform/dui/ListUI.h"
 
 #include "platform/dui/AttributeParser.h"
+#include "platform/dui/RenderEngine.h"
+#include "platform/dui/ResourceManager.h"
 #include "platform/win/Messages.h"
 
 CListUI::CListUI() : m_owner(*this, *this) { m_bVScrollEnabled = true; }
@@ -114,5 +116,32 @@ void CListUI::DoEvent(TEventUI& event) {
 }
 
 void CListUI::SetAttribute(LPCTSTR pstrName, LPCTSTR pstrValue) {
-    if (!m_owner.SetAttribute(CDuiString(pstrName), pstrValue)) CVerticalLayoutUI::SetAttribute(pstrName, pstrValue);
+    const CDuiString name(pstrName);
+    if (name == L"emptytext") {
+        m_sEmptyText = pstrValue;
+        Invalidate();
+    } else if (name == L"emptytextcolor") {
+        m_dwEmptyTextColor = dui::ParseColor(pstrValue);
+        Invalidate();
+    } else if (!m_owner.SetAttribute(name, pstrValue)) {
+        CVerticalLayoutUI::SetAttribute(pstrName, pstrValue);
+    }
+}
+
+CDuiString CListUI::GetEmptyText() const {
+    if (m_sEmptyText.IsEmpty()) return CDuiString();
+    for (int i = 0; i < GetCount(); ++i)
+        if (GetItemAt(i)->IsVisible()) return CDuiString();
+    return CResourceManager::GetInstance()->GetText(m_sEmptyText);
+}
+
+void CListUI::PaintText(HDC hDC) {
+    CVerticalLayoutUI::PaintText(hDC);
+    const CDuiString text = GetEmptyText();
+    if (text.IsEmpty() || !hDC) return;
+    const RECT inset = GetInset();
+    const RECT rc{m_rcItem.left + inset.left + Scale(8), m_rcItem.top + inset.top, m_rcItem.right - inset.right - Scale(8),
+                  m_rcItem.bottom - inset.bottom};
+    CRenderEngine::DrawText(hDC, m_pManager, rc, text.GetData(), GetAdjustColor(m_dwEmptyTextColor), -1,
+                            DT_CENTER | DT_VCENTER | DT_WORDBREAK | DT_NOPREFIX);
 }

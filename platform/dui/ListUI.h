@@ -1,5 +1,6 @@
 #pragma once
-// A scrolling column of rows with one (or, when enabled, several) selected.
+// A scrolling column of rows with one (or, when enabled, several) selected. A list without a
+// shown row says what goes there: its "emptytext" (a text id), centred in "emptytextcolor".
 #include "platform/dui/ListOwner.h"
 #include "platform/dui/VerticalLayoutUI.h"
 
@@ -33,7 +34,12 @@ public:
 
     void DoEvent(TEventUI& event) override;
     void SetAttribute(LPCTSTR pstrName, LPCTSTR pstrValue) override;
+    void PaintText(HDC hDC) override;
+    // The text shown while no row is; empty when the list has rows to show or no empty text.
+    CDuiString GetEmptyText() const;
 
 protected:
     dui::ListOwner m_owner;
+    CDuiString m_sEmptyText;
+    DWORD m_dwEmptyTextColor = 0;
 };

@@ -85,13 +85,14 @@ void CProgressUI::SetAttribute(LPCTSTR pstrName, LPCTSTR pstrValue) {
 int CProgressUI::FilledAmount() const { return m_bEmptyValue ? m_nMax - m_nValue : m_nValue - m_nMin; }
 
 RECT CProgressUI::FilledRect() const {
-    RECT rc = m_rcItem;
+    const RECT bar = BarRect();
+    RECT rc = bar;
     const int range = m_nMax - m_nMin;
     if (range <= 0) return rc;
     if (m_bHorizontal) {
-        rc.right = rc.left + FilledAmount() * (m_rcItem.right - m_rcItem.left) / range;
+        rc.right = rc.left + FilledAmount() * (bar.right - bar.left) / range;
     } else {
-        rc.top = rc.bottom - FilledAmount() * (m_rcItem.bottom - m_rcItem.top) / range;
+        rc.top = rc.bottom - FilledAmount() * (bar.bottom - bar.top) / range;
     }
     return rc;
 }
@@ -99,7 +100,7 @@ RECT CProgressUI::FilledRect() const {
 void CProgressUI::PaintStatusImage(HDC hDC) { PaintTrack(hDC, 0); }
 
 RECT CProgressUI::TrackBand() const {
-    const RECT& rc = m_rcItem;
+    const RECT rc = BarRect();
     const int cross = m_bHorizontal ? rc.bottom - rc.top : rc.right - rc.left;
     const int thickness = m_nTrackSize > 0 ? std::min(Scale(m_nTrackSize), cross) : cross;
     const int before = (cross - thickness) / 2;

@@ -37,9 +37,11 @@ public:
 protected:
     // How much of the range shows filled, from the start.
     int FilledAmount() const;
-    // The filled part of the control for the current value.
+    // The part of the control the bar takes: all of it here; a slider keeps room for its value.
+    virtual RECT BarRect() const { return m_rcItem; }
+    // The filled part of the bar for the current value.
     RECT FilledRect() const;
-    // The band a track of the set size takes across the control, centred; all of it without one.
+    // The band a track of the set size takes across the bar, centred; all of it without one.
     RECT TrackBand() const;
     // The track, its ends `inset` pixels in from the control's along its axis, filled up to the
     // point of the current value.

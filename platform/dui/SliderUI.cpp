@@ -1,6 +1,8 @@
 #include "platform/dui/SliderUI.h"
 
 #include <algorithm>
+#include <string>
+#include <utility>
 
 #include "platform/dui/AttributeParser.h"
 #include "platform/dui/Geometry.h"
@@ -36,38 +38,59 @@ void CSliderUI::SetEnabled(bool bEnable) {
     if (!IsEnabled()) m_uButtonState = 0;
 }
 
+RECT CSliderUI::BarRect() const {
+    RECT bar = m_rcItem;
+    if (m_sValueFormat.IsEmpty()) return bar;
+    const int room = Scale(m_nValueSize);
+    if (m_bHorizontal) {
+        bar.right = std::max(bar.left, bar.right - room);
+    } else {
+        bar.top = std::min(bar.bottom, bar.top + room);
+    }
+    return bar;
+}
+
+RECT CSliderUI::ValueRect() const {
+    const RECT bar = BarRect();
+    return m_bHorizontal ? RECT{bar.right, m_rcItem.top, m_rcItem.right, m_rcItem.bottom}
+                         : RECT{m_rcItem.left, m_rcItem.top, m_rcItem.right, bar.top};
+}
+
 SIZE CSliderUI::ThumbSize() const {
     const SIZE thumb = m_pManager ? m_pManager->GetDPIObj()->Scale(m_szThumb) : m_szThumb;
-    // Never larger than the control, so that it shows whole at both ends.
-    return SIZE{std::min(thumb.cx, static_cast<LONG>(GetWidth())), std::min(thumb.cy, static_cast<LONG>(GetHeight()))};
+    const RECT bar = BarRect();
+    // Never larger than the bar, so that it shows whole at both ends.
+    return SIZE{std::min(thumb.cx, bar.right - bar.left), std::min(thumb.cy, bar.bottom - bar.top)};
 }
 
 RECT CSliderUI::GetThumbRect() const {
     const SIZE thumb = ThumbSize();
+    const RECT bar = BarRect();
     const int range = std::max(1, m_nMax - m_nMin);
     if (m_bHorizontal) {
-        const int track = GetWidth() - thumb.cx;
-        const int left = m_rcItem.left + (m_nValue - m_nMin) * track / range;
-        const int top = (m_rcItem.top + m_rcItem.bottom - thumb.cy) / 2;
+        const int track = bar.right - bar.left - thumb.cx;
+        const int left = bar.left + (m_nValue - m_nMin) * track / range;
+        const int top = (bar.top + bar.bottom - thumb.cy) / 2;
         return RECT{left, top, left + thumb.cx, top + thumb.cy};
     }
-    const int track = GetHeight() - thumb.cy;
-    const int top = m_rcItem.bottom - thumb.cy - (m_nValue - m_nMin) * track / range;
-    const int left = (m_rcItem.left + m_rcItem.right - thumb.cx) / 2;
+    const int track = bar.bottom - bar.top - thumb.cy;
+    const int top = bar.bottom - thumb.cy - (m_nValue - m_nMin) * track / range;
+    const int left = (bar.left + bar.right - thumb.cx) / 2;
     return RECT{left, top, left + thumb.cx, top + thumb.cy};
 }
 
 int CSliderUI::ValueAt(POINT pt) const {
     const SIZE thumb = ThumbSize();
+    const RECT bar = BarRect();
     const int range = m_nMax - m_nMin;
     int offset = 0;
     int track = 0;
     if (m_bHorizontal) {
-        track = GetWidth() - thumb.cx;
-        offset = pt.x - m_rcItem.left - thumb.cx / 2;
+        track = bar.right - bar.left - thumb.cx;
+        offset = pt.x - bar.left - thumb.cx / 2;
     } else {
-        track = GetHeight() - thumb.cy;
-        offset = m_rcItem.bottom - pt.y - thumb.cy / 2;
+        track = bar.bottom - bar.top - thumb.cy;
+        offset = bar.bottom - pt.y - thumb.cy / 2;
     }
     if (track <= 0) return m_nMin;
     offset = std::clamp(offset, 0, track);
@@ -88,7 +111,7 @@ void CSliderUI::DoEvent(TEventUI& event) {
     switch (event.Type) {
     case UIEVENT_BUTTONDOWN:
     case UIEVENT_DBLCLICK:
-        if (IsEnabled() && PtInRect(&m_rcItem, event.ptMouse)) {
+        if (const RECT bar = BarRect(); IsEnabled() && PtInRect(&bar, event.ptMouse)) {
             m_uButtonState |= UISTATE_CAPTURED;
             MoveTo(ValueAt(event.ptMouse), DUI_MSGTYPE_MOVEVALUECHANGED);
         }
@@ -137,6 +160,12 @@ void CSliderUI::SetAttribute(LPCTSTR pstrName, LPCTSTR pstrValue) {
         SetThumbColor(dui::ParseColor(pstrValue));
     } else if (name == L"thumbhotcolor") {
         SetThumbHotColor(dui::ParseColor(pstrValue));
+    } else if (name == L"valuetext") {
+        m_sValueFormat = pstrValue;
+        Invalidate();
+    } else if (name == L"valuesize") {
+        m_nValueSize = std::max(0, dui::ParseLength(pstrValue));
+        Invalidate();
     } else {
         CProgressUI::SetAttribute(pstrName, pstrValue);
     }
@@ -156,4 +185,24 @@ void CSliderUI::PaintStatusImage(HDC hDC) {
     hDC->PushClip(m_rcPaint);
     hDC->FillEllipse(thumb, GetAdjustColor(color));
     hDC->PopClip();
+}
+
+CDuiString CSliderUI::GetValueText() const {
+    std::wstring text = m_sValueFormat.str();
+    const std::wstring number = std::to_wstring(m_nValue);
+    for (const auto& [mark, value] : {std::pair<std::wstring, std::wstring>{L"{+}", m_nValue > 0 ? L"+" + number : number},
+                                      std::pair<std::wstring, std::wstring>{L"{}", number}})
+        for (std::size_t at = text.find(mark); at != std::wstring::npos; at = text.find(mark, at + value.size()))
+            text.replace(at, mark.size(), value);
+    return CDuiString(text.c_str());
+}
+
+void CSliderUI::PaintText(HDC hDC) {
+    CProgressUI::PaintText(hDC);
+    const CDuiString text = GetValueText();
+    if (text.IsEmpty() || !hDC) return;
+    const DWORD color = IsEnabled() || m_dwDisabledTextColor == 0 ? m_dwTextColor : m_dwDisabledTextColor;
+    const UINT align = m_bHorizontal ? DT_RIGHT | DT_VCENTER : DT_CENTER | DT_VCENTER;
+    CRenderEngine::DrawText(hDC, m_pManager, ValueRect(), text.GetData(), GetAdjustColor(color), m_iFont,
+                            align | DT_SINGLELINE | DT_NOPREFIX);
 }

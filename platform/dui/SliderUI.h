@@ -2,7 +2,9 @@
 // A progress the user drags: "movevaluechanged" while the thumb moves, "valuechanged" when it is
 // released or the wheel turns it. Setting the value from code sends nothing. The thumb is its
 // image, or else a disc in "thumbcolor" ("thumbhotcolor" under the pointer or while dragged),
-// always inside the control, at the ends too.
+// always inside the control, at the ends too. With "valuetext" (the value's text, "{}ms"; "{+}" for a signed one)
+// the slider shows its value in "valuesize" pixels at its end (the right, or the top of an upright
+// one), in its text colour and font, and the bar takes the rest.
 #include "platform/dui/ProgressUI.h"
 
 class CSliderUI : public CProgressUI {
@@ -15,6 +17,8 @@ public:
     int GetChangeStep() const { return m_nStep; }
     void SetThumbSize(SIZE szXY) { m_szThumb = szXY; }
     RECT GetThumbRect() const;
+    // The part of the control the thumb moves along: all of it but the room of a shown value.
+    RECT GetBarPos() const { return BarRect(); }
     CDuiString GetThumbImage() const { return m_sThumbImage; }
     void SetThumbImage(LPCTSTR pStrImage);
     void SetThumbColor(DWORD dwColor);
@@ -25,8 +29,15 @@ public:
     void DoEvent(TEventUI& event) override;
     void SetAttribute(LPCTSTR pstrName, LPCTSTR pstrValue) override;
     void PaintStatusImage(HDC hDC) override;
+    void PaintText(HDC hDC) override;
+    // The value as the slider shows it; empty without "valuetext".
+    CDuiString GetValueText() const;
+
+protected:
+    RECT BarRect() const override;
 
 private:
+    RECT ValueRect() const;
     SIZE ThumbSize() const;
     // The value under a point of the track.
     int ValueAt(POINT pt) const;
@@ -39,4 +50,6 @@ private:
     CDuiString m_sThumbImage;
     DWORD m_dwThumbColor = 0;
     DWORD m_dwThumbHotColor = 0;
+    CDuiString m_sValueFormat;
+    int m_nValueSize = 48;
 };

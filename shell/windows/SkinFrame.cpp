@@ -101,6 +101,9 @@ void CSkinFrame::OnCreate()
     CDialogBuilder builder;
     if (CControlUI* root = builder.Create(L"skin.xml", nullptr, nullptr, &m_pm); root != nullptr)
         m_pm.AttachDialog(root);
+    // Drawn at the scale of the window it drops from.
+    if (m_pMainPaintManager != nullptr)
+        m_pm.SetDPI(m_pMainPaintManager->GetDPIObj()->GetDPI());
     m_pm.AddNotifier(this);
     if (m_pMainPaintManager != nullptr)
         m_pMainPaintManager->AddMessageFilter(&m_ownerWatch);
@@ -109,7 +112,7 @@ void CSkinFrame::OnCreate()
 
 void CSkinFrame::PlaceBelowButton()
 {
-    const SIZE size = m_pm.GetInitSize();
+    const SIZE size = m_pm.GetDPIObj()->Scale(m_pm.GetInitSize());
     if (size.cx > 0 && size.cy > 0)
         ::SetWindowPos(m_hWnd, nullptr, 0, 0, size.cx, size.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     if (m_pSkinButton == nullptr)
@@ -169,6 +172,8 @@ void CSkinFrame::OnSkinClick(CControlUI* sender)
         ShowSkinPage(m_pm, 1);
     } else if (name.CompareNoCase(L"skin_image") == 0) {
         ShowSkinPage(m_pm, 0);
+    } else if (name.CompareNoCase(L"closebtn") == 0) {
+        Close();
     } else if (name.CompareNoCase(L"skin_reset") == 0) {
         BroadcastPicture(kDefaultPicture);
         RememberPicture(0, kDefaultPicture);

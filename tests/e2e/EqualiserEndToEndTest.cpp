@@ -57,7 +57,7 @@ TEST_F(EqualiserEndToEndTest, ABandDraggedUpIsRaisedToItsTopAndDraggedDownLowere
     auto* band = dynamic_cast<CSliderUI*>(pm->FindSubControlByName(headset, L"6533_eq_hz_slider_3"));
     ASSERT_NE(band, nullptr);
     ASSERT_NO_FATAL_FAILURE(MoveTo(band));
-    const RECT track = band->GetPos();
+    const RECT track = band->GetBarPos();
 
     for (const bool up : {true, false}) {
         SCOPED_TRACE(up ? "dragged above the top" : "dragged below the bottom");

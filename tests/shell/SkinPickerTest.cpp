@@ -82,6 +82,21 @@ TEST_F(SkinPickerTest, OpensRightUnderTheSkinButton)
     EXPECT_EQ(rc.right - rc.left, picker->GetPaintManager()->GetInitSize().cx);
 }
 
+// Its caption's close button closes it; it takes the main window's scale.
+TEST_F(SkinPickerTest, ItsCloseButtonClosesItAndItIsDrawnAtTheMainWindowsScale)
+{
+    window->GetPaintManager()->SetDPI(144);
+    CSkinFrame* picker = OpenPicker();
+    ASSERT_NE(picker, nullptr);
+    EXPECT_EQ(picker->GetPaintManager()->GetDPIObj()->GetDPI(), 144);
+    RECT rc{};
+    ::GetWindowRect(picker->GetHWND(), &rc);
+    EXPECT_EQ(rc.right - rc.left, picker->GetPaintManager()->GetInitSize().cx * 3 / 2);
+    ClickInPicker(picker, L"closebtn");
+    win::PumpPendingMessages();
+    EXPECT_EQ(CSkinFrame::OpenFrame(), nullptr);
+}
+
 TEST_F(SkinPickerTest, APresetPictureBecomesTheBackgroundAndIsRemembered)
 {
     CSkinFrame* picker = OpenPicker();

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <unordered_map>
 
+#include "platform/dui/ButtonUI.h"
 #include "platform/dui/ContainerUI.h"
 #include "platform/dui/RecordingRender.h"
 #include "platform/dui/sdl/Blend.h"
@@ -20,6 +21,12 @@ constexpr double kTextContrast = 4.5;
 constexpr double kDisabledTextContrast = 3.0;
 // A channel that differs by this much is a visible difference.
 constexpr int kVisibleStep = 32;
+// The spacing of the skin's grid at 100 %: content keeps this far from the window's edges, and
+// framed controls side by side this far from each other.
+constexpr int kEdgeMargin = 24;
+constexpr int kSiblingGap = 8;
+// The user data of a combo that names each of its items in its own language (the languages).
+constexpr const wchar_t* kOwnNames = L"names-in-their-own-language";
 
 std::string Utf8(const CDuiString& text) { return win::WideToUtf8(text.str()); }
 
@@ -118,6 +125,25 @@ bool Differs(uint32_t a, uint32_t b) {
            kVisibleStep;
 }
 
+bool IsContainer(CControlUI* control) { return control->GetInterface(L"IContainer") != nullptr; }
+
+// A control a user reads or works: not a layout (a combo or a list is one of them, though it
+// holds its items) and not a plain control, which only decorates (a spacer, a divider).
+bool IsContent(CControlUI* control) {
+    if (control->GetInterface(L"IListOwner") != nullptr) return true;
+    return !IsContainer(control) && std::wstring_view(control->GetClass()) != L"ControlUI";
+}
+
+// A control whose shape shows its extent: a frame, a fill, an image, a track.
+bool IsFramed(CControlUI* control) {
+    if (!IsContent(control)) return false;
+    if (control->GetBorderSize() > 0 || sdl::Alpha(control->GetBkColor()) != 0 || !control->GetBkImage().IsEmpty())
+        return true;
+    if (control->GetInterface(L"Progress") != nullptr) return true;
+    auto* button = static_cast<CButtonUI*>(control->GetInterface(L"Button"));
+    return button != nullptr && !button->GetNormalImage().IsEmpty();
+}
+
 bool LooksLikeId(const std::wstring& text) {
     if (text.find(L'_') == std::wstring::npos) return false;
     return std::all_of(text.begin(), text.end(), [](wchar_t c) { return c < 128 && (std::iswalnum(c) || c == L'_' || c == L'.'); });
@@ -156,12 +182,18 @@ private:
             Add(control, "outside", "at " + std::to_string(reach.left) + "," + std::to_string(reach.top) + "-" +
                                         std::to_string(reach.right) + "," + std::to_string(reach.bottom) +
                                         " in a window of " + SizeText(window_));
+        else if (IsContent(control))
+            CheckMargin(control, reach);
         CheckTexts(control, Intersect(shown, window_));
         if (control->GetInterface(L"Slider") || control->GetInterface(L"Progress") || control->GetInterface(L"Option"))
             CheckShape(control, Intersect(shown, window_));
         CheckLegend(control);
         const std::vector<CControlUI*> children = Children(control);
         CheckOverlaps(children);
+        if (control->GetInterface(L"IListOwner") == nullptr)
+            CheckGaps(children);
+        else
+            CheckOffered(control);
         for (CControlUI* child : children) Visit(child);
     }
 
@@ -176,6 +208,37 @@ private:
                     Add(shown[i].first, "overlap", "overlaps " + Label(shown[j].first) + " by " + SizeText(both));
     }
 
+    int Scaled(int length) const { return drawn_.manager->GetDPIObj()->Scale(length); }
+
+    // Content keeps the grid's margin from every edge; the caption's own controls sit in the
+    // caption, as the window manager's would.
+    void CheckMargin(CControlUI* control, const RECT& shown) {
+        if (const int caption = drawn_.manager->GetCaptionRect().bottom; caption > 0 && shown.bottom <= Scaled(caption))
+            return;
+        const int margin = Scaled(kEdgeMargin);
+        const int nearest = std::min({shown.left - window_.left, shown.top - window_.top, window_.right - shown.right,
+                                      window_.bottom - shown.bottom});
+        if (nearest < margin)
+            Add(control, "margin", std::to_string(nearest) + " px from the window's edge, needs " + std::to_string(margin));
+    }
+
+    // Framed controls laid out one after another keep the grid's gap between them.
+    void CheckGaps(const std::vector<CControlUI*>& children) {
+        CControlUI* before = nullptr;
+        for (CControlUI* child : children) {
+            if (!child->IsVisible() || child->IsFloat() || Empty(Clipped(child))) continue;
+            if (before != nullptr && IsFramed(before) && IsFramed(child)) {
+                const RECT a = before->GetPos(), b = child->GetPos();
+                const bool sideBySide = a.top < b.bottom && b.top < a.bottom;
+                const int gap = sideBySide ? b.left - a.right : b.top - a.bottom;
+                if (gap >= 0 && gap < Scaled(kSiblingGap))
+                    Add(before, "gap", std::to_string(gap) + " px from " + Label(child) + ", needs " +
+                                           std::to_string(Scaled(kSiblingGap)));
+            }
+            before = child;
+        }
+    }
+
     void CheckTexts(CControlUI* control, const RECT& shown) {
         CRecordingRender texts;
         control->PaintText(&texts);
@@ -187,6 +250,22 @@ private:
             if (control->IsResourceText() && call.text == control->GetTextId() && LooksLikeId(call.text.str()))
                 Add(control, "raw-id", "shows " + text);
             if (drawn_.language == "en" && HasChinese(call.text.str())) Add(control, "language", "shows " + text);
+        }
+    }
+
+    // What a combo or a list offers is in the window's language too, shown or not: the skin's
+    // names of modes, groups and presets. A name the skin has no text for is data, shown as
+    // stored (a language's own name, a user's profile).
+    void CheckOffered(CControlUI* owner) {
+        if (drawn_.language != "en" || owner->GetUserData() == kOwnNames) return;
+        std::vector<CControlUI*> items = Children(owner);
+        while (!items.empty()) {
+            CControlUI* item = items.back();
+            items.pop_back();
+            if (const CDuiString text = item->GetText();
+                item->IsResourceText() && text != item->GetTextId() && HasChinese(text.str()))
+                Add(owner, "language", "offers \"" + Utf8(text) + "\"");
+            for (CControlUI* child : Children(item)) items.push_back(child);
         }
     }
 

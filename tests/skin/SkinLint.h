@@ -7,8 +7,11 @@
 //   overlap   two visible siblings that overlap, neither marked overlay="true"
 //   shape     a slider, progress bar, check or option that draws nothing but its text
 //   raw-id    a text id shown as it stands: the language has no text for it
-//   language  Chinese in the English window
+//   language  Chinese in the English window, shown or among what a combo or list offers (but
+//             a combo with user data "names-in-their-own-language", the languages)
 //   legend    a key of a device picture drawn without its legend
+//   margin    a control closer than 24 px (at 100 %) to its window's edge, outside the caption
+//   gap       two framed siblings of a layout closer than 8 px (at 100 %) side by side
 #include <cstdint>
 #include <string>
 #include <vector>

@@ -24,6 +24,7 @@ protected:
         CPaintManagerUI::SetResourcePath(win::Utf8ToWide(testsupport::TestDataPath("skin-lint")).c_str());
         CResourceManager::GetInstance()->Release();
         ASSERT_TRUE(CResourceManager::GetInstance()->LoadResource(L"res.xml"));
+        ASSERT_TRUE(CResourceManager::GetInstance()->LoadLanguage(L"lang/en.xml"));
         CControlUI* root = CDialogBuilder().Create(L"XML/lint.xml", nullptr, nullptr, &manager);
         ASSERT_NE(root, nullptr);
         manager.AttachDialog(root);
@@ -50,7 +51,8 @@ TEST_F(SkinLintChecks, EachFaultIsFoundAndItsTwinPasses) {
     const Found expected = {
         {"dim", "contrast"},      {"enabled_muted", "contrast"}, {"narrow", "fit"},
         {"raw", "raw-id"},        {"chinese", "language"},       {"bare", "shape"},
-        {"first", "overlap"},     {"beyond", "outside"},
+        {"first", "overlap"},     {"beyond", "outside"},         {"hugging", "margin"},
+        {"tight", "gap"},         {"chinese_groups", "language"},
     };
     EXPECT_EQ(Lint("en"), expected);
 }
@@ -58,6 +60,7 @@ TEST_F(SkinLintChecks, EachFaultIsFoundAndItsTwinPasses) {
 TEST_F(SkinLintChecks, ChineseIsAFindingOnlyInTheEnglishWindow) {
     const Found found = Lint("zh");
     EXPECT_FALSE(found.count({"chinese", "language"}));
+    EXPECT_FALSE(found.count({"chinese_groups", "language"}));
     EXPECT_TRUE(found.count({"dim", "contrast"}));
 }
 

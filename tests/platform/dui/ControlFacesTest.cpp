@@ -203,6 +203,50 @@ TEST_F(ControlFacesTest, ASlidersForeImageStaysInItsTrack) {
     EXPECT_EQ(drawn.right, pos.right) << "stretched along the whole track, shown up to the value";
 }
 
+// A slider with a value text shows it at its end, beside the bar, and the thumb stays on the bar.
+TEST_F(ControlFacesTest, ASliderShowsItsValueBesideItsBar) {
+    struct Case {
+        const wchar_t* look;
+        int value;
+        const wchar_t* shown;
+    };
+    const Case cases[] = {
+        {L"valuetext='{}ms' valuesize='60' textcolor='#FFE6E8EC'", 4, L"4ms"},
+        {L"valuetext='{+}dB' valuesize='60' textcolor='#FFE6E8EC'", 3, L"+3dB"},
+        {L"valuetext='{+}dB' valuesize='60' textcolor='#FFE6E8EC'", -2, L"-2dB"},
+        {L"valuetext='{+}dB' valuesize='60' textcolor='#FFE6E8EC'", 0, L"0dB"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(std::wstring(c.shown)));
+        root->RemoveAll();
+        auto* slider = Add(new CSliderUI, kSliderLook);
+        slider->ApplyAttributeList(L"min='-4'");
+        slider->ApplyAttributeList(c.look);
+        slider->SetValue(c.value);
+        manager.UpdateLayout();
+        const RECT pos = slider->GetPos();
+        const std::vector<Call>& calls = Paint();
+        const std::vector<Call> texts = Of(calls, Kind::DrawText);
+        ASSERT_EQ(texts.size(), 1u);
+        EXPECT_EQ(texts[0].text, CDuiString(c.shown));
+        EXPECT_EQ(texts[0].color, kText);
+        EXPECT_EQ(texts[0].rc.left, pos.right - 60) << "in the room kept at the end";
+        const std::vector<Call> thumbs = Of(calls, Kind::FillEllipse);
+        ASSERT_EQ(thumbs.size(), 1u);
+        EXPECT_LE(thumbs[0].rc.right, pos.right - 60) << "the thumb on the bar, clear of the value";
+        EXPECT_EQ(Of(calls, Kind::FillRoundRect).at(0).rc.right, pos.right - 60 - 7);
+    }
+    root->RemoveAll();
+    auto* upright = Add(new CSliderUI, kSliderLook);
+    upright->ApplyAttributeList(L"hor='false' width='40' height='120' valuetext='{}' valuesize='20' min='-4'");
+    upright->SetValue(-4);
+    manager.UpdateLayout();
+    const std::vector<Call>& calls = Paint();
+    ASSERT_EQ(Of(calls, Kind::DrawText).size(), 1u);
+    EXPECT_EQ(Of(calls, Kind::DrawText)[0].rc.bottom, upright->GetPos().top + 20) << "an upright slider's value on top";
+    EXPECT_GE(Of(calls, Kind::FillEllipse).at(0).rc.top, upright->GetPos().top + 20);
+}
+
 TEST_F(ControlFacesTest, ADisabledSliderShowsNoAccentAndAHoveredThumbLightsUp) {
     auto* slider = Add(new CSliderUI, kSliderLook);
     slider->SetValue(2);
@@ -356,6 +400,29 @@ TEST_F(ControlFacesTest, AListOfRowsIsLightOnDarkInEveryStateAndShowsAScrollBarO
     EXPECT_EQ(Of(Paint(), Kind::FillRoundRect).at(0).rc.bottom, pos.bottom) << "at the end when scrolled down";
 }
 
+TEST_F(ControlFacesTest, AListWithoutAShownRowSaysWhatGoesThere) {
+    auto* list = Add(new CListUI, L"height='100' emptytext='No macros yet' emptytextcolor='#FFA3A8B2'");
+    manager.UpdateLayout();
+    std::vector<Call> texts = Of(Paint(), Kind::DrawText);
+    ASSERT_EQ(texts.size(), 1u);
+    EXPECT_EQ(texts[0].text, CDuiString(L"No macros yet"));
+    EXPECT_EQ(texts[0].color, kHotLine) << "in the muted text colour";
+    EXPECT_TRUE(Inside(texts[0].rc, list->GetPos()));
+
+    auto* row = new CListLabelElementUI;
+    row->SetResourceText(false);
+    row->SetText(L"Macro 1");
+    row->SetFixedHeight(30);
+    list->Add(row);
+    manager.UpdateLayout();
+    texts = Of(Paint(), Kind::DrawText);
+    ASSERT_EQ(texts.size(), 1u) << "the row alone";
+    EXPECT_EQ(texts[0].text, CDuiString(L"Macro 1"));
+    row->SetVisible(false);
+    manager.UpdateLayout();
+    EXPECT_EQ(list->GetEmptyText(), CDuiString(L"No macros yet")) << "a hidden row is not shown";
+}
+
 TEST_F(ControlFacesTest, AMenuItemUsesItsOwnTextAndHoverColours) {
     auto* menu = Add(new CMenuUI, L"height='100' itemtextcolor='#FF000000' itemhotbkcolor='#FFC0C0C0'");
     auto* item = new CMenuElementUI;
@@ -398,8 +465,9 @@ TEST_F(ControlFacesTest, APaletteFieldAndBarShowTheColoursAClickPicks) {
     const Call field = images[0];
     const int width = field.rc.right - field.rc.left;
     const int height = field.rc.bottom - field.rc.top;
-    EXPECT_EQ(width, 200);
-    EXPECT_EQ(images[1].rc.bottom, palette->GetPos().bottom);
+    EXPECT_EQ(width, 200 - 2 * 7) << "a marker's radius in from either side";
+    EXPECT_EQ(field.rc.top, palette->GetPos().top + 7);
+    EXPECT_EQ(images[1].rc.bottom, palette->GetPos().bottom - (16 - 10) / 2) << "centred in a band its marker fits";
     EXPECT_GT(images[1].rc.top, field.rc.bottom) << "a gap between the two";
     const POINT points[] = {{0, 0}, {width - 1, 0}, {width / 3, height / 2}, {width - 1, height - 1}, {57, 11}};
     for (const POINT& at : points) {
@@ -420,7 +488,9 @@ TEST_F(ControlFacesTest, APaletteFieldAndBarShowTheColoursAClickPicks) {
         EXPECT_EQ(palette->GetSelectColor(), bar.pixels[static_cast<size_t>(x)]);
     }
     EXPECT_EQ(bar.pixels.front(), 0xFF000000u) << "the bar runs from black";
-    EXPECT_GE(Of(Paint(), Kind::FillEllipse).size(), 6u) << "a marker on the field and one on the bar";
+    const std::vector<Call> markers = Of(Paint(), Kind::FillEllipse);
+    EXPECT_GE(markers.size(), 6u) << "a marker on the field and one on the bar";
+    for (const Call& disc : markers) EXPECT_TRUE(Inside(disc.rc, palette->GetPos())) << "whole, at the ends too";
 }
 
 }  // namespace

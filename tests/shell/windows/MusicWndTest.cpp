@@ -77,7 +77,7 @@ protected:
     // Clicks the slider's track where its thumb stands at the value.
     void SlideTo(const wchar_t* name, int value) {
         auto* slider = static_cast<CSliderUI*>(window.Find(name));
-        const RECT rc = slider->GetPos();
+        const RECT rc = slider->GetBarPos();
         const int thumb = slider->GetThumbRect().right - slider->GetThumbRect().left;
         const int track = (rc.right - rc.left) - thumb;
         const int range = slider->GetMaxValue() - slider->GetMinValue();
@@ -229,7 +229,9 @@ TEST_F(MusicWndTest, TheDpiIsOneOfTheSupportedOnesAndFollowsTheSystem) {
     EXPECT_EQ(window.GetPaintManager()->GetDPIObj()->GetDPI(), 96);
 }
 
+// The skin's own window is a fixed-size dialog without them: a skin that has them.
 TEST_F(MusicWndTest, MaximiseAndRestoreSwapTheirButtons) {
+    UseSkin(testsupport::TestDataPath("shell/windows/caption-skin"));
     Open(Styles(0));
     EXPECT_TRUE(window.Find(L"maxbtn")->IsVisible());
     EXPECT_FALSE(window.Find(L"restorebtn")->IsVisible());
