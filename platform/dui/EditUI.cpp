@@ -86,9 +86,13 @@ void CEditUI::DoEvent(TEventUI& event) {
     }
     switch (event.Type) {
     case UIEVENT_BUTTONDOWN:
-    case UIEVENT_DBLCLICK:
         SelectAll(false);
         if (IsEnabled()) SetFocus();
+        return;
+    case UIEVENT_DBLCLICK:
+        if (!IsEnabled()) return;
+        SetFocus();
+        SetSelAll();
         return;
     case UIEVENT_KILLFOCUS:
         SelectAll(false);
@@ -107,7 +111,7 @@ void CEditUI::DoEvent(TEventUI& event) {
     case UIEVENT_CHAR: {
         constexpr wchar_t kCopy = 0x03, kSelectAll = 0x01;
         if (event.chKey == kSelectAll) {
-            SelectAll(!m_sText.IsEmpty());
+            SetSelAll();
             return;
         }
         if (event.chKey == kCopy) {

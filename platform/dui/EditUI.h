@@ -2,8 +2,9 @@
 // A one-line text box. Typed characters arrive as key events while it has the focus; the limits
 // (length, digits only, highest value) apply to what the user types or pastes. Typing goes to
 // the end of the text: Ctrl+C copies the whole text, Ctrl+X cuts it, Ctrl+V adds the clipboard's
-// (a password is never copied). Ctrl+A selects the whole text, shown on "selectedbkcolor": what
-// is typed or pasted next replaces it, Backspace clears it; a click or the focus leaving ends it.
+// (a password is never copied). Ctrl+A or a double click selects the whole text, shown on
+// "selectedbkcolor": what is typed or pasted next replaces it, Backspace clears it; a click or
+// the focus leaving ends it.
 #include "platform/dui/LabelUI.h"
 
 class CEditUI : public CLabelUI {
@@ -29,6 +30,8 @@ public:
     CDuiString GetTipValue() const;
     void SetTipValueColor(DWORD dwColor) { m_dwTipValueColor = dwColor; }
     bool IsAllSelected() const { return m_bAllSelected; }
+    // Selects the whole text (nothing when it is empty), as Ctrl+A does.
+    void SetSelAll() { SelectAll(!m_sText.IsEmpty()); }
     void SetSelectedBkColor(DWORD dwColor) { m_dwSelectedBkColor = dwColor; }
 
     void DoEvent(TEventUI& event) override;
