@@ -4,7 +4,10 @@
 // the end of the text: Ctrl+C copies the whole text, Ctrl+X cuts it, Ctrl+V adds the clipboard's
 // (a password is never copied). Ctrl+A or a double click selects the whole text, shown on
 // "selectedbkcolor": what is typed or pasted next replaces it, Backspace clears it; a click or
-// the focus leaving ends it.
+// the focus leaving ends it. Enter commits the text as leaving does (the edit gives up the focus),
+// Tab and Shift+Tab move the focus to the next and previous edit of its panel (the page of the
+// nearest tab layout, else the window); an edit that wants those keys ("wantreturn", "wanttab")
+// takes them as keys.
 #include "platform/dui/LabelUI.h"
 
 class CEditUI : public CLabelUI {
@@ -23,6 +26,8 @@ public:
     int GetMaxValue() const { return m_iMaxValue; }
     void SetReadOnly(bool bReadOnly);
     bool IsReadOnly() const { return m_bReadOnly; }
+    void SetWantReturn(bool bWantReturn) { m_bWantReturn = bWantReturn; }
+    void SetWantTab(bool bWantTab) { m_bWantTab = bWantTab; }
     void SetPasswordMode(bool bPasswordMode);
     bool IsPasswordMode() const { return m_bPasswordMode; }
     // Shown while the edit is empty.
@@ -45,11 +50,15 @@ protected:
     // The text after one key's character: typing, or a clipboard command.
     CDuiString Edited(wchar_t ch) const;
     void SelectAll(bool bSelected);
+    // Focuses the next (or previous) edit of the panel that takes typing, all selected.
+    void FocusNextEdit(bool forward);
 
     UINT m_uMaxChar = 255;
     bool m_bNumberOnly = false;
     int m_iMaxValue = 0;
     bool m_bReadOnly = false;
+    bool m_bWantReturn = false;
+    bool m_bWantTab = false;
     bool m_bPasswordMode = false;
     CDuiString m_sTipValue;
     DWORD m_dwTipValueColor = 0xFFBAC0C5;

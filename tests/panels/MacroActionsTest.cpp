@@ -96,11 +96,11 @@ TEST_F(MacroActions, EnterOnARowOrADoubleClickOnItsDelayOpensTheDelayForTyping) 
     typed(L"250");
     EXPECT_EQ(RowDelay(3), L"250");
 
-    // Enter outside the action list is no row's.
+    // Enter outside the action list is no row's: the edit it was typed in only commits.
     manager->SetFocus(&Control(L"macro_fixed_time_edit"));
     enter.pSender = manager->GetFocus();
     manager->GetFocus()->Event(enter);
-    EXPECT_EQ(manager->GetFocus(), &Control(L"macro_fixed_time_edit"));
+    EXPECT_EQ(manager->GetFocus(), nullptr);
 
     CEditUI* other = macrorow::DelayEdit(Actions().GetItemAt(6));
     TEventUI twice;
