@@ -8,11 +8,13 @@
 
 #include "panels/MacroActionRow.h"
 #include "platform/dui/DPI.h"
+#include "platform/dui/EditUI.h"
 #include "platform/dui/ListExUI.h"
 #include "platform/dui/ListTextElementUI.h"
 #include "platform/dui/MsgBox.h"
 #include "platform/dui/PaintManagerUI.h"
 #include "platform/dui/UIEvent.h"
+#include "platform/win/Messages.h"
 #include "platform/win/Utf8.h"
 #include "profile/FileNames.h"
 #include "profile/JsonAccess.h"
@@ -56,7 +58,25 @@ CMacroControlUI::~CMacroControlUI() = default;
 void CMacroControlUI::DoEvent(TEventUI& event) {
     if (event.Type == UIEVENT_TIMER)
         OnScrollTimer(event.wParam);
+    if (event.Type == UIEVENT_KEYDOWN && event.chKey == VK_RETURN && OpenSelectedDelay(event.pSender))
+        return;
     CHorizontalLayoutUI::DoEvent(event);
+}
+
+bool CMacroControlUI::OpenSelectedDelay(CControlUI* sender) {
+    CListUI* list = ActionList();
+    CControlUI* within = sender;
+    while (within != nullptr && within != list)
+        within = within->GetParent();
+    if (list == nullptr || within == nullptr || list->GetCurSel() < 0)
+        return false;
+    CEditUI* delay = macrorow::DelayEdit(list->GetItemAt(list->GetCurSel()));
+    if (delay == nullptr || !delay->IsEnabled())
+        return false;
+    // The whole value is selected: what is typed takes its place.
+    delay->SetFocus();
+    delay->SetSelAll();
+    return true;
 }
 
 void CMacroControlUI::OnScrollTimer(UINT_PTR id) {

@@ -26,6 +26,7 @@ public:
 
     static CControlUI* CreateControl();
     ~CMacroControlUI() override;
+    // Enter on a row of the action list opens the row's delay for typing.
     void DoEvent(TEventUI& event) override;
     void OnScrollTimer(UINT_PTR id);
 
@@ -115,10 +116,14 @@ private:
         int button = 0;
         int type = 0;
         const wchar_t* name = nullptr;
+        DWORD time = 0;   // when it happened, from the hook's record (GetTickCount's scale)
     };
     enum class Placement { Append, Before, After };
 
     CControlUI* Find(const wchar_t* name) const;
+    // Focuses the selected action row's delay edit, all selected, when sender lies in the action
+    // list; false otherwise.
+    bool OpenSelectedDelay(CControlUI* sender);
     CListUI* NameList() const;
     CListUI* ActionList() const;
     void ShowNotice(const wchar_t* textId) const;
@@ -154,7 +159,7 @@ private:
     int m_nDelayMode = 10;
     int m_nRecordedBefore = 0;
     int m_nFixedDelay = 50;
-    DWORD m_dwReferenceTime = 0;
+    DWORD m_dwReferenceTime = 0;   // GetTickCount's scale, which the hooks' event times share
     CDuiString m_sMacroFolder;
     std::vector<CDuiString> m_macroNames;
     CDuiString m_sImportPath;

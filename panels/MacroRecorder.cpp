@@ -82,6 +82,7 @@ bool CMacroControlUI::ReadKeyEvent(WPARAM wParam, LPARAM lParam, int memory, Rec
     event.button = code.Param2 != 0 ? code.Param2 : code.Param1;
     event.type = code.Param2 != 0 ? kTypeKey : kTypeModifier;
     event.name = KeyTextIdTable[kDeviceKeyTextIdBase + row];
+    event.time = hooked->time;
     return true;
 }
 
@@ -118,6 +119,7 @@ bool CMacroControlUI::ReadMouseEvent(WPARAM wParam, LPARAM lParam, int memory, R
     event.button = action->button;
     event.type = kTypeMouseButton;
     event.name = action->textId;
+    event.time = hooked->time;
     return true;
 }
 
@@ -159,9 +161,11 @@ void CMacroControlUI::PlaceRecordedEvent(const RecordedEvent& event, Placement p
     macrorow::ActionLabel(row)->SetAttribute(L"style", event.down ? L"macro_label_down_style" : L"macro_label_up_style");
     int delay = 0;
     if (m_nDelayMode == kDelayRecorded) {
-        const DWORD now = GetTickCount();
-        const DWORD waited = now - m_dwReferenceTime;
-        m_dwReferenceTime = now;
+        // Measured between the events themselves: the window may handle them late or in a burst.
+        // The start is a tick count of its own, which an event's time can precede by a tick.
+        const DWORD elapsed = event.time - m_dwReferenceTime;
+        const DWORD waited = static_cast<int32_t>(elapsed) < 0 ? 0 : elapsed;
+        m_dwReferenceTime = event.time;
         delay = waited >= static_cast<DWORD>(macrorow::kLongestDelay) ? macrorow::kLongestDelay
                 : waited <= static_cast<DWORD>(macrorow::kShortestDelay) ? macrorow::kShortestDelay
                                                                          : static_cast<int>(waited);

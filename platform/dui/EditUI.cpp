@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cwctype>
+#include <vector>
 
 #include "platform/dui/AttributeParser.h"
 #include "platform/dui/Clipboard.h"
@@ -9,6 +10,7 @@
 #include "platform/dui/PaintManagerUI.h"
 #include "platform/dui/RenderEngine.h"
 #include "platform/dui/ResourceManager.h"
+#include "platform/win/KeyState.h"
 #include "platform/win/Messages.h"
 
 using dui::EqualsNoCase;
@@ -22,7 +24,9 @@ void* CEditUI::GetInterface(LPCTSTR pstrName) {
     return CLabelUI::GetInterface(pstrName);
 }
 
-UINT CEditUI::GetControlFlags() const { return IsEnabled() ? UIFLAG_TABSTOP | UIFLAG_SETCURSOR : 0; }
+UINT CEditUI::GetControlFlags() const {
+    return IsEnabled() ? UIFLAG_TABSTOP | UIFLAG_SETCURSOR | (m_bWantReturn ? UIFLAG_WANTRETURN : 0) : 0;
+}
 
 void CEditUI::SetMaxChar(UINT uMax) { m_uMaxChar = uMax; }
 
@@ -87,9 +91,13 @@ void CEditUI::DoEvent(TEventUI& event) {
     }
     switch (event.Type) {
     case UIEVENT_BUTTONDOWN:
-    case UIEVENT_DBLCLICK:
         SelectAll(false);
         if (IsEnabled()) SetFocus();
+        return;
+    case UIEVENT_DBLCLICK:
+        if (!IsEnabled()) return;
+        SetFocus();
+        SetSelAll();
         return;
     case UIEVENT_KILLFOCUS:
         SelectAll(false);
@@ -101,14 +109,20 @@ void CEditUI::DoEvent(TEventUI& event) {
         return;
     case UIEVENT_KEYDOWN:
         if (event.chKey == VK_RETURN) {
-            if (m_pManager) m_pManager->SendNotify(this, DUI_MSGTYPE_RETURN);
+            if (!m_pManager) return;
+            m_pManager->SendNotify(this, DUI_MSGTYPE_RETURN);
+            if (!m_bWantReturn && m_pManager->GetFocus() == this) m_pManager->SetFocus(nullptr);
+            return;
+        }
+        if (event.chKey == VK_TAB && !m_bWantTab) {
+            FocusNextEdit((GetKeyState(VK_SHIFT) & 0x8000) == 0);
             return;
         }
         break;
     case UIEVENT_CHAR: {
         constexpr wchar_t kCopy = 0x03, kSelectAll = 0x01;
         if (event.chKey == kSelectAll) {
-            SelectAll(!m_sText.IsEmpty());
+            SetSelAll();
             return;
         }
         if (event.chKey == kCopy) {
@@ -128,6 +142,42 @@ void CEditUI::DoEvent(TEventUI& event) {
     CLabelUI::DoEvent(event);
 }
 
+namespace {
+
+bool Shown(CControlUI* control) {
+    for (; control != nullptr; control = control->GetParent())
+        if (!control->IsVisible()) return false;
+    return true;
+}
+
+// The page of the nearest tab layout holding the control, else the window's root.
+CControlUI* PanelOf(CControlUI* control) {
+    CControlUI* panel = control;
+    for (CControlUI* parent = control->GetParent(); parent != nullptr; panel = parent, parent = parent->GetParent())
+        if (parent->GetInterface(L"TabLayout")) return panel;
+    return panel;
+}
+
+}  // namespace
+
+void CEditUI::FocusNextEdit(bool forward) {
+    if (!m_pManager) return;
+    std::vector<CEditUI*> edits;
+    PanelOf(this)->FindControl(
+        [&](CControlUI* control) -> CControlUI* {
+            auto* edit = static_cast<CEditUI*>(control->GetInterface(L"Edit"));
+            if (edit == this || (edit && edit->IsEnabled() && !edit->IsReadOnly() && Shown(edit))) edits.push_back(edit);
+            return nullptr;
+        },
+        UIFIND_ALL | UIFIND_ME_FIRST);
+    const auto self = std::find(edits.begin(), edits.end(), this);
+    if (edits.size() < 2 || self == edits.end()) return;
+    const size_t at = static_cast<size_t>(self - edits.begin());
+    CEditUI* next = edits[(at + (forward ? 1 : edits.size() - 1)) % edits.size()];
+    next->SetFocus();
+    next->SetSelAll();
+}
+
 void CEditUI::SetAttribute(LPCTSTR pstrName, LPCTSTR pstrValue) {
     const CDuiString name(pstrName);
     if (name == L"maxchar") {
@@ -138,6 +188,10 @@ void CEditUI::SetAttribute(LPCTSTR pstrName, LPCTSTR pstrValue) {
         SetMaxValue(dui::ParseInt(pstrValue));
     } else if (name == L"readonly") {
         SetReadOnly(dui::ParseBool(pstrValue));
+    } else if (name == L"wantreturn") {
+        SetWantReturn(dui::ParseBool(pstrValue));
+    } else if (name == L"wanttab") {
+        SetWantTab(dui::ParseBool(pstrValue));
     } else if (name == L"password") {
         SetPasswordMode(dui::ParseBool(pstrValue));
     } else if (name == L"tipvalue") {

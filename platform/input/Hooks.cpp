@@ -5,6 +5,7 @@
 #include "platform/input/KeyTable.h"
 #include "platform/win/Messages.h"
 #include "platform/win/RegisteredMessage.h"
+#include "platform/win/Tick.h"
 #include "platform/win/Window.h"
 
 #include <algorithm>
@@ -62,7 +63,7 @@ public:
     std::shared_ptr<HookRecord> Add(std::shared_ptr<HookRecord> record) {
         std::lock_guard lifecycle(lifecycle_);
         if (records_.empty()) {
-            ResetModifiers();
+            ResetSourceState();
             backend_ = &input::CurrentBackend();
             if (!backend_->Start(*this)) {
                 backend_ = nullptr;
@@ -113,10 +114,13 @@ public:
     void OnRawEvent(const input::RawEvent& event) override {
         std::lock_guard lock(mutex_);
         using Kind = input::RawEvent::Kind;
+        const DWORD time = TickTime(event.time);
         if (event.kind == Kind::KeyDown || event.kind == Kind::KeyUp) {
-            const KeyboardEvent translated = TranslateKey(event);
+            KeyboardEvent translated = TranslateKey(event);
+            translated.record.time = time;
             Queue(true, translated);
-        } else if (const auto translated = TranslateButton(event)) {
+        } else if (auto translated = TranslateButton(event)) {
+            translated->record.time = time;
             Queue(false, *translated);
         }
     }
@@ -149,7 +153,6 @@ private:
         translated.record.vkCode = key.virtualKey;
         translated.record.scanCode = key.scanCode;
         translated.record.flags = (key.extended ? LLKHF_EXTENDED : 0) | (altHeld ? LLKHF_ALTDOWN : 0) | (press ? 0 : LLKHF_UP);
-        translated.record.time = event.time;
         return translated;
     }
 
@@ -171,9 +174,21 @@ private:
         return translated;
     }
 
-    void ResetModifiers() {
+    void ResetSourceState() {
         std::lock_guard lock(mutex_);
         altDown_[0] = altDown_[1] = ctrlDown_[0] = ctrlDown_[1] = false;
+        timeAnchored_ = false;
+    }
+
+    // With mutex_ held: a source time stamp on the tick count's scale. The first event after the
+    // source starts ties the two clocks (it is read within moments of happening, on the source's
+    // thread); every later one keeps its exact distance from it, modulo 2^32 as both clocks wrap.
+    DWORD TickTime(uint32_t sourceTime) {
+        if (!timeAnchored_) {
+            timeOffset_ = GetTickCount() - sourceTime;
+            timeAnchored_ = true;
+        }
+        return static_cast<DWORD>(sourceTime + timeOffset_);
     }
 
     // On the installing thread: hands every waiting event to the hook, as long as it stays in.
@@ -206,6 +221,8 @@ private:
     input::Backend* backend_ = nullptr;
     bool altDown_[2] = {false, false};
     bool ctrlDown_[2] = {false, false};
+    bool timeAnchored_ = false;
+    uint32_t timeOffset_ = 0;
 };
 
 std::atomic<input::Backend*> installedBackend{nullptr};

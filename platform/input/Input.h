@@ -2,7 +2,9 @@
 // The platform's low-level keyboard hook and the mouse hook library's two entry points, fed by
 // global input events (X11 RECORD, or an injector in tests). Hook procedures run on the thread
 // that installed them, from its message loop, with a copy of each event, in order. Input is only
-// observed: no key or button is ever swallowed.
+// observed: no key or button is ever swallowed. An event's time is the source's time stamp of it,
+// moved onto GetTickCount's scale, so the time between two events is the time between them as
+// they happened, however late the installing thread handles them.
 #include "platform/input/InputSource.h"
 #include "platform/win/Types.h"
 
@@ -34,6 +36,9 @@ struct MOUSEHOOKSTRUCT {
 
 struct MOUSEHOOKSTRUCTEX : MOUSEHOOKSTRUCT {
     DWORD mouseData = 0;   // high word: the X button, 1 or 2
+    // When the button went, on GetTickCount's scale, as the keyboard record's time: the library
+    // reads it from the low-level record of the event.
+    DWORD time = 0;
 };
 
 // Only WH_KEYBOARD_LL is offered; null when the hook cannot be installed (no event source).

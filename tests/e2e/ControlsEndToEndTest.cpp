@@ -1,8 +1,9 @@
 // End to end: the controls as a user meets them on the display, with real input and the pixels
 // the X server shows: a slider's thumb after a drag to its ends, a long combo's drop-down, an
-// edit's Ctrl+A, a message box's Escape.
+// edit's Ctrl+A, Enter and Tab, a message box's Escape.
 #include <ostream>
 
+#include "devices/mouse/ZelvaronMouseDevice.h"
 #include "panels/LightControlUI.h"
 #include "platform/dui/EditUI.h"
 #include "platform/dui/SliderUI.h"
@@ -201,6 +202,67 @@ TEST_F(ControlsEndToEndTest, CtrlAThenTypingReplacesAnEditsText)
     EXPECT_TRUE(e2etest::PumpUntil([&] { return red->GetText() == CDuiString(L"12"); }))
         << "the typed text in place of " << win::WideToUtf8(before.GetData()) << ", not after it: "
         << win::WideToUtf8(red->GetText().GetData());
+}
+
+// Enter applies what was typed, as leaving the edit does; an RGB edit takes digits only.
+TEST_F(ControlsEndToEndTest, ARedTypedAndEnterReachTheKeyboard)
+{
+    auto* red = KeyboardLightingControl<CEditUI>(L"deng_edit_R");
+    ASSERT_NE(red, nullptr);
+    const int typed = board->GetLightInfo().Red == 200 ? 100 : 200;
+    Click(red);
+    ASSERT_TRUE(e2etest::PumpUntil([&] { return red->IsFocused(); }));
+    Press(XK_Control_L, true);
+    Type(XK_a);
+    Press(XK_Control_L, false);
+    Type(XK_x);
+    for (char digit : std::to_string(typed))
+        Type(XK_0 + (digit - '0'));
+    Type(XK_Return);
+    ASSERT_TRUE(e2etest::PumpUntil([&] { return board->GetLightInfo().Red == typed; })) << "Enter applies the red";
+    EXPECT_EQ(red->GetText(), CDuiString(std::to_wstring(typed).c_str())) << "the letter was refused";
+    EXPECT_FALSE(red->IsFocused());
+}
+
+TEST_F(ControlsEndToEndTest, ADpiTypedAndEnterReachTheMouse)
+{
+    auto* mouse = dynamic_cast<CZelvaronMouseDevice*>(window->Mice().at(0));
+    ASSERT_NE(mouse, nullptr);
+    ShowDevice(mouse);
+    OpenFunctionTab(mouse, L"system_Op_tab", 4);
+    auto* edit = dynamic_cast<CEditUI*>(pm->FindSubControlByName(mouse, L"DPI_edit_0"));
+    ASSERT_NE(edit, nullptr);
+    const int before = mouse->GetDpiSliderValue(0);
+    const std::wstring typed = edit->GetText() == CDuiString(L"1600") ? L"800" : L"1600";
+    Click(edit);
+    ASSERT_TRUE(e2etest::PumpUntil([&] { return edit->IsFocused(); }));
+    Press(XK_Control_L, true);
+    Type(XK_a);
+    Press(XK_Control_L, false);
+    for (wchar_t digit : typed)
+        Type(XK_0 + (digit - L'0'));
+    Type(XK_Return);
+    EXPECT_TRUE(e2etest::PumpUntil([&] { return mouse->GetDpiSliderValue(0) != before; }))
+        << "Enter applies the DPI";
+    EXPECT_FALSE(edit->IsFocused());
+}
+
+TEST_F(ControlsEndToEndTest, TabAndShiftTabMoveAmongThePanelsEdits)
+{
+    auto* red = KeyboardLightingControl<CEditUI>(L"deng_edit_R");
+    ASSERT_NE(red, nullptr);
+    auto* green = static_cast<CEditUI*>(pm->FindSubControlByName(board->GetLightPanel(), L"deng_edit_G"));
+    auto* blue = static_cast<CEditUI*>(pm->FindSubControlByName(board->GetLightPanel(), L"deng_edit_B"));
+    Click(red);
+    ASSERT_TRUE(e2etest::PumpUntil([&] { return red->IsFocused(); }));
+    Type(XK_Tab);
+    ASSERT_TRUE(e2etest::PumpUntil([&] { return green->IsFocused(); })) << "Tab goes to the next edit";
+    Type(XK_Tab);
+    ASSERT_TRUE(e2etest::PumpUntil([&] { return blue->IsFocused(); }));
+    Press(XK_Shift_L, true);
+    Type(XK_Tab);
+    Press(XK_Shift_L, false);
+    EXPECT_TRUE(e2etest::PumpUntil([&] { return green->IsFocused(); })) << "Shift+Tab goes back";
 }
 
 TEST_F(ControlsEndToEndTest, EscapeClosesAMessageBoxAsCancel)

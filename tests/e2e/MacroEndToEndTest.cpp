@@ -1,8 +1,16 @@
-// End to end: a macro recorded from keys typed on the display, assigned to a key with real
-// clicks and written to the virtual keyboard.
+// End to end: macros recorded from keys typed on the display: one assigned to a key with real
+// clicks and written to the virtual keyboard, one whose delays are checked against the times
+// played and edited by hand.
+#include <chrono>
+#include <optional>
+#include <thread>
+#include <vector>
+
 #include "panels/MacroActionRow.h"
 #include "panels/MacroControlUI.h"
 #include "platform/dui/ComboUI.h"
+#include "platform/dui/EditUI.h"
+#include "platform/dui/LabelUI.h"
 #include "platform/dui/ListUI.h"
 #include "tests/support/ScriptedMsgBox.h"
 // The fixture last: it brings in Xlib.
@@ -10,44 +18,123 @@
 
 namespace {
 
-using MacroEndToEndTest = e2etest::EndToEndFixture;
 using e2etest::PumpUntil;
 
 constexpr unsigned kKeycodeA = 38;
 constexpr unsigned kKeycodeS = 39;
+constexpr unsigned kKeycodeD = 40;
+constexpr unsigned kKeycodeF = 41;
+constexpr unsigned kKeycodeReturn = 36;
+
+// A key event to play, at milliseconds after the first; and when it was sent and when the
+// round trip after it came back.
+struct PlayedKey {
+    unsigned keycode;
+    bool press;
+    int at;
+};
+struct PlayedSpan {
+    std::chrono::steady_clock::time_point sent;
+    std::chrono::steady_clock::time_point confirmed;
+};
+
+class MacroEndToEndTest : public e2etest::EndToEndFixture {
+protected:
+    // Plays the keys on a connection of its own, on the calling thread, at their times.
+    std::vector<PlayedSpan> Play(const std::vector<PlayedKey>& keys) const
+    {
+        std::vector<PlayedSpan> spans;
+        Display* player = XOpenDisplay(server->Display().c_str());
+        if (player == nullptr)
+            return spans;
+        const auto start = std::chrono::steady_clock::now();
+        for (const PlayedKey& key : keys) {
+            std::this_thread::sleep_until(start + std::chrono::milliseconds(key.at));
+            PlayedSpan span;
+            span.sent = std::chrono::steady_clock::now();
+            XTestFakeKeyEvent(player, key.keycode, key.press ? True : False, 0);
+            XSync(player, False);
+            span.confirmed = std::chrono::steady_clock::now();
+            spans.push_back(span);
+        }
+        XCloseDisplay(player);
+        return spans;
+    }
+
+    // The keyboard's macro tab with one new macro, recording from the display once A typed
+    // there has reached the editor.
+    void StartRecordingANewMacro()
+    {
+        // The question before a macro is added is answered yes (the program installed its own
+        // message box when it started).
+        box.emplace();
+        box->QueueAnswer(1);
+        ASSERT_NO_FATAL_FAILURE(WaitUntilStarted());
+        device = dynamic_cast<CZelvaronKeyboardDevice*>(window->Keyboards().front());
+        ASSERT_NE(device, nullptr);
+        ASSERT_TRUE(PumpUntil([&] { return !device->GetKeyList().empty(); }));
+        pm = window->GetPaintManager();
+        Click(pm->FindSubControlByName(device->GetOptionItem(), L"device_select"));
+        ASSERT_TRUE(PumpUntil([&] { return window->GetCurrentDevice() == device; }));
+        Click(pm->FindSubControlByName(device->GetProfilePanel(), L"macro_Op_tab"));
+        ASSERT_TRUE(PumpUntil([&] { return device->GetFunctionPanel() == 3; }));
+
+        editor = device->GetMacroPanel();
+        names = static_cast<CListUI*>(pm->FindSubControlByName(editor, L"macro_name_list"));
+        actions = static_cast<CListUI*>(pm->FindSubControlByName(editor, L"macro_action_list"));
+        Click(pm->FindSubControlByName(editor, L"macro_btn_name_add"));
+        ASSERT_TRUE(PumpUntil([&] { return names->GetCount() == 1 && names->GetCurSel() == 0; })) << "a click adds a macro";
+
+        Click(pm->FindSubControlByName(editor, L"macro_btn_starredio"));
+        ASSERT_TRUE(PumpUntil([&] { return window->IsMacroRecording(); })) << "a click starts the recording";
+        // A typed until the hook has started and taken it.
+        ASSERT_TRUE(PumpUntil([&] {
+            if (actions->GetCount() == 0) {
+                XTestFakeKeyEvent(input, kKeycodeA, True, 0);
+                XTestFakeKeyEvent(input, kKeycodeA, False, 0);
+                XFlush(input);
+            }
+            return actions->GetCount() >= 2;
+        })) << "the typed key reaches the editor";
+    }
+    void StopRecording()
+    {
+        Click(pm->FindSubControlByName(editor, L"macro_btn_stopredio"));
+        ASSERT_TRUE(PumpUntil([&] { return !window->IsMacroRecording(); }));
+    }
+    Json::Value RowEvent(int row) const { return macrorow::ParseEvent(actions->GetItemAt(row)->GetUserData()); }
+    // The first row of the key's press or release.
+    int RowOf(int usage, const char* action) const
+    {
+        for (int row = 0; row < actions->GetCount(); ++row)
+            if (RowEvent(row)["Button"] == usage && RowEvent(row)["Action"] == action)
+                return row;
+        return -1;
+    }
+    Json::Value MacroFile() const
+    {
+        return CJsonFile::ReadJson(editor->GetMacroFolder() + names->GetItemAt(0)->GetUserData() + L".mac");
+    }
+    void Type(std::initializer_list<unsigned> keycodes)
+    {
+        for (unsigned keycode : keycodes) {
+            XTestFakeKeyEvent(input, keycode, True, 0);
+            XTestFakeKeyEvent(input, keycode, False, 0);
+        }
+        XFlush(input);
+    }
+
+    std::optional<testsupport::ScriptedMsgBox> box;
+    CZelvaronKeyboardDevice* device = nullptr;
+    CPaintManagerUI* pm = nullptr;
+    CMacroControlUI* editor = nullptr;
+    CListUI* names = nullptr;
+    CListUI* actions = nullptr;
+};
 
 TEST_F(MacroEndToEndTest, AMacroTypedOnTheDisplayIsAssignedToAKeyAndWrittenToTheKeyboard)
 {
-    // The question before a macro is added is answered yes.
-    testsupport::ScriptedMsgBox box;
-    box.QueueAnswer(1);
-    ASSERT_NO_FATAL_FAILURE(WaitUntilStarted());
-    auto* device = dynamic_cast<CZelvaronKeyboardDevice*>(window->Keyboards().front());
-    ASSERT_NE(device, nullptr);
-    ASSERT_TRUE(PumpUntil([&] { return !device->GetKeyList().empty(); }));
-    CPaintManagerUI* pm = window->GetPaintManager();
-    Click(pm->FindSubControlByName(device->GetOptionItem(), L"device_select"));
-    ASSERT_TRUE(PumpUntil([&] { return window->GetCurrentDevice() == device; }));
-    Click(pm->FindSubControlByName(device->GetProfilePanel(), L"macro_Op_tab"));
-    ASSERT_TRUE(PumpUntil([&] { return device->GetFunctionPanel() == 3; }));
-
-    CMacroControlUI* editor = device->GetMacroPanel();
-    auto* names = static_cast<CListUI*>(pm->FindSubControlByName(editor, L"macro_name_list"));
-    auto* actions = static_cast<CListUI*>(pm->FindSubControlByName(editor, L"macro_action_list"));
-    Click(pm->FindSubControlByName(editor, L"macro_btn_name_add"));
-    ASSERT_TRUE(PumpUntil([&] { return names->GetCount() == 1 && names->GetCurSel() == 0; })) << "a click adds a macro";
-
-    Click(pm->FindSubControlByName(editor, L"macro_btn_starredio"));
-    ASSERT_TRUE(PumpUntil([&] { return window->IsMacroRecording(); })) << "a click starts the recording";
-    // A, then S, typed until the hook has started and taken them.
-    ASSERT_TRUE(PumpUntil([&] {
-        if (actions->GetCount() == 0) {
-            XTestFakeKeyEvent(input, kKeycodeA, True, 0);
-            XTestFakeKeyEvent(input, kKeycodeA, False, 0);
-            XFlush(input);
-        }
-        return actions->GetCount() >= 2;
-    })) << "the typed key reaches the editor";
+    ASSERT_NO_FATAL_FAILURE(StartRecordingANewMacro());
     XTestFakeKeyEvent(input, kKeycodeS, True, 0);
     XTestFakeKeyEvent(input, kKeycodeS, False, 0);
     XFlush(input);
@@ -61,10 +148,9 @@ TEST_F(MacroEndToEndTest, AMacroTypedOnTheDisplayIsAssignedToAKeyAndWrittenToThe
     }));
     const int recorded = actions->GetCount();
     // The click on the stop button ends the recording and is not part of it.
-    Click(pm->FindSubControlByName(editor, L"macro_btn_stopredio"));
-    ASSERT_TRUE(PumpUntil([&] { return !window->IsMacroRecording(); }));
+    ASSERT_NO_FATAL_FAILURE(StopRecording());
     EXPECT_EQ(actions->GetCount(), recorded);
-    const Json::Value file = CJsonFile::ReadJson(editor->GetMacroFolder() + names->GetItemAt(0)->GetUserData() + L".mac");
+    const Json::Value file = MacroFile();
     ASSERT_EQ(file["Events"].size(), static_cast<Json::ArrayIndex>(recorded));
     EXPECT_EQ(file["Events"][0]["Button"], Json::Value(0x04));
     EXPECT_EQ(file["Events"][0]["Action"], Json::Value("down"));
@@ -92,6 +178,68 @@ TEST_F(MacroEndToEndTest, AMacroTypedOnTheDisplayIsAssignedToAKeyAndWrittenToThe
         return std::search(image.begin(), image.end(), down.begin(), down.end()) != image.end() &&
                std::search(image.begin(), image.end(), up.begin(), up.end()) != image.end();
     })) << "the device holds the macro";
+}
+
+
+// Taps held 39 ms, 492 ms apart, played while the window is busy: each recorded gap is the gap
+// played; then delays typed over a double-clicked delay and over the delay Enter opens are saved
+// as typed.
+TEST_F(MacroEndToEndTest, RecordedDelaysAreTheTimesPlayedAndADelayOpensForTyping)
+{
+    ASSERT_NO_FATAL_FAILURE(StartRecordingANewMacro());
+    constexpr int kHeld = 39;
+    constexpr int kApart = 492;
+    constexpr int kUsageS = 0x16, kUsageD = 0x07, kUsageF = 0x09;
+    const std::vector<PlayedKey> keys = {{kKeycodeS, true, 0},
+                                         {kKeycodeS, false, kHeld},
+                                         {kKeycodeD, true, kHeld + kApart},
+                                         {kKeycodeD, false, 2 * kHeld + kApart},
+                                         {kKeycodeF, true, 2 * kHeld + 2 * kApart},
+                                         {kKeycodeF, false, 3 * kHeld + 2 * kApart}};
+    // The window handles nothing while they are played, as when it is busy: all of them come
+    // to it at once afterwards.
+    std::vector<PlayedSpan> spans;
+    std::thread player([&] { spans = Play(keys); });
+    player.join();
+    ASSERT_EQ(spans.size(), keys.size());
+    ASSERT_TRUE(PumpUntil([&] { return RowOf(kUsageF, "up") >= 0; })) << "the played keys reach the editor";
+    const int rows[] = {RowOf(kUsageS, "down"), RowOf(kUsageS, "up"), RowOf(kUsageD, "down"),
+                        RowOf(kUsageD, "up"), RowOf(kUsageF, "down")};
+    for (size_t i = 0; i < std::size(rows); ++i) {
+        ASSERT_GE(rows[i], 0);
+        // The server stamped each event between its send and the round trip after it.
+        const auto earliest = std::chrono::duration_cast<std::chrono::milliseconds>(spans[i + 1].sent - spans[i].confirmed);
+        const auto latest = std::chrono::duration_cast<std::chrono::milliseconds>(spans[i + 1].confirmed - spans[i].sent);
+        const int recorded = std::stoi(macrorow::DelayEdit(actions->GetItemAt(rows[i]))->GetText().str());
+        EXPECT_GE(recorded, earliest.count() - 5) << "row " << rows[i];
+        EXPECT_LE(recorded, latest.count() + 5) << "row " << rows[i];
+    }
+    ASSERT_NO_FATAL_FAILURE(StopRecording());
+
+    const int first = RowOf(kUsageS, "down");
+    const int second = RowOf(kUsageD, "down");
+    const auto saved = [&](int row) { return MacroFile()["Events"][row]["Delay"].asString(); };
+    // A double click opens the delay with its value selected: what is typed takes its place.
+    // (The recording left the list scrolled to its end.)
+    actions->EnsureVisible(first);
+    MoveTo(macrorow::DelayEdit(actions->GetItemAt(first)));
+    for (int click = 0; click < 2; ++click) {
+        XTestFakeButtonEvent(input, 1, True, 0);
+        XTestFakeButtonEvent(input, 1, False, 0);
+    }
+    XFlush(input);
+    ASSERT_TRUE(PumpUntil([&] { return macrorow::DelayEdit(actions->GetItemAt(first))->IsAllSelected(); }));
+    Type({11, 14, 19});   // 2 5 0
+    ASSERT_TRUE(PumpUntil([&] { return macrorow::DelayEdit(actions->GetItemAt(first))->GetText() == L"250"; }));
+    // Enter on a selected row opens its delay; the click on the other row saved the first.
+    Click(macrorow::NameLabel(actions->GetItemAt(second)));
+    ASSERT_TRUE(PumpUntil([&] { return actions->GetCurSel() == second && saved(first) == "250"; }));
+    Type({kKeycodeReturn});
+    ASSERT_TRUE(PumpUntil([&] { return pm->GetFocus() == macrorow::DelayEdit(actions->GetItemAt(second)); }));
+    Type({13, 19});   // 4 0
+    ASSERT_TRUE(PumpUntil([&] { return macrorow::DelayEdit(actions->GetItemAt(second))->GetText() == L"40"; }));
+    Click(macrorow::NameLabel(actions->GetItemAt(first)));
+    EXPECT_TRUE(PumpUntil([&] { return saved(second) == "40"; })) << "leaving the delay saves it";
 }
 
 }  // namespace

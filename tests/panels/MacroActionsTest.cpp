@@ -71,6 +71,47 @@ TEST_F(MacroActions, AMovedRowKeepsTheDelayItsEditShows) {
     EXPECT_EQ(SavedEvents()[1]["Delay"], Json::Value("10"));
 }
 
+TEST_F(MacroActions, EnterOnARowOrADoubleClickOnItsDelayOpensTheDelayForTyping) {
+    TenRows();
+    auto typed = [&](const wchar_t* text) {
+        for (const wchar_t* p = text; *p; ++p) {
+            TEventUI ch;
+            ch.Type = UIEVENT_CHAR;
+            ch.chKey = *p;
+            manager->GetFocus()->Event(ch);
+        }
+    };
+    // Enter reaches the panel from the row's label, which a click on the row focuses.
+    Actions().SelectItem(3, false, false);
+    CControlUI* label = macrorow::NameLabel(Actions().GetItemAt(3));
+    label->SetFocus();
+    TEventUI enter;
+    enter.Type = UIEVENT_KEYDOWN;
+    enter.chKey = VK_RETURN;
+    enter.pSender = label;
+    label->Event(enter);
+    CEditUI* delay = macrorow::DelayEdit(Actions().GetItemAt(3));
+    ASSERT_EQ(manager->GetFocus(), delay);
+    EXPECT_TRUE(delay->IsAllSelected());
+    typed(L"250");
+    EXPECT_EQ(RowDelay(3), L"250");
+
+    // Enter outside the action list is no row's: the edit it was typed in only commits.
+    manager->SetFocus(&Control(L"macro_fixed_time_edit"));
+    enter.pSender = manager->GetFocus();
+    manager->GetFocus()->Event(enter);
+    EXPECT_EQ(manager->GetFocus(), nullptr);
+
+    CEditUI* other = macrorow::DelayEdit(Actions().GetItemAt(6));
+    TEventUI twice;
+    twice.Type = UIEVENT_DBLCLICK;
+    twice.pSender = other;
+    other->Event(twice);
+    ASSERT_EQ(manager->GetFocus(), other);
+    typed(L"70000");
+    EXPECT_EQ(RowDelay(6), L"65535") << "held to the longest delay";
+}
+
 TEST_F(MacroActions, DeleteTakesTheSelectedRowAndDeleteAllTakesEvery) {
     TenRows();
     panel->DeleteAction();

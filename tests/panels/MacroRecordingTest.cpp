@@ -1,9 +1,11 @@
 // Recording into the macro editor from hook events: the repeat filters, the key and button
 // codes, the three delay rules, the placements and the row limit.
 #include <chrono>
+#include <optional>
 
 #include "platform/input/Input.h"
 #include "platform/win/Messages.h"
+#include "platform/win/Tick.h"
 #include "tests/panels/MacroPanelFixture.h"
 
 namespace {
@@ -36,17 +38,21 @@ protected:
         MacroPanelFixture::SetUp();
         MacroWithEvents(Json::Value(Json::arrayValue));
     }
-    void Key(bool down, DWORD scan, Recorder recorder = kKeyAppend, bool extended = false) {
+    // An event handled as it happens, unless its time is given.
+    void Key(bool down, DWORD scan, Recorder recorder = kKeyAppend, bool extended = false,
+             std::optional<DWORD> time = std::nullopt) {
         KBDLLHOOKSTRUCT key;
         key.scanCode = scan;
         key.flags = (extended ? LLKHF_EXTENDED : 0) | (down ? 0 : LLKHF_UP);
+        key.time = time.value_or(GetTickCount());
         recorder(*panel, down ? WM_KEYDOWN : WM_KEYUP, reinterpret_cast<LPARAM>(&key));
     }
     void Mouse(UINT message, DWORD xButton = 0, Recorder recorder = kMouseAppend,
-               POINT at = POINT{5000, 5000}) {
+               POINT at = POINT{5000, 5000}, std::optional<DWORD> time = std::nullopt) {
         MOUSEHOOKSTRUCTEX mouse;
         mouse.pt = at;
         mouse.mouseData = xButton << 16;
+        mouse.time = time.value_or(GetTickCount());
         recorder(*panel, message, reinterpret_cast<LPARAM>(&mouse));
     }
     // "Action" and "Button" of every row, as "down 4".
@@ -127,6 +133,20 @@ TEST_F(MacroRecording, EachDelayModeFillsTheRowBeforeTheNewOne) {
         for (int row = 0; row < 3; ++row)
             EXPECT_EQ(RowEvent(row)["Delay"], c.stored[row]) << c.mode << " row " << row;
     }
+}
+
+TEST_F(MacroRecording, RecordedWaitsAreTheTimesBetweenTheEventsNotBetweenTheirHandling) {
+    // Handled in one burst long after they happened: keys and buttons alike keep their own
+    // times, and an event stamped a little before the start waited nothing.
+    panel->StartRecord(CMacroControlUI::kDelayRecorded);
+    const DWORD start = GetTickCount();
+    clocks.clock.Advance(2s);
+    Key(true, kScanA, kKeyAppend, false, start - 3);
+    Key(false, kScanA, kKeyAppend, false, start + 27);
+    Mouse(WM_LBUTTONDOWN, 0, kMouseAppend, POINT{5000, 5000}, start + 527);
+    Mouse(WM_LBUTTONUP, 0, kMouseAppend, POINT{5000, 5000}, start + 566);
+    Key(true, kScanB, kKeyAppend, false, start + 1066);
+    EXPECT_EQ(Delays(), (std::vector<std::wstring>{L"30", L"500", L"39", L"500", L"10"}));
 }
 
 TEST_F(MacroRecording, RecordedWaitsAreClampedForTheEdit) {

@@ -8,6 +8,7 @@
 #include "platform/dui/Geometry.h"
 #include "platform/dui/WindowApi.h"
 #include "platform/dui/sdl/DisplayScale.h"
+#include "platform/win/KeyState.h"
 #include "platform/win/Utf8.h"
 #include "platform/win/Window.h"
 
@@ -200,6 +201,10 @@ void ScreenWindow::HandleEvent(const SDL_Event& event) {
     }
     if (event.type == SDL_WINDOWEVENT) FollowState(event.window.event);
     if (!::IsWindow(hwnd_)) return;
+    if (event.type == SDL_KEYDOWN || event.type == SDL_KEYUP) {
+        const Uint16 mods = event.key.keysym.mod;
+        win::SetModifierKeys((mods & KMOD_SHIFT) != 0, (mods & KMOD_CTRL) != 0, (mods & KMOD_ALT) != 0);
+    }
     WindowPlace place;
     SDL_GetWindowPosition(window_, &place.origin.x, &place.origin.y);
     place.maximized = (SDL_GetWindowFlags(window_) & SDL_WINDOW_MAXIMIZED) != 0;

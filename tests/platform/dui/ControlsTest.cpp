@@ -14,7 +14,9 @@
 #include "platform/dui/ProgressUI.h"
 #include "platform/dui/SliderUI.h"
 #include "platform/dui/TabLayoutUI.h"
+#include "platform/dui/HorizontalLayoutUI.h"
 #include "platform/dui/VerticalLayoutUI.h"
+#include "platform/win/KeyState.h"
 #include "platform/win/Messages.h"
 #include "platform/win/Utf8.h"
 #include "tests/platform/dui/DuiFixture.h"
@@ -309,6 +311,67 @@ TEST_F(ControlsTest, EditNotifiesTextChangesAndReturnAndKeepsTextsUntranslated) 
     edit->SetReadOnly(true);
     edit->Event(ch);
     EXPECT_EQ(edit->GetText(), L"x");
+}
+
+// Enter leaves the edit, so that what leaving commits is committed; Tab and Shift+Tab go round
+// the edits of the tab page that takes typing; an edit that wants the keys keeps them.
+TEST_F(ControlsTest, EnterLeavesAnEditAndTabMovesAmongThePagesEdits) {
+    auto* outside = Add(new CEditUI, L"outside");
+    auto* tabs = Add(new CTabLayoutUI, L"tabs");
+    auto* page = new CVerticalLayoutUI;
+    tabs->Add(page);
+    auto edit = [&](CContainerUI* parent, const wchar_t* name) {
+        auto* added = new CEditUI;
+        added->SetName(name);
+        parent->Add(added);
+        return added;
+    };
+    CEditUI* r = edit(page, L"r");
+    CEditUI* hidden = edit(page, L"hidden");
+    CEditUI* readOnly = edit(page, L"readonly");
+    auto* row = new CHorizontalLayoutUI;
+    page->Add(row);
+    CEditUI* g = edit(row, L"g");
+    CEditUI* disabled = edit(row, L"disabled");
+    CEditUI* capture = edit(page, L"capture");
+    hidden->SetVisible(false);
+    readOnly->SetReadOnly(true);
+    disabled->SetEnabled(false);
+    capture->SetAttribute(L"wantreturn", L"true");
+    capture->SetAttribute(L"wanttab", L"true");
+    manager.InitControls(tabs, root);
+    g->SetText(L"42");
+    auto key = [&](wchar_t vk, bool shift = false) {
+        win::SetModifierKeys(shift, false, false);
+        TEventUI e = Event(UIEVENT_KEYDOWN, {}, vk, vk);
+        manager.GetFocus()->Event(e);
+        win::SetModifierKeys(false, false, false);
+    };
+    r->SetFocus();
+    key(VK_TAB);
+    EXPECT_EQ(manager.GetFocus(), g) << "hidden, read-only and disabled edits are passed over";
+    EXPECT_TRUE(g->IsAllSelected()) << "the edit Tab reaches has its text selected";
+    key(VK_TAB);
+    EXPECT_EQ(manager.GetFocus(), capture);
+    for (const bool shift : {false, true}) {
+        key(VK_TAB, shift);
+        EXPECT_EQ(manager.GetFocus(), capture) << "an edit that wants Tab keeps it";
+    }
+    key(VK_RETURN);
+    EXPECT_EQ(manager.GetFocus(), capture) << "an edit that wants Enter keeps it";
+    capture->SetAttribute(L"wanttab", L"false");
+    key(VK_TAB);
+    EXPECT_EQ(manager.GetFocus(), r) << "from the last edit round to the first";
+    key(VK_TAB, true);
+    EXPECT_EQ(manager.GetFocus(), capture) << "and back";
+    outside->SetFocus();
+    key(VK_TAB, true);
+    EXPECT_EQ(manager.GetFocus(), capture) << "outside a tab layout the panel is the window";
+    recorder.records.clear();
+    r->SetFocus();
+    key(VK_RETURN);
+    EXPECT_EQ(manager.GetFocus(), nullptr);
+    EXPECT_EQ(recorder.Events(), (std::vector<std::wstring>{L"killfocus:capture", L"setfocus:r", L"return:r", L"killfocus:r"}));
 }
 
 TEST_F(ControlsTest, EditCopiesCutsAndPastesThroughTheClipboardWithinItsLimits) {

@@ -189,6 +189,17 @@ TEST_F(KeyboardHookTest, EventsFromAnyThreadRunTheHookOnItsOwnThreadInOrder) {
     }
 }
 
+TEST_F(KeyboardHookTest, KeyTimesKeepTheSourcesDistances) {
+    Install();
+    source.injector.Key(XKey(KEY_A), true, 1000);
+    source.injector.Key(XKey(KEY_A), false, 1039);
+    source.injector.Key(XKey(KEY_B), true, 1539);
+    win::PumpPendingMessages();
+    ASSERT_EQ(seen.size(), 3u);
+    EXPECT_EQ(seen[1].record.time - seen[0].record.time, 39u);
+    EXPECT_EQ(seen[2].record.time - seen[1].record.time, 500u);
+}
+
 TEST_F(KeyboardHookTest, NothingArrivesOnceTheHookIsRemoved) {
     Install();
     Tap(KEY_A);   // queued, not yet handed to the hook

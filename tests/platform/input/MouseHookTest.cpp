@@ -6,6 +6,7 @@
 
 #include "platform/win/Messages.h"
 #include "platform/win/RegisteredMessage.h"
+#include "platform/win/Tick.h"
 #include "platform/win/Window.h"
 #include "tests/platform/input/InputTestSupport.h"
 
@@ -74,6 +75,23 @@ TEST_F(MouseHookTest, ButtonsArriveAsTheMacroMessageOfTheMode) {
     Click(4);   // the wheel
     Click(6);
     EXPECT_TRUE(seen.empty());
+}
+
+TEST_F(MouseHookTest, EventTimesKeepTheSourcesDistancesOnTheTickScale) {
+    ASSERT_EQ(InstallHook(window, 4), 1);
+    // The source's clock is near its wrap; the first event meets the tick count as it is read.
+    const uint32_t sourceStart = 0xFFFFFF00u;
+    const DWORD before = GetTickCount();
+    source.injector.Button(1, true, 0, 0, sourceStart);
+    const DWORD after = GetTickCount();
+    source.injector.Button(1, false, 0, 0, sourceStart + 30);
+    source.injector.Button(3, true, 0, 0, sourceStart + 530);
+    win::PumpPendingMessages();
+    ASSERT_EQ(seen.size(), 3u);
+    EXPECT_GE(seen[0].record.time, before);
+    EXPECT_LE(seen[0].record.time, after);
+    EXPECT_EQ(seen[1].record.time - seen[0].record.time, 30u);
+    EXPECT_EQ(seen[2].record.time - seen[0].record.time, 530u);
 }
 
 TEST_F(MouseHookTest, EachModeHasItsMessageAndOthersSendNothing) {
