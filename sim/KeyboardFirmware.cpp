@@ -46,6 +46,20 @@ constexpr uint8_t kFactoryKeys[KeyboardFirmware::kPositions][3] = {
 
 constexpr uint16_t kVersion = 0x0100;
 
+// The factory light of every on-device profile, as shipped keyboards come: the multicolour wave
+// (code 1) at full brightness (level 4) and the middle speed (level 2, sent as 4 - 2). Bytes 0-32:
+// byte 33 of a record is byte 0 of the next, its index.
+std::vector<uint8_t> FactoryRecord(int profile) {
+    std::vector<uint8_t> record(KeyboardFirmware::kRecordStride, 0);
+    record[0] = static_cast<uint8_t>(profile);
+    record[1] = 1;
+    record[2] = 4;
+    record[3] = 2;
+    record[5] = 1;
+    record[6] = 0xFF;
+    return record;
+}
+
 FirmwareConfig KeyboardConfig() {
     FirmwareConfig config;
     config.cable = VendorDevice(KeyboardFirmware::kVendorId, KeyboardFirmware::kCableProductId, kVersion, false);
@@ -71,6 +85,9 @@ KeyboardFirmware::KeyboardFirmware(hid::VirtualBus& bus) : DeviceFirmware(Keyboa
     }
     SetMemory(Region::KeyTable, 0, table);
     SetMemory(Region::KeyPositions, 0, positions);
+    // Profile 0's record starts with the selector, so the factory state selects profile 0.
+    for (int profile = 0; profile < kProfiles; ++profile)
+        SetMemory(Region::ProfileMemory, static_cast<size_t>(kRecordStride * profile), FactoryRecord(profile));
     SetMemory(Region::PowerStatus, 0, {80, 2, 0, 0, 3, 0});
 }
 
@@ -99,8 +116,8 @@ bool KeyboardFirmware::SendProfileSwitch(int profile, int second) {
     return SendConsumerCode(static_cast<uint16_t>(0x1100 | (second & 0x0F) << 4 | (profile & 0x0F)));
 }
 
-void RegisterKeyboardModel(hid::VirtualBus& bus) {
-    RegisterWirelessModel<KeyboardFirmware>(bus, "keyboard", "keyboard-receiver");
+void RegisterKeyboardModel(hid::VirtualBus& bus, const std::string& memoryFolder) {
+    RegisterWirelessModel<KeyboardFirmware>(bus, "keyboard", "keyboard-receiver", memoryFolder);
 }
 
 }  // namespace sim
