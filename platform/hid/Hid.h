@@ -237,6 +237,8 @@ BackendChoice SelectBackendFromEnvironment();
 void UseHidrawBackend(const std::string& sysfsRoot = "/sys", const std::string& deviceRoot = "/dev");
 // The in-process bus of platform/hid/VirtualBus.h.
 void UseVirtualBackend();
+// Whether the installed backend is the virtual bus: the devices are models, not hardware.
+bool UsesVirtualDevices();
 
 // Whether the backend tells when interfaces come or go (both backends do; the hidraw one when it
 // can watch its device folder), so that a scan may sleep until then rather than poll.
