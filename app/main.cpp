@@ -4,6 +4,7 @@
 #include <span>
 
 #include "platform/hid/Hid.h"
+#include "platform/win/Folders.h"
 #include "shell/CommandLine.h"
 #include "shell/Startup.h"
 #include "sim/PlugControl.h"
@@ -12,7 +13,9 @@
 int main(int argc, char** argv) {
     if (const auto answered = AnswerCommandLine(std::span<const char* const>(argv + 1, argc - 1), std::cout, std::cerr))
         return *answered;
-    sim::RegisterVirtualDevices();
+    // The virtual devices keep their memory between starts, as real ones do (only a program on
+    // them plugs them).
+    sim::RegisterVirtualDevices(win::StateFolder() + "/" + win::kProductName);
     const hid::BackendChoice hid = hid::SelectBackendFromEnvironment();
     if (!hid.ok) {
         std::fprintf(stderr, "KARVO Sela V2: %s\n", hid.description.c_str());

@@ -8,10 +8,8 @@
 
 #include <cerrno>
 #include <cstdint>
-#include <cwchar>
 
-#include "platform/dui/DuiMessages.h"
-#include "platform/dui/MenuWnd.h"
+#include "platform/win/Messages.h"
 #include "platform/win/Sync.h"
 #include "platform/win/Thread.h"
 #include "platform/win/Window.h"
@@ -29,15 +27,7 @@ sigset_t ExitSet()
 
 }  // namespace
 
-bool PostExitCommand(HWND window)
-{
-    auto* command = new MenuCmd();
-    std::wcsncpy(command->szName, L"exit", std::size(command->szName) - 1);
-    if (PostMessage(window, WM_MENUCLICK, reinterpret_cast<WPARAM>(command), 0))
-        return true;
-    delete command;
-    return false;
-}
+bool PostExitCommand(HWND window) { return PostMessage(window, WM_ENDSESSION, TRUE, 0) != FALSE; }
 
 ExitSignals::ExitSignals()
 {
@@ -65,11 +55,29 @@ ExitSignals::~ExitSignals()
     pthread_sigmask(SIG_UNBLOCK, &set, nullptr);
 }
 
-void ExitSignals::SetTarget(HWND window)
+void ExitSignals::SetTarget(HWND window, std::function<void()> atSignal)
 {
+    std::lock_guard lock(mutex_);
     target_ = window;
-    if (window != nullptr && pending_.exchange(false))
-        PostExitCommand(target_.load());
+    atSignal_ = std::move(atSignal);
+    if (window == nullptr || !pending_)
+        return;
+    pending_ = false;
+    if (atSignal_)
+        atSignal_();
+    PostExitCommand(target_);
+}
+
+void ExitSignals::Deliver()
+{
+    std::lock_guard lock(mutex_);
+    if (target_ == nullptr) {
+        pending_ = true;
+        return;
+    }
+    if (atSignal_)
+        atSignal_();
+    PostExitCommand(target_);
 }
 
 void ExitSignals::Watch()
@@ -83,10 +91,7 @@ void ExitSignals::Watch()
         signalfd_siginfo info;
         if (read(signalFd_, &info, sizeof(info)) != static_cast<ssize_t>(sizeof(info)))
             continue;
-        if (target_.load() == nullptr)
-            pending_ = true;
-        else
-            PostExitCommand(target_.load());
+        Deliver();
     }
 }
 

@@ -4,6 +4,7 @@
 #include "devices/base/ZelvaronUSBDevice.h"
 #include "panels/DeviceProfileUI.h"
 #include "platform/dui/ResourceManager.h"
+#include "platform/hid/Hid.h"
 #include "platform/dui/WindowApi.h"
 #include "platform/win/MessagePort.h"
 #include "platform/win/RegisteredMessage.h"
@@ -18,7 +19,7 @@ namespace {
 constexpr UINT kIconResource = 107;
 
 constexpr const wchar_t* kCaptionNames[] = {L"closebtn", L"maxbtn",  L"restorebtn",   L"minbtn", L"skinbtn",
-                                            L"gamemodebtn", L"cloudbtn", L"smarteyesbtn", L"setbtn"};
+                                            L"gamemodebtn", L"cloudbtn", L"smarteyesbtn", L"setbtn", L"aboutbtn"};
 static_assert(std::size(kCaptionNames) == static_cast<std::size_t>(CMainWnd::Caption::Count));
 
 }  // namespace
@@ -61,6 +62,9 @@ void CMainWnd::InitWindow()
     CResourceManager::GetInstance()->LoadLanguage(kDefaultLanguageFile);
     for (std::size_t i = 0; i < captionControls_.size(); ++i)
         captionControls_[i] = m_pm.FindControl(kCaptionNames[i]);
+    // Nobody should take the virtual devices for plugged-in hardware.
+    if (CControlUI* mark = m_pm.FindControl(L"demo_devices_mark"); mark != nullptr)
+        mark->SetVisible(hid::UsesVirtualDevices());
     SetDevicePaintManager(&m_pm);
     SetDeviceNotifyWindow(m_hWnd);
     dpi_ = m_pm.GetDPIObj()->GetDPI();

@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <vector>
 
@@ -82,9 +83,24 @@ public:
 
     virtual LRESULT OnTimer(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled);
     void StopWorkerThreads();
+    // Sets every worker's stop event, so that none goes on with work for a window that is about
+    // to go; safe on any thread.
+    void TellWorkersToStop();
+
+    // The tray's exit: the window closes at once (as Alt+F4 and, without a tray, the close button
+    // close it) once applied key changes are settled with the user, and stays when the user
+    // chooses to.
+    void RequestExit();
+    // The session's end (SIGTERM, SIGINT): the window closes at once, asking nothing and writing
+    // nothing new.
+    void EndSession();
+    // While applied key changes wait to be written (the selection flag down and the key panel's
+    // buttons enabled) asks once: write them to the device, discard them, or stay. True to go on.
+    bool SettleAppliedKeyChanges();
+    bool HasAppliedKeyChanges();
 
     // The caption controls, found once the skin is built.
-    enum class Caption { Close, Max, Restore, Min, Skin, GameMode, Cloud, SmartEyes, Set, Count };
+    enum class Caption { Close, Max, Restore, Min, Skin, GameMode, Cloud, SmartEyes, Set, About, Count };
     CControlUI* CaptionControl(Caption caption) const { return captionControls_[static_cast<int>(caption)]; }
 
     // Shows the window in front, restoring it from the tray or the taskbar.
@@ -361,6 +377,7 @@ protected:
     UINT GetClassStyle() const override { return CS_DBLCLKS; }
     DuiMessageMap GetMessageMap() override;
 
+    LRESULT OnClose(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) override;
     LRESULT OnDestroy(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) override;
     LRESULT OnSize(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) override;
     LRESULT HandleCustomMessage(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) override;
@@ -444,7 +461,11 @@ private:
     std::unique_ptr<CMenuWnd> actionMenu_;
     bool macroRecording_ = false;
     std::array<CControlUI*, static_cast<int>(Caption::Count)> captionControls_{};
+    // The stop events are set from other threads too (TellWorkersToStop).
+    std::mutex stopEventsLock_;
     std::array<HANDLE, kWorkerSlots> stopEvents_{};
+    bool sessionEnding_ = false;
+    bool exitQuestionOpen_ = false;
     std::array<std::unique_ptr<WorkerThreadArgs>, kWorkerSlots> workerArgs_;
     int languageIndex_ = -1;
     int lightControl_ = 1;

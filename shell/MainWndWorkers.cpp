@@ -6,6 +6,7 @@
 
 void CMainWnd::CreateWorkerSlots()
 {
+    const std::lock_guard lock(stopEventsLock_);
     for (int slot = 0; slot < kWorkerSlots; ++slot) {
         stopEvents_[slot] = CreateEvent(nullptr, TRUE, FALSE, nullptr);
         workerArgs_[slot] = std::make_unique<WorkerThreadArgs>(WorkerThreadArgs{this, stopEvents_[slot]});
@@ -15,18 +16,25 @@ void CMainWnd::CreateWorkerSlots()
 void CMainWnd::StopWorkerThreads()
 {
     ::ShowWindow(m_hWnd, SW_HIDE);
-    for (HANDLE event : stopEvents_)
-        if (event != nullptr)
-            SetEvent(event);
+    TellWorkersToStop();
     // Workers are joined, never cut off in the middle of their work, before their arguments go.
     StopDeviceScan();
     StopLightSync();
+    const std::lock_guard lock(stopEventsLock_);
     for (int slot = 0; slot < kWorkerSlots; ++slot) {
         if (stopEvents_[slot] != nullptr)
             CloseHandle(stopEvents_[slot]);
         stopEvents_[slot] = nullptr;
         workerArgs_[slot].reset();
     }
+}
+
+void CMainWnd::TellWorkersToStop()
+{
+    const std::lock_guard lock(stopEventsLock_);
+    for (HANDLE event : stopEvents_)
+        if (event != nullptr)
+            SetEvent(event);
 }
 
 LRESULT CMainWnd::OnTimer(UINT, WPARAM wParam, LPARAM, BOOL&)

@@ -99,8 +99,14 @@ LRESULT CMainWnd::DispatchCustomMessage(UINT uMsg, WPARAM wParam, LPARAM lParam,
         }
         return 0;
     }
-    // The exit path passes the gate: "exit" (the tray's, or a signal's) ends the program while the
-    // machine sleeps too, and every command record is freed.
+    // The exit paths pass the gate: the session's end and "exit" (the tray's) end the program
+    // while the machine sleeps too, and every command record is freed.
+    if (uMsg == WM_ENDSESSION) {
+        if (wParam != FALSE)
+            EndSession();
+        bHandled = TRUE;
+        return 0;
+    }
     if (uMsg == WM_MENUCLICK) {
         OnMenuClick(reinterpret_cast<MenuCmd*>(wParam));
         bHandled = TRUE;
@@ -208,8 +214,7 @@ void CMainWnd::OnMenuClick(MenuCmd* command)
     const CDuiString name = command->szName;
     CPaintManagerUI::DeletePtr(command);
     if (name == L"exit") {
-        ClosePopups();
-        Close(0);
+        RequestExit();
     } else if (powerGate_) {
         OnMenuCommand(name);
     }

@@ -76,6 +76,7 @@ CProgram::CProgram() = default;
 
 CProgram::~CProgram()
 {
+    signals_.SetTarget(nullptr);
     folderNotice_.reset();
     screenshot_.reset();
     sleepWatch_.reset();
@@ -142,7 +143,8 @@ bool CProgram::Start()
     window_->CenterWindow();
     ::ShowWindow(window_->GetHWND(), SW_SHOW);
     WatchDesktop();
-    signals_.SetTarget(window_->GetHWND());
+    // A signal stops the workers on its own thread, before the window hears of it.
+    signals_.SetTarget(window_->GetHWND(), [window = window_.get()] { window->TellWorkersToStop(); });
     folderNotice_->Arm(window_->GetHWND(), window_->GetDpi());
     if (const char* path = std::getenv("SELA_SCREENSHOT"); path != nullptr && *path != 0 && drawing_)
         screenshot_ = std::make_unique<ScreenshotOnAttach>(*window_, *drawing_, path);
@@ -177,7 +179,7 @@ void CProgram::InstallTrayHost(TrayIconImage picture)
         return;
     }
     xembedTray_.reset();
-    std::fprintf(stderr, "KARVO Sela V2: the desktop has no tray; the close button minimises the window\n");
+    std::fprintf(stderr, "KARVO Sela V2: the desktop has no tray; the close button ends the program\n");
 }
 
 void CProgram::WatchDesktop()

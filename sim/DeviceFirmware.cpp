@@ -1,7 +1,12 @@
 #include "sim/DeviceFirmware.h"
 
 #include <algorithm>
+#include <fstream>
+#include <iterator>
 
+#include "platform/win/AtomicFile.h"
+#include "platform/win/Folders.h"
+#include "sim/MemoryFile.h"
 #include "sim/ReportDescriptors.h"
 
 namespace sim {
@@ -135,7 +140,32 @@ std::vector<uint8_t> DeviceFirmware::Memory(Region region, size_t offset, size_t
 void DeviceFirmware::SetMemory(Region region, size_t offset, const std::vector<uint8_t>& bytes) {
     std::lock_guard lock(mutex_);
     auto& memory = memory_[static_cast<int>(region)];
-    for (size_t i = 0; i < bytes.size() && offset + i < memory.size(); ++i) memory[offset + i] = bytes[i];
+    for (size_t i = 0; i < bytes.size() && offset + i < memory.size(); ++i) {
+        memoryChanged_ |= memory[offset + i] != bytes[i] && IsKeptRegion(region);
+        memory[offset + i] = bytes[i];
+    }
+    SaveMemoryLocked();
+}
+
+void DeviceFirmware::KeepMemoryIn(const std::string& folder, const std::string& name) {
+    if (folder.empty()) return;
+    win::EnsureFolder(folder);
+    const std::string path = folder + "/" + name + ".memory";
+    std::ifstream in(path, std::ios::binary);
+    const std::string file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::lock_guard lock(mutex_);
+    if (const std::optional<RegionMemory> kept = DecodeMemoryFile(file)) {
+        for (int region = 0; region < kRegionCount; ++region)
+            if (IsKeptRegion(static_cast<Region>(region))) memory_[region] = (*kept)[region];
+    }
+    memoryFile_ = path;
+    memoryChanged_ = false;
+}
+
+void DeviceFirmware::SaveMemoryLocked() {
+    if (!memoryChanged_) return;
+    memoryChanged_ = false;
+    if (!memoryFile_.empty()) win::WriteFileAtomically(memoryFile_, EncodeMemoryFile(memory_));
 }
 
 std::vector<DeviceFirmware::Received> DeviceFirmware::ReceivedPackets() const {
@@ -188,6 +218,7 @@ void DeviceFirmware::OnOutputReport(Link link, uint8_t interfaceNumber, const ui
         received_.Add({link, request});
         fault = TakeFaultLocked(request.Command());
         reply = AnswerLocked(link, request);
+        SaveMemoryLocked();
         latency = latency_;
     }
     if (fault) {
@@ -261,6 +292,7 @@ void DeviceFirmware::ExecuteLocked(Link link, const Packet& request, Packet& rep
     auto& memory = RegionLocked(found->region);
     auto* at = memory.data() + request.Offset();
     if (found->write) {
+        memoryChanged_ |= IsKeptRegion(found->region) && !std::equal(request.Data(), request.Data() + request.Length(), at);
         std::copy(request.Data(), request.Data() + request.Length(), at);
     } else {
         std::copy(at, at + request.Length(), reply.Data());

@@ -11,6 +11,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "platform/hid/VirtualBus.h"
@@ -104,6 +105,11 @@ public:
     // What the firmware keeps; of what it was sent, the latest entries (BoundedHistory).
     std::vector<uint8_t> Memory(Region region, size_t offset, size_t length) const;
     void SetMemory(Region region, size_t offset, const std::vector<uint8_t>& bytes);
+    // Keeps the memory the commands write in "<folder>/<name>.memory" (sim/MemoryFile.h), as a
+    // device keeps it in flash: what the file holds replaces the factory memory now (a missing,
+    // damaged or short file leaves the factory memory), and every change saves it again,
+    // crash-safe. An empty folder keeps the memory in this object only.
+    void KeepMemoryIn(const std::string& folder, const std::string& name);
     std::vector<Received> ReceivedPackets() const;
     std::vector<ControlReport> ControlReports() const;
     int BeginCount() const;
@@ -127,6 +133,8 @@ private:
     void OnOutputReport(Link link, uint8_t interfaceNumber, const uint8_t* report, size_t length, hid::OutputPipe pipe);
     std::optional<FaultPlan> TakeFaultLocked(uint8_t command);
     Packet AnswerLocked(Link link, const Packet& request);
+    // Writes the kept memory to its file when it changed since the last write.
+    void SaveMemoryLocked();
     hid::PlugId PlugIdOf(Link link) const;
 
     const FirmwareConfig config_;
@@ -142,6 +150,8 @@ private:
     int beginCount_ = 0;
     int endCount_ = 0;
     bool hostLighting_ = false;
+    std::string memoryFile_;
+    bool memoryChanged_ = false;
 };
 
 }  // namespace sim

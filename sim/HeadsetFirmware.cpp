@@ -44,9 +44,10 @@ std::vector<std::vector<uint8_t>> HeadsetFirmware::LedReports() const {
     return reports;
 }
 
-void RegisterHeadsetModel(hid::VirtualBus& bus) {
-    bus.RegisterModel("headset", [](hid::VirtualBus& target) {
+void RegisterHeadsetModel(hid::VirtualBus& bus, const std::string& memoryFolder) {
+    bus.RegisterModel("headset", [memoryFolder](hid::VirtualBus& target) {
         auto firmware = std::make_shared<HeadsetFirmware>(target);
+        firmware->KeepMemoryIn(memoryFolder, "headset");
         firmware->Plug(Link::Cable);
         RememberFirmware("headset", firmware, Link::Cable);
         InstallHeadsetSoundCard();

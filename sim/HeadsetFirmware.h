@@ -3,6 +3,7 @@
 // command protocol (report 4), the sync code (report 3) and the LED output reports (report
 // 0xFF, 17 bytes, twelve per frame), which it records; its 21-byte light record and power status.
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "platform/hid/VirtualBus.h"
@@ -29,7 +30,8 @@ public:
     bool SendSettingsChanged() { return SendConsumerCode(0x401); }
 };
 
-// Registers "headset" with the bus.
-void RegisterHeadsetModel(hid::VirtualBus& bus);
+// Registers "headset" with the bus; the headset keeps its memory in the folder given
+// (DeviceFirmware::KeepMemoryIn).
+void RegisterHeadsetModel(hid::VirtualBus& bus, const std::string& memoryFolder = {});
 
 }  // namespace sim

@@ -46,12 +46,21 @@ constexpr uint8_t kFactoryKeys[KeyboardFirmware::kPositions][3] = {
     {0x20, 0x00, 0x32}, {0x20, 0x80, 0x00},
 };
 
-// The light of the factory's first profile, from byte 1 of its record: the wave (mode code 1) at
-// full brightness (4), speed level 2, in many colours from red. Byte 0 of the memory selects the
-// profile and stays 0.
-constexpr uint8_t kFactoryLight[] = {1, 4, 2, 0, 1, 0xFF, 0x00, 0x00};
-
 constexpr uint16_t kVersion = 0x0100;
+
+// The factory light of every on-device profile, as shipped keyboards come: the multicolour wave
+// (code 1) at full brightness (level 4) and the middle speed (level 2, sent as 4 - 2). Bytes 0-32:
+// byte 33 of a record is byte 0 of the next, its index.
+std::vector<uint8_t> FactoryRecord(int profile) {
+    std::vector<uint8_t> record(KeyboardFirmware::kRecordStride, 0);
+    record[0] = static_cast<uint8_t>(profile);
+    record[1] = 1;
+    record[2] = 4;
+    record[3] = 2;
+    record[5] = 1;
+    record[6] = 0xFF;
+    return record;
+}
 
 FirmwareConfig KeyboardConfig() {
     FirmwareConfig config;
@@ -78,7 +87,9 @@ KeyboardFirmware::KeyboardFirmware(hid::VirtualBus& bus) : DeviceFirmware(Keyboa
     }
     SetMemory(Region::KeyTable, 0, table);
     SetMemory(Region::KeyPositions, 0, positions);
-    SetMemory(Region::ProfileMemory, 1, {std::begin(kFactoryLight), std::end(kFactoryLight)});
+    // Profile 0's record starts with the selector, so the factory state selects profile 0.
+    for (int profile = 0; profile < kProfiles; ++profile)
+        SetMemory(Region::ProfileMemory, static_cast<size_t>(kRecordStride * profile), FactoryRecord(profile));
     SetMemory(Region::PowerStatus, 0, {80, 2, 0, 0, 3, 0});
 }
 
@@ -107,8 +118,8 @@ bool KeyboardFirmware::SendProfileSwitch(int profile, int second) {
     return SendConsumerCode(static_cast<uint16_t>(0x1100 | (second & 0x0F) << 4 | (profile & 0x0F)));
 }
 
-void RegisterKeyboardModel(hid::VirtualBus& bus) {
-    RegisterWirelessModel<KeyboardFirmware>(bus, "keyboard", "keyboard-receiver");
+void RegisterKeyboardModel(hid::VirtualBus& bus, const std::string& memoryFolder) {
+    RegisterWirelessModel<KeyboardFirmware>(bus, "keyboard", "keyboard-receiver", memoryFolder);
 }
 
 }  // namespace sim

@@ -1,9 +1,10 @@
 #pragma once
 // The keyboard's firmware model, on its cable and through its receiver: its information block,
-// the factory key table and key positions, profile records, colour banks, macro image, light
-// frames and power status, and the consumer-control codes it reports.
+// the factory key table and key positions, profile records (lit out of the box), colour banks,
+// macro image, light frames and power status, and the consumer-control codes it reports.
 #include <array>
 #include <cstdint>
+#include <string>
 #include <memory>
 #include <vector>
 
@@ -21,12 +22,17 @@ public:
     static constexpr int kPositions = 126;
     // Macro memory in 128-byte pages (information block byte 6).
     static constexpr int kMacroPages = 8;
+    // On-device profiles, one 34-byte record every 33 bytes of the profile memory.
+    static constexpr int kProfiles = 4;
+    static constexpr int kRecordStride = 33;
 
     explicit KeyboardFirmware(hid::VirtualBus& bus = hid::TheVirtualBus());
 
     // Typed views of the memory.
     std::vector<uint8_t> InfoBlock() const { return Memory(Region::InfoBlock, 0, 34); }
-    std::vector<uint8_t> ProfileRecord(int index) const { return Memory(Region::ProfileMemory, 33 * index, 34); }
+    std::vector<uint8_t> ProfileRecord(int index) const {
+        return Memory(Region::ProfileMemory, static_cast<size_t>(kRecordStride * index), 34);
+    }
     std::vector<uint8_t> KeyTable() const { return Memory(Region::KeyTable, 0, 3 * kPositions); }
     std::vector<uint8_t> FnKeyTable() const { return Memory(Region::KeyTableB, 0, 3 * kPositions); }
     std::vector<uint8_t> ColorBank(int bank) const { return Memory(Region::KeyColors, 512 * bank, 3 * kPositions); }
@@ -50,7 +56,8 @@ private:
 };
 
 // Registers "keyboard" (the cable) and "keyboard-receiver" (the receiver) with the bus; both
-// plug points belong to one keyboard firmware.
-void RegisterKeyboardModel(hid::VirtualBus& bus);
+// plug points belong to one keyboard firmware, which keeps its memory in the folder given
+// (DeviceFirmware::KeepMemoryIn).
+void RegisterKeyboardModel(hid::VirtualBus& bus, const std::string& memoryFolder = {});
 
 }  // namespace sim

@@ -86,6 +86,8 @@ bool MouseFirmware::SendProfileSwitch(int profile, int stage) {
     return SendConsumerCode(static_cast<uint16_t>(0x1100 | (stage & 0x0F) << 4 | (profile & 0x0F)));
 }
 
-void RegisterMouseModel(hid::VirtualBus& bus) { RegisterWirelessModel<MouseFirmware>(bus, "mouse", "mouse-receiver"); }
+void RegisterMouseModel(hid::VirtualBus& bus, const std::string& memoryFolder) {
+    RegisterWirelessModel<MouseFirmware>(bus, "mouse", "mouse-receiver", memoryFolder);
+}
 
 }  // namespace sim

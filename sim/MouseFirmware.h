@@ -4,6 +4,7 @@
 // record per on-device profile every 128 bytes, macro and shoot images, power status, and the
 // consumer-control codes it reports (settings changed, click, profile and DPI-stage switches).
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "platform/hid/VirtualBus.h"
@@ -54,7 +55,8 @@ public:
 };
 
 // Registers "mouse" (the cable) and "mouse-receiver" (the receiver) with the bus; both plug
-// points belong to one mouse firmware.
-void RegisterMouseModel(hid::VirtualBus& bus);
+// points belong to one mouse firmware, which keeps its memory in the folder given
+// (DeviceFirmware::KeepMemoryIn).
+void RegisterMouseModel(hid::VirtualBus& bus, const std::string& memoryFolder = {});
 
 }  // namespace sim

@@ -39,9 +39,10 @@ void MousePadFirmware::SetPower(uint8_t level, bool charging) {
     SetMemory(Region::PowerStatus, 0, {level, static_cast<uint8_t>(charging ? 1 : 0), 0, 0, level, 0});
 }
 
-void RegisterMousePadModel(hid::VirtualBus& bus) {
-    bus.RegisterModel("mousepad", [](hid::VirtualBus& target) {
+void RegisterMousePadModel(hid::VirtualBus& bus, const std::string& memoryFolder) {
+    bus.RegisterModel("mousepad", [memoryFolder](hid::VirtualBus& target) {
         auto firmware = std::make_shared<MousePadFirmware>(target);
+        firmware->KeepMemoryIn(memoryFolder, "mousepad");
         firmware->Plug(Link::Cable);
         RememberFirmware("mousepad", firmware, Link::Cable);
     });

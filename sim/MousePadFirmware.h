@@ -3,6 +3,7 @@
 // light record per on-device profile, the light frames it is sent, the charging pad's power
 // status, and the sync code it reports when its light is changed on the pad.
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "platform/hid/VirtualBus.h"
@@ -29,7 +30,8 @@ public:
     void SetPower(uint8_t level, bool charging);
 };
 
-// Registers "mousepad" with the bus.
-void RegisterMousePadModel(hid::VirtualBus& bus);
+// Registers "mousepad" with the bus; the pad keeps its memory in the folder given
+// (DeviceFirmware::KeepMemoryIn).
+void RegisterMousePadModel(hid::VirtualBus& bus, const std::string& memoryFolder = {});
 
 }  // namespace sim

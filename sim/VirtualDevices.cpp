@@ -9,11 +9,11 @@
 namespace sim {
 
 // Each device kind adds its model's registration here as the model is built.
-void RegisterVirtualDevices() {
-    RegisterKeyboardModel(hid::TheVirtualBus());
-    RegisterMouseModel(hid::TheVirtualBus());
-    RegisterMousePadModel(hid::TheVirtualBus());
-    RegisterHeadsetModel(hid::TheVirtualBus());
+void RegisterVirtualDevices(const std::string& memoryFolder) {
+    RegisterKeyboardModel(hid::TheVirtualBus(), memoryFolder);
+    RegisterMouseModel(hid::TheVirtualBus(), memoryFolder);
+    RegisterMousePadModel(hid::TheVirtualBus(), memoryFolder);
+    RegisterHeadsetModel(hid::TheVirtualBus(), memoryFolder);
 }
 
 }  // namespace sim

@@ -1,6 +1,7 @@
 #pragma once
 // Registration of a wireless device kind: its cable and its receiver are two plug points of one
-// firmware, made when the first of them is plugged and kept while either is plugged.
+// firmware, made when the first of them is plugged and kept while either is plugged; it keeps its
+// memory in the folder given, under the cable's name.
 #include <memory>
 #include <string>
 
@@ -11,12 +12,14 @@
 namespace sim {
 
 template <class Firmware>
-void RegisterWirelessModel(hid::VirtualBus& bus, const std::string& cableName, const std::string& receiverName) {
+void RegisterWirelessModel(hid::VirtualBus& bus, const std::string& cableName, const std::string& receiverName,
+                           const std::string& memoryFolder) {
     auto firmware = std::make_shared<std::weak_ptr<Firmware>>();
-    auto plug = [firmware, cableName, receiverName](hid::VirtualBus& target, Link link) {
+    auto plug = [firmware, cableName, receiverName, memoryFolder](hid::VirtualBus& target, Link link) {
         std::shared_ptr<Firmware> device = firmware->lock();
         if (!device) {
             device = std::make_shared<Firmware>(target);
+            device->KeepMemoryIn(memoryFolder, cableName);
             *firmware = device;
             RememberFirmware(cableName, device, Link::Cable);
             RememberFirmware(receiverName, device, Link::Receiver);

@@ -8,11 +8,19 @@
 // Button modes of ShowMsgBox.
 inline constexpr int MSGBOX_NOTICE = 0;     // "confirm_btn" only
 inline constexpr int MSGBOX_QUESTION = 1;   // "confirm_btn" and "cancel_btn"
+// "confirm_btn" (write, the default), "discard_btn" and "cancel_btn" (stay), for changes that wait
+// to be written.
+inline constexpr int MSGBOX_WRITE_DISCARD_STAY = 2;
+
+// Answers of MSGBOX_WRITE_DISCARD_STAY; 0 is stay, as Escape and the close button answer.
+inline constexpr int MSGBOX_ANSWER_WRITE = 1;
+inline constexpr int MSGBOX_ANSWER_DISCARD = 2;
 
 class IMsgBoxUI {
 public:
     virtual ~IMsgBoxUI() = default;
-    // Shows the box modally over owner and returns 1 when the user confirmed, else 0.
+    // Shows the box modally over owner and returns 1 when the user confirmed, else 0 (and, for
+    // MSGBOX_WRITE_DISCARD_STAY, 2 for discard).
     virtual int Show(HWND owner, LPCTSTR title, LPCTSTR text, int dpi, int textIsId, int buttons) = 0;
 };
 

@@ -32,6 +32,8 @@ public:
     virtual bool Open(const HidPath& path, bool access, OpenedInterface& opened, DWORD& error) = 0;
     // Whether the backend calls NotifyInterfaceChange whenever interfaces may have come or gone.
     virtual bool ReportsChanges() const { return false; }
+    // Whether the devices are the virtual bus's models, not the machine's.
+    virtual bool IsVirtual() const { return false; }
 };
 
 // Sets the events of every InterfaceChangeSubscription.

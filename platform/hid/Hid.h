@@ -237,6 +237,8 @@ BackendChoice SelectBackendFromEnvironment();
 void UseHidrawBackend(const std::string& sysfsRoot = "/sys", const std::string& deviceRoot = "/dev");
 // The in-process bus of platform/hid/VirtualBus.h.
 void UseVirtualBackend();
+// Whether the installed backend is the virtual bus: the devices are models, not hardware.
+bool UsesVirtualDevices();
 
 // Why the system refused the calling thread's last failed CreateFileW: the node it could not open
 // and the errno it gave. Error 0 when that failure was not the system's refusal of a present node

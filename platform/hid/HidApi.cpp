@@ -134,6 +134,8 @@ std::shared_ptr<Backend> CurrentBackend() {
     return installedBackend;
 }
 
+bool UsesVirtualDevices() { return CurrentBackend()->IsVirtual(); }
+
 void InstallBackend(std::shared_ptr<Backend> backend) {
     {
         std::lock_guard lock(backendMutex);

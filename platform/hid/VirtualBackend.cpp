@@ -42,6 +42,7 @@ public:
                                     path.backendPath, access, opened, error);
     }
     bool ReportsChanges() const override { return true; }
+    bool IsVirtual() const override { return true; }
 };
 
 }  // namespace

@@ -99,6 +99,8 @@ std::string LocalAppDataFolder() { return XdgFolder("XDG_DATA_HOME", "/.local/sh
 
 std::string ConfigFolder() { return XdgFolder("XDG_CONFIG_HOME", "/.config"); }
 
+std::string StateFolder() { return XdgFolder("XDG_STATE_HOME", "/.local/state"); }
+
 std::string TempFolder() {
     auto folder = Variable("TMPDIR");
     return WithoutTrailingSlash(folder.empty() ? "/tmp" : folder);

@@ -35,6 +35,8 @@ std::string HomeFolder();
 std::string LocalAppDataFolder();
 // $XDG_CONFIG_HOME (default ~/.config).
 std::string ConfigFolder();
+// $XDG_STATE_HOME (default ~/.local/state).
+std::string StateFolder();
 std::string TempFolder();
 std::string ProgramFolder();
 std::string ProgramPath();

@@ -7,8 +7,14 @@
 
 namespace {
 
+// Without a tray the window could not be brought back from it: the close button ends the program,
+// once the click that asked for it has been handled.
 RouteFlow CloseToTray(CMainWnd& window, const RouteArgs&)
 {
+    if (!window.TrayIcon().IsShownOnDesktop()) {
+        window.Close(0);
+        return RouteFlow::Stop;
+    }
     window.ClosePopups();
     if (window.HideToTray())
         window.SetDevicesPowerState(1);

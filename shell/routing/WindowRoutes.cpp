@@ -1,4 +1,5 @@
-// The caption's settings and skin buttons and the DPI stages' colour buttons open their windows.
+// The caption's settings, about and skin buttons and the DPI stages' colour buttons open their
+// windows.
 #include "shell/MainWnd.h"
 #include "shell/routing/RouteTable.h"
 #include "shell/windows/SkinFrame.h"
@@ -10,6 +11,14 @@ RouteFlow OpenSettingsBeside(CMainWnd& window, const RouteArgs& args)
 {
     if (args.sender != nullptr && args.sender == window.CaptionControl(CMainWnd::Caption::Set))
         window.OpenSettings(false);
+    return RouteFlow::Next;
+}
+
+// The about window is reached from the caption too, for desktops without a tray menu.
+RouteFlow OpenAboutBeside(CMainWnd& window, const RouteArgs& args)
+{
+    if (args.sender != nullptr && args.sender == window.CaptionControl(CMainWnd::Caption::About))
+        window.OpenAbout();
     return RouteFlow::Next;
 }
 
@@ -25,6 +34,7 @@ RouteFlow OpenSkinPicker(CMainWnd& window, const RouteArgs& args)
 constexpr RouteRow kRows[] = {
     {RouteStage::ClickCaption, RouteMatch::Name, L"skinbtn", OpenSkinPicker},
     {RouteStage::ClickCaption, RouteMatch::Name, L"setbtn", OpenSettingsBeside},
+    {RouteStage::ClickCaption, RouteMatch::Name, L"aboutbtn", OpenAboutBeside},
     {RouteStage::ClickNumbered, RouteMatch::Prefix, L"DPI_color_option_", RunNumberedCommand<&CMainWnd::PickDpiColor>},
 };
 

@@ -40,6 +40,8 @@ void CMsgWnd::OnClick(TNotifyUI& msg) {
         Close(1);
     } else if (name == L"cancel_btn") {
         Close(0);
+    } else if (name == L"discard_btn") {
+        Close(MSGBOX_ANSWER_DISCARD);
     }
 }
 
@@ -75,9 +77,17 @@ void CMsgWnd::SetDPI(int dpi) {
 }
 
 void CMsgWnd::SetButtonMode(int mode) {
-    if (mode != 0 && mode != 1) return;
-    if (CControlUI* confirm = m_pm.FindControl(L"confirm_btn")) confirm->SetVisible(true);
-    if (CControlUI* cancel = m_pm.FindControl(L"cancel_btn")) cancel->SetVisible(mode == 1);
+    if (mode != MSGBOX_NOTICE && mode != MSGBOX_QUESTION && mode != MSGBOX_WRITE_DISCARD_STAY) return;
+    const bool changes = mode == MSGBOX_WRITE_DISCARD_STAY;
+    if (CControlUI* confirm = m_pm.FindControl(L"confirm_btn")) {
+        confirm->SetVisible(true);
+        if (changes) confirm->SetText(L"msgwnd_write_text");
+    }
+    if (CControlUI* cancel = m_pm.FindControl(L"cancel_btn")) {
+        cancel->SetVisible(mode != MSGBOX_NOTICE);
+        if (changes) cancel->SetText(L"msgwnd_stay_text");
+    }
+    if (CControlUI* discard = m_pm.FindControl(L"discard_btn")) discard->SetVisible(changes);
 }
 
 LRESULT CMsgWnd::HandleCustomMessage(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) {

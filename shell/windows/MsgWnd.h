@@ -1,6 +1,6 @@
 #pragma once
 // The program's message box: a skinned modal window over an owner with a title, a message and
-// one button (notice) or two (question). It lives on the heap and deletes itself when its window
+// one button (notice), two (question) or three (write, discard or stay). It lives on the heap and deletes itself when its window
 // is gone, so callers keep no reference to it.
 #include "platform/dui/WindowImplBase.h"
 
@@ -12,7 +12,7 @@ public:
     void SetMessageText(LPCTSTR text, int textIsId);
     // Applied to every window of the program; an unsupported value is taken as 96.
     void SetDPI(int dpi);
-    // 0: "confirm_btn" only; 1: "confirm_btn" and "cancel_btn"; else as the skin has them.
+    // The modes of platform/dui/MsgBox.h; another value leaves the buttons as the skin has them.
     void SetButtonMode(int mode);
 
 protected:

@@ -217,8 +217,11 @@ TEST_F(MessageHubTest, AMenuCommandIsFreedAndOnlyExitEndsTheProgram)
     Send(WM_MENUCLICK, 0);
     EXPECT_TRUE(IsWindow(window->GetHWND()));
     const HWND hwnd = window->GetHWND();
-    ASSERT_TRUE(PostExitCommand(hwnd));
-    EXPECT_TRUE(PumpUntil([&] { return !IsWindow(hwnd); }));
+    // The tray's "exit", with nothing waiting to be written, ends the program at once.
+    auto* exit = new MenuCmd();
+    std::wcsncpy(exit->szName, L"exit", 255);
+    Send(WM_MENUCLICK, reinterpret_cast<WPARAM>(exit));
+    EXPECT_FALSE(IsWindow(hwnd));
 }
 
 }  // namespace

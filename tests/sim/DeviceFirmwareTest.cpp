@@ -4,13 +4,20 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <optional>
+#include <string>
 
 #include "platform/hid/Hid.h"
+#include "sim/KeyboardFirmware.h"
+#include "sim/MemoryFile.h"
 #include "sim/ReportDescriptors.h"
 #include "tests/platform/hid/Descriptors.h"
 #include "tests/platform/hid/HidTestSupport.h"
+#include "tests/support/TestEnvironment.h"
 
 namespace {
 
@@ -325,6 +332,112 @@ TEST_F(Firmware, LatencyAndLastingFaultsHoldUntilCleared) {
     }
     firmware->ClearFaults();
     EXPECT_EQ(Exchange(file, Packet::Request(0x01))->Status(), sim::kStatusOk);
+}
+
+// What a firmware keeps in a memory file, as the next firmware made on the same file finds it.
+class FirmwareMemoryFile : public Firmware {
+protected:
+    std::string Folder() const { return folders.StateHome() + "/devices"; }
+    std::string File() const { return Folder() + "/pad.memory"; }
+    std::string FileBytes() const {
+        std::ifstream in(File(), std::ios::binary);
+        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    }
+    void Write(uint8_t command, uint16_t offset, const std::vector<uint8_t>& data) {
+        const auto reply = Exchange(Command(kCableProduct), Packet::Request(command, static_cast<uint8_t>(data.size()), offset, data.data()));
+        ASSERT_TRUE(reply);
+        ASSERT_EQ(reply->Status(), sim::kStatusOk);
+    }
+
+    testsupport::ScopedUserFolders folders;
+};
+
+TEST_F(FirmwareMemoryFile, TheNextFirmwareFindsWhatTheCommandsWroteButNotTheLightFrames) {
+    firmware->KeepMemoryIn(Folder(), "pad");
+    EXPECT_FALSE(std::filesystem::exists(File())) << "nothing written before the memory changes";
+    const std::vector<uint8_t> record = {0, 2, 3, 1, 0, 1, 0xFF, 0xFF, 0xFF};
+    const std::vector<uint8_t> keys = {0x20, 0x00, 0x3A, 0x20, 0x00, 0x3B};
+    const std::vector<uint8_t> frame(45, 0x7F);
+    Write(0x06, 0, record);
+    Write(0x09, 3, keys);
+    Write(0x12, 0, frame);
+    firmware->SetMemory(sim::Region::MacroImage, 128, {9, 8, 7});
+
+    sim::DeviceFirmware next(sim::FirmwareConfig{});
+    next.KeepMemoryIn(Folder(), "pad");
+    EXPECT_EQ(next.Memory(sim::Region::ProfileMemory, 0, record.size()), record);
+    EXPECT_EQ(next.Memory(sim::Region::KeyTable, 3, keys.size()), keys);
+    EXPECT_EQ(next.Memory(sim::Region::MacroImage, 128, 3), (std::vector<uint8_t>{9, 8, 7}));
+    EXPECT_EQ(next.Memory(sim::Region::LightFrame, 0, frame.size()), std::vector<uint8_t>(frame.size(), 0))
+        << "light frames are shown, not kept";
+}
+
+TEST_F(FirmwareMemoryFile, AWriteThatChangesNothingLeavesTheFileAlone) {
+    firmware->KeepMemoryIn(Folder(), "pad");
+    Write(0x06, 0, {0, 5, 4});
+    const std::string kept = FileBytes();
+    ASSERT_FALSE(kept.empty());
+    ASSERT_TRUE(std::filesystem::remove(File()));
+    Write(0x06, 0, {0, 5, 4});
+    Write(0x12, 0, {1, 2, 3});
+    EXPECT_FALSE(std::filesystem::exists(File())) << "the same bytes again, and a light frame, write nothing";
+    Write(0x06, 1, {6});
+    EXPECT_NE(FileBytes(), kept);
+}
+
+TEST_F(FirmwareMemoryFile, WithoutAFolderTheMemoryStaysInTheFirmware) {
+    firmware->KeepMemoryIn("", "pad");
+    Write(0x06, 0, {0, 5, 4});
+    EXPECT_FALSE(std::filesystem::exists(folders.StateHome()));
+}
+
+// A file that is not one the firmware wrote whole: the keyboard comes up with its factory memory.
+TEST_F(FirmwareMemoryFile, ADamagedOrShortFileGivesTheFactoryMemory) {
+    sim::KeyboardFirmware written;
+    written.KeepMemoryIn(Folder(), "pad");
+    written.SetMemory(sim::Region::ProfileMemory, 1, {19, 0, 0});
+    const std::string whole = FileBytes();
+    ASSERT_GT(whole.size(), 40u);
+    const sim::KeyboardFirmware factory;
+    std::string flipped = whole;
+    flipped[flipped.size() / 2] ^= 0x20;
+    std::string longLength = whole;
+    longLength[31] = '\xFF';
+    const struct {
+        const char* name;
+        std::string bytes;
+    } cases[] = {{"empty", ""},
+                 {"the heading only", whole.substr(0, 30)},
+                 {"cut in a region", whole.substr(0, whole.size() / 2)},
+                 {"without its check sum", whole.substr(0, whole.size() - 4)},
+                 {"one byte changed", flipped},
+                 {"a length past the region", longLength},
+                 {"another kind of file", std::string(whole.size(), 'x')},
+                 {"with bytes after it", whole + "tail"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::ofstream(File(), std::ios::binary | std::ios::trunc) << c.bytes;
+        sim::KeyboardFirmware started;
+        started.KeepMemoryIn(Folder(), "pad");
+        EXPECT_EQ(started.ProfileRecord(0), factory.ProfileRecord(0));
+        EXPECT_EQ(started.KeyTable(), factory.KeyTable());
+    }
+    std::ofstream(File(), std::ios::binary | std::ios::trunc) << whole;
+    sim::KeyboardFirmware started;
+    started.KeepMemoryIn(Folder(), "pad");
+    EXPECT_EQ(started.ProfileRecord(0)[1], 19) << "the whole file is taken";
+}
+
+TEST(KeyboardFactoryMemory, EveryProfileLightsTheMulticolourWaveAtFullBrightness) {
+    const sim::KeyboardFirmware keyboard;
+    for (int profile = 0; profile < sim::KeyboardFirmware::kProfiles; ++profile) {
+        SCOPED_TRACE(profile);
+        const std::vector<uint8_t> record = keyboard.ProfileRecord(profile);
+        EXPECT_EQ(record[0], profile);
+        EXPECT_EQ(record[1], 1) << "the wave";
+        EXPECT_EQ(record[2], 4) << "full brightness";
+        EXPECT_EQ(record[5], 1) << "multicolour";
+    }
 }
 
 }  // namespace

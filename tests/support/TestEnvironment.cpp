@@ -8,8 +8,8 @@
 namespace testsupport {
 namespace {
 
-constexpr const char* kVariables[] = {"XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_RUNTIME_DIR", "DBUS_SESSION_BUS_ADDRESS",
-                                      "DBUS_SYSTEM_BUS_ADDRESS"};
+constexpr const char* kVariables[] = {"XDG_DATA_HOME",   "XDG_CONFIG_HOME",          "XDG_STATE_HOME",
+                                      "XDG_RUNTIME_DIR", "DBUS_SESSION_BUS_ADDRESS", "DBUS_SYSTEM_BUS_ADDRESS"};
 
 // A Unix socket path holds at most 108 bytes; the runtime folder must leave room for its names.
 constexpr size_t kMaxRootLength = 40;
@@ -28,6 +28,8 @@ ScopedUserFolders::ScopedUserFolders() {
     for (const auto& folder : {DataHome(), ConfigHome(), RuntimeDir()}) ::mkdir(folder.c_str(), 0700);
     ::setenv("XDG_DATA_HOME", DataHome().c_str(), 1);
     ::setenv("XDG_CONFIG_HOME", ConfigHome().c_str(), 1);
+    // Not made: the program makes it when it first keeps something there.
+    ::setenv("XDG_STATE_HOME", StateHome().c_str(), 1);
     ::setenv("XDG_RUNTIME_DIR", RuntimeDir().c_str(), 1);
     // No bus answers there: the machine's buses are never reached (a test starts its own).
     ::setenv("DBUS_SESSION_BUS_ADDRESS", ("unix:path=" + RuntimeDir() + "/no-session-bus").c_str(), 1);

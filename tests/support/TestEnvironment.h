@@ -1,5 +1,5 @@
 #pragma once
-// Points the per-user folders (XDG data, config and runtime) at a fresh folder directly under
+// Points the per-user folders (XDG data, config, state and runtime) at a fresh folder directly under
 // /tmp for the lifetime of the object, so tests never touch the real home; restores them after.
 // The session and system bus addresses point there too, at sockets that do not exist.
 #include <map>
@@ -18,6 +18,7 @@ public:
     const std::string& Root() const { return root_; }
     std::string DataHome() const { return root_ + "/data"; }
     std::string ConfigHome() const { return root_ + "/config"; }
+    std::string StateHome() const { return root_ + "/state"; }
     std::string RuntimeDir() const { return root_ + "/run"; }
 
 private:

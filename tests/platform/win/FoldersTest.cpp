@@ -29,6 +29,7 @@ protected:
 TEST_F(FoldersTest, KnownFoldersFollowTheUserFolders) {
     EXPECT_EQ(win::LocalAppDataFolder(), folders.DataHome());
     EXPECT_EQ(win::ConfigFolder(), folders.ConfigHome());
+    EXPECT_EQ(win::StateFolder(), folders.StateHome());
     wchar_t path[MAX_PATH];
     ASSERT_EQ(SHGetFolderPath(nullptr, CSIDL_LOCAL_APPDATA, nullptr, SHGFP_TYPE_CURRENT, path), S_OK);
     EXPECT_EQ(win::WideToUtf8(path), folders.DataHome());
@@ -39,8 +40,10 @@ TEST_F(FoldersTest, UnsetOrRelativeVariablesFallBackUnderHome) {
     const ScopedVariable home("HOME", folders.Root().c_str());
     const ScopedVariable data("XDG_DATA_HOME", nullptr);
     const ScopedVariable config("XDG_CONFIG_HOME", "relative/config");
+    const ScopedVariable state("XDG_STATE_HOME", "");
     EXPECT_EQ(win::LocalAppDataFolder(), folders.Root() + "/.local/share");
     EXPECT_EQ(win::ConfigFolder(), folders.Root() + "/.config");
+    EXPECT_EQ(win::StateFolder(), folders.Root() + "/.local/state");
 }
 
 TEST_F(FoldersTest, TempPathEndsInASeparatorAndSaysWhatItNeeds) {

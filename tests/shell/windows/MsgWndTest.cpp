@@ -146,7 +146,7 @@ protected:
     BoxDriver driver;
 };
 
-TEST_F(MsgWndTest, TheAnswerIsOneOnlyForConfirmAndZeroForEveryOtherWayOfClosing) {
+TEST_F(MsgWndTest, TheAnswerIsOneOnlyForConfirmTwoForDiscardAndZeroForEveryOtherWayOfClosing) {
     struct Case {
         const char* way;
         int buttons;
@@ -165,6 +165,11 @@ TEST_F(MsgWndTest, TheAnswerIsOneOnlyForConfirmAndZeroForEveryOtherWayOfClosing)
         {"Escape", 1, PressKey(VK_ESCAPE), 0},
         {"Enter: the default button, confirm", 1, PressKey(VK_RETURN), 1},
         {"Enter on a notice", 0, PressKey(VK_RETURN), 1},
+        {"write, on changes that wait", MSGBOX_WRITE_DISCARD_STAY, ClickOn(L"confirm_btn"), MSGBOX_ANSWER_WRITE},
+        {"discard", MSGBOX_WRITE_DISCARD_STAY, ClickOn(L"discard_btn"), MSGBOX_ANSWER_DISCARD},
+        {"stay", MSGBOX_WRITE_DISCARD_STAY, ClickOn(L"cancel_btn"), 0},
+        {"Escape stays", MSGBOX_WRITE_DISCARD_STAY, PressKey(VK_ESCAPE), 0},
+        {"Enter writes", MSGBOX_WRITE_DISCARD_STAY, PressKey(VK_RETURN), MSGBOX_ANSWER_WRITE},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.way);
@@ -209,7 +214,7 @@ TEST_F(MsgWndTest, ButtonModesOtherThanNoticeAndQuestionKeepTheButtonsAsTheSkinD
         bool confirm;
         bool cancel;
     };
-    for (const Case c : {Case{2, false, true}, Case{-1, false, true}, Case{0, true, false}, Case{1, true, true}}) {
+    for (const Case c : {Case{3, false, true}, Case{-1, false, true}, Case{0, true, false}, Case{1, true, true}, Case{2, true, true}}) {
         SCOPED_TRACE(c.mode);
         BoxDriver each;
         each.Queue([](WindowImplBase&, HWND hwnd) { ::PostMessage(hwnd, WM_CLOSE, 0, 0); });
