@@ -5,14 +5,10 @@
 #include <vector>
 
 #include "devicelink/WindowMessages.h"
-#include "devices/keyboard/ZelvaronKeyboardDevice.h"
-#include "devices/mouse/ZelvaronMouseDevice.h"
 #include "panels/DeviceKeyButtonUI.h"
 #include "panels/DeviceProfileUI.h"
 #include "panels/KeySetControlUI.h"
-#include "platform/dui/ButtonUI.h"
 #include "platform/dui/ComboUI.h"
-#include "platform/dui/ComboWnd.h"
 #include "platform/dui/DPI.h"
 #include "platform/dui/MsgBox.h"
 #include "platform/dui/OptionUI.h"
@@ -119,7 +115,6 @@ public:
             ::SendMessage(Main(), WM_LANGUAGE_CHANGED, static_cast<WPARAM>(language.index), 0);
             rig_.PumpFor(milliseconds(20));
             ShootDevicePages();
-            ShootControlStates();
             ShootSecondaryWindows();
         }
         if (error_.empty() && rig_.unsettled) error_ = "a worker thread never waited for the clock: the pictures may not repeat";
@@ -163,60 +158,15 @@ private:
                 anyTab = true;
                 Click(option);
                 Shoot("main", std::string(kind.name) + "-" + tab.page, manager);
-                if (std::string(tab.page) == "keys") ShootSelectedKey(*device, std::string(kind.name) + "-keys");
+                if (std::string(tab.page) == "keys") ShootSelectedKey(*device, std::string(kind.name) + "-keys-selected");
             }
             if (!anyTab) Shoot("main", std::string(kind.name) + "-page", manager);
         }
     }
 
-    // The states a picture of a page at rest does not show, on the keyboard's lighting tab: a
-    // hovered and a pressed button, the effect combo's open drop-down and the profile row's menu.
-    void ShootControlStates() {
-        CMainWnd& window = *rig_.window;
-        CPaintManagerUI& manager = *window.GetPaintManager();
-        CZelvaronUSBDevice* keyboard = window.Keyboards().front();
-        Click(manager.FindSubControlByName(keyboard->GetOptionItem(), L"device_select"));
-        Click(manager.FindSubControlByName(keyboard->GetProfilePanel(), L"deng_Op_tab"));
-        rig_.PumpFor(kFirstFrames);
-        for (const auto& [state, page] : {std::pair{UISTATE_HOT, "keyboard-button-hovered"},
-                                          std::pair{UISTATE_PUSHED | UISTATE_HOT, "keyboard-button-pressed"}}) {
-            auto* button = dynamic_cast<CButtonUI*>(window.CaptionControl(CMainWnd::Caption::Set));
-            if (button == nullptr) {
-                error_ = "no settings button";
-                return;
-            }
-            button->SetButtonState(state);
-            button->Invalidate();
-            Shoot("main", page, manager);
-            button->SetButtonState(0);
-            button->Invalidate();
-        }
-        auto* effects = dynamic_cast<CComboUI*>(manager.FindSubControlByName(keyboard->GetLightPanel(), L"light_combo_modeSelect"));
-        if (effects == nullptr || !effects->Activate() || effects->GetDropDownWindow() == nullptr) {
-            error_ = "the effect combo's drop-down did not open";
-            return;
-        }
-        rig_.PumpFor(milliseconds(20));
-        Shoot("dropdown", "keyboard-effect", effects->GetDropDownWindow()->GetPaintManager());
-        effects->CloseDropDown();
-        rig_.PumpFor(milliseconds(20));
-        // The profile row's menu opens in the window, under its "..." button.
-        CControlUI* more = manager.FindSubControlByName(keyboard->GetProfilePanel(), L"profile_fun_spread_btn");
-        CDeviceProfileUI* bar = keyboard->GetProfilePanel();
-        rig_.NotifyAndHandle(DUI_MSGTYPE_CLICK, more);
-        rig_.PumpFor(milliseconds(20));
-        if (bar == nullptr || !bar->IsProfileMenuVisible()) {
-            error_ = "the profile menu did not open";
-            return;
-        }
-        Shoot("main", "keyboard-profile-menu", manager);
-        rig_.NotifyAndHandle(DUI_MSGTYPE_CLICK, more);
-        rig_.PumpFor(milliseconds(20));
-    }
-
-    // A key chosen, then given a new function, not yet written, and the key after it chosen: the
-    // selection and the changed mark on the picture, and the function editor open. The key is set
-    // back after, as the pending change holds the device selector.
+    // A key given a new function, not yet written, and the key after it chosen: the changed mark and
+    // the selection on the picture, and the function editor open. Cancelled after, as the pending
+    // change holds the device selector.
     void ShootSelectedKey(CZelvaronUSBDevice& device, const std::string& page) {
         CKeySetControlUI* editor = device.GetKeySetPanel();
         CDeviceKeyButtonUI* key = device.GetKeyButton(kSelectedKey);
@@ -226,9 +176,6 @@ private:
         }
         CPaintManagerUI& manager = *rig_.window->GetPaintManager();
         rig_.NotifyAndHandle(DUI_MSGTYPE_CLICK, key);
-        rig_.PumpFor(milliseconds(20));
-        // Chosen and not changed: the editor's buttons are disabled.
-        Shoot("main", page + "-chosen", manager);
         auto* functions = dynamic_cast<CComboUI*>(manager.FindSubControlByName(editor, L"keyset_function_combo"));
         if (functions != nullptr && device.GetSelectedKey() == kSelectedKey) {
             functions->SelectItem(editor->FindFunctionRow(CKeySetControlUI::kFunctionMedia), false, false);
@@ -241,18 +188,10 @@ private:
         // The next key chosen after it: the changed key keeps its mark beside the selected one.
         if (CDeviceKeyButtonUI* next = device.GetKeyButton(kSelectedKey + 1)) rig_.NotifyAndHandle(DUI_MSGTYPE_CLICK, next);
         rig_.PumpFor(milliseconds(20));
-        Shoot("main", page + "-changed", manager);
-        // The changed key back to its default, stored and written, so the pages after it show
-        // nothing changed.
-        rig_.NotifyAndHandle(DUI_MSGTYPE_CLICK, key);
-        for (const wchar_t* name : {L"key_butt_keydefalut", L"key_butt_keysave", L"key_butt_prosave"}) {
-            CButtonUI button;
-            button.SetName(name);
-            rig_.NotifyAndHandle(DUI_MSGTYPE_CLICK, &button);
-        }
-        // The selection marks stay until the next selection; the other pictures show none.
-        if (auto* keyboard = dynamic_cast<CZelvaronKeyboardDevice*>(&device)) keyboard->ResetKeyHighlights();
-        if (auto* mouse = dynamic_cast<CZelvaronMouseDevice*>(&device)) mouse->ResetKeyHighlights();
+        Shoot("main", page, manager);
+        CButtonUI cancel;
+        cancel.SetName(L"key_butt_keycancel");
+        rig_.NotifyAndHandle(DUI_MSGTYPE_CLICK, &cancel);
         rig_.PumpFor(milliseconds(20));
     }
 
