@@ -60,7 +60,7 @@ private:
     // The index of the family in the file (0 for a single face or a family it lacks); -1 when
     // the file cannot be opened.
     long FaceIndex(const std::string& path, const std::string& family);
-    // The face at the spec's size and style (its face name aside), opened once.
+    // The face at the wanted size and style (its face name aside), opened once.
     TTF_Font* Open(const Location& where, const FontSpec& spec);
 
     FontTable table_;
