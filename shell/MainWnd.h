@@ -465,6 +465,8 @@ private:
     std::mutex stopEventsLock_;
     std::array<HANDLE, kWorkerSlots> stopEvents_{};
     bool sessionEnding_ = false;
+    // Applied key or macro changes wait to be written (see EnableDeviceSelection).
+    bool keyChangesWaiting_ = false;
     bool exitQuestionOpen_ = false;
     std::array<std::unique_ptr<WorkerThreadArgs>, kWorkerSlots> workerArgs_;
     int languageIndex_ = -1;

@@ -32,7 +32,7 @@ LRESULT CMainWnd::OnClose(UINT, WPARAM, LPARAM, BOOL& bHandled)
 bool CMainWnd::HasAppliedKeyChanges()
 {
     CKeySetControlUI* panel = CurrentKeySetPanel();
-    if (panel == nullptr || IsDeviceSelectionEnabled())
+    if (panel == nullptr || !keyChangesWaiting_ || IsDeviceSelectionEnabled())
         return false;
     const CControlUI* write = m_pm.FindSubControlByName(panel, L"key_butt_prosave");
     return write != nullptr && write->IsEnabled();

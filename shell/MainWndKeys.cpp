@@ -161,6 +161,12 @@ void CMainWnd::EnableDeviceSelection(bool alsoSelector, bool enable)
     }
     if (CKeySetControlUI* panel = CurrentKeySetPanel(); panel != nullptr)
         panel->EnableButtons(!enable);
+    // Only the key page holds the selection alone, for a change it has to write; the start's
+    // cleared flag and a recording (which holds the selector too) are no such change.
+    if (enable)
+        keyChangesWaiting_ = false;
+    else if (!alsoSelector)
+        keyChangesWaiting_ = true;
     StoreSelectionFlag(enable);
 }
 

@@ -232,6 +232,7 @@ TEST_F(MacroEndToEndTest, RecordedDelaysAreTheTimesPlayedAndADelayOpensForTyping
     Type({11, 14, 19});   // 2 5 0
     ASSERT_TRUE(PumpUntil([&] { return macrorow::DelayEdit(actions->GetItemAt(first))->GetText() == L"250"; }));
     // Enter on a selected row opens its delay; the click on the other row saved the first.
+    actions->EnsureVisible(second);
     Click(macrorow::NameLabel(actions->GetItemAt(second)));
     ASSERT_TRUE(PumpUntil([&] { return actions->GetCurSel() == second && saved(first) == "250"; }));
     Type({kKeycodeReturn});

@@ -85,10 +85,12 @@ TEST_F(MouseSettingsEndToEndTest, TheCursorSlidersShowTheProfilesValues)
     };
     EXPECT_EQ(values(device), (std::vector<int>{10, 3, 500})) << "the default profile's values";
 
-    // Near the right end of the pointer speed's track.
+    // Near the right end of the pointer speed's track (the slider shows its value beside it).
     auto* speed = Named<CSliderUI>(device, L"pointer_speed_slider");
     ASSERT_NE(speed, nullptr);
-    Click(speed, 0.9);
+    const RECT bar = speed->GetBarPos();
+    const RECT whole = speed->GetPos();
+    Click(speed, (bar.left + 0.9 * (bar.right - bar.left) - whole.left) / (whole.right - whole.left));
     ASSERT_TRUE(PumpUntil([&] { return speed->GetValue() > 15; }));
     const int chosen = speed->GetValue();
     EXPECT_TRUE(PumpUntil([&] { return SystemStages(device)["MouseSpeed"].asInt() == chosen; })) << "the change is saved";

@@ -90,7 +90,7 @@ start_as_user "$usr/bin/karvo-sela-v2" "$work/program.log"
 [[ -s $work/window.png ]] || fail "the installed program showed no window"
 find "$root" | sort >"$work/tree-after.txt"
 cmp -s "$work/tree-before.txt" "$work/tree-after.txt" || fail "the program wrote into its install tree"
-strays=$(cd "$home" && find . -type f ! -path './.local/share/*' ! -path './.config/*')
+strays=$(cd "$home" && find . -type f ! -path './.local/share/*' ! -path './.config/*' ! -path './.local/state/*')
 [[ -z $strays ]] || fail "the program wrote outside the per-user folders: $strays"
 [[ -z $(ls -A "$work/cwd") ]] || fail "the program wrote into the folder it was started from"
 [[ -n $(find "$home/.local/share" -type f) ]] || fail "the program kept no profile in the data folder"

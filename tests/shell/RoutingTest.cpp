@@ -5,6 +5,7 @@
 #include "platform/dui/OptionUI.h"
 #include "platform/win/Utf8.h"
 #include "tests/shell/MainWindowFixture.h"
+#include "tests/support/ScriptedMsgBox.h"
 
 namespace {
 
@@ -43,12 +44,16 @@ TEST_F(RoutingTest, CloseHidesToTheTrayAndPausesThePowerQueries)
     dui::SetTrayHost(nullptr);
 }
 
-TEST_F(RoutingTest, WithoutATrayOnTheDesktopCloseMinimisesAndTheQueriesGoOn)
+// With no tray to come back from, the close button is the way out; with no key change waiting
+// to be written it asks nothing.
+TEST_F(RoutingTest, WithoutATrayOnTheDesktopCloseEndsTheProgramAskingNothing)
 {
+    testsupport::ScriptedMsgBox messages;
     ASSERT_NO_FATAL_FAILURE(OpenWithFourDevices());
+    const HWND hwnd = window->GetHWND();
     NotifyFrom(L"click", window->CaptionControl(CMainWnd::Caption::Close));
-    EXPECT_TRUE(::IsIconic(window->GetHWND()));
-    PowerStatesAre(0);
+    EXPECT_TRUE(PumpUntil([&] { return !::IsWindow(hwnd); }));
+    EXPECT_TRUE(messages.Calls().empty());
 }
 
 TEST_F(RoutingTest, CaptionButtonsActOnlyForTheWindowsOwnControls)
