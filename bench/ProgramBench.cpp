@@ -59,21 +59,6 @@ constexpr int kKeyboardScreenMode = 30;
 
 enum Scenario : int64_t { kDefaultModes, kDefaultModesSoundServer, kMusicModeTone, kScreenColourMode };
 
-bool EveryShownDeviceAttached(CMainWnd& window)
-{
-    auto* selector = dynamic_cast<CContainerUI*>(window.FindControl(L"device_select_layout"));
-    int shown = 0;
-    for (int i = 0; selector != nullptr && i < selector->GetCount(); ++i) {
-        auto* option = dynamic_cast<CDeviceOptionUI*>(selector->GetItemAt(i));
-        if (option == nullptr || !option->IsShown())
-            continue;
-        if (option->GetDevice() == nullptr || option->GetDevice()->CommandChannel().IsOpen() == 0)
-            return false;
-        ++shown;
-    }
-    return shown == 4;
-}
-
 // The keyboard whose tab is shown, once its connect step has run.
 CZelvaronUSBDevice* ConnectedKeyboard(CMainWnd& window)
 {
@@ -118,7 +103,7 @@ public:
         CMainWnd& window = *program_->MainWindow();
         sdltest::PumpUntil([&] { return ::IsWindowVisible(window.GetHWND()); });
         firstMap_ = Clock::now() - start;
-        sdltest::PumpUntil([&] { return EveryShownDeviceAttached(window); });
+        sdltest::PumpUntil([&] { return benchsupport::EveryShownDeviceAttached(window); });
         attached_ = Clock::now() - start;
     }
     ~Program()

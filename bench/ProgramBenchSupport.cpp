@@ -9,6 +9,7 @@
 #include "devices/base/ZelvaronUSBDevice.h"
 #include "panels/DeviceOptionUI.h"
 #include "panels/LightControlUI.h"
+#include "platform/dui/ContainerUI.h"
 #include "platform/dui/PaintManagerUI.h"
 #include "platform/win/Tick.h"
 #include "platform/win/Timer.h"
@@ -21,6 +22,22 @@
 #include "tests/platform/dui/sdl/XvfbServer.h"
 
 namespace benchsupport {
+
+bool EveryShownDeviceAttached(CMainWnd& window)
+{
+    auto* selector = dynamic_cast<CContainerUI*>(window.FindControl(L"device_select_layout"));
+    int shown = 0;
+    for (int i = 0; selector != nullptr && i < selector->GetCount(); ++i) {
+        auto* option = dynamic_cast<CDeviceOptionUI*>(selector->GetItemAt(i));
+        if (option == nullptr || !option->IsShown())
+            continue;
+        if (option->GetDevice() == nullptr || option->GetDevice()->CommandChannel().IsOpen() == 0)
+            return false;
+        ++shown;
+    }
+    return shown == 4;
+}
+
 
 bool UsePrivateProgramFolders()
 {

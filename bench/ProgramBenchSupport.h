@@ -22,6 +22,9 @@ bool UsePrivateProgramFolders();
 // The private folders once the run's X server is up; why not, or empty when all is ready.
 std::string PrepareRun(const sdltest::XvfbServer& server);
 
+// Each of the four devices shown on the selector has its page attached and its channel open.
+bool EveryShownDeviceAttached(CMainWnd& window);
+
 // Handles the program's messages for the given time.
 void PumpFor(std::chrono::milliseconds time);
 

@@ -9,8 +9,6 @@
 
 #include "bench/ProgramBenchSupport.h"
 #include "devices/base/ZelvaronUSBDevice.h"
-#include "panels/DeviceOptionUI.h"
-#include "platform/dui/ContainerUI.h"
 #include "platform/hid/Hid.h"
 #include "platform/hid/VirtualBus.h"
 #include "platform/win/Messages.h"
@@ -27,21 +25,6 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 enum Way : int64_t { kExitCommand, kWindowClose };
-
-bool EveryShownDeviceAttached(CMainWnd& window)
-{
-    auto* selector = dynamic_cast<CContainerUI*>(window.FindControl(L"device_select_layout"));
-    int shown = 0;
-    for (int i = 0; selector != nullptr && i < selector->GetCount(); ++i) {
-        auto* option = dynamic_cast<CDeviceOptionUI*>(selector->GetItemAt(i));
-        if (option == nullptr || !option->IsShown())
-            continue;
-        if (option->GetDevice() == nullptr || option->GetDevice()->CommandChannel().IsOpen() == 0)
-            return false;
-        ++shown;
-    }
-    return shown == 4;
-}
 
 // The argument picks how the program is told to end. Counter: the milliseconds to its end.
 void BM_ProgramExit(benchmark::State& state)
@@ -64,7 +47,7 @@ void BM_ProgramExit(benchmark::State& state)
             return;
         }
         CMainWnd& window = *program->MainWindow();
-        sdltest::PumpUntil([&] { return EveryShownDeviceAttached(window); });
+        sdltest::PumpUntil([&] { return benchsupport::EveryShownDeviceAttached(window); });
         // Past the connect sequences and the start-up timer, as a user who quits would be.
         benchsupport::PumpFor(std::chrono::milliseconds(1500));
         state.ResumeTiming();
