@@ -26,6 +26,7 @@
 #include "sim/ReportDescriptors.h"
 #include "tests/support/RefusingHidrawKernel.h"
 #include "tests/support/TestEnvironment.h"
+#include "tests/support/HangDeadline.h"
 
 namespace {
 
@@ -128,7 +129,7 @@ protected:
     }
     bool PumpUntil(const std::function<bool()>& done)
     {
-        const auto end = std::chrono::steady_clock::now() + 10s;
+        const auto end = std::chrono::steady_clock::now() + testsupport::kHangDeadline;
         while (!done()) {
             if (std::chrono::steady_clock::now() > end)
                 return false;

@@ -21,6 +21,7 @@
 #include "platform/win/Window.h"
 #include "sim/DeviceFirmware.h"
 #include "sim/ReportDescriptors.h"
+#include "tests/support/HangDeadline.h"
 
 namespace {
 
@@ -338,7 +339,7 @@ TEST_F(DiscoveryThreadTest, StopGivesUpABlockedNotification)
     ASSERT_TRUE(mouse->Plug(sim::Link::Cable));
     ASSERT_TRUE(discovery_.StartDeviceScan(stop_));
     // The window's thread does not handle messages: the thread blocks in its first arrival.
-    const auto end = std::chrono::steady_clock::now() + 5s;
+    const auto end = std::chrono::steady_clock::now() + testsupport::kHangDeadline;
     while (discovery_.GetSlot(kMouseCommandSlot).Present == 0 && discovery_.GetSlot(kMouseConsumerSlot).Present == 0 &&
            std::chrono::steady_clock::now() < end)
         std::this_thread::sleep_for(1ms);

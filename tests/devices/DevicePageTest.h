@@ -16,15 +16,17 @@
 #include "tests/devices/FirmwareChannelTest.h"
 #include "tests/support/DevicePage.h"
 #include "tests/support/TestEnvironment.h"
+#include "tests/support/HangDeadline.h"
 
 namespace devicetest {
 
 // Moves the fake clock on by a millisecond at a time, handling the UI thread's messages, until
-// the condition holds; false after 30 seconds of real time (a loaded machine is slow to switch threads).
+// the condition holds; false once the wait is taken for hung (a loaded machine is slow to
+// switch threads).
 template <typename Condition>
 bool PumpUntil(win::FakeClock& clock, Condition condition) {
     using namespace std::chrono_literals;
-    const auto deadline = std::chrono::steady_clock::now() + 30s;
+    const auto deadline = std::chrono::steady_clock::now() + testsupport::kHangDeadline;
     while (!condition()) {
         if (std::chrono::steady_clock::now() > deadline)
             return false;
@@ -35,11 +37,11 @@ bool PumpUntil(win::FakeClock& clock, Condition condition) {
     return true;
 }
 
-// Moves the fake clock on a tick step at a time until the condition holds; false after five
-// seconds of real time.
+// Moves the fake clock on a tick step at a time until the condition holds; false once the
+// wait is taken for hung.
 inline bool WaitUntil(win::FakeClock& clock, const std::function<bool()>& condition) {
     using namespace std::chrono_literals;
-    const auto deadline = std::chrono::steady_clock::now() + 30s;
+    const auto deadline = std::chrono::steady_clock::now() + testsupport::kHangDeadline;
     while (!condition()) {
         if (std::chrono::steady_clock::now() > deadline)
             return false;

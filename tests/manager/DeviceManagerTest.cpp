@@ -36,6 +36,7 @@
 #include "tests/support/DevicePage.h"
 #include "tests/support/SourceSkin.h"
 #include "tests/support/TestEnvironment.h"
+#include "tests/support/HangDeadline.h"
 
 namespace {
 
@@ -204,7 +205,7 @@ protected:
     bool PumpUntil(Condition condition)
     {
         using namespace std::chrono_literals;
-        const auto deadline = std::chrono::steady_clock::now() + 5s;
+        const auto deadline = std::chrono::steady_clock::now() + testsupport::kHangDeadline;
         while (!condition()) {
             if (std::chrono::steady_clock::now() > deadline)
                 return false;

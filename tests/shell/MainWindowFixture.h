@@ -31,6 +31,7 @@
 #include "tests/platform/win/InstalledFakeClock.h"
 #include "tests/support/HeadlessMainWindow.h"
 #include "tests/support/TestEnvironment.h"
+#include "tests/support/HangDeadline.h"
 
 namespace shelltest {
 
@@ -153,11 +154,11 @@ public:
     }
 
     // Moves the fake clock on a millisecond at a time, handling the UI thread's messages, until
-    // the condition holds; false after 30 s of real time.
+    // the condition holds; false once the wait is taken for hung.
     template <typename Condition>
     bool PumpUntil(Condition condition)
     {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        const auto deadline = std::chrono::steady_clock::now() + testsupport::kHangDeadline;
         while (!condition()) {
             if (std::chrono::steady_clock::now() > deadline)
                 return false;

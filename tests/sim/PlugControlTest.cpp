@@ -15,6 +15,7 @@
 #include "sim/VirtualDevices.h"
 #include "tests/devices/FirmwareChannelTest.h"
 #include "tests/support/TestEnvironment.h"
+#include "tests/support/HangDeadline.h"
 
 namespace {
 
@@ -112,7 +113,7 @@ TEST_F(PlugControl, AnotherProcessPlugsThroughThePortOnceTheCommandsAreAccepted)
     ASSERT_EQ(send("plug mousepad"), 0);
     ASSERT_TRUE(win::SendCrossProcess(L"{5E1A0000-7E57-4D0C-8A2B-000000000038}", 0, 0));
     const auto wait = [](const auto& condition) {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        const auto deadline = std::chrono::steady_clock::now() + testsupport::kHangDeadline;
         while (!condition() && std::chrono::steady_clock::now() < deadline)
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         return condition();

@@ -19,6 +19,7 @@
 #include "tests/devices/DevicePageTest.h"
 #include "tests/support/DevicePage.h"
 #include "tests/support/TestEnvironment.h"
+#include "tests/support/HangDeadline.h"
 
 namespace headsetpadtest {
 
@@ -27,9 +28,9 @@ using namespace std::chrono_literals;
 using devicetest::PumpUntil;
 
 // Moves the clock on by a millisecond at a time, without handling messages, until a message is
-// queued for this thread; false after five seconds of real time.
+// queued for this thread; false once the wait is taken for hung.
 inline bool WaitForQueuedMessage(win::FakeClock& clock) {
-    const auto deadline = std::chrono::steady_clock::now() + 5s;
+    const auto deadline = std::chrono::steady_clock::now() + testsupport::kHangDeadline;
     MSG msg{};
     while (PeekMessage(&msg, nullptr, 0, 0, PM_NOREMOVE) == FALSE) {
         if (std::chrono::steady_clock::now() > deadline)

@@ -10,6 +10,7 @@
 #include "platform/win/Window.h"
 #include "tests/platform/input/FakeInput.h"
 #include "tests/platform/input/XvfbDisplay.h"
+#include "tests/support/HangDeadline.h"
 
 namespace {
 
@@ -23,7 +24,7 @@ LRESULT CALLBACK RecordKey(int code, WPARAM wParam, LPARAM lParam) {
 // Handles this thread's messages until done() holds; the events come from the server in real time.
 template <typename Done>
 bool WaitFor(Done done) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    const auto end = std::chrono::steady_clock::now() + testsupport::kHangDeadline;
     while (!done() && std::chrono::steady_clock::now() < end) {
         win::PumpPendingMessages();
         std::this_thread::sleep_for(std::chrono::milliseconds(2));

@@ -24,6 +24,7 @@
 #include "platform/win/Utf8.h"
 #include "platform/win/Window.h"
 #include "tests/support/TestEnvironment.h"
+#include "tests/support/HangDeadline.h"
 
 namespace {
 
@@ -282,7 +283,7 @@ TEST_F(MessagePortTest, QueuedEventsOfOneKindGiveWayToTheLatest) {
     for (int i = 0; i < 200; ++i) ASSERT_TRUE(SendRaw(win::MessagePortPath(), Encoded(L"Game_Start", 1, i)));
     // Nothing is taken from the queue until the port has posted all of them.
     ASSERT_TRUE(SendRaw(win::MessagePortPath(), Encoded(kMarker)));
-    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    const auto giveUp = std::chrono::steady_clock::now() + testsupport::kHangDeadline;
     MSG queued;
     while (!PeekMessage(&queued, admitting, marker, marker, PM_NOREMOVE) && std::chrono::steady_clock::now() < giveUp)
         std::this_thread::yield();

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/win/SpawnLauncher.h"
+#include "tests/support/HangDeadline.h"
 
 namespace {
 
@@ -51,7 +52,7 @@ TEST(SpawnLauncher, TheRunningFlagFollowsTheStartedProgramUntilItEnds) {
     ASSERT_TRUE(launcher.Launch({"sh", "-c", "while [ -e \"$0\" ]; do sleep 0.05; done", gate.string()}, running));
     EXPECT_TRUE(*running) << "it runs while the gate is there";
     fs::remove(gate);
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    const auto end = std::chrono::steady_clock::now() + testsupport::kHangDeadline;
     while (*running && std::chrono::steady_clock::now() < end) std::this_thread::sleep_for(std::chrono::milliseconds(10));
     EXPECT_FALSE(*running) << "it has ended";
     auto never = std::make_shared<std::atomic<bool>>(false);

@@ -16,6 +16,7 @@
 #include "tests/support/XRandrMode.h"
 
 #include <X11/Xatom.h>
+#include "tests/support/HangDeadline.h"
 
 namespace {
 
@@ -55,7 +56,7 @@ protected:
     }
     bool PumpUntil(const std::function<bool()>& condition)
     {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        const auto deadline = std::chrono::steady_clock::now() + testsupport::kHangDeadline;
         while (!condition()) {
             if (std::chrono::steady_clock::now() > deadline)
                 return false;

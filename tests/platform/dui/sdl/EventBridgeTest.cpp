@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/win/Window.h"
+#include "tests/support/HangDeadline.h"
 
 namespace {
 
@@ -45,7 +46,7 @@ struct EventBridgeTest : ::testing::Test {
     // Runs the message loop until `count` events were handled, or for a time only a lost wake
     // reaches: the watcher thread that posts them may run late on a loaded machine.
     void LoopUntil(size_t count) {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        const auto end = std::chrono::steady_clock::now() + testsupport::kHangDeadline;
         while (handled.size() < count && std::chrono::steady_clock::now() < end) {
             MSG msg;
             if (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {

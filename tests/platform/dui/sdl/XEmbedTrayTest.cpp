@@ -17,6 +17,7 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
+#include "tests/support/HangDeadline.h"
 
 namespace {
 
@@ -126,7 +127,7 @@ protected:
     }
     bool PumpUntil(const std::function<bool()>& condition)
     {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        const auto deadline = std::chrono::steady_clock::now() + testsupport::kHangDeadline;
         while (!condition()) {
             if (std::chrono::steady_clock::now() > deadline)
                 return false;

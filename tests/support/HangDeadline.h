@@ -1,0 +1,11 @@
+#pragma once
+// How long a test waits for a state another thread or process brings about before it calls the
+// wait hung. Only a fault reaches it: on a machine with ten times more runnable threads than
+// cores a thread may wait seconds for its turn, so a wait that holds there must not be short.
+#include <chrono>
+
+namespace testsupport {
+
+inline constexpr std::chrono::seconds kHangDeadline{120};
+
+}  // namespace testsupport
