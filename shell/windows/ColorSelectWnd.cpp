@@ -23,6 +23,8 @@ constexpr const wchar_t* kSevenColorImage = L"common/base1.png";
 constexpr const wchar_t* kEdits[3] = {L"color_edit_r", L"color_edit_g", L"color_edit_b"};
 constexpr DWORD kOpaque = 0xFF000000u;
 constexpr DWORD kEmptySlot = 0xFFFFFFFFu;
+// Drawn over an empty favourite's white, which the file keeps for it.
+constexpr const wchar_t* kEmptySlotImage = L"file='image/common/favourite_empty.svg'";
 
 CDuiString UserFile() { return GetUserDataFolder() + kFileName; }
 
@@ -212,19 +214,25 @@ void CColorSelectWnd::LoadCollectColors()
             continue;
         slot->SetBkColor(kEmptySlot);
         slot->SetSelectedBkColor(kEmptySlot);
+        slot->SetBkImage(kEmptySlotImage);
         const CDuiString userData = Utf8ToDuiString(jsonx::ToText(jsonx::Find(entry, "UserData")));
         slot->SetUserData(userData);
         DWORD colour = 0;
-        if (userData.CompareNoCase(L"1") == 0 && ParseStoredColor(jsonx::ToText(stored), colour)) {
-            slot->SetBkColor(colour);
-            slot->SetSelectedBkColor(colour);
-            slot->SetBorderSize(0);
-        }
+        if (userData.CompareNoCase(L"1") == 0 && ParseStoredColor(jsonx::ToText(stored), colour))
+            FillSlot(slot, colour);
     }
     for (int n = 0; n < kSlots; ++n)
         if (COptionUI* slot = Slot(kFavouritePrefix, n); slot != nullptr)
             slot->Selected(false, false);
     m_selectedFavourite = -1;
+}
+
+void CColorSelectWnd::FillSlot(COptionUI* slot, DWORD colour)
+{
+    slot->SetBkColor(colour);
+    slot->SetSelectedBkColor(colour);
+    slot->SetBkImage(L"");
+    slot->SetBorderSize(0);
 }
 
 void CColorSelectWnd::SaveCollectColors()
@@ -248,10 +256,8 @@ void CColorSelectWnd::StoreColorInCollectSlot()
 {
     if (COptionUI* slot = m_selectedFavourite >= 0 ? Slot(kFavouritePrefix, m_selectedFavourite) : nullptr;
         slot != nullptr && slot->IsSelected()) {
-        slot->SetBkColor(m_color);
-        slot->SetSelectedBkColor(m_color);
+        FillSlot(slot, m_color);
         slot->SetUserData(L"1");
-        slot->SetBorderSize(0);
         SaveCollectColors();
     }
     ShowInPreview(m_color);

@@ -52,6 +52,8 @@ private:
     // beside it as ".bak" first.
     void PrepareUserFile();
     COptionUI* Slot(const wchar_t* prefix, int number);
+    // A favourite that holds a colour: drawn in it, without the empty slot's frame.
+    static void FillSlot(COptionUI* slot, DWORD colour);
     void ShowInEdits(DWORD colour);
     void ShowInPreview(DWORD colour);
     void SelectInPalette(DWORD colour);

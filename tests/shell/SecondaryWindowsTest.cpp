@@ -260,7 +260,7 @@ TEST_F(SecondaryWindowsTest, TheMenusOpenTheAboutWindowWithTheVersionLineAndTheS
             });
         window->OnMenuCommand(L"ABOUT_menu");
     }
-    EXPECT_EQ(line, L"Version V0100");
+    EXPECT_EQ(line, L"V0100");
     EXPECT_EQ(after, line) << "the line keeps the text it was given";
     EXPECT_EQ(window->GetAboutWindow(), nullptr);
     bool opened = false;

@@ -7,12 +7,15 @@
 #include <string_view>
 #include <unordered_map>
 
+#include <SDL_ttf.h>
+
 #include "platform/dui/ButtonUI.h"
 #include "platform/dui/ContainerUI.h"
 #include "platform/dui/RecordingRender.h"
 #include "platform/dui/sdl/Blend.h"
 #include "platform/dui/sdl/SurfaceRender.h"
 #include "platform/win/Utf8.h"
+#include "shell/ProgramNames.h"
 
 namespace skinlint {
 namespace {
@@ -25,6 +28,8 @@ constexpr int kVisibleStep = 32;
 // framed controls side by side this far from each other.
 constexpr int kEdgeMargin = 24;
 constexpr int kSiblingGap = 8;
+// What a key's legend keeps clear of its key's sides at 100 %.
+constexpr int kLegendMargin = 2;
 // The user data of a combo that names each of its items in its own language (the languages).
 constexpr const wchar_t* kOwnNames = L"names-in-their-own-language";
 
@@ -153,6 +158,36 @@ bool HasChinese(const std::wstring& text) {
     return std::any_of(text.begin(), text.end(), [](wchar_t c) { return (c >= 0x3000 && c <= 0x9FFF) || (c >= 0xFF00 && c <= 0xFFEF); });
 }
 
+// English in the Chinese window: a text without Chinese that has a word of Latin letters the
+// Chinese window does not keep as it stands. It keeps units and names with a number ("250ms",
+// "F1", "V2"), abbreviations in capitals ("DPI", "WASD") and two-letter units ("ms", "Hz"); a
+// text with Chinese in it writes names in Latin letters as Chinese does ("锁定 Windows 键").
+bool HasEnglish(const std::wstring& text) {
+    if (HasChinese(text)) return false;
+    const auto latin = [](wchar_t c) { return c < 128 && std::iswalnum(c); };
+    for (std::size_t at = 0; at < text.size();) {
+        if (!latin(text[at])) {
+            ++at;
+            continue;
+        }
+        int letters = 0;
+        bool digit = false, lower = false;
+        for (; at < text.size() && latin(text[at]); ++at) {
+            digit = digit || std::iswdigit(text[at]);
+            lower = lower || std::iswlower(text[at]);
+            letters += std::iswalpha(text[at]) ? 1 : 0;
+        }
+        if (!digit && lower && letters > 2) return true;
+    }
+    return false;
+}
+
+// A text the language gives: its id has a text. A name the skin has no text for is data, shown
+// as stored (a user's profile, a language's own name, the default data's "Custom 1").
+bool IsLanguageText(CControlUI* control) {
+    return control->IsResourceText() && !control->GetTextId().IsEmpty() && control->GetText() != control->GetTextId();
+}
+
 bool IsBlank(const std::wstring& text) {
     return std::all_of(text.begin(), text.end(), [](wchar_t c) { return std::iswspace(c); });
 }
@@ -249,47 +284,84 @@ private:
             if (const RECT box = Intersect(call.rc, shown); !Empty(box)) CheckContrast(control, call, box);
             if (control->IsResourceText() && call.text == control->GetTextId() && LooksLikeId(call.text.str()))
                 Add(control, "raw-id", "shows " + text);
-            if (drawn_.language == "en" && HasChinese(call.text.str())) Add(control, "language", "shows " + text);
+            if (InOtherLanguage(control, call.text)) Add(control, "language", "shows " + text);
         }
     }
 
+    // Chinese in the English window, shown as it stands or from the language; English in the
+    // Chinese one where the language gives it. A key's legend is its print, which a Chinese
+    // keyboard has in Latin letters ("Esc", "Shift"), and the product's name is one in both.
+    bool InOtherLanguage(CControlUI* control, const CDuiString& shown) const {
+        if (drawn_.language == "en") return HasChinese(shown.str());
+        return IsLanguageText(control) && std::wstring_view(control->GetClass()) != L"DeviceKeyButton" &&
+               shown != kProductName && HasEnglish(shown.str());
+    }
+
     // What a combo or a list offers is in the window's language too, shown or not: the skin's
-    // names of modes, groups and presets. A name the skin has no text for is data, shown as
-    // stored (a language's own name, a user's profile).
+    // names of modes, groups and presets; data is offered as stored.
     void CheckOffered(CControlUI* owner) {
-        if (drawn_.language != "en" || owner->GetUserData() == kOwnNames) return;
+        if (owner->GetUserData() == kOwnNames) return;
         std::vector<CControlUI*> items = Children(owner);
         while (!items.empty()) {
             CControlUI* item = items.back();
             items.pop_back();
-            if (const CDuiString text = item->GetText();
-                item->IsResourceText() && text != item->GetTextId() && HasChinese(text.str()))
+            if (const CDuiString text = item->GetText(); IsLanguageText(item) && InOtherLanguage(item, text))
                 Add(owner, "language", "offers \"" + Utf8(text) + "\"");
             for (CControlUI* child : Children(item)) items.push_back(child);
         }
     }
 
-    // A key of a device picture names itself: its drawn legend.
+    // A key of a device picture names itself: its drawn legend, every character of it drawn by
+    // a font, clear of the key's sides by a margin (its line's height is the fit check's).
     void CheckLegend(CControlUI* control) {
         if (std::wstring_view(control->GetClass()) != L"DeviceKeyButton" || !control->GetName().str().starts_with(L"key_"))
             return;
         CRecordingRender texts;
         control->PaintText(&texts);
         for (const CRecordingRender::Call& call : texts.Calls())
-            if (call.kind == CRecordingRender::Kind::DrawText && !IsBlank(call.text.str())) return;
+            if (call.kind == CRecordingRender::Kind::DrawText && !IsBlank(call.text.str())) {
+                CheckLegendRoom(control, call);
+                CheckGlyphs(control, call);
+                return;
+            }
         Add(control, "legend", "a key drawn without a legend");
     }
 
-    void CheckFit(CControlUI* control, const CRecordingRender::Call& call, const std::string& text) {
+    void CheckLegendRoom(CControlUI* control, const CRecordingRender::Call& call) {
+        const sdl::Rect needs = Needs(call);
+        const RECT key = control->GetPos();
+        const int margin = Scaled(kLegendMargin);
+        if (needs.Width() + 2 * margin > key.right - key.left)
+            Add(control, "legend", "needs " + std::to_string(needs.Width()) + " px and " + std::to_string(margin) +
+                                       " px either side, has " + SizeText(key) + ": \"" + Utf8(call.text) + "\"");
+    }
+
+    void CheckGlyphs(CControlUI* control, const CRecordingRender::Call& call) {
+        const sdl::FontSpec spec = sdl::SurfaceRender::SpecOf(call.font);
+        for (wchar_t c : call.text.str()) {
+            if (std::iswspace(c)) continue;
+            TTF_Font* font = drawn_.drawing->fonts.FontFor(spec, static_cast<char32_t>(c));
+            if (font == nullptr || !TTF_GlyphIsProvided32(font, static_cast<Uint32>(c))) {
+                char code[16];
+                std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(c));
+                Add(control, "legend", std::string("no font draws ") + code + " of \"" + Utf8(call.text) + "\"");
+            }
+        }
+    }
+
+    // The size the drawn text needs in full: wrapped at the width of its box where it wraps.
+    sdl::Rect Needs(const CRecordingRender::Call& call) const {
         constexpr int kUnbounded = 1 << 20;
         sdl::TextFormat format = sdl::SurfaceRender::FormatOf(call.style);
         format.endEllipsis = false;
-        const int width = call.rc.right - call.rc.left;
-        const int height = call.rc.bottom - call.rc.top;
-        const sdl::Rect room{0, 0, format.wordBreak && !format.singleLine ? width : kUnbounded, kUnbounded};
-        const sdl::Rect needs =
-            drawn_.drawing->text.Measure(sdl::SurfaceRender::SpecOf(call.font), call.text.str(), room, format);
-        if (needs.Width() > width || needs.Height() > height)
+        const bool wraps = format.wordBreak && !format.singleLine;
+        const sdl::Rect room{0, 0, wraps ? static_cast<int>(call.rc.right - call.rc.left) : kUnbounded, kUnbounded};
+        return drawn_.drawing->text.Measure(sdl::SurfaceRender::SpecOf(call.font), call.text.str(), room, format);
+    }
+
+    void CheckFit(CControlUI* control, const CRecordingRender::Call& call, const std::string& text) {
+        const sdl::Rect needs = Needs(call);
+        if (needs.Width() > call.rc.right - call.rc.left || needs.Height() > call.rc.bottom - call.rc.top)
             Add(control, "fit", "needs " + std::to_string(needs.Width()) + "x" + std::to_string(needs.Height()) +
                                     ", has " + SizeText(call.rc) + ": " + text);
     }

@@ -8,8 +8,11 @@
 //   shape     a slider, progress bar, check or option that draws nothing but its text
 //   raw-id    a text id shown as it stands: the language has no text for it
 //   language  Chinese in the English window, shown or among what a combo or list offers (but
-//             a combo with user data "names-in-their-own-language", the languages)
-//   legend    a key of a device picture drawn without its legend
+//             a combo with user data "names-in-their-own-language", the languages); English
+//             the language gives the Chinese window (but units, abbreviations, names with a
+//             number, key legends and the product's name)
+//   legend    a key of a device picture drawn without its legend, with a character no font
+//             draws, or nearer than 2 px (at 100 %) to a side of its key
 //   margin    a control closer than 24 px (at 100 %) to its window's edge, outside the caption
 //   gap       two framed siblings of a layout closer than 8 px (at 100 %) side by side
 #include <cstdint>

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "panels/DeviceKeyButtonUI.h"
 #include "platform/dui/DialogBuilder.h"
 #include "platform/dui/ResourceManager.h"
 #include "platform/dui/sdl/Offscreen.h"
@@ -18,6 +19,14 @@ namespace {
 
 using Found = std::set<std::pair<std::string, std::string>>;  // control, kind
 
+// The window's keys are keys of a device picture, as the program builds them.
+class DeviceKeys : public IDialogBuilderCallback {
+public:
+    CControlUI* CreateControl(LPCTSTR pstrClass) override {
+        return CDuiString(pstrClass) == L"DeviceKeyButton" ? CDeviceKeyButtonUI::CreateControl() : nullptr;
+    }
+};
+
 class SkinLintChecks : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -25,7 +34,8 @@ protected:
         CResourceManager::GetInstance()->Release();
         ASSERT_TRUE(CResourceManager::GetInstance()->LoadResource(L"res.xml"));
         ASSERT_TRUE(CResourceManager::GetInstance()->LoadLanguage(L"lang/en.xml"));
-        CControlUI* root = CDialogBuilder().Create(L"XML/lint.xml", nullptr, nullptr, &manager);
+        DeviceKeys keys;
+        CControlUI* root = CDialogBuilder().Create(L"XML/lint.xml", nullptr, &keys, &manager);
         ASSERT_NE(root, nullptr);
         manager.AttachDialog(root);
         manager.SetClientSize(manager.GetInitSize());
@@ -52,16 +62,32 @@ TEST_F(SkinLintChecks, EachFaultIsFoundAndItsTwinPasses) {
         {"dim", "contrast"},      {"enabled_muted", "contrast"}, {"narrow", "fit"},
         {"raw", "raw-id"},        {"chinese", "language"},       {"bare", "shape"},
         {"first", "overlap"},     {"beyond", "outside"},         {"hugging", "margin"},
-        {"tight", "gap"},         {"chinese_groups", "language"},
+        {"tight", "gap"},         {"chinese_groups", "language"}, {"named", "language"},
+        {"key_crowded", "legend"}, {"key_unknown", "legend"},
     };
     EXPECT_EQ(Lint("en"), expected);
 }
 
-TEST_F(SkinLintChecks, ChineseIsAFindingOnlyInTheEnglishWindow) {
-    const Found found = Lint("zh");
-    EXPECT_FALSE(found.count({"chinese", "language"}));
-    EXPECT_FALSE(found.count({"chinese_groups", "language"}));
-    EXPECT_TRUE(found.count({"dim", "contrast"}));
+// Each window finds the other language: Chinese anywhere in the English one; in the Chinese one
+// English the language gives, but not a unit, an abbreviation, a name within Chinese, a key's
+// legend or a stored name.
+TEST_F(SkinLintChecks, EachWindowFindsTheOtherLanguage) {
+    const struct {
+        const char* control;
+        bool inEnglish;
+        bool inChinese;
+    } cases[] = {
+        {"chinese", true, false},  {"chinese_groups", true, false}, {"named", true, false},
+        {"english", false, true},  {"english_groups", false, true}, {"units", false, false},
+        {"stored", false, false},  {"stored_names", false, false},  {"languages", false, false},
+        {"key_esc", false, false},
+    };
+    const Found english = Lint("en"), chinese = Lint("zh");
+    for (const auto& c : cases) {
+        EXPECT_EQ(english.count({c.control, "language"}) == 1, c.inEnglish) << c.control << " in the English window";
+        EXPECT_EQ(chinese.count({c.control, "language"}) == 1, c.inChinese) << c.control << " in the Chinese window";
+    }
+    EXPECT_TRUE(chinese.count({"dim", "contrast"}));
 }
 
 TEST(SkinLintContrast, FollowsTheWcagFormula) {

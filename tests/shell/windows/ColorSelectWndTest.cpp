@@ -8,10 +8,12 @@
 
 #include "platform/dui/ColorPaletteUI.h"
 #include "platform/dui/OptionUI.h"
+#include "platform/dui/sdl/Offscreen.h"
 #include "platform/win/Messages.h"
 #include "platform/win/Utf8.h"
 #include "platform/win/Window.h"
 #include "profile/JsonFile.h"
+#include "profile/TextHelpers.h"
 #include "shell/windows/DataFolders.h"
 #include "tests/platform/win/InstalledFakeClock.h"
 #include "tests/support/SourceSkin.h"
@@ -169,6 +171,33 @@ TEST_F(ColorSelectWndTest, APresetPickedAfterAnEmptyFavouriteFillsThatSlotAcross
     Choose(L"collect_color_option_3");
     EXPECT_EQ(Find(L"color_show_btn")->GetBkColor(), preset);
     EXPECT_EQ(picker->GetColor(), 0xFF000000u);
+}
+
+// An empty favourite is drawn as an empty slot, chosen or not, over the white the file keeps for
+// it; filled, it is drawn in its colour.
+TEST_F(ColorSelectWndTest, AnEmptyFavouriteLooksEmptyAndIsStoredWhite)
+{
+    Open(0xFF000000);
+    sdl::DrawingResources drawing{testsupport::SourcePath("res/skin/"), sdl::FontTable("")};
+    auto middle = [&](const wchar_t* name) {
+        const sdl::Surface shot = sdl::RenderOffscreen(*picker->GetPaintManager(), drawing);
+        const RECT rc = Find(name)->GetPos();
+        return shot.Pixel((rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2) | 0xFF000000u;
+    };
+    const uint32_t empty = middle(L"collect_color_option_3");
+    EXPECT_NE(empty, 0xFFFFFFFFu);
+    Choose(L"collect_color_option_3");
+    EXPECT_EQ(middle(L"collect_color_option_3"), empty) << "a chosen empty slot waits for a colour";
+
+    Choose(L"color_option_7");
+    const DWORD preset = Option(L"color_option_7")->GetBkColor();
+    EXPECT_EQ(middle(L"collect_color_option_3"), preset | 0xFF000000u);
+    EXPECT_EQ(middle(L"collect_color_option_4"), empty);
+    const Json::Value saved = CJsonFile::ReadJson(GetUserDataFolder() + L"color_option_info.config");
+    const Json::Value& slots = saved["coloroptioninfo"]["palletDialogcollectcoloroption"];
+    EXPECT_EQ(slots[3]["color"].asString(), ToHex8(preset));
+    EXPECT_EQ(slots[4]["color"].asString(), "FFFFFFFF");
+    EXPECT_EQ(slots[4]["UserData"].asString(), "");
 }
 
 TEST_F(ColorSelectWndTest, WithNoFavouriteSelectedPaletteChangesStoreNothing)
