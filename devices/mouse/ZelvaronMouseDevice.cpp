@@ -18,6 +18,7 @@ namespace {
 constexpr uint32_t kWhiteLight = 0xFFFFFF;
 constexpr wchar_t kSettingsLayout[] = L"mouse_device_seting_layout";
 constexpr wchar_t kSettingsOption[] = L"mouse_device_seting_option_";
+constexpr wchar_t kKeySetHint[] = L"keyset_hint_text";
 
 bool IsClass(CControlUI* control, const wchar_t* name) {
     return control != nullptr && CDuiString(control->GetClass()) == name;
@@ -188,6 +189,11 @@ void CZelvaronMouseDevice::SelectSettingsTab(int page) {
     if (page < 0 || page >= layout->GetCount())
         page = 0;
     layout->SelectItem(page);
+    // The key panel's hint fits the picture chosen: that picture names it in its user data.
+    CControlUI* picture = layout->GetItemAt(page);
+    CControlUI* hint = FindPageControl(kKeySetHint);
+    if (picture != nullptr && hint != nullptr && !picture->GetUserData().IsEmpty())
+        hint->SetText(picture->GetUserData());
     auto* options = static_cast<IContainerUI*>(
         FindPageControl(L"mouse_option_layout") != nullptr
             ? FindPageControl(L"mouse_option_layout")->GetInterface(L"IContainer")

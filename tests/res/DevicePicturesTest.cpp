@@ -1,8 +1,9 @@
 // The device pictures of the skin: every key of a device has a drawn key with a legend in both
-// languages, every light of a device has a drawn light, and no key or light of a picture overlaps
-// another or leaves its picture.
+// languages, every light of a device has a drawn light, no key or light of a picture overlaps
+// another or leaves its picture, and the mouse's leaders run from each button to its number.
 #include <algorithm>
 #include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -28,7 +29,9 @@ struct Picture {
     std::string panel;  // the picture's name, or its page and index when it has none
     int width = 0;      // 0: the picture takes the width its page gives it
     int height = 0;
+    std::string image;  // the background image's file under res/skin
     std::vector<DrawnKey> keys;
+    std::vector<DrawnKey> labels;
 };
 
 std::string Attr(const pugi::xml_node& node, const char* name) { return node.attribute(name).value(); }
@@ -72,8 +75,14 @@ std::vector<Picture> Pictures(const std::string& page) {
             const RECT margins = inset.empty() ? RECT{0, 0, 0, 0} : Pos(inset);
             picture.height = row.attribute("height").as_int() - margins.top - margins.bottom;
         }
+        const std::string image = Attr(panel, "bkimage");
+        if (const std::size_t file = image.find("file='"); file != std::string::npos)
+            picture.image = image.substr(file + 6, image.find('\'', file + 6) - file - 6);
         for (const pugi::xml_node& key : panel.children("DeviceKeyButton"))
             picture.keys.push_back({Attr(key, "name"), Attr(key, "text"), Pos(Attr(key, "pos"))});
+        for (const pugi::xml_node& label : panel.children("Label"))
+            if (!Attr(label, "pos").empty())
+                picture.labels.push_back({Attr(label, "name"), Attr(label, "text"), Pos(Attr(label, "pos"))});
         pictures.push_back(picture);
     }
     return pictures;
@@ -88,11 +97,60 @@ std::map<std::string, std::string> Texts(const std::string& file) {
     return texts;
 }
 
-const DrawnKey* Find(const Picture& picture, const std::string& name) {
-    for (const DrawnKey& key : picture.keys)
+const DrawnKey* Find(const std::vector<DrawnKey>& drawn, const std::string& name) {
+    for (const DrawnKey& key : drawn)
         if (key.name == name)
             return &key;
     return nullptr;
+}
+
+const DrawnKey* Find(const Picture& picture, const std::string& name) { return Find(picture.keys, name); }
+
+struct Point {
+    double x = 0;
+    double y = 0;
+};
+using Leader = std::vector<Point>;
+
+// The lines of a picture's image: its polylines.
+std::vector<Leader> Leaders(const std::string& image) {
+    pugi::xml_document doc;
+    EXPECT_TRUE(doc.load_file(testsupport::SourcePath("res/skin/" + image).c_str())) << image;
+    std::vector<Leader> leaders;
+    for (const pugi::xpath_node& found : doc.select_nodes("//*[local-name()='polyline']")) {
+        std::istringstream points(Attr(found.node(), "points"));
+        Leader leader;
+        Point p;
+        char comma = 0;
+        while (points >> p.x >> comma >> p.y) leader.push_back(p);
+        leaders.push_back(leader);
+    }
+    return leaders;
+}
+
+bool On(const Point& p, const RECT& rc) { return p.x >= rc.left && p.x <= rc.right && p.y >= rc.top && p.y <= rc.bottom; }
+
+double Turn(const Point& a, const Point& b, const Point& c) { return (b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x); }
+
+bool Cross(const Point& a, const Point& b, const Point& c, const Point& d) {
+    return Turn(a, b, c) * Turn(a, b, d) <= 0 && Turn(c, d, a) * Turn(c, d, b) <= 0;
+}
+
+// Whether the segment runs through the inside of the rectangle (its clipped part has a length).
+bool Through(const Point& a, const Point& b, const RECT& rc) {
+    double from = 0, to = 1;
+    const double dx = b.x - a.x, dy = b.y - a.y;
+    for (const auto& [p, q] : {std::pair{-dx, a.x - rc.left}, std::pair{dx, rc.right - a.x}, std::pair{-dy, a.y - rc.top},
+                               std::pair{dy, rc.bottom - a.y}}) {
+        if (p == 0) {
+            if (q <= 0) return false;
+        } else if (p < 0) {
+            from = std::max(from, q / p);
+        } else {
+            to = std::min(to, q / p);
+        }
+    }
+    return to - from > 1e-9;
 }
 
 // What a legend reads in a language: its text when the id has one, else the legend as written.
@@ -178,6 +236,44 @@ TEST(DevicePictures, EveryButtonAndLightOfTheMouseIsDrawnOnceAndApart) {
     EXPECT_EQ(LightsNotDrawn(pictures[0], "light_", info.LedCount), std::vector<std::string>{});
     EXPECT_EQ(LightsNotDrawn(pictures[1], "light_0_", info.LedCount), std::vector<std::string>{});
     for (const Picture& picture : pictures) EXPECT_EQ(Overlaps(picture), std::vector<std::string>{});
+}
+
+// Every button's leader starts on the button and ends at its number; no leader crosses another or
+// runs under a button, light or number other than its own, which would hide where it starts.
+TEST(DevicePictures, EveryMouseButtonIsLedToItsNumberWithoutCrossings) {
+    const Picture picture = Pictures("XML/DeviceXml/mousedevice.xml").at(0);
+    const std::vector<Leader> leaders = Leaders(picture.image);
+    const int keyCount = DeviceXmlTable[static_cast<std::size_t>(Row(L"XML/DeviceXml/mousedevice.xml"))].KeyCount;
+    ASSERT_EQ(leaders.size(), static_cast<std::size_t>(keyCount)) << picture.image;
+    std::vector<std::string> faults;
+    std::vector<const DrawnKey*> covers;
+    for (const DrawnKey& key : picture.keys) covers.push_back(&key);
+    for (const DrawnKey& label : picture.labels) covers.push_back(&label);
+    for (int k = 0; k < keyCount; ++k) {
+        const DrawnKey* key = Find(picture, "key_" + std::to_string(k));
+        const DrawnKey* number = Find(picture.labels, "mouse_key_number_" + std::to_string(k));
+        ASSERT_TRUE(key != nullptr && number != nullptr) << k;
+        EXPECT_EQ(number->text, std::to_string(k + 1));
+        const auto led = std::find_if(leaders.begin(), leaders.end(), [&](const Leader& leader) {
+            return leader.size() >= 2 && On(leader.front(), key->pos) && leader.back().x == number->pos.left &&
+                   On(leader.back(), number->pos);
+        });
+        if (led == leaders.end()) {
+            faults.push_back("no leader from " + key->name + " to " + number->name);
+            continue;
+        }
+        for (std::size_t s = 1; s < led->size(); ++s)
+            for (const DrawnKey* other : covers)
+                if (other != key && other != number && Through((*led)[s - 1], (*led)[s], other->pos))
+                    faults.push_back(key->name + "'s leader runs under " + other->name);
+    }
+    for (std::size_t i = 0; i < leaders.size(); ++i)
+        for (std::size_t j = i + 1; j < leaders.size(); ++j)
+            for (std::size_t a = 1; a < leaders[i].size(); ++a)
+                for (std::size_t b = 1; b < leaders[j].size(); ++b)
+                    if (Cross(leaders[i][a - 1], leaders[i][a], leaders[j][b - 1], leaders[j][b]))
+                        faults.push_back("leaders " + std::to_string(i) + " and " + std::to_string(j) + " cross");
+    EXPECT_EQ(faults, std::vector<std::string>{});
 }
 
 TEST(DevicePictures, ThePadAndTheHeadsetDrawEveryLight) {
