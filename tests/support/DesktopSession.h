@@ -10,18 +10,19 @@
 #include <vector>
 
 #include "tests/support/ChildProcess.h"
+#include "tests/support/HangDeadline.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
 namespace testsupport {
 
-// Waits until what `ready` looks for holds; false after two minutes, which only a server that
-// never answers reaches, however loaded the machine.
+// Waits until what `ready` looks for holds; false once only a server that never answers would
+// take so long, however loaded the machine.
 template <class Ready>
 bool WaitOnDisplay(Ready ready)
 {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+    const auto end = std::chrono::steady_clock::now() + kHangDeadline;
     while (!ready()) {
         if (std::chrono::steady_clock::now() > end)
             return false;

@@ -6,6 +6,6 @@
 
 namespace testsupport {
 
-inline constexpr std::chrono::seconds kHangDeadline{120};
+inline constexpr std::chrono::seconds kHangDeadline{300};
 
 }  // namespace testsupport

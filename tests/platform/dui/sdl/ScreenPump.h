@@ -5,6 +5,7 @@
 
 #include "platform/win/Timer.h"
 #include "platform/win/Window.h"
+#include "tests/support/HangDeadline.h"
 
 namespace sdltest {
 
@@ -13,7 +14,7 @@ namespace sdltest {
 // machine's cores, takes over 30 s): the deadline is one only a hang reaches, and a timer wakes
 // the loop to look again.
 inline bool PumpUntil(const std::function<bool()>& done) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+    const auto deadline = std::chrono::steady_clock::now() + testsupport::kHangDeadline;
     HWND ticker = CreateMessageWindow([](HWND, UINT, WPARAM, LPARAM) -> LRESULT { return 0; });
     SetTimer(ticker, 1, 20, nullptr);
     bool met = done();
