@@ -33,22 +33,6 @@ protected:
             return true;
         })) << "every device read its profile";
     }
-    // The device's page, chosen with a click on its entry in the device selector.
-    void ShowDevice(CZelvaronUSBDevice* device)
-    {
-        ASSERT_NE(device, nullptr);
-        Click(pm->FindSubControlByName(device->GetOptionItem(), L"device_select"));
-        ASSERT_TRUE(PumpUntil([&] { return window->GetCurrentDevice() == device; }));
-    }
-    // A function tab of the shown page clicked, until its panel (the page's number for it) shows
-    // laid out.
-    void OpenFunctionTab(CZelvaronUSBDevice* device, const wchar_t* tab, int panel)
-    {
-        Click(pm->FindSubControlByName(device->GetProfilePanel(), tab));
-        ASSERT_TRUE(PumpUntil([&] { return device->GetFunctionPanel() == panel && !pm->IsUpdateNeeded(); }))
-            << win::WideToUtf8(tab);
-    }
-
     // The edit clicked, its text selected with Ctrl+A and replaced by the text (digits and small
     // letters) typed key by key, each key once the program has read the one before; the scenario
     // waits for what the edit makes of it.

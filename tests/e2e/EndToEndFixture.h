@@ -67,12 +67,7 @@ protected:
         hid::TheVirtualBus().Reset();
         testsupport::UseSourceSkin();
         CPaintManagerUI::SetInstancePath(win::Utf8ToWide(SELA_E2E_PROGRAM_FOLDER).c_str());
-        // The six virtual devices: keyboard and mouse by cable and through their receivers, the
-        // pad and the headset with its sound card.
-        for (sim::DeviceFirmware* firmware : Firmwares())
-            ASSERT_TRUE(firmware->Plug(sim::Link::Cable));
-        ASSERT_TRUE(keyboard->Plug(sim::Link::Receiver));
-        ASSERT_TRUE(mouse->Plug(sim::Link::Receiver));
+        ASSERT_NO_FATAL_FAILURE(PlugDevices());
         sim::InstallHeadsetSoundCard();
         program = std::make_unique<CProgram>();
         ASSERT_TRUE(program->Start());
@@ -123,6 +118,32 @@ protected:
         window = program->MainWindow();
     }
     std::vector<sim::DeviceFirmware*> Firmwares() const { return {keyboard.get(), mouse.get(), pad.get(), headset.get()}; }
+    // The six virtual devices: keyboard and mouse by cable and through their receivers, the pad
+    // and the headset.
+    void PlugDevices()
+    {
+        for (sim::DeviceFirmware* firmware : Firmwares())
+            ASSERT_TRUE(firmware->Plug(sim::Link::Cable));
+        ASSERT_TRUE(keyboard->Plug(sim::Link::Receiver));
+        ASSERT_TRUE(mouse->Plug(sim::Link::Receiver));
+    }
+
+    // The device's page, chosen with a click on its entry in the device selector.
+    void ShowDevice(CZelvaronUSBDevice* device)
+    {
+        ASSERT_NE(device, nullptr);
+        Click(window->GetPaintManager()->FindSubControlByName(device->GetOptionItem(), L"device_select"));
+        ASSERT_TRUE(PumpUntil([&] { return window->GetCurrentDevice() == device; }));
+    }
+    // A function tab of the shown page clicked, until its panel (the page's number for it) shows
+    // laid out.
+    void OpenFunctionTab(CZelvaronUSBDevice* device, const wchar_t* tab, int panel)
+    {
+        CPaintManagerUI* manager = window->GetPaintManager();
+        Click(manager->FindSubControlByName(device->GetProfilePanel(), tab));
+        ASSERT_TRUE(PumpUntil([&] { return device->GetFunctionPanel() == panel && !manager->IsUpdateNeeded(); }))
+            << win::WideToUtf8(tab);
+    }
 
     // Opens the combo with a click and clicks one of its rows in the drop-down.
     void ChooseComboRow(CComboUI* combo, int row)
