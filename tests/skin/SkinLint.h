@@ -11,6 +11,7 @@
 //             a combo with user data "names-in-their-own-language", the languages)
 //   legend    a key of a device picture drawn without its legend
 //   margin    a control closer than 24 px (at 100 %) to its window's edge, outside the caption
+//             and not in a pop-up (a drop-down, a menu), whose rows reach its frame
 //   gap       two framed siblings of a layout closer than 8 px (at 100 %) side by side
 #include <cstdint>
 #include <string>
@@ -40,6 +41,7 @@ struct Drawn {
     CPaintManagerUI* manager = nullptr;
     const sdl::Surface* picture = nullptr;  // the window as drawn, whole
     sdl::DrawingResources* drawing = nullptr;
+    bool popup = false;  // a drop-down or a menu: rows from frame to frame, no window margin
 };
 
 std::vector<Finding> Lint(const Drawn& drawn);

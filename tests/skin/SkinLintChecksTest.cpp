@@ -32,10 +32,11 @@ protected:
     }
     void TearDown() override { CResourceManager::GetInstance()->Release(); }
 
-    Found Lint(const char* language) {
+    Found Lint(const char* language, bool popup = false) {
         const sdl::Surface picture = sdl::RenderOffscreen(manager, drawing);
         Found found;
-        for (const skinlint::Finding& finding : skinlint::Lint({"lint", language, &manager, &picture, &drawing})) {
+        for (const skinlint::Finding& finding :
+             skinlint::Lint({"lint", language, &manager, &picture, &drawing, popup})) {
             EXPECT_EQ(finding.where, "lint");
             EXPECT_FALSE(finding.figure.empty()) << finding.Key();
             found.emplace(finding.control, finding.kind);
@@ -61,6 +62,13 @@ TEST_F(SkinLintChecks, ChineseIsAFindingOnlyInTheEnglishWindow) {
     const Found found = Lint("zh");
     EXPECT_FALSE(found.count({"chinese", "language"}));
     EXPECT_FALSE(found.count({"chinese_groups", "language"}));
+    EXPECT_TRUE(found.count({"dim", "contrast"}));
+}
+
+TEST_F(SkinLintChecks, APopUpsRowsMayReachItsFrame) {
+    const Found found = Lint("en", true);
+    EXPECT_FALSE(found.count({"hugging", "margin"}));
+    EXPECT_TRUE(found.count({"beyond", "outside"}));
     EXPECT_TRUE(found.count({"dim", "contrast"}));
 }
 
