@@ -26,7 +26,7 @@ using std::chrono::milliseconds;
 // The key the Keys tabs' pictures show changed (F2 on the keyboard, button 3 on the mouse); the
 // one after it is shown chosen.
 constexpr int kSelectedKey = 2;
-// The media function it is given: the row of "Play/Pause".
+// The media function it is given: the row of "Stop".
 constexpr int kSelectedMedia = 2;
 // Macros, and actions of the last, for lists fuller than they show.
 constexpr int kFullListRows = 12;
