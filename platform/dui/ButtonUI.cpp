@@ -158,6 +158,8 @@ void CButtonUI::SetAttribute(LPCTSTR pstrName, LPCTSTR pstrValue) {
         SetDisabledBkColor(dui::ParseColor(pstrValue));
     } else if (name == L"hotbordercolor") {
         SetHotBorderColor(dui::ParseColor(pstrValue));
+    } else if (name == L"disabledbordercolor") {
+        SetDisabledBorderColor(dui::ParseColor(pstrValue));
     } else if (name == L"bindtabindex") {
         BindTabIndex(dui::ParseInt(pstrValue));
     } else if (name == L"bindtablayoutname") {
@@ -183,7 +185,9 @@ void CButtonUI::PaintBkColor(HDC hDC) {
 void CButtonUI::PaintBorder(HDC hDC) {
     if (HasImageFace()) return;
     DWORD color = m_dwBorderColor;
-    if (IsFocused() && m_dwFocusBorderColor != 0) {
+    if (!IsEnabled()) {
+        if (m_dwDisabledBorderColor != 0) color = m_dwDisabledBorderColor;
+    } else if (IsFocused() && m_dwFocusBorderColor != 0) {
         color = m_dwFocusBorderColor;
     } else if ((m_uButtonState & (UISTATE_HOT | UISTATE_PUSHED)) && m_dwHotBorderColor != 0) {
         color = m_dwHotBorderColor;

@@ -2,7 +2,8 @@
 // A label that can be pressed: "click" on release over it, images by state, and an optional bound
 // tab layout page that a click shows. A button with a normal image is drawn by its images; one
 // without is drawn as a face: its fill by state (bkcolor, hotbkcolor, pushedbkcolor,
-// disabledbkcolor) inside its border (bordercolor, hotbordercolor, focusbordercolor).
+// disabledbkcolor) inside its border (bordercolor, hotbordercolor, focusbordercolor,
+// disabledbordercolor: a default button's accent frame says nothing while it cannot be pressed).
 #include "platform/dui/LabelUI.h"
 
 class CButtonUI : public CLabelUI {
@@ -41,6 +42,8 @@ public:
     DWORD GetDisabledBkColor() const { return m_dwDisabledBkColor; }
     void SetHotBorderColor(DWORD dwColor) { m_dwHotBorderColor = dwColor; }
     DWORD GetHotBorderColor() const { return m_dwHotBorderColor; }
+    void SetDisabledBorderColor(DWORD dwColor) { m_dwDisabledBorderColor = dwColor; }
+    DWORD GetDisabledBorderColor() const { return m_dwDisabledBorderColor; }
 
     // The tab layout (by name) and page a click selects; -1 or no name: none.
     void BindTabIndex(int nTabIndex) { m_iBindTabIndex = nTabIndex; }
@@ -72,6 +75,7 @@ protected:
     DWORD m_dwPushedBkColor = 0;
     DWORD m_dwDisabledBkColor = 0;
     DWORD m_dwHotBorderColor = 0;
+    DWORD m_dwDisabledBorderColor = 0;
     int m_iBindTabIndex = -1;
     CDuiString m_sBindTabLayoutName;
 };

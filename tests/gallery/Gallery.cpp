@@ -5,10 +5,7 @@
 #include <vector>
 
 #include "devicelink/WindowMessages.h"
-#include "panels/DeviceKeyButtonUI.h"
 #include "panels/DeviceProfileUI.h"
-#include "panels/KeySetControlUI.h"
-#include "platform/dui/ComboUI.h"
 #include "platform/dui/DPI.h"
 #include "platform/dui/MsgBox.h"
 #include "platform/dui/OptionUI.h"
@@ -20,17 +17,12 @@
 #include "platform/win/Timer.h"
 #include "shell/windows/MsgWnd.h"
 #include "shell/windows/SkinFrame.h"
-#include "tests/shell/MainWindowFixture.h"
+#include "tests/gallery/GallerySession.h"
 
 namespace gallery {
 namespace {
 
 using std::chrono::milliseconds;
-
-// The program's main window on the four virtual devices, as the shell tests open it.
-struct Rig : shelltest::MainWindowFixture {
-    void TestBody() override {}
-};
 
 struct Language {
     int index;  // the row of the language list
@@ -38,11 +30,6 @@ struct Language {
 };
 constexpr Language kLanguages[] = {{0, "en"}, {1, "zh"}};
 
-// The desktop's size picks the window's scale, as on a user's monitor.
-struct Scale {
-    int percent;
-    SIZE screen;
-};
 constexpr Scale kScales[] = {{100, {1366, 768}}, {150, {1920, 1080}}};
 
 struct DeviceKind {
@@ -63,15 +50,6 @@ constexpr FunctionTab kTabs[] = {{L"deng_Op_tab", "lighting"},   {L"key_Op_tab",
                                  {L"cursor_Op_tab", "pointer"},  {L"6533_voice_Op_tab", "sound"},
                                  {L"magic_Op_tab", "magic"},     {L"Virtual7.1_Op_tab", "surround"}};
 
-// What a page's light preview takes to show its device's first frames once the page is chosen.
-constexpr milliseconds kFirstFrames{300};
-
-// The key the Keys tabs' pictures show changed (F2 on the keyboard, button 3 on the mouse); the
-// one after it is shown chosen.
-constexpr int kSelectedKey = 2;
-// The media function it is given: the row of "Play/Pause".
-constexpr int kSelectedMedia = 2;
-
 constexpr UINT_PTR kModalTimer = 0x6A11;
 // Timer ticks a modal window has to fill itself before it is drawn, and to go once closed.
 constexpr int kSettleTicks = 5;
@@ -88,181 +66,140 @@ CPaintManagerUI* ManagerOf(HWND handle) {
     return window != nullptr ? window->GetPaintManager() : nullptr;
 }
 
-class Session {
-public:
-    Session(const ShotTaker& take, std::string& error, const Scale& scale)
-        : take_(take), error_(error), scale_(scale),
-          drawing_(testsupport::SourcePath("res/skin/"), sdl::FontTable(SELA_GALLERY_FONTS)) {}
-
-    bool Run() {
-        rig_.SetUp();
-        InstallMsgWnd();
-        dui::SetScreenSize(scale_.screen);
-        rig_.lockstep = true;
-        rig_.OpenWithAllDevices();
-        const bool opened = rig_.window != nullptr && rig_.Visible();
-        // The light preview repaints while the window is active, as when the user works in it.
-        if (opened) ::SendMessage(Main(), WM_ACTIVATE, WA_ACTIVE, 0);
-        if (!opened) {
-            error_ = "the main window did not open with the four devices";
-        } else if (const int dpi = rig_.window->GetPaintManager()->GetDPIObj()->GetDPI(); dpi * 100 != scale_.percent * 96) {
-            error_ = "the main window took " + std::to_string(dpi) + " dpi for " + std::to_string(scale_.percent) + " %";
-        }
-        for (const Language& language : kLanguages) {
-            if (!opened || !error_.empty()) break;
-            language_ = language.code;
-            // As the settings window changes it: the pages' key lists follow the language too.
-            ::SendMessage(Main(), WM_LANGUAGE_CHANGED, static_cast<WPARAM>(language.index), 0);
-            rig_.PumpFor(milliseconds(20));
-            ShootDevicePages();
-            ShootSecondaryWindows();
-        }
-        if (error_.empty() && rig_.unsettled) error_ = "a worker thread never waited for the clock: the pictures may not repeat";
-        rig_.TearDown();
-        dui::SetMsgBox(nullptr);
-        return error_.empty();
-    }
-
-private:
-    HWND Main() const { return rig_.window->GetHWND(); }
-
-    void Shoot(const char* window, const std::string& page, CPaintManagerUI& manager) {
-        const sdl::Surface picture = sdl::RenderOffscreen(manager, drawing_);
-        Shot shot{window, page, language_, scale_.percent, &manager, &picture, &drawing_};
-        take_(shot);
-    }
-
-    // What a click on the control does, and what it posts.
-    void Click(CControlUI* control) {
-        if (control == nullptr) return;
-        control->Activate();
-        rig_.PumpFor(milliseconds(20));
-    }
-
-    void ShootDevicePages() {
-        for (const DeviceKind& kind : kDevices) {
-            const auto& devices = (rig_.window.get()->*kind.devices)();
-            if (devices.empty()) {
-                error_ = std::string("no ") + kind.name + " page";
-                return;
-            }
-            CZelvaronUSBDevice* device = devices.front();
-            CPaintManagerUI& manager = *rig_.window->GetPaintManager();
-            Click(manager.FindSubControlByName(device->GetOptionItem(), L"device_select"));
-            rig_.PumpFor(kFirstFrames);
-            bool anyTab = false;
-            for (const FunctionTab& tab : kTabs) {
-                auto* option = dynamic_cast<COptionUI*>(
-                    manager.FindSubControlByName(device->GetProfilePanel(), tab.option));
-                if (option == nullptr || !Shown(option)) continue;
-                anyTab = true;
-                Click(option);
-                Shoot("main", std::string(kind.name) + "-" + tab.page, manager);
-                if (std::string(tab.page) == "keys") ShootSelectedKey(*device, std::string(kind.name) + "-keys-selected");
-            }
-            if (!anyTab) Shoot("main", std::string(kind.name) + "-page", manager);
-        }
-    }
-
-    // A key given a new function, not yet written, and the key after it chosen: the changed mark and
-    // the selection on the picture, and the function editor open. Cancelled after, as the pending
-    // change holds the device selector.
-    void ShootSelectedKey(CZelvaronUSBDevice& device, const std::string& page) {
-        CKeySetControlUI* editor = device.GetKeySetPanel();
-        CDeviceKeyButtonUI* key = device.GetKeyButton(kSelectedKey);
-        if (editor == nullptr || key == nullptr) {
-            error_ = page + ": no key editor or no key " + std::to_string(kSelectedKey);
-            return;
-        }
-        CPaintManagerUI& manager = *rig_.window->GetPaintManager();
-        rig_.NotifyAndHandle(DUI_MSGTYPE_CLICK, key);
-        auto* functions = dynamic_cast<CComboUI*>(manager.FindSubControlByName(editor, L"keyset_function_combo"));
-        if (functions != nullptr && device.GetSelectedKey() == kSelectedKey) {
-            functions->SelectItem(editor->FindFunctionRow(CKeySetControlUI::kFunctionMedia), false, false);
-            rig_.NotifyAndHandle(DUI_MSGTYPE_ITEMSELECT, functions);
-            if (auto* media = dynamic_cast<CComboUI*>(manager.FindSubControlByName(editor, L"keyset_media_combo"))) {
-                media->SelectItem(kSelectedMedia, false, false);
-                rig_.NotifyAndHandle(DUI_MSGTYPE_ITEMSELECT, media);
-            }
-        }
-        // The next key chosen after it: the changed key keeps its mark beside the selected one.
-        if (CDeviceKeyButtonUI* next = device.GetKeyButton(kSelectedKey + 1)) rig_.NotifyAndHandle(DUI_MSGTYPE_CLICK, next);
-        rig_.PumpFor(milliseconds(20));
-        Shoot("main", page, manager);
-        CButtonUI cancel;
-        cancel.SetName(L"key_butt_keycancel");
-        rig_.NotifyAndHandle(DUI_MSGTYPE_CLICK, &cancel);
-        rig_.PumpFor(milliseconds(20));
-    }
-
-    // Runs the opener, which returns once its modal window has closed; meanwhile a timer of the
-    // main window draws that window once it has settled and closes it.
-    void ShootModal(const char* name, const std::function<void()>& open, std::function<HWND()> handle) {
-        struct Pending {
-            Session* session;
-            const char* name;
-            std::function<HWND()> handle;
-            int ticks = 0;
-            int seen = 0;
-            bool shot = false;
-        };
-        static Pending* pending = nullptr;
-        Pending state{this, name, std::move(handle)};
-        pending = &state;
-        ::SetTimer(Main(), kModalTimer, 10, [](HWND, UINT, UINT_PTR, DWORD) {
-            if (pending == nullptr) return;
-            ++pending->ticks;
-            const HWND modal = pending->handle();
-            if (modal == nullptr) return;
-            if (!pending->shot && ++pending->seen >= kSettleTicks) {
-                pending->shot = true;
-                if (CPaintManagerUI* manager = ManagerOf(modal)) pending->session->Shoot(pending->name, "window", *manager);
-                ::PostMessage(modal, WM_CLOSE, 0, 0);
-            } else if (pending->ticks > kPatienceTicks) {
-                // A window that does not close goes, so the opener returns.
-                ::DestroyWindow(modal);
-            }
-        });
-        open();
-        ::KillTimer(Main(), kModalTimer);
-        pending = nullptr;
-        if (!state.shot) error_ = std::string("the ") + name + " window did not open";
-    }
-
-    void ShootSecondaryWindows() {
-        CMainWnd& window = *rig_.window;
-        ShootModal("settings", [&] { rig_.NotifyFrom(DUI_MSGTYPE_CLICK, window.CaptionControl(CMainWnd::Caption::Set)); },
-                   [&] { return window.GetSettingsWindow(); });
-        ShootModal("about", [&] { window.OpenAbout(); }, [&] { return window.GetAboutWindow(); });
-        Click(window.GetPaintManager()->FindSubControlByName(window.Mice().front()->GetOptionItem(), L"device_select"));
-        ShootModal("colour", [&] { window.PickDpiColor(0); }, [&] { return window.GetColorWindow(); });
-        ShootModal("music", [&] { window.OpenMusicSettings(); }, [&] { return window.GetMusicWindow(); });
-        ShootModal("message",
-                   [&] { ShowMsgBox(Main(), nullptr, L"message_text_28", window.GetPaintManager()->GetDPIObj()->GetDPI(), 1,
-                                    MSGBOX_QUESTION); },
-                   [] { return ::FindWindow(L"MsgWnd", nullptr); });
-
-        rig_.NotifyAndHandle(DUI_MSGTYPE_CLICK, window.CaptionControl(CMainWnd::Caption::Skin));
-        rig_.PumpFor(milliseconds(20));
-        CSkinFrame* picker = CSkinFrame::OpenFrame();
-        if (picker == nullptr) {
-            error_ = "the skin picker did not open";
-            return;
-        }
-        Shoot("skin", "window", *picker->GetPaintManager());
-        CSkinFrame::CloseOpenFrame();
-        rig_.PumpFor(milliseconds(20));
-    }
-
-    const ShotTaker& take_;
-    std::string& error_;
-    const Scale& scale_;
-    sdl::DrawingResources drawing_;
-    Rig rig_;
-    std::string language_;
-};
-
 }  // namespace
+
+Session::Session(const ShotTaker& take, std::string& error, const Scale& scale)
+    : take_(take), error_(error), scale_(scale),
+      drawing_(testsupport::SourcePath("res/skin/"), sdl::FontTable(SELA_GALLERY_FONTS)) {}
+
+bool Session::Run() {
+    rig_.SetUp();
+    InstallMsgWnd();
+    dui::SetScreenSize(scale_.screen);
+    rig_.lockstep = true;
+    rig_.OpenWithAllDevices();
+    const bool opened = rig_.window != nullptr && rig_.Visible();
+    // The light preview repaints while the window is active, as when the user works in it.
+    if (opened) ::SendMessage(Main(), WM_ACTIVATE, WA_ACTIVE, 0);
+    if (!opened) {
+        error_ = "the main window did not open with the four devices";
+    } else if (const int dpi = rig_.window->GetPaintManager()->GetDPIObj()->GetDPI(); dpi * 100 != scale_.percent * 96) {
+        error_ = "the main window took " + std::to_string(dpi) + " dpi for " + std::to_string(scale_.percent) + " %";
+    }
+    for (const Language& language : kLanguages) {
+        if (!opened || !error_.empty()) break;
+        language_ = language.code;
+        // As the settings window changes it: the pages' key lists follow the language too.
+        ::SendMessage(Main(), WM_LANGUAGE_CHANGED, static_cast<WPARAM>(language.index), 0);
+        rig_.PumpFor(milliseconds(20));
+        ShootDevicePages();
+        ShootControlStates();
+        ShootSecondaryWindows();
+    }
+    if (error_.empty() && rig_.unsettled) error_ = "a worker thread never waited for the clock: the pictures may not repeat";
+    rig_.TearDown();
+    dui::SetMsgBox(nullptr);
+    return error_.empty();
+}
+
+void Session::Shoot(const char* window, const std::string& page, CPaintManagerUI& manager, bool popup) {
+    const sdl::Surface picture = sdl::RenderOffscreen(manager, drawing_);
+    Shot shot{window, page, language_, scale_.percent, &manager, &picture, &drawing_, popup};
+    take_(shot);
+}
+
+void Session::Click(CControlUI* control) {
+    if (control == nullptr) return;
+    control->Activate();
+    rig_.PumpFor(milliseconds(20));
+}
+
+void Session::ShootDevicePages() {
+    for (const DeviceKind& kind : kDevices) {
+        const auto& devices = (rig_.window.get()->*kind.devices)();
+        if (devices.empty()) {
+            error_ = std::string("no ") + kind.name + " page";
+            return;
+        }
+        CZelvaronUSBDevice* device = devices.front();
+        CPaintManagerUI& manager = *rig_.window->GetPaintManager();
+        Click(manager.FindSubControlByName(device->GetOptionItem(), L"device_select"));
+        rig_.PumpFor(kFirstFrames);
+        bool anyTab = false;
+        for (const FunctionTab& tab : kTabs) {
+            auto* option = dynamic_cast<COptionUI*>(
+                manager.FindSubControlByName(device->GetProfilePanel(), tab.option));
+            if (option == nullptr || !Shown(option)) continue;
+            anyTab = true;
+            Click(option);
+            const std::string page = std::string(kind.name) + "-" + tab.page;
+            Shoot("main", page, manager);
+            if (std::string(tab.page) == "keys") ShootKeyStates(*device, page);
+            if (std::string(tab.page) == "macros") ShootFullLists(*device, page + "-full");
+        }
+        if (!anyTab) Shoot("main", std::string(kind.name) + "-page", manager);
+        ShootProfileMenu(*device, std::string(kind.name) + "-profile-menu");
+    }
+}
+
+// Runs the opener, which returns once its modal window has closed; meanwhile a timer of the
+// main window draws that window once it has settled and closes it.
+void Session::ShootModal(const char* name, const std::function<void()>& open, std::function<HWND()> handle) {
+    struct Pending {
+        Session* session;
+        const char* name;
+        std::function<HWND()> handle;
+        int ticks = 0;
+        int seen = 0;
+        bool shot = false;
+    };
+    static Pending* pending = nullptr;
+    Pending state{this, name, std::move(handle)};
+    pending = &state;
+    ::SetTimer(Main(), kModalTimer, 10, [](HWND, UINT, UINT_PTR, DWORD) {
+        if (pending == nullptr) return;
+        ++pending->ticks;
+        const HWND modal = pending->handle();
+        if (modal == nullptr) return;
+        if (!pending->shot && ++pending->seen >= kSettleTicks) {
+            pending->shot = true;
+            if (CPaintManagerUI* manager = ManagerOf(modal)) pending->session->Shoot(pending->name, "window", *manager);
+            ::PostMessage(modal, WM_CLOSE, 0, 0);
+        } else if (pending->ticks > kPatienceTicks) {
+            // A window that does not close goes, so the opener returns.
+            ::DestroyWindow(modal);
+        }
+    });
+    open();
+    ::KillTimer(Main(), kModalTimer);
+    pending = nullptr;
+    if (!state.shot) error_ = std::string("the ") + name + " window did not open";
+}
+
+void Session::ShootSecondaryWindows() {
+    CMainWnd& window = *rig_.window;
+    ShootModal("settings", [&] { rig_.NotifyFrom(DUI_MSGTYPE_CLICK, window.CaptionControl(CMainWnd::Caption::Set)); },
+               [&] { return window.GetSettingsWindow(); });
+    ShootModal("about", [&] { window.OpenAbout(); }, [&] { return window.GetAboutWindow(); });
+    Click(window.GetPaintManager()->FindSubControlByName(window.Mice().front()->GetOptionItem(), L"device_select"));
+    ShootModal("colour", [&] { window.PickDpiColor(0); }, [&] { return window.GetColorWindow(); });
+    ShootModal("music", [&] { window.OpenMusicSettings(); }, [&] { return window.GetMusicWindow(); });
+    ShootModal("message",
+               [&] { ShowMsgBox(Main(), nullptr, L"message_text_28", window.GetPaintManager()->GetDPIObj()->GetDPI(), 1,
+                                MSGBOX_QUESTION); },
+               [] { return ::FindWindow(L"MsgWnd", nullptr); });
+
+    rig_.NotifyAndHandle(DUI_MSGTYPE_CLICK, window.CaptionControl(CMainWnd::Caption::Skin));
+    rig_.PumpFor(milliseconds(20));
+    CSkinFrame* picker = CSkinFrame::OpenFrame();
+    if (picker == nullptr) {
+        error_ = "the skin picker did not open";
+        return;
+    }
+    Shoot("skin", "window", *picker->GetPaintManager());
+    CSkinFrame::CloseOpenFrame();
+    rig_.PumpFor(milliseconds(20));
+}
 
 std::string Shot::Name() const { return window + "-" + page + "-" + language + "-" + std::to_string(scale); }
 

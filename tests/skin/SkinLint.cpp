@@ -80,13 +80,23 @@ bool Scrolls(CControlUI* control) {
     return container != nullptr && container->IsVScrollEnabled();
 }
 
+// Where a container draws its children: inside its inset, so a row scrolled under a list's
+// frame shows nothing there.
+RECT ChildArea(CControlUI* parent) {
+    const RECT rc = parent->GetPos();
+    auto* container = static_cast<CContainerUI*>(parent->GetInterface(L"Container"));
+    if (container == nullptr) return rc;
+    const RECT inset = container->GetInset();
+    return RECT{rc.left + inset.left, rc.top + inset.top, rc.right - inset.right, rc.bottom - inset.bottom};
+}
+
 // The part of the control its ancestors let show (each container clips its children), or with
 // `scrollingOnly` the part that scrolling ancestors let show: what is scrolled away is not
 // outside the window, what a fixed container cuts off is.
 RECT Clipped(CControlUI* control, bool scrollingOnly = false) {
     RECT shown = control->GetPos();
     for (CControlUI* parent = control->GetParent(); parent != nullptr; parent = parent->GetParent())
-        if (!scrollingOnly || Scrolls(parent)) shown = Intersect(shown, parent->GetPos());
+        if (!scrollingOnly || Scrolls(parent)) shown = Intersect(shown, ChildArea(parent));
     return shown;
 }
 
@@ -217,7 +227,7 @@ private:
             Add(control, "outside", "at " + std::to_string(reach.left) + "," + std::to_string(reach.top) + "-" +
                                         std::to_string(reach.right) + "," + std::to_string(reach.bottom) +
                                         " in a window of " + SizeText(window_));
-        else if (IsContent(control))
+        else if (IsContent(control) && !drawn_.popup)
             CheckMargin(control, reach);
         CheckTexts(control, Intersect(shown, window_));
         if (control->GetInterface(L"Slider") || control->GetInterface(L"Progress") || control->GetInterface(L"Option"))

@@ -14,6 +14,7 @@
 //   legend    a key of a device picture drawn without its legend, with a character no font
 //             draws, or nearer than 2 px (at 100 %) to a side of its key
 //   margin    a control closer than 24 px (at 100 %) to its window's edge, outside the caption
+//             and not in a pop-up (a drop-down, a menu), whose rows reach its frame
 //   gap       two framed siblings of a layout closer than 8 px (at 100 %) side by side
 #include <cstdint>
 #include <string>
@@ -43,6 +44,7 @@ struct Drawn {
     CPaintManagerUI* manager = nullptr;
     const sdl::Surface* picture = nullptr;  // the window as drawn, whole
     sdl::DrawingResources* drawing = nullptr;
+    bool popup = false;  // a drop-down or a menu: rows from frame to frame, no window margin
 };
 
 std::vector<Finding> Lint(const Drawn& drawn);

@@ -42,10 +42,11 @@ protected:
     }
     void TearDown() override { CResourceManager::GetInstance()->Release(); }
 
-    Found Lint(const char* language) {
+    Found Lint(const char* language, bool popup = false) {
         const sdl::Surface picture = sdl::RenderOffscreen(manager, drawing);
         Found found;
-        for (const skinlint::Finding& finding : skinlint::Lint({"lint", language, &manager, &picture, &drawing})) {
+        for (const skinlint::Finding& finding :
+             skinlint::Lint({"lint", language, &manager, &picture, &drawing, popup})) {
             EXPECT_EQ(finding.where, "lint");
             EXPECT_FALSE(finding.figure.empty()) << finding.Key();
             found.emplace(finding.control, finding.kind);
@@ -88,6 +89,13 @@ TEST_F(SkinLintChecks, EachWindowFindsTheOtherLanguage) {
         EXPECT_EQ(chinese.count({c.control, "language"}) == 1, c.inChinese) << c.control << " in the Chinese window";
     }
     EXPECT_TRUE(chinese.count({"dim", "contrast"}));
+}
+
+TEST_F(SkinLintChecks, APopUpsRowsMayReachItsFrame) {
+    const Found found = Lint("en", true);
+    EXPECT_FALSE(found.count({"hugging", "margin"}));
+    EXPECT_TRUE(found.count({"beyond", "outside"}));
+    EXPECT_TRUE(found.count({"dim", "contrast"}));
 }
 
 TEST(SkinLintContrast, FollowsTheWcagFormula) {

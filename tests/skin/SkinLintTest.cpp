@@ -42,7 +42,7 @@ TEST(SkinLint, TheGalleryHasNoFindingBeyondTheKnownOnes) {
         [&](const gallery::Shot& shot) {
             ++shots;
             for (skinlint::Finding& finding :
-                 skinlint::Lint({shot.Name(), shot.language, shot.manager, shot.picture, shot.drawing})) {
+                 skinlint::Lint({shot.Name(), shot.language, shot.manager, shot.picture, shot.drawing, shot.popup})) {
                 if (found.emplace(finding.Key(), finding).second) ++perKind[finding.kind];
             }
         },

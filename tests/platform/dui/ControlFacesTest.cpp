@@ -78,6 +78,9 @@ constexpr const wchar_t* kButtonFace =
     L"hotbkcolor='#FF40444F' pushedbkcolor='#FF1B1D22' disabledbkcolor='#FF2B2E35' bordercolor='#FF737987' "
     L"hotbordercolor='#FFA3A8B2' bordersize='1' borderround='8,8'";
 
+// The button Enter stands for: framed in the accent while it can be pressed.
+constexpr const wchar_t* kDefaultButton = L"bordercolor='#FFFF7A2E' disabledbordercolor='#FF737987'";
+
 TEST_F(ControlFacesTest, AButtonIsAFramedRoundedFaceWithCentredTextInEveryState) {
     struct Case {
         const char* state;
@@ -91,6 +94,13 @@ TEST_F(ControlFacesTest, AButtonIsAFramedRoundedFaceWithCentredTextInEveryState)
         {"hover", [](CButtonUI& b) { Send(&b, UIEVENT_MOUSEENTER); }, kHotFill, kHotLine, kText},
         {"pressed", [](CButtonUI& b) { Send(&b, UIEVENT_BUTTONDOWN, Centre(b.GetPos())); }, kPushed, kHotLine, kText},
         {"disabled", [](CButtonUI& b) { b.SetEnabled(false); }, kDisabledFill, kLine, 0xFF8A8F99},
+        {"default", [](CButtonUI& b) { b.ApplyAttributeList(kDefaultButton); }, kFill, kAccent, kText},
+        {"default, disabled",
+         [](CButtonUI& b) {
+             b.ApplyAttributeList(kDefaultButton);
+             b.SetEnabled(false);
+         },
+         kDisabledFill, kLine, 0xFF8A8F99},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.state);

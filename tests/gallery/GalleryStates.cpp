@@ -1,0 +1,179 @@
+// The gallery's pictures of what a page at rest does not show: the profile row's menu open, a
+// hovered and a pressed button, a drop-down with a row hovered, key changes and the key editor's
+// disabled buttons, full lists. Each state is set back after its picture.
+#include <chrono>
+#include <string>
+
+#include "devices/keyboard/ZelvaronKeyboardDevice.h"
+#include "devices/mouse/ZelvaronMouseDevice.h"
+#include "panels/DeviceKeyButtonUI.h"
+#include "panels/DeviceProfileUI.h"
+#include "panels/KeySetControlUI.h"
+#include "panels/MacroControlUI.h"
+#include "platform/dui/ComboUI.h"
+#include "platform/dui/ComboWnd.h"
+#include "platform/dui/ListUI.h"
+#include "platform/dui/UINotify.h"
+#include "shell/windows/MsgWnd.h"
+#include "tests/gallery/GallerySession.h"
+#include "tests/support/ScriptedMsgBox.h"
+
+namespace gallery {
+namespace {
+
+using std::chrono::milliseconds;
+
+// The key the Keys tabs' pictures show changed (F2 on the keyboard, button 3 on the mouse); the
+// one after it is shown chosen.
+constexpr int kSelectedKey = 2;
+// The media function it is given: the row of "Stop".
+constexpr int kSelectedMedia = 2;
+// Macros, and actions of the last, for lists fuller than they show.
+constexpr int kFullListRows = 12;
+
+}  // namespace
+
+// The profile row's further commands, which open in the row under its "..." button.
+void Session::ShootProfileMenu(CZelvaronUSBDevice& device, const std::string& page) {
+    CPaintManagerUI& manager = *rig_.window->GetPaintManager();
+    CDeviceProfileUI* bar = device.GetProfilePanel();
+    CControlUI* more = bar != nullptr ? manager.FindSubControlByName(bar, L"profile_fun_spread_btn") : nullptr;
+    if (more == nullptr) {
+        error_ = page + ": no profile row with further commands";
+        return;
+    }
+    rig_.NotifyAndHandle(DUI_MSGTYPE_CLICK, more);
+    rig_.PumpFor(milliseconds(20));
+    if (!bar->IsProfileMenuVisible()) {
+        error_ = page + ": the profile menu did not open";
+        return;
+    }
+    Shoot("main", page, manager);
+    rig_.NotifyAndHandle(DUI_MSGTYPE_CLICK, more);
+    rig_.PumpFor(milliseconds(20));
+}
+
+// The states a picture of a page at rest does not show, on the keyboard's lighting tab: a
+// hovered and a pressed button, and the effect combo's open drop-down with a row hovered.
+void Session::ShootControlStates() {
+    CMainWnd& window = *rig_.window;
+    CPaintManagerUI& manager = *window.GetPaintManager();
+    CZelvaronUSBDevice* keyboard = window.Keyboards().front();
+    Click(manager.FindSubControlByName(keyboard->GetOptionItem(), L"device_select"));
+    Click(manager.FindSubControlByName(keyboard->GetProfilePanel(), L"deng_Op_tab"));
+    rig_.PumpFor(kFirstFrames);
+    auto* settings = dynamic_cast<CButtonUI*>(window.CaptionControl(CMainWnd::Caption::Set));
+    if (settings == nullptr) {
+        error_ = "no settings button";
+        return;
+    }
+    ShootInState(*settings, UISTATE_HOT, "main", "keyboard-button-hovered", manager);
+    ShootInState(*settings, UISTATE_PUSHED | UISTATE_HOT, "main", "keyboard-button-pressed", manager);
+    auto* effects = dynamic_cast<CComboUI*>(manager.FindSubControlByName(keyboard->GetLightPanel(), L"light_combo_modeSelect"));
+    if (effects == nullptr || !effects->Activate() || effects->GetDropDownWindow() == nullptr) {
+        error_ = "the effect combo's drop-down did not open";
+        return;
+    }
+    rig_.PumpFor(milliseconds(20));
+    CPaintManagerUI& drop = effects->GetDropDownWindow()->GetPaintManager();
+    auto* rows = static_cast<CContainerUI*>(drop.GetRoot());
+    auto* hovered = rows != nullptr ? dynamic_cast<CButtonUI*>(rows->GetItemAt(effects->GetCurSel() + 1)) : nullptr;
+    if (hovered == nullptr) {
+        error_ = "the effect combo's drop-down has no row after the chosen one";
+    } else {
+        ShootInState(*hovered, UISTATE_HOT, "dropdown", "keyboard-effect", drop, true);
+    }
+    effects->CloseDropDown();
+    rig_.PumpFor(milliseconds(20));
+}
+
+// The button drawn in the state, then back at rest.
+void Session::ShootInState(CButtonUI& button, UINT state, const char* window, const std::string& page,
+                           CPaintManagerUI& manager, bool popup) {
+    button.SetButtonState(state);
+    button.Invalidate();
+    Shoot(window, page, manager, popup);
+    button.SetButtonState(0);
+    button.Invalidate();
+}
+
+// A key given a new function, not yet written, and the key after it chosen: the changed mark and
+// the selection on the picture, and the function editor open. Then the key set back to its
+// default and written, and chosen again: with nothing to apply the editor's Apply, Cancel and
+// Save to device are disabled. The page is left at rest, with no key chosen and no editor.
+void Session::ShootKeyStates(CZelvaronUSBDevice& device, const std::string& page) {
+    CKeySetControlUI* editor = device.GetKeySetPanel();
+    CDeviceKeyButtonUI* key = device.GetKeyButton(kSelectedKey);
+    if (editor == nullptr || key == nullptr) {
+        error_ = page + ": no key editor or no key " + std::to_string(kSelectedKey);
+        return;
+    }
+    CPaintManagerUI& manager = *rig_.window->GetPaintManager();
+    rig_.NotifyAndHandle(DUI_MSGTYPE_CLICK, key);
+    auto* functions = dynamic_cast<CComboUI*>(manager.FindSubControlByName(editor, L"keyset_function_combo"));
+    if (functions != nullptr && device.GetSelectedKey() == kSelectedKey) {
+        functions->SelectItem(editor->FindFunctionRow(CKeySetControlUI::kFunctionMedia), false, false);
+        rig_.NotifyAndHandle(DUI_MSGTYPE_ITEMSELECT, functions);
+        if (auto* media = dynamic_cast<CComboUI*>(manager.FindSubControlByName(editor, L"keyset_media_combo"))) {
+            media->SelectItem(kSelectedMedia, false, false);
+            rig_.NotifyAndHandle(DUI_MSGTYPE_ITEMSELECT, media);
+        }
+    }
+    // The next key chosen after it: the changed key keeps its mark beside the selected one.
+    if (CDeviceKeyButtonUI* next = device.GetKeyButton(kSelectedKey + 1)) rig_.NotifyAndHandle(DUI_MSGTYPE_CLICK, next);
+    rig_.PumpFor(milliseconds(20));
+    Shoot("main", page + "-selected", manager);
+
+    rig_.NotifyAndHandle(DUI_MSGTYPE_CLICK, key);
+    for (const wchar_t* name : {L"key_butt_keydefalut", L"key_butt_keysave", L"key_butt_prosave"})
+        rig_.NotifyAndHandle(DUI_MSGTYPE_CLICK, manager.FindSubControlByName(editor, name));
+    // The write clears every mark, the selection's too.
+    rig_.NotifyAndHandle(DUI_MSGTYPE_CLICK, key);
+    rig_.PumpFor(milliseconds(20));
+    Shoot("main", page + "-chosen-unchanged", manager);
+
+    if (auto* keyboard = dynamic_cast<CZelvaronKeyboardDevice*>(&device)) keyboard->ResetKeyHighlights();
+    if (auto* mouse = dynamic_cast<CZelvaronMouseDevice*>(&device)) mouse->ResetKeyHighlights();
+    editor->ShowPanel(false);
+    rig_.PumpFor(milliseconds(20));
+}
+
+// The macro list and the action list fuller than they show: macros added, the last given mouse
+// moves, each addition confirmed as the user does. All are deleted after, so the pictures after
+// it show the lists empty.
+void Session::ShootFullLists(CZelvaronUSBDevice& device, const std::string& page) {
+    CPaintManagerUI& manager = *rig_.window->GetPaintManager();
+    CMacroControlUI* panel = device.GetMacroPanel();
+    const auto control = [&](const wchar_t* name) {
+        return panel != nullptr ? manager.FindSubControlByName(panel, name) : nullptr;
+    };
+    auto* macros = dynamic_cast<CListUI*>(control(L"macro_name_list"));
+    auto* actions = dynamic_cast<CListUI*>(control(L"macro_action_list"));
+    if (macros == nullptr || actions == nullptr || macros->GetCount() != 0) {
+        error_ = page + ": no empty macro list or no action list";
+        return;
+    }
+    {
+        testsupport::ScriptedMsgBox confirm;
+        for (int i = 0; i < kFullListRows; ++i) {
+            confirm.QueueAnswer(1);
+            rig_.NotifyAndHandle(DUI_MSGTYPE_CLICK, control(L"macro_btn_name_add"));
+        }
+        for (int i = 0; i < kFullListRows; ++i)
+            rig_.NotifyAndHandle(DUI_MSGTYPE_CLICK, control(L"macro_inset_moveleftkey_btn"));
+        rig_.PumpFor(milliseconds(20));
+        if (macros->GetCount() != kFullListRows || actions->GetCount() != kFullListRows)
+            error_ = page + ": " + std::to_string(macros->GetCount()) + " macros and " +
+                     std::to_string(actions->GetCount()) + " actions, not " + std::to_string(kFullListRows);
+        Shoot("main", page, manager);
+        for (int i = 0; i < kFullListRows; ++i) {
+            confirm.QueueAnswer(1);
+            rig_.NotifyAndHandle(DUI_MSGTYPE_CLICK, control(L"macro_btn_name_sub"));
+        }
+    }
+    InstallMsgWnd();
+    rig_.PumpFor(milliseconds(20));
+    if (macros->GetCount() != 0) error_ = page + ": the macros added were not all deleted";
+}
+
+}  // namespace gallery
