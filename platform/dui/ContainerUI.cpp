@@ -137,6 +137,7 @@ void CContainerUI::HomeUp() { SetScrollPos(SIZE{0, 0}); }
 void CContainerUI::EndDown() { SetScrollPos(SIZE{0, m_nScrollRange}); }
 
 void CContainerUI::SetContentHeight(int cyContent) {
+    m_nContentHeight = cyContent;
     const RECT inner = InnerRect();
     m_nScrollRange = m_bVScrollEnabled ? std::max(0, cyContent - static_cast<int>(inner.bottom - inner.top)) : 0;
     m_nScrollPos = std::clamp(m_nScrollPos, 0, m_nScrollRange);
@@ -243,6 +244,9 @@ void CContainerUI::SetAttribute(LPCTSTR pstrName, LPCTSTR pstrValue) {
     } else if (name == L"scrollthumbcolor") {
         m_dwScrollThumbColor = dui::ParseColor(pstrValue);
         Invalidate();
+    } else if (name == L"scrolltrackcolor") {
+        m_dwScrollTrackColor = dui::ParseColor(pstrValue);
+        Invalidate();
     } else if (name == L"autodestroy") {
         SetAutoDestroy(dui::ParseBool(pstrValue));
     } else {
@@ -254,45 +258,52 @@ bool CContainerUI::DoPaint(HDC hDC, const RECT& rcPaint, CControlUI* pStopContro
     RECT rcTemp;
     if (!IntersectRect(&rcTemp, &rcPaint, &m_rcItem)) return true;
     if (!CControlUI::DoPaint(hDC, rcPaint, pStopControl)) return false;
-    const RECT inner = InnerRect();
+    const RECT area = GetChildArea();
     RECT clip;
-    if (!IntersectRect(&clip, &rcTemp, &inner)) return true;
-    hDC->PushClip(clip);
     bool go = true;
-    for (CControlUI* item : m_items) {
-        if (!item->IsVisible()) continue;
-        if (item == pStopControl) {
-            go = false;
-            break;
+    if (IntersectRect(&clip, &rcTemp, &area)) {
+        hDC->PushClip(clip);
+        for (CControlUI* item : m_items) {
+            if (!item->IsVisible()) continue;
+            if (item == pStopControl) {
+                go = false;
+                break;
+            }
+            if (!IntersectRect(&rcTemp, &clip, &item->GetPos())) continue;
+            if (!item->DoPaint(hDC, clip, pStopControl)) {
+                go = false;
+                break;
+            }
         }
-        if (!IntersectRect(&rcTemp, &clip, &item->GetPos())) continue;
-        if (!item->DoPaint(hDC, clip, pStopControl)) {
-            go = false;
-            break;
-        }
+        hDC->PopClip();
     }
-    if (go) PaintScrollBar(hDC, clip);
-    hDC->PopClip();
+    if (go) PaintScrollBar(hDC, rcPaint);
     return go;
 }
 
-void CContainerUI::PaintScrollBar(HDC hDC, const RECT& rcClip) {
-    if (!m_bVScrollEnabled || m_nScrollRange <= 0 || m_dwScrollThumbColor == 0) return;
+void CContainerUI::PaintScrollBar(HDC hDC, const RECT& rcPaint) {
+    if (!m_bVScrollEnabled || m_nScrollRange <= 0) return;
     const RECT inner = InnerRect();
     const int view = inner.bottom - inner.top;
     if (view <= 0) return;
-    const int content = view + m_nScrollRange;
-    const int height = std::min(view, std::max(Scale(kScrollThumbMin), view * view / content));
-    const int top = inner.top + m_nScrollPos * (view - height) / m_nScrollRange;
+    const int content = std::max(view + 1, m_nContentHeight);
     const int width = Scale(kScrollBarWidth);
     const int right = inner.right - Scale(kScrollBarMargin);
-    const RECT thumb{right - width, top, right, top + height};
+    const RECT track{right - width, inner.top, right, inner.bottom};
     RECT visible;
-    if (!IntersectRect(&visible, &thumb, &rcClip)) return;
+    if (!IntersectRect(&visible, &track, &rcPaint)) return;
     hDC->PushClip(visible);
-    hDC->FillRoundRect(thumb, width, width, GetAdjustColor(m_dwScrollThumbColor));
+    if (m_dwScrollTrackColor != 0) hDC->FillRoundRect(track, width, width, GetAdjustColor(m_dwScrollTrackColor));
+    if (m_dwScrollThumbColor != 0) {
+        const int height = std::min(view, std::max(Scale(kScrollThumbMin), view * view / content));
+        const int top = inner.top + m_nScrollPos * (view - height) / m_nScrollRange;
+        hDC->FillRoundRect(RECT{track.left, top, track.right, top + height}, width, width,
+                           GetAdjustColor(m_dwScrollThumbColor));
+    }
     hDC->PopClip();
 }
+
+int CContainerUI::GetScrollBarRoom() const { return Scale(kScrollBarWidth + 2 * kScrollBarMargin); }
 
 CControlUI* CContainerUI::FindControl(const FindControlProc& proc, UINT uFlags) {
     if ((uFlags & UIFIND_VISIBLE) && !IsVisible()) return nullptr;

@@ -43,7 +43,8 @@ public:
     virtual void SetAutoDestroy(bool bAuto) { m_bAutoDestroy = bAuto; }
 
     // Vertical scrolling of content higher than the container ("vscrollbar"); while the content
-    // overflows, a bar at the right edge shows where the view is ("scrollthumbcolor").
+    // overflows, a bar at the right edge shows where the view is: a thumb ("scrollthumbcolor")
+    // over a track the view's height ("scrolltrackcolor", none by default).
     virtual bool IsVScrollEnabled() const { return m_bVScrollEnabled; }
     virtual void EnableScrollBar(bool bEnableVertical = true);
     virtual SIZE GetScrollPos() const { return SIZE{0, m_nScrollPos}; }
@@ -66,6 +67,8 @@ public:
 
     // A direct or deeper child by name, or null.
     CControlUI* FindSubControl(LPCTSTR pstrSubControlName);
+    // Where the children show and take the pointer: the inner area here.
+    virtual RECT GetChildArea() const { return InnerRect(); }
 
 protected:
     // The inner area: the item rectangle less the inset.
@@ -73,9 +76,11 @@ protected:
     // Places a float child by its fixed position, relative to this container.
     void SetFloatPos(CControlUI* pControl);
     // Records the height the children need, so that scrolling knows its range.
-    void SetContentHeight(int cyContent);
+    virtual void SetContentHeight(int cyContent);
     void DestroyChild(CControlUI* pControl);
-    void PaintScrollBar(HDC hDC, const RECT& rcClip);
+    void PaintScrollBar(HDC hDC, const RECT& rcPaint);
+    // The width the scroll bar takes at the right of the inner area, with its space from the edge.
+    int GetScrollBarRoom() const;
 
     std::vector<CControlUI*> m_items;
     RECT m_rcInset{0, 0, 0, 0};
@@ -87,5 +92,7 @@ protected:
     bool m_bVScrollEnabled = false;
     int m_nScrollPos = 0;
     int m_nScrollRange = 0;
+    int m_nContentHeight = 0;
     DWORD m_dwScrollThumbColor = 0xFF737987;
+    DWORD m_dwScrollTrackColor = 0;
 };

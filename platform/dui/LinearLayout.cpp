@@ -26,14 +26,19 @@ struct Axis {
 
 int Clamp(int v, int lo, int hi) { return std::clamp(v, lo, std::max(lo, hi)); }
 
+SIZE Available(const Axis& axis, const RECT& inner) {
+    const LONG main = axis.MainEnd(inner) - axis.MainStart(inner);
+    const LONG cross = axis.CrossEnd(inner) - axis.CrossStart(inner);
+    return axis.vertical ? SIZE{cross, main} : SIZE{main, cross};
+}
+
 }  // namespace
 
-int LayOutLine(const std::vector<CControlUI*>& items, const RECT& inner, bool vertical, int childPadding,
-               UINT crossAlign, UINT mainAlign, int scroll) {
+Line MeasureLine(const std::vector<CControlUI*>& items, const RECT& inner, bool vertical, int childPadding,
+                 UINT mainAlign) {
     const Axis axis{vertical};
-    const int mainAvailable = axis.MainEnd(inner) - axis.MainStart(inner);
-    const int crossAvailable = axis.CrossEnd(inner) - axis.CrossStart(inner);
-    const SIZE available = vertical ? SIZE{crossAvailable, mainAvailable} : SIZE{mainAvailable, crossAvailable};
+    const SIZE available = Available(axis, inner);
+    const int mainAvailable = axis.Main(available);
 
     std::vector<CControlUI*> line;
     for (CControlUI* item : items) {
@@ -54,39 +59,53 @@ int LayOutLine(const std::vector<CControlUI*>& items, const RECT& inner, bool ve
     if (!line.empty()) fixed += childPadding * static_cast<int>(line.size() - 1);
     const int share = adjustables > 0 ? std::max(0, mainAvailable - fixed) / adjustables : 0;
 
-    int pos = axis.MainStart(inner) - scroll;
+    int pos = 0;
     if (adjustables == 0 && mainAvailable > fixed) {
         if (mainAlign == (vertical ? DT_VCENTER : DT_CENTER)) pos += (mainAvailable - fixed) / 2;
         if (mainAlign == (vertical ? DT_BOTTOM : DT_RIGHT)) pos += mainAvailable - fixed;
     }
-    int extent = 0;
+    Line measured;
     for (size_t i = 0; i < line.size(); ++i) {
         CControlUI* item = line[i];
         const RECT p = item->GetPadding();
         const int padBefore = vertical ? p.top : p.left;
         const int padAfter = vertical ? p.bottom : p.right;
+        const int size = axis.Main(item->EstimateSize(available));
+        const int mainSize = Clamp(size > 0 ? size : share, axis.MinMain(item), axis.MaxMain(item));
+        pos += padBefore;
+        measured.spans.push_back(LineSpan{item, pos, pos + mainSize});
+        pos += mainSize + padAfter;
+        measured.extent += padBefore + mainSize + padAfter;
+        if (i + 1 < line.size()) {
+            pos += childPadding;
+            measured.extent += childPadding;
+        }
+    }
+    return measured;
+}
+
+int LayOutLine(const std::vector<CControlUI*>& items, const RECT& inner, bool vertical, int childPadding,
+               UINT crossAlign, UINT mainAlign, int scroll) {
+    const Axis axis{vertical};
+    const SIZE available = Available(axis, inner);
+    const int crossAvailable = axis.Cross(available);
+    const Line line = MeasureLine(items, inner, vertical, childPadding, mainAlign);
+    const int origin = axis.MainStart(inner) - scroll;
+    for (const LineSpan& span : line.spans) {
+        CControlUI* item = span.item;
+        const RECT p = item->GetPadding();
         const int crossBefore = vertical ? p.left : p.top;
         const int crossAfter = vertical ? p.right : p.bottom;
-        const SIZE estimate = item->EstimateSize(available);
-        int mainSize = axis.Main(estimate);
-        mainSize = Clamp(mainSize > 0 ? mainSize : share, axis.MinMain(item), axis.MaxMain(item));
-        int crossSize = axis.Cross(estimate);
+        int crossSize = axis.Cross(item->EstimateSize(available));
         const int crossRoom = crossAvailable - crossBefore - crossAfter;
         if (crossSize <= 0) crossSize = crossRoom;
         crossSize = Clamp(crossSize, axis.MinCross(item), axis.MaxCross(item));
         int crossStart = axis.CrossStart(inner) + crossBefore;
         if (crossAlign == (vertical ? DT_CENTER : DT_VCENTER)) crossStart += (crossRoom - crossSize) / 2;
         if (crossAlign == (vertical ? DT_RIGHT : DT_BOTTOM)) crossStart += crossRoom - crossSize;
-        pos += padBefore;
-        item->SetPos(axis.Make(pos, pos + mainSize, crossStart, crossStart + crossSize), false);
-        pos += mainSize + padAfter;
-        extent += padBefore + mainSize + padAfter;
-        if (i + 1 < line.size()) {
-            pos += childPadding;
-            extent += childPadding;
-        }
+        item->SetPos(axis.Make(origin + span.start, origin + span.end, crossStart, crossStart + crossSize), false);
     }
-    return extent;
+    return line.extent;
 }
 
 }  // namespace dui

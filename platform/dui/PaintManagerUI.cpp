@@ -101,7 +101,9 @@ CControlUI* HitTest(CControlUI* control, POINT pt) {
     if (!control->IsVisible() || !PtInRect(&control->GetPos(), pt)) return nullptr;
     auto* container = static_cast<IContainerUI*>(control->GetInterface(L"IContainer"));
     auto* asContainer = container ? static_cast<CContainerUI*>(control->GetInterface(L"Container")) : nullptr;
-    if (container && (!asContainer || asContainer->IsMouseChildEnabled())) {
+    // Children take the pointer only where they are drawn.
+    const RECT area = asContainer ? asContainer->GetChildArea() : control->GetPos();
+    if (container && (!asContainer || asContainer->IsMouseChildEnabled()) && PtInRect(&area, pt)) {
         for (int i = container->GetCount() - 1; i >= 0; --i) {
             if (CControlUI* hit = HitTest(container->GetItemAt(i), pt)) return hit;
         }

@@ -69,19 +69,7 @@ protected:
         // message box when it started).
         box.emplace();
         box->QueueAnswer(1);
-        ASSERT_NO_FATAL_FAILURE(WaitUntilStarted());
-        device = dynamic_cast<CZelvaronKeyboardDevice*>(window->Keyboards().front());
-        ASSERT_NE(device, nullptr);
-        ASSERT_TRUE(PumpUntil([&] { return !device->GetKeyList().empty(); }));
-        pm = window->GetPaintManager();
-        Click(pm->FindSubControlByName(device->GetOptionItem(), L"device_select"));
-        ASSERT_TRUE(PumpUntil([&] { return window->GetCurrentDevice() == device; }));
-        Click(pm->FindSubControlByName(device->GetProfilePanel(), L"macro_Op_tab"));
-        ASSERT_TRUE(PumpUntil([&] { return device->GetFunctionPanel() == 3; }));
-
-        editor = device->GetMacroPanel();
-        names = static_cast<CListUI*>(pm->FindSubControlByName(editor, L"macro_name_list"));
-        actions = static_cast<CListUI*>(pm->FindSubControlByName(editor, L"macro_action_list"));
+        ASSERT_NO_FATAL_FAILURE(OpenTheKeyboardsMacros());
         Click(pm->FindSubControlByName(editor, L"macro_btn_name_add"));
         ASSERT_TRUE(PumpUntil([&] { return names->GetCount() == 1 && names->GetCurSel() == 0; })) << "a click adds a macro";
 
@@ -96,6 +84,23 @@ protected:
             }
             return actions->GetCount() >= 2;
         })) << "the typed key reaches the editor";
+    }
+    // The keyboard's macro tab, shown with real clicks once the program has started.
+    void OpenTheKeyboardsMacros()
+    {
+        ASSERT_NO_FATAL_FAILURE(WaitUntilStarted());
+        device = dynamic_cast<CZelvaronKeyboardDevice*>(window->Keyboards().front());
+        ASSERT_NE(device, nullptr);
+        ASSERT_TRUE(PumpUntil([&] { return !device->GetKeyList().empty(); }));
+        pm = window->GetPaintManager();
+        Click(pm->FindSubControlByName(device->GetOptionItem(), L"device_select"));
+        ASSERT_TRUE(PumpUntil([&] { return window->GetCurrentDevice() == device; }));
+        Click(pm->FindSubControlByName(device->GetProfilePanel(), L"macro_Op_tab"));
+        ASSERT_TRUE(PumpUntil([&] { return device->GetFunctionPanel() == 3; }));
+
+        editor = device->GetMacroPanel();
+        names = static_cast<CListUI*>(pm->FindSubControlByName(editor, L"macro_name_list"));
+        actions = static_cast<CListUI*>(pm->FindSubControlByName(editor, L"macro_action_list"));
     }
     void StopRecording()
     {
@@ -122,6 +127,25 @@ protected:
             XTestFakeKeyEvent(input, keycode, False, 0);
         }
         XFlush(input);
+    }
+
+    // The action rows drawn, whole or cut: those within the area where the list draws its rows.
+    std::vector<int> RowsDrawn() const
+    {
+        const RECT area = actions->GetChildArea();
+        std::vector<int> drawn;
+        for (int row = 0; row < actions->GetCount(); ++row) {
+            const RECT rc = actions->GetItemAt(row)->GetPos();
+            if (rc.top < area.bottom && rc.bottom > area.top)
+                drawn.push_back(row);
+        }
+        return drawn;
+    }
+    bool DrawnWhole(int row) const
+    {
+        const RECT area = actions->GetChildArea();
+        const RECT rc = actions->GetItemAt(row)->GetPos();
+        return rc.top >= area.top && rc.bottom <= area.bottom;
     }
 
     std::optional<testsupport::ScriptedMsgBox> box;
@@ -180,6 +204,54 @@ TEST_F(MacroEndToEndTest, AMacroTypedOnTheDisplayIsAssignedToAKeyAndWrittenToThe
     })) << "the device holds the macro";
 }
 
+
+// A macro with more actions than its list shows, as the program shows it after a start: three
+// notches of the wheel over the list move it nine rows down, the top row shown is whole, and the
+// list shows as many whole rows as fit.
+TEST_F(MacroEndToEndTest, TheActionListShowsWholeRowsAndScrollsThreeRowsANotch)
+{
+    ASSERT_NO_FATAL_FAILURE(StartRecordingANewMacro());
+    constexpr unsigned kKeycodeQ = 24, kKeycodeP = 33;
+    constexpr int kUsageP = 0x13;
+    for (unsigned keycode = kKeycodeQ; keycode <= kKeycodeP; ++keycode)
+        Type({keycode});
+    ASSERT_TRUE(PumpUntil([&] { return RowOf(kUsageP, "up") >= 0; })) << "the typed keys reach the editor";
+    ASSERT_NO_FATAL_FAILURE(StopRecording());
+    const int recorded = actions->GetCount();
+
+    box.reset();
+    Restart();
+    ASSERT_NO_FATAL_FAILURE(OpenTheKeyboardsMacros());
+    ASSERT_TRUE(PumpUntil([&] { return actions->GetCount() == recorded && !pm->IsUpdateNeeded(); }))
+        << "the macro is shown again";
+    const RECT frame = actions->GetPos();
+    const RECT inset = actions->GetInset();
+    const int view = (frame.bottom - inset.bottom) - (frame.top + inset.top);
+    const int rowHeight = actions->GetItemAt(0)->GetHeight();
+    ASSERT_GT(rowHeight, 0);
+    const int fit = view / rowHeight;
+    ASSERT_GE(fit, 1) << "the list has room for a row";
+    ASSERT_GE(recorded, 9 + fit) << "more rows than fit below the ninth";
+    ASSERT_FALSE(RowsDrawn().empty());
+    ASSERT_EQ(RowsDrawn().front(), 0) << "shown from the top";
+
+    MoveTo(actions);
+    for (int notch = 0; notch < 3; ++notch) {
+        XTestFakeButtonEvent(input, 5, True, 0);
+        XTestFakeButtonEvent(input, 5, False, 0);
+    }
+    XFlush(input);
+    EXPECT_TRUE(PumpUntil([&] {
+        const std::vector<int> drawn = RowsDrawn();
+        return !pm->IsUpdateNeeded() && !drawn.empty() && drawn.front() == 9;
+    })) << "three notches move nine rows";
+    const std::vector<int> drawn = RowsDrawn();
+    ASSERT_FALSE(drawn.empty());
+    EXPECT_EQ(drawn.front(), 9);
+    EXPECT_TRUE(DrawnWhole(drawn.front())) << "the top row is not cut";
+    EXPECT_TRUE(DrawnWhole(drawn.back())) << "the bottom row is not cut";
+    EXPECT_EQ(static_cast<int>(drawn.size()), fit) << "as many rows as fit in " << view << " px";
+}
 
 // Taps held 39 ms, 492 ms apart, played while the window is busy: each recorded gap is the gap
 // played; then delays typed over a double-clicked delay and over the delay Enter opens are saved

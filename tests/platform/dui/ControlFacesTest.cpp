@@ -369,7 +369,7 @@ TEST_F(ControlFacesTest, AComboIsAFrameWithAChevronAndItsTextInTheItemColour) {
 }
 
 TEST_F(ControlFacesTest, AListOfRowsIsLightOnDarkInEveryStateAndShowsAScrollBarOnlyWhenItOverflows) {
-    auto* list = Add(new CListUI, L"height='100'");
+    auto* list = Add(new CListUI, L"height='100' scrolltrackcolor='#FF33363F' scrollthumbcolor='#FFA3A8B2'");
     for (int i = 0; i < 3; ++i) {
         auto* row = new CListLabelElementUI;
         row->SetResourceText(false);
@@ -400,14 +400,24 @@ TEST_F(ControlFacesTest, AListOfRowsIsLightOnDarkInEveryStateAndShowsAScrollBarO
     }
     manager.UpdateLayout();
     const std::vector<Call> bars = Of(Paint(), Kind::FillRoundRect);
-    ASSERT_EQ(bars.size(), 1u) << "six rows of 30 in 100: a scroll bar";
+    ASSERT_EQ(bars.size(), 2u) << "six rows of 30 in 100: a scroll bar's track and thumb";
     const RECT pos = list->GetPos();
-    EXPECT_EQ(bars[0].rc.right, pos.right - 2);
-    EXPECT_EQ(bars[0].rc.top, pos.top);
-    EXPECT_EQ(bars[0].rc.bottom - bars[0].rc.top, 100 * 100 / 180) << "as long as the share shown";
+    const Call& track = bars[0];
+    EXPECT_EQ(track.color, kFill);
+    EXPECT_EQ(track.rc.right, pos.right - 2);
+    EXPECT_EQ(track.rc.right - track.rc.left, 6);
+    EXPECT_EQ(track.rc.top, pos.top);
+    EXPECT_EQ(track.rc.bottom, pos.bottom) << "the track is as high as the view";
+    const Call& thumb = bars[1];
+    EXPECT_EQ(thumb.color, kHotLine);
+    EXPECT_EQ(thumb.rc.left, track.rc.left);
+    EXPECT_EQ(thumb.rc.right, track.rc.right);
+    EXPECT_EQ(thumb.rc.top, pos.top);
+    EXPECT_EQ(thumb.rc.bottom - thumb.rc.top, 100 * 100 / 180) << "as long as the share shown";
+    for (const Call& row : Of(Paint(), Kind::FillRect)) EXPECT_LE(row.rc.right, track.rc.left) << "no row under the bar";
     list->EndDown();
     manager.UpdateLayout();
-    EXPECT_EQ(Of(Paint(), Kind::FillRoundRect).at(0).rc.bottom, pos.bottom) << "at the end when scrolled down";
+    EXPECT_EQ(Of(Paint(), Kind::FillRoundRect).at(1).rc.bottom, pos.bottom) << "at the end when scrolled down";
 }
 
 TEST_F(ControlFacesTest, AListWithoutAShownRowSaysWhatGoesThere) {

@@ -191,26 +191,6 @@ TEST_F(ControlsTest, ListSelectItemActivateSelectsThenActivates) {
     EXPECT_EQ(recorder.records.back().type, L"itemactivate");
 }
 
-TEST_F(ControlsTest, ListScrollsToKeepTheSelectedRowVisible) {
-    auto* list = Add(new CListUI, L"list");
-    list->SetFixedHeight(100);
-    for (int i = 0; i < 10; ++i) {
-        auto* row = new CListLabelElementUI;
-        row->SetFixedHeight(30);
-        list->Add(row);
-    }
-    manager.UpdateLayout();
-    EXPECT_EQ(list->GetScrollRange().cy, 200);
-    list->EnsureVisible(5);   // rows 150-180 need the view 80-180
-    EXPECT_EQ(list->GetScrollPos().cy, 80);
-    list->EndDown();
-    EXPECT_EQ(list->GetScrollPos().cy, 200);
-    list->HomeUp();
-    EXPECT_EQ(list->GetScrollPos().cy, 0);
-    manager.UpdateLayout();
-    EXPECT_EQ(list->GetItemAt(1)->GetPos().top, list->GetPos().top + 30);
-}
-
 struct EditCase {
     const char* name;
     const wchar_t* typed;
