@@ -38,6 +38,9 @@ const std::set<std::wstring>& StoredNames(int flow) {
     return flow == kConfFlowRender ? render : capture;
 }
 
+// The one stored property without a start value: the program writes it but never reads it.
+constexpr const wchar_t* kEchoSwitch = L"Enable_MICECHO";
+
 int FlowOf(const ConfLibDeviceInfo& device) {
     for (int flow = 0; flow < 2; ++flow) {
         const ConfLibDeviceInfo& known = kDevices[flow];
@@ -102,6 +105,7 @@ int ConfLibBackend::ConfLibInit() {
 int ConfLibBackend::CreateDeviceList() {
     if (!initialised_) return kFailed;
     listed_ = true;
+    StoreStartValues();
     return kOk;
 }
 
@@ -218,6 +222,19 @@ void ConfLibBackend::LoadStore() {
             if (StoredNames(flow).count(name) && values[key].isInt()) stored_[flow][name] = values[key].asInt();
         }
     }
+}
+
+// The program's start writes its default, 0, to each property it cannot read, and each write is a
+// save: given here, a fresh account's defaults are one save. A value only held in memory would
+// read as saved, so when the save fails none is kept.
+void ConfLibBackend::StoreStartValues() {
+    const std::map<std::wstring, int> saved[2] = {stored_[0], stored_[1]};
+    bool added = false;
+    for (int flow = 0; flow < 2; ++flow)
+        for (const std::wstring& name : StoredNames(flow))
+            if (name != kEchoSwitch) added = stored_[flow].emplace(name, 0).second || added;
+    if (added && !SaveStore())
+        for (int flow = 0; flow < 2; ++flow) stored_[flow] = saved[flow];
 }
 
 bool ConfLibBackend::SaveStore() const {

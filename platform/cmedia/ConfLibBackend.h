@@ -1,7 +1,9 @@
 #pragma once
 // The library over a headset's USB sound card: one render and one capture device; the volume
 // and mute properties go to the card's mixer, the other properties are kept per device in a
-// JSON file, so that they survive a restart. A stored property reads as failed until written.
+// JSON file, so that they survive a restart. A stored property the file has no value of starts
+// at 0 once the device list is made, all of them in one save; the echo switch, which the program
+// writes but never reads, reads as failed until written.
 #include <map>
 #include <memory>
 #include <string>
@@ -26,6 +28,7 @@ private:
     int MixerProperty(const std::wstring& name, void* value, int channel, int op);
     int StoredProperty(int flow, const std::wstring& name, void* value, int op);
     void LoadStore();
+    void StoreStartValues();
     bool SaveStore() const;
 
     std::unique_ptr<MixerControls> mixer_;

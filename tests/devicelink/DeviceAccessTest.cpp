@@ -7,30 +7,20 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <chrono>
-#include <functional>
-#include <mutex>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
-#include "devicelink/DeviceDiscovery.h"
 #include "devicelink/DeviceTables.h"
 #include "devicelink/WindowMessages.h"
-#include "platform/hid/Backend.h"
 #include "platform/hid/VirtualBus.h"
-#include "platform/win/Sync.h"
-#include "platform/win/Window.h"
 #include "sim/DeviceFirmware.h"
 #include "sim/ReportDescriptors.h"
+#include "tests/devicelink/DiscoveryThreadFixture.h"
 #include "tests/support/RefusingHidrawKernel.h"
 #include "tests/support/TestEnvironment.h"
-#include "tests/support/HangDeadline.h"
 
 namespace {
-
-using namespace std::chrono_literals;
 
 class DeviceAccessTest : public testing::Test {
 protected:
@@ -39,13 +29,7 @@ protected:
         hid::UseVirtualBackend();
         hid::TheVirtualBus().Reset();
     }
-    void Refuse(int error, const std::string& sysfs = testsupport::TestDataPath("hid/sysfs"))
-    {
-        kernel = std::make_shared<testsupport::RefusingHidrawKernel>(error);
-        hid::InstallBackend(hid::MakeHidrawBackend(sysfs, "/dev", kernel));
-    }
 
-    std::shared_ptr<testsupport::RefusingHidrawKernel> kernel;
     testsupport::ScopedUserFolders folders;
 };
 
@@ -71,7 +55,7 @@ TEST_F(DeviceAccessTest, TheSurveyNamesEachRefusedDeviceWhyAndTheFix)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.error);
-        Refuse(c.error);
+        testsupport::InstallRefusingHidraw(c.error);
         std::ostringstream out;
         EXPECT_EQ(SurveySupportedDevices(out), 2);
         const std::string text = out.str();
@@ -90,7 +74,7 @@ TEST_F(DeviceAccessTest, TheSurveyNamesEachRefusedDeviceWhyAndTheFix)
 
 TEST_F(DeviceAccessTest, TheSurveysExitCodeTellsWhetherADeviceOpens)
 {
-    Refuse(EACCES, folders.Root());   // a sysfs without hidraw nodes
+    testsupport::InstallRefusingHidraw(EACCES, folders.Root());   // a sysfs without hidraw nodes
     std::ostringstream none;
     EXPECT_EQ(SurveySupportedDevices(none), 1);
     EXPECT_EQ(none.str(), "");
@@ -105,49 +89,21 @@ TEST_F(DeviceAccessTest, TheSurveysExitCodeTellsWhetherADeviceOpens)
     EXPECT_EQ(opened.str(), "");
 }
 
-// The discovery thread against a window of the test thread.
-class DiscoveryRefusalTest : public DeviceAccessTest {
+// What the discovery thread tells its window of the refused nodes.
+class DiscoveryRefusalTest : public devicelinktest::DiscoveryThreadFixture {
 protected:
-    void SetUp() override
+    void OnMessage(UINT message, WPARAM, LPARAM lParam) override
     {
-        window_ = CreateMessageWindow([this](HWND, UINT message, WPARAM, LPARAM lParam) -> LRESULT {
-            if (message == WM_DEVICE_REFUSED)
-                told.push_back(*reinterpret_cast<const DeviceAccessProblem*>(lParam));
-            return 0;
-        });
-        ASSERT_NE(window_, nullptr);
-        discovery_.InitDeviceSlots();
-        discovery_.SetDeviceNotifyWindow(window_);
-        stop_ = CreateEvent(nullptr, TRUE, FALSE, nullptr);
-    }
-    void TearDown() override
-    {
-        discovery_.StopDeviceScan();
-        DestroyWindow(window_);
-        CloseHandle(stop_);
-        DeviceAccessTest::TearDown();
-    }
-    bool PumpUntil(const std::function<bool()>& done)
-    {
-        const auto end = std::chrono::steady_clock::now() + testsupport::kHangDeadline;
-        while (!done()) {
-            if (std::chrono::steady_clock::now() > end)
-                return false;
-            win::PumpPendingMessages();
-            std::this_thread::sleep_for(1ms);
-        }
-        return true;
+        if (message == WM_DEVICE_REFUSED)
+            told.push_back(*reinterpret_cast<const DeviceAccessProblem*>(lParam));
     }
 
-    CDeviceDiscovery discovery_;
-    HWND window_ = nullptr;
-    HANDLE stop_ = nullptr;
     std::vector<DeviceAccessProblem> told;
 };
 
 TEST_F(DiscoveryRefusalTest, EachRefusedNodeIsToldOnceWhileTheScanKeepsTrying)
 {
-    Refuse(EACCES);
+    const auto kernel = testsupport::InstallRefusingHidraw(EACCES);
     testing::internal::CaptureStderr();
     ASSERT_TRUE(discovery_.StartDeviceScan(stop_));
     ASSERT_TRUE(PumpUntil([&] { return told.size() == 2; }));

@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
-#include <functional>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -21,6 +20,7 @@
 #include "platform/win/Window.h"
 #include "sim/DeviceFirmware.h"
 #include "sim/ReportDescriptors.h"
+#include "tests/devicelink/DiscoveryThreadFixture.h"
 #include "tests/support/HangDeadline.h"
 
 namespace {
@@ -154,30 +154,18 @@ struct Notice {
     DeviceIdInfo state;   // the slot as the handler saw it
 };
 
-// The discovery thread against a window of the test thread, on the system clock.
-class DiscoveryThreadTest : public testing::Test {
+// What the discovery thread tells its window of plugs and unplugs.
+class DiscoveryThreadTest : public devicelinktest::DiscoveryThreadFixture {
 protected:
     void SetUp() override
     {
-        hid::UseVirtualBackend();
-        hid::TheVirtualBus().Reset();
         productMessage_ = RegisterWindowMessage(msgname::WM_PRODUCT_ACTIVATE_MSG);
-        window_ = CreateMessageWindow([this](HWND, UINT message, WPARAM wParam, LPARAM) -> LRESULT {
-            if (message == WM_DEVICE_ARRIVED || message == WM_DEVICE_REMOVED || message == productMessage_)
-                notices_.push_back({message, wParam, discovery_.GetSlot(static_cast<int>(wParam))});
-            return 0;
-        });
-        ASSERT_NE(window_, nullptr);
-        discovery_.InitDeviceSlots();
-        discovery_.SetDeviceNotifyWindow(window_);
-        stop_ = CreateEvent(nullptr, TRUE, FALSE, nullptr);
+        DiscoveryThreadFixture::SetUp();
     }
-    void TearDown() override
+    void OnMessage(UINT message, WPARAM wParam, LPARAM) override
     {
-        discovery_.StopDeviceScan();
-        DestroyWindow(window_);
-        CloseHandle(stop_);
-        hid::TheVirtualBus().Reset();
+        if (message == WM_DEVICE_ARRIVED || message == WM_DEVICE_REMOVED || message == productMessage_)
+            notices_.push_back({message, wParam, discovery_.GetSlot(static_cast<int>(wParam))});
     }
 
     std::shared_ptr<sim::DeviceFirmware> Mouse(std::vector<std::uint8_t> vendorInterface = sim::VendorInterfaceDescriptor())
@@ -188,22 +176,6 @@ protected:
         return std::make_shared<sim::DeviceFirmware>(config);
     }
 
-    // Handles the thread's messages until the condition holds; false after the time limit.
-    bool PumpUntil(const std::function<bool()>& done, std::chrono::milliseconds limit = 5000ms)
-    {
-        const auto end = std::chrono::steady_clock::now() + limit;
-        while (!done()) {
-            if (std::chrono::steady_clock::now() > end)
-                return false;
-            win::PumpPendingMessages();
-            std::this_thread::sleep_for(1ms);
-        }
-        return true;
-    }
-    void PumpFor(std::chrono::milliseconds span)
-    {
-        PumpUntil([] { return false; }, span);
-    }
     int Count(UINT message) const
     {
         int n = 0;
@@ -220,9 +192,6 @@ protected:
         return slots;
     }
 
-    CDeviceDiscovery discovery_;
-    HWND window_ = nullptr;
-    HANDLE stop_ = nullptr;
     UINT productMessage_ = 0;
     std::vector<Notice> notices_;
 };

@@ -1,10 +1,8 @@
 // A supported device that is there but whose node the system will not open, end to end: the
 // window names it, with the reason and the fix, until the user closes the bar.
 #include <cerrno>
-#include <memory>
 #include <string>
 
-#include "platform/hid/Backend.h"
 #include "tests/support/RefusingHidrawKernel.h"
 
 // Last: it brings Xlib, whose macros (Status, True, ...) the project's own names would meet.
@@ -16,12 +14,6 @@ using e2etest::PumpUntil;
 
 class DeviceAccessEndToEndTest : public e2etest::EndToEndFixture {
 protected:
-    // The machine's devices from here on: a keyboard and a mouse's receiver whose nodes refuse.
-    void RefuseEveryNode(int error)
-    {
-        hid::InstallBackend(hid::MakeHidrawBackend(testsupport::TestDataPath("hid/sysfs"), "/dev",
-                                                   std::make_shared<testsupport::RefusingHidrawKernel>(error)));
-    }
     CControlUI* Bar() const { return window->FindControl(L"device_access_bar"); }
     std::wstring BarText() const { return window->FindControl(L"device_access_text")->GetText().GetData(); }
 };
@@ -32,7 +24,7 @@ TEST_F(DeviceAccessEndToEndTest, TheWindowNamesARefusedDeviceWithItsFixUntilTheB
     ASSERT_NE(Bar(), nullptr);
     EXPECT_FALSE(Bar()->IsVisible()) << "no bar while every device opens";
 
-    RefuseEveryNode(EACCES);
+    testsupport::InstallRefusingHidraw(EACCES);
     ASSERT_TRUE(PumpUntil([&] { return Bar()->IsVisible() && BarText().find(L"/dev/hidraw10") != std::wstring::npos; }))
         << win::WideToUtf8(BarText());
     const std::wstring text = BarText();
@@ -52,7 +44,7 @@ TEST_F(DeviceAccessEndToEndTest, TheWindowNamesARefusedDeviceWithItsFixUntilTheB
 TEST_F(DeviceAccessEndToEndTest, ADeviceThatComesInLeavesTheBarAndAHeldOneIsSaidToBeHeld)
 {
     ASSERT_NO_FATAL_FAILURE(WaitUntilStarted());
-    RefuseEveryNode(EBUSY);
+    testsupport::InstallRefusingHidraw(EBUSY);
     ASSERT_TRUE(PumpUntil([&] { return Bar()->IsVisible() && BarText().find(L"/dev/hidraw10") != std::wstring::npos; }))
         << win::WideToUtf8(BarText());
     EXPECT_NE(BarText().find(L"Keyboard (/dev/hidraw1) cannot be opened: Device or resource busy. Another program holds "

@@ -1,6 +1,7 @@
 // The program's per-user folders end to end: a fresh account (a home without .config and .local)
-// keeps a DPI stage and a key assignment across a restart, a start with nothing changed writes no
-// file, and a data folder that cannot be made is told once while the program goes on.
+// keeps a DPI stage and a key assignment across a restart and writes the headset's defaults once, a
+// start with nothing changed writes no file, and a data folder that cannot be made is told once
+// while the program goes on.
 #include <sys/inotify.h>
 #include <unistd.h>
 
@@ -10,6 +11,7 @@
 #include <fstream>
 #include <initializer_list>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -17,6 +19,7 @@
 #include "devices/mouse/ZelvaronMouseDevice.h"
 #include "platform/dui/SliderUI.h"
 #include "profile/JsonFile.h"
+#include "sim/HeadsetSoundCard.h"
 #include "tests/platform/win/ScopedVariable.h"
 #include "tests/support/ScriptedMsgBox.h"
 
@@ -207,6 +210,40 @@ TEST_F(UnchangedStartEndToEndTest, AStartWithNothingChangedWritesNoFile)
     for (const std::string& change : changes)
         named += "\n  " + change;
     EXPECT_TRUE(changes.empty()) << changes.size() << " changes:" << named;
+}
+
+// A fresh account's start gives every headset setting the library cannot read its default: the
+// library's file takes them all in one write, not one write each.
+TEST_F(FreshAccountEndToEndTest, TheHeadsetsDefaultsAreWrittenOnce)
+{
+    ASSERT_NO_FATAL_FAILURE(WaitUntilStarted());
+    EndProgram();
+    // As a fresh account has it: no file, and a library that has read none.
+    const std::string file = home + "/.local/share/KARVO Sela V2/ConfLib.json";
+    ASSERT_TRUE(fs::remove(file));
+    sim::InstallHeadsetSoundCard();
+    FolderWatch watch({home + "/.local/share"});
+    ASSERT_TRUE(watch.Ready());
+
+    ASSERT_NO_FATAL_FAILURE(StartProgram());
+    const auto settings = [&] {
+        const Json::Value root = CJsonFile::ReadJson(win::Utf8ToWide(file).c_str());
+        return root.isObject() ? root["virtual headset"] : Json::Value();
+    };
+    ASSERT_TRUE(PumpUntil([&] {
+        const Json::Value saved = settings();
+        return saved.isObject() && saved["render"].size() == 15 && saved["capture"].size() == 3;
+    })) << "the render device's 15 settings and the capture device's 3 are saved";
+    // Each write goes through a temporary of its own.
+    std::set<std::string> writes;
+    for (const std::string& change : watch.Changes())
+        if (change.rfind(file + ".tmp-", 0) == 0)
+            writes.insert(change);
+    EXPECT_EQ(writes.size(), 1u);
+    const Json::Value saved = settings();
+    for (const char* flow : {"render", "capture"})
+        for (const std::string& name : saved[flow].getMemberNames())
+            EXPECT_EQ(saved[flow][name], 0) << flow << " " << name;
 }
 
 // A regular file where the data folder must be: no one can make the folder, root included (the

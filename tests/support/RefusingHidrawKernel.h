@@ -4,11 +4,14 @@
 #include <cerrno>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
 
+#include "platform/hid/Backend.h"
 #include "platform/hid/HidrawIo.h"
+#include "tests/support/TestEnvironment.h"
 
 namespace testsupport {
 
@@ -36,5 +39,15 @@ private:
     std::mutex mutex_;
     int opens_ = 0;
 };
+
+// The machine's devices from here on: those of the sysfs tree (by default the fake one, a keyboard
+// on hidraw1 and a mouse's receiver on hidraw10), every node refusing with the error.
+inline std::shared_ptr<RefusingHidrawKernel> InstallRefusingHidraw(int error,
+                                                                   const std::string& sysfs = TestDataPath("hid/sysfs"))
+{
+    auto kernel = std::make_shared<RefusingHidrawKernel>(error);
+    hid::InstallBackend(hid::MakeHidrawBackend(sysfs, "/dev", kernel));
+    return kernel;
+}
 
 }  // namespace testsupport

@@ -1,13 +1,16 @@
 #include "platform/cmedia/ConfLibBackend.h"
 
 #include <gtest/gtest.h>
+#include <json/json.h>
 
 #include <cstring>
 #include <fstream>
 #include <limits>
+#include <map>
 #include <optional>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "tests/support/TestEnvironment.h"
 
@@ -82,6 +85,13 @@ protected:
     }
 
     std::string StorePath() const { return folders_.Root() + "/ConfLib.json"; }
+    Json::Value SavedFile() const {
+        std::ifstream file(StorePath());
+        Json::Value root;
+        Json::CharReaderBuilder builder;
+        std::string errors;
+        return Json::parseFromStream(builder, file, &root, &errors) ? root : Json::Value();
+    }
 
     // The text a read answers, or nullopt when it fails.
     std::optional<std::wstring> Read(ConfLibDeviceInfo device, const wchar_t* name, int channel = -1,
@@ -135,8 +145,7 @@ TEST_F(ConfLibBackendTest, NothingAnswersBeforeStartOrWithoutMixer) {
     EXPECT_EQ(count, 7u);
 }
 
-TEST_F(ConfLibBackendTest, StoredPropertiesFailUntilWrittenAndSurviveARestart) {
-    EXPECT_FALSE(Read(kRender, L"EQ_Slider3"));
+TEST_F(ConfLibBackendTest, StoredPropertiesSurviveARestart) {
     EXPECT_EQ(Write(kRender, L"EQ_Slider3", -7), 0);
     EXPECT_EQ(Write(kRender, L"Enable_EQ_GFX", 1), 0);
     EXPECT_EQ(Write(kCapture, L"MagicVoice_Selection", 2), 0);
@@ -149,6 +158,41 @@ TEST_F(ConfLibBackendTest, StoredPropertiesFailUntilWrittenAndSurviveARestart) {
     // Properties belong to their own device.
     EXPECT_FALSE(Read(kCapture, L"EQ_Slider3"));
     EXPECT_FALSE(Read(kRender, L"MagicVoice_Selection"));
+}
+
+// What a fresh account's start would write property by property, 0 everywhere, is there from the
+// one save of the listed devices, beside what the file already holds.
+TEST_F(ConfLibBackendTest, UnsetPropertiesStartAtZeroInOneSave) {
+    const std::map<std::string, std::vector<std::string>> expected = {
+        {"render",
+         {"EQ_Slider1", "EQ_Slider10", "EQ_Slider2", "EQ_Slider3", "EQ_Slider4", "EQ_Slider5", "EQ_Slider6",
+          "EQ_Slider7", "EQ_Slider8", "EQ_Slider9", "Enable_EQ_GFX", "Enable_RFX_GFX", "RFX_ENVIRONMENT",
+          "RFX_ROOMSIZE", "VirtualSurroundEffectControl"}},
+        {"capture", {"Enable_ENC_LFX", "Enable_MAGICVOICE", "MagicVoice_Selection"}}};
+    const Json::Value fresh = SavedFile()["0c76:1630"];
+    for (const auto& [flow, names] : expected) {
+        EXPECT_EQ(fresh[flow].getMemberNames(), names) << flow;
+        for (const std::string& name : names) EXPECT_EQ(fresh[flow][name], 0) << name;
+    }
+    EXPECT_EQ(Read(kRender, L"RFX_ROOMSIZE"), L"0");
+    EXPECT_EQ(Read(kCapture, L"MagicVoice_Selection"), L"0");
+    EXPECT_FALSE(Read(kCapture, L"Enable_MICECHO")) << "the echo switch has no start value";
+    EXPECT_EQ(Write(kCapture, L"Enable_MICECHO", 1), 0);
+    EXPECT_EQ(Read(kCapture, L"Enable_MICECHO"), L"1");
+
+    {
+        std::ofstream file(StorePath());
+        file << R"({ "1111:2222": { "render": { "EQ_Slider1": 5 } },
+                     "0c76:1630": { "render": { "EQ_Slider2": -4 }, "capture": { "Enable_MICECHO": 1 } } })";
+    }
+    Start();
+    EXPECT_EQ(Read(kRender, L"EQ_Slider2"), L"-4");
+    EXPECT_EQ(Read(kRender, L"EQ_Slider1"), L"0");
+    EXPECT_EQ(Read(kCapture, L"Enable_MICECHO"), L"1");
+    const Json::Value merged = SavedFile();
+    EXPECT_EQ(merged["1111:2222"]["render"]["EQ_Slider1"], 5);
+    EXPECT_EQ(merged["0c76:1630"]["render"]["EQ_Slider2"], -4);
+    EXPECT_EQ(merged["0c76:1630"]["render"]["EQ_Slider1"], 0);
 }
 
 TEST_F(ConfLibBackendTest, PropertyFileKeepsOtherDevicesAndSurvivesGarbage) {
@@ -169,7 +213,7 @@ TEST_F(ConfLibBackendTest, PropertyFileKeepsOtherDevicesAndSurvivesGarbage) {
         broken << "{ \"0c76:1630\": { \"render\": ";
     }
     Start();
-    EXPECT_FALSE(Read(kRender, L"EQ_Slider1"));
+    EXPECT_EQ(Read(kRender, L"EQ_Slider1"), L"0") << "the broken file's value is not taken";
     EXPECT_EQ(Write(kRender, L"EQ_Slider1", 4), 0);
     Start();
     EXPECT_EQ(Read(kRender, L"EQ_Slider1"), L"4");
@@ -180,6 +224,7 @@ TEST_F(ConfLibBackendTest, StoredWriteThatCannotBeSavedFails) {
     backend_ = std::make_unique<ConfLibBackend>(std::move(mixer), folders_.Root() + "/missing/ConfLib.json", "k");
     backend_->ConfLibInit();
     backend_->CreateDeviceList();
+    EXPECT_FALSE(Read(kRender, L"EQ_Slider1")) << "a start value that cannot be saved is not kept";
     EXPECT_NE(Write(kRender, L"EQ_Slider1", 4), 0);
     EXPECT_FALSE(Read(kRender, L"EQ_Slider1"));
 }
