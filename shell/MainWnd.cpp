@@ -71,6 +71,9 @@ void CMainWnd::InitWindow()
     SetIcon(kIconResource);
     trayIcon_.CreateTrayIcon(m_hWnd, kIconResource, kProductName);
     GetSkinObserver().AddReceiver(this);
+    // Shown, hidden, shown again and grown by the start: the display shows it once the start-up
+    // timer has placed it.
+    dui::HoldOffScreen(m_hWnd, true);
 }
 
 void CMainWnd::OnWindowInit()

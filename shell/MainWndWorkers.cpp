@@ -44,6 +44,7 @@ LRESULT CMainWnd::OnTimer(UINT, WPARAM wParam, LPARAM, BOOL&)
         ::KillTimer(m_hWnd, wParam);
         ApplyDpiPolicy();
         ::InvalidateRect(m_hWnd, nullptr, TRUE);
+        dui::HoldOffScreen(m_hWnd, false);
         RegisterAudioCapture();
         break;
     case kGameLightTimer:

@@ -1,8 +1,10 @@
 #include "platform/dui/WindowApi.h"
 
+#include <algorithm>
 #include <map>
 #include <mutex>
 #include <optional>
+#include <utility>
 
 #include "platform/dui/Geometry.h"
 #include "platform/win/Window.h"
@@ -23,6 +25,7 @@ struct WindowState {
     bool zoomed = false;
     bool topmost = false;
     bool paintPosted = false;
+    bool heldOffScreen = false;
     RECT invalid;
     unsigned long shownAt = 0;  // the count of windows shown before, when this one was shown last
 };
@@ -236,21 +239,30 @@ HWND GetParent(HWND hWnd) {
     return owner;
 }
 
+namespace {
+
+// The shown windows `owner` owns, in the order they were last shown; the registry is locked.
+std::vector<HWND> ShownOwnedBy(const Registry& registry, HWND owner) {
+    std::vector<std::pair<unsigned long, HWND>> shown;
+    for (const auto& [hwnd, s] : registry.windows)
+        if (s.owner == owner && s.visible) shown.emplace_back(s.shownAt, hwnd);
+    std::sort(shown.begin(), shown.end());
+    std::vector<HWND> owned;
+    for (const auto& [at, hwnd] : shown) owned.push_back(hwnd);
+    return owned;
+}
+
+}  // namespace
+
 HWND GetLastActivePopup(HWND hWnd) {
     Registry& registry = Windows();
     std::lock_guard lock(registry.mutex);
     HWND current = hWnd;
     // An owner chain is never longer than the number of windows (a cycle ends there too).
     for (std::size_t depth = 0; depth < registry.windows.size(); ++depth) {
-        HWND latest = nullptr;
-        unsigned long latestAt = 0;
-        for (const auto& [hwnd, s] : registry.windows)
-            if (s.owner == current && s.visible && s.shownAt >= latestAt) {
-                latest = hwnd;
-                latestAt = s.shownAt;
-            }
-        if (!latest) break;
-        current = latest;
+        const std::vector<HWND> owned = ShownOwnedBy(registry, current);
+        if (owned.empty()) break;
+        current = owned.back();
     }
     return current;
 }
@@ -382,6 +394,24 @@ CWindowWnd* WindowFromHandle(HWND hWnd) {
     CWindowWnd* window = nullptr;
     WithWindow(hWnd, [&](WindowState& s) { window = s.window; });
     return window;
+}
+
+std::vector<HWND> GetShownOwnedWindows(HWND hWnd) {
+    Registry& registry = Windows();
+    std::lock_guard lock(registry.mutex);
+    return ShownOwnedBy(registry, hWnd);
+}
+
+void HoldOffScreen(HWND hWnd, bool hold) {
+    if (!WithWindow(hWnd, [&](WindowState& s) { s.heldOffScreen = hold; }) || hold) return;
+    // The display shows a released window with its next paint.
+    InvalidateRect(hWnd, nullptr, FALSE);
+}
+
+bool IsHeldOffScreen(HWND hWnd) {
+    bool held = false;
+    WithWindow(hWnd, [&](WindowState& s) { held = s.heldOffScreen; });
+    return held;
 }
 
 CDuiString GetWindowTitle(HWND hWnd) {

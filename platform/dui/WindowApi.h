@@ -2,6 +2,8 @@
 // The Win32 window-management calls over the toolkit's windows: visibility, geometry, styles,
 // owners, repainting and the cursor. The windows have no screen presence of their own here; a
 // drawing backend shows them. Handles that are not toolkit windows make these calls fail.
+#include <vector>
+
 #include "platform/dui/DuiString.h"
 #include "platform/win/Types.h"
 
@@ -124,6 +126,13 @@ void RegisterWindow(HWND hWnd, CWindowWnd* window, const RECT& rc, DWORD style, 
                     LPCTSTR title, LPCTSTR className);
 void UnregisterWindow(HWND hWnd);
 CWindowWnd* WindowFromHandle(HWND hWnd);
+// The shown windows hWnd owns (not those they own), in the order they were last shown.
+std::vector<HWND> GetShownOwnedWindows(HWND hWnd);
+// A held window stays off the display while the program places, sizes and shows it; released, it
+// appears with its next paint, once, as it is by then. The platform maps a window at every show,
+// and while nothing is drawn that goes unseen; here every map is seen.
+void HoldOffScreen(HWND hWnd, bool hold);
+bool IsHeldOffScreen(HWND hWnd);
 // The title the window was given (at creation or with SetWindowText); empty for an unknown handle.
 CDuiString GetWindowTitle(HWND hWnd);
 // Posts the window a WM_PAINT, as InvalidateRect does, for areas its paint manager keeps itself.

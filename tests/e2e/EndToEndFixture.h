@@ -27,6 +27,7 @@
 #include "platform/dui/TabLayoutUI.h"
 #include "platform/dui/ToolTipWnd.h"
 #include "platform/dui/WindowApi.h"
+#include "platform/dui/sdl/ScreenWindow.h"
 #include "platform/hid/Hid.h"
 #include "platform/hid/VirtualBus.h"
 #include "platform/win/Utf8.h"
@@ -241,7 +242,7 @@ protected:
             UIFIND_VISIBLE);
         return outside;
     }
-    // The program has started once its window is shown at the scale of its monitor (the
+    // The program has started once its window is on the display at the scale of its monitor (the
     // start-up timer may rescale it after the devices are in, and a click computed before that
     // lands where another control now is) and the four devices are attached.
     void WaitUntilStarted()
@@ -249,11 +250,17 @@ protected:
         ASSERT_TRUE(PumpUntil([&] {
             const std::vector<CDeviceOptionUI*> shown = ShownOptions();
             MONITORINFO monitor;
-            return ::IsWindowVisible(window->GetHWND()) &&
+            return ::IsWindowVisible(window->GetHWND()) && OnTheDisplay(window->GetHWND()) &&
                    GetMonitorInfo(MonitorFromWindow(window->GetHWND(), MONITOR_DEFAULTTONEAREST), &monitor) &&
                    window->GetPaintManager()->GetDPIObj()->GetDPI() == ChooseDpiForMonitor(monitor.rcMonitor) &&
                    shown.size() == 4 && std::all_of(shown.begin(), shown.end(), Attached);
         })) << "the window shown at its monitor's scale and every device attached";
+    }
+    // Whether the display shows the toolkit window: shown there, a click reaches it.
+    bool OnTheDisplay(HWND hwnd) const
+    {
+        const sdl::ScreenWindow* shown = program->Screen() != nullptr ? program->Screen()->WindowOf(hwnd) : nullptr;
+        return shown != nullptr && (SDL_GetWindowFlags(shown->Window()) & SDL_WINDOW_SHOWN) != 0;
     }
     std::vector<CDeviceOptionUI*> ShownOptions() const
     {

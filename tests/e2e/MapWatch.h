@@ -1,6 +1,7 @@
 #pragma once
 // Every top-level window's creation, placement and mapping as the X server reports them, from the
-// watch's start: where each window was first shown, and whether it moved while shown.
+// watch's start: where each window was first shown, whether it moved or changed size while shown,
+// and how often it was shown.
 #include <map>
 #include <vector>
 
@@ -15,9 +16,11 @@ namespace e2etest {
 class MapWatch {
 public:
     struct Shown {
-        RECT at{};                     // where the window was when first mapped
-        bool movedWhileShown = false;  // moved before it was first unmapped again
+        RECT at{};                       // where the window was when first mapped
+        bool movedWhileShown = false;    // moved before it was first unmapped again
+        bool resizedWhileShown = false;  // changed size before it was first unmapped again
         bool shownNow = false;
+        int maps = 0;
     };
 
     explicit MapWatch(Display* display) : display_(display)
@@ -40,6 +43,7 @@ public:
             if (track.maps > 0) {
                 shown.push_back(track.first);
                 shown.back().shownNow = track.shown;
+                shown.back().maps = track.maps;
             }
         return shown;
     }
@@ -60,8 +64,11 @@ private:
         } else if (event.type == ConfigureNotify) {
             const XConfigureEvent& e = event.xconfigure;
             Track& track = windows_[e.window];
-            if (track.shown && track.maps == 1 && (e.x != track.rc.left || e.y != track.rc.top))
+            const bool firstShowing = track.shown && track.maps == 1;
+            if (firstShowing && (e.x != track.rc.left || e.y != track.rc.top))
                 track.first.movedWhileShown = true;
+            if (firstShowing && (e.width != track.rc.right - track.rc.left || e.height != track.rc.bottom - track.rc.top))
+                track.first.resizedWhileShown = true;
             track.rc = RECT{e.x, e.y, e.x + e.width, e.y + e.height};
         } else if (event.type == MapNotify) {
             Track& track = windows_[event.xmap.window];

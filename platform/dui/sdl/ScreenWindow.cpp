@@ -31,8 +31,8 @@ bool IsInput(const SDL_Event& event) {
 }  // namespace
 
 ScreenWindow::ScreenWindow(CPaintManagerUI& manager, DrawingResources& resources, EventBridge& bridge,
-                           const WindowIdentity& identity, SDL_Window* owner)
-    : manager_(manager), resources_(resources), bridge_(bridge), hwnd_(manager.GetPaintWindow()) {
+                           ScreenBackend& backend, const WindowIdentity& identity, SDL_Window* owner)
+    : manager_(manager), resources_(resources), bridge_(bridge), backend_(backend), hwnd_(manager.GetPaintWindow()) {
     RECT rc{0, 0, 0, 0};
     ::GetWindowRect(hwnd_, &rc);
     const int width = std::max<int>(rc.right - rc.left, 1), height = std::max<int>(rc.bottom - rc.top, 1);
@@ -46,6 +46,7 @@ ScreenWindow::ScreenWindow(CPaintManagerUI& manager, DrawingResources& resources
     // As an owned window is on the platform: never below its owner, so that a click on the owner
     // (which the window manager answers by raising it) cannot hide a question the owner waits on.
     if (owner && !passive_) SDL_SetWindowModalFor(window_, owner);
+    drag_.emplace(window_, hwnd_);
     SDL_SetWindowHitTest(window_, &ScreenWindow::HitTest, this);
     Resize(width, height);
     manager_.AddMessageFilter(this);
@@ -53,6 +54,12 @@ ScreenWindow::ScreenWindow(CPaintManagerUI& manager, DrawingResources& resources
         SDL_SetWindowTitle(window_, DesktopTitle().c_str());
         SDL_ShowWindow(window_);
     }
+}
+
+void ScreenWindow::Map() {
+    SDL_SetWindowTitle(window_, DesktopTitle().c_str());
+    SDL_ShowWindow(window_);
+    backend_.Raise(hwnd_);
 }
 
 // Set before the window is first mapped: window managers read the class only then.
@@ -169,14 +176,21 @@ void ScreenWindow::ShowPassive() {
 
 SDL_HitTestResult ScreenWindow::HitTest(SDL_Window*, const SDL_Point* point, void* data) {
     auto* self = static_cast<ScreenWindow*>(data);
-    const RECT caption = self->manager_.GetDPIObj()->Scale(self->manager_.GetCaptionRect());
-    if (point->y < caption.top || point->y >= caption.bottom) return SDL_HITTEST_NORMAL;
+    if (!self->CaptionDragsAt(POINT{point->x, point->y})) return SDL_HITTEST_NORMAL;
+    return self->drag_->HandOver() ? SDL_HITTEST_DRAGGABLE : SDL_HITTEST_NORMAL;
+}
+
+bool ScreenWindow::CaptionDragsAt(POINT point) {
+    const RECT caption = manager_.GetDPIObj()->Scale(manager_.GetCaptionRect());
+    if (point.y < caption.top || point.y >= caption.bottom) return false;
     // Controls that take clicks (the caption buttons) keep them; the rest of the caption drags.
-    CControlUI* control = self->manager_.FindControl(POINT{point->x, point->y});
-    if (control && (control->GetInterface(L"Button") || control->GetInterface(L"Edit") || control->GetInterface(L"Combo"))) {
-        return SDL_HITTEST_NORMAL;
-    }
-    return SDL_HITTEST_DRAGGABLE;
+    CControlUI* control = manager_.FindControl(point);
+    return !control ||
+           !(control->GetInterface(L"Button") || control->GetInterface(L"Edit") || control->GetInterface(L"Combo"));
+}
+
+void ScreenWindow::OnDisplayButton(unsigned long xwindow, bool pressed, unsigned int button) {
+    if (drag_) drag_->OnButton(xwindow, pressed, button);
 }
 
 void ScreenWindow::HandleEvent(const SDL_Event& event) {
@@ -200,7 +214,7 @@ void ScreenWindow::HandleEvent(const SDL_Event& event) {
                        SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
     }
     if (event.type == SDL_WINDOWEVENT) FollowState(event.window.event);
-    if (!::IsWindow(hwnd_)) return;
+    if (!::IsWindow(hwnd_) || drag_->Take(event)) return;
     if (event.type == SDL_KEYDOWN || event.type == SDL_KEYUP) {
         const Uint16 mods = event.key.keysym.mod;
         win::SetModifierKeys((mods & KMOD_SHIFT) != 0, (mods & KMOD_CTRL) != 0, (mods & KMOD_ALT) != 0);
@@ -221,10 +235,10 @@ LRESULT ScreenWindow::MessageHandler(UINT uMsg, WPARAM wParam, LPARAM lParam, bo
                 SDL_HideWindow(window_);
             } else if (passive_) {
                 ShowPassive();
-            } else {
-                SDL_SetWindowTitle(window_, DesktopTitle().c_str());
-                SDL_ShowWindow(window_);
-                SDL_RaiseWindow(window_);
+            } else if (dui::IsHeldOffScreen(hwnd_)) {
+                mapOnPaint_ = true;
+            } else if (!mapOnPaint_) {
+                Map();
             }
             break;
         case WM_SIZE:
@@ -255,7 +269,7 @@ LRESULT ScreenWindow::MessageHandler(UINT uMsg, WPARAM wParam, LPARAM lParam, bo
         case WM_WINDOWPOSCHANGED: {
             const bool topmost = ::IsTopMost(hwnd_) != FALSE;
             SDL_SetWindowAlwaysOnTop(window_, topmost ? SDL_TRUE : SDL_FALSE);
-            if (topmost) SDL_RaiseWindow(window_);
+            if (topmost) backend_.Raise(hwnd_);
             break;
         }
         case WM_PAINT:
@@ -266,6 +280,10 @@ LRESULT ScreenWindow::MessageHandler(UINT uMsg, WPARAM wParam, LPARAM lParam, bo
             Close();
             break;
         case kPresent:
+            if (mapOnPaint_ && ::IsWindowVisible(hwnd_) && !dui::IsHeldOffScreen(hwnd_)) {
+                mapOnPaint_ = false;
+                Map();
+            }
             // Only what was painted since the last copy changed on the back buffer.
             Present(manager_.TakePaintedRects());
             bHandled = true;
@@ -303,6 +321,8 @@ ScreenBackend::ScreenBackend(DrawingResources& resources, WindowIdentity identit
     if (probe) SDL_DestroyWindow(probe);
     if (fd < 0) return;
     bridge_ = std::make_unique<EventBridge>(fd, [this](const SDL_Event& e) { Dispatch(e); });
+    SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
+    SDL_SetEventFilter(&ScreenBackend::ReadDisplayEvent, this);
     dui::SetWindowHost(this);
     dui::SetClipboard(this);
 }
@@ -311,6 +331,8 @@ ScreenBackend::~ScreenBackend() {
     if (bridge_) {
         dui::SetClipboard(nullptr);
         dui::SetWindowHost(nullptr);
+        SDL_SetEventFilter(nullptr, nullptr);
+        SDL_EventState(SDL_SYSWMEVENT, SDL_DISABLE);
     }
     windows_.clear();
     bridge_.reset();
@@ -328,7 +350,8 @@ void ScreenBackend::AttachWindow(CPaintManagerUI& manager) {
     if (!bridge_ || ::GetWindowThreadProcessId(hwnd, nullptr) != thread_) return;
     if (manager.GetDPIObj()->GetDPI() != dpi_) manager.SetDPI(dpi_);
     const ScreenWindow* owner = WindowOf(::GetParent(hwnd));
-    auto window = std::make_unique<ScreenWindow>(manager, resources_, *bridge_, identity_, owner ? owner->Window() : nullptr);
+    auto window = std::make_unique<ScreenWindow>(manager, resources_, *bridge_, *this, identity_,
+                                                 owner ? owner->Window() : nullptr);
     if (window->IsOpen()) windows_[hwnd] = std::move(window);
     bridge_->Nudge();
 }
@@ -384,9 +407,34 @@ void ScreenBackend::Dispatch(const SDL_Event& event) {
     bridge_->Nudge();
 }
 
+int ScreenBackend::ReadDisplayEvent(void* self, SDL_Event* event) {
+    if (event->type != SDL_SYSWMEVENT) return 1;
+    // Only SDL's reading of the display, on the UI thread, reports these.
+    const SDL_SysWMmsg* message = event->syswm.msg;
+    if (message && message->subsystem == SDL_SYSWM_X11) {
+        const XEvent& x = message->msg.x11.event;
+        if (x.type == ButtonPress || x.type == ButtonRelease) {
+            for (auto& [hwnd, window] : static_cast<ScreenBackend*>(self)->windows_)
+                window->OnDisplayButton(x.xbutton.window, x.type == ButtonPress, x.xbutton.button);
+        }
+    }
+    return 0;
+}
+
 void ScreenBackend::RaiseModalWindowOf(HWND disabled) {
-    const HWND modal = ::GetLastActivePopup(disabled);
-    if (ScreenWindow* window = modal != disabled ? WindowOf(modal) : nullptr) SDL_RaiseWindow(window->Window());
+    if (const HWND modal = ::GetLastActivePopup(disabled); modal != disabled) Raise(modal);
+}
+
+void ScreenBackend::Raise(HWND hwnd) { RaiseWithOwned(hwnd, 0); }
+
+void ScreenBackend::RaiseWithOwned(HWND hwnd, std::size_t depth) {
+    ScreenWindow* window = WindowOf(hwnd);
+    // An owner chain is never longer than the number of windows (a cycle ends there too).
+    if (!window || depth > windows_.size()) return;
+    SDL_RaiseWindow(window->Window());
+    for (const HWND owned : dui::GetShownOwnedWindows(hwnd)) {
+        if (ScreenWindow* shown = WindowOf(owned); shown && !shown->IsPassive()) RaiseWithOwned(owned, depth + 1);
+    }
 }
 
 }  // namespace sdl

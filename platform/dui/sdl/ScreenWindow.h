@@ -4,6 +4,7 @@
 // lets the skin's caption area drag it, and turns the display's input into window messages.
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "platform/dui/PaintManagerUI.h"
 #include "platform/dui/TrayIconImage.h"
 #include "platform/dui/WindowHost.h"
+#include "platform/dui/sdl/CaptionDrag.h"
 #include "platform/dui/sdl/DrawingResources.h"
 #include "platform/dui/sdl/EventBridge.h"
 #include "platform/dui/sdl/InputTranslator.h"
@@ -20,6 +22,8 @@
 #include "platform/dui/sdl/SurfaceRender.h"
 
 namespace sdl {
+
+class ScreenBackend;
 
 // What the desktop knows the program's windows by: the class the window manager and the
 // desktop file match (WM_CLASS) and the picture it shows for them.
@@ -31,9 +35,10 @@ struct WindowIdentity {
 class ScreenWindow final : public IMessageFilterUI {
 public:
     // The paint manager must have its window (Init) and stay until Close; `bridge` is told
-    // after every call into SDL that may have read the display connection. `owner` (may be null)
-    // shows the window's owner: the window manager keeps this one above it.
-    ScreenWindow(CPaintManagerUI& manager, DrawingResources& resources, EventBridge& bridge,
+    // after every call into SDL that may have read the display connection; `backend` raises the
+    // window. `owner` (may be null) shows the window's owner: the window manager keeps this one
+    // above it.
+    ScreenWindow(CPaintManagerUI& manager, DrawingResources& resources, EventBridge& bridge, ScreenBackend& backend,
                  const WindowIdentity& identity, SDL_Window* owner = nullptr);
     ~ScreenWindow();
     ScreenWindow(const ScreenWindow&) = delete;
@@ -44,17 +49,23 @@ public:
     Uint32 WindowId() const { return window_ ? SDL_GetWindowID(window_) : 0; }
     HWND Handle() const { return hwnd_; }
     bool Shows(const CPaintManagerUI& manager) const { return &manager == &manager_; }
+    // Never raised or focused (WS_EX_NOACTIVATE).
+    bool IsPassive() const { return passive_; }
 
     // Lets go of the paint manager and leaves the display; the object itself stays usable.
     void Close();
 
     // One SDL event of this window, on the UI thread.
     void HandleEvent(const SDL_Event& event);
+    // A button of the pointer went down or up on an X window, before SDL acts on it.
+    void OnDisplayButton(unsigned long xwindow, bool pressed, unsigned int button);
 
     LRESULT MessageHandler(UINT uMsg, WPARAM wParam, LPARAM lParam, bool& bHandled) override;
 
 private:
     static SDL_HitTestResult HitTest(SDL_Window* window, const SDL_Point* point, void* data);
+    // Whether a press there drags the window: the caption, but for the controls that take clicks.
+    bool CaptionDragsAt(POINT point);
     void SetIdentity(const WindowIdentity& identity);
     // The desktop's title: the text of the skin's caption, else the title of the window's first owner.
     std::string DesktopTitle() const;
@@ -63,19 +74,24 @@ private:
     void Resize(int width, int height);
     // Shows a window that is never activated, leaving the keyboard focus where it is.
     void ShowPassive();
+    // Puts the window on the display, named, in front.
+    void Map();
     // Copies these areas of the back buffer to the screen.
     void Present(const std::vector<RECT>& areas);
 
     CPaintManagerUI& manager_;
     DrawingResources& resources_;
     EventBridge& bridge_;
+    ScreenBackend& backend_;
     HWND hwnd_;
     SDL_Window* window_ = nullptr;
     Surface back_;
     std::unique_ptr<SurfaceRender> render_;
     InputTranslator translator_;
-    // Never raised or focused (WS_EX_NOACTIVATE).
+    std::optional<CaptionDrag> drag_;
     bool passive_ = false;
+    // Shown while held off the display: it appears with the first paint after the hold.
+    bool mapOnPaint_ = false;
 };
 
 // The process's display: SDL's video, the event bridge into the message loop, the desktop's
@@ -97,6 +113,9 @@ public:
     void SetDpi(int dpi) { dpi_ = dpi; }
     // The screen window of a toolkit window; nullptr when it has none.
     ScreenWindow* WindowOf(HWND hwnd) const;
+    // Brings the window to the front, and the shown windows it owns (a modal one above all) in
+    // front of it: without a window manager nothing else keeps them above their owner.
+    void Raise(HWND hwnd);
 
     // Shows the window on the display; it leaves the display when it is destroyed.
     void AttachWindow(CPaintManagerUI& manager) override;
@@ -107,8 +126,11 @@ public:
 
 private:
     void Dispatch(const SDL_Event& event);
+    // The display's own record of an event, before SDL acts on it; it goes no further.
+    static int ReadDisplayEvent(void* self, SDL_Event* event);
     // A click on a window that a modal window disabled brings the modal window forward.
     void RaiseModalWindowOf(HWND disabled);
+    void RaiseWithOwned(HWND hwnd, std::size_t depth);
 
     DrawingResources& resources_;
     WindowIdentity identity_;

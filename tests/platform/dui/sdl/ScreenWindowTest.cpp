@@ -71,10 +71,10 @@ protected:
     }
     virtual std::vector<std::string> ServerArguments() const { return {}; }
 
-    // Creates the window, which appears on the display by itself, and waits until it shows
-    // what the toolkit painted.
-    sdl::ScreenWindow* Show(ScreenTestWindow& window) {
-        if (!window.Create(nullptr, L"screen", WS_POPUP | WS_VISIBLE, 0, 0, 0, 200, 100)) return nullptr;
+    // Creates the window (owned by `owner`, if given), which appears on the display by itself, and
+    // waits until it shows what the toolkit painted.
+    sdl::ScreenWindow* Show(ScreenTestWindow& window, HWND owner = nullptr) {
+        if (!window.Create(owner, L"screen", WS_POPUP | WS_VISIBLE, 0, 0, 0, 200, 100)) return nullptr;
         sdl::ScreenWindow* screen = backend->WindowOf(window.GetHWND());
         if (!screen) return nullptr;
         SDL_Window* shown = screen->Window();
@@ -314,6 +314,67 @@ TEST_F(ScreenWindowTest, OnlyWhatChangedReachesTheDisplayAndAnExposeBringsBackAl
         return DisplayedPixel(input, xid, 10, 50) == 0x0060C0 && DisplayedPixel(input, xid, 100, 15) == 0x303030 &&
                DisplayedPixel(input, xid, 10, 85) == 0xFF0000 && DisplayedPixel(input, xid, 100, 85) == 0x202020;
     })) << "the whole window is back after the expose";
+}
+
+// The top-level windows, bottom first, as the X server stacks them.
+std::vector<::Window> Stacking(Display* display) {
+    ::Window root = 0, parent = 0;
+    ::Window* children = nullptr;
+    unsigned int count = 0;
+    std::vector<::Window> stacked;
+    if (XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count)) {
+        stacked.assign(children, children + count);
+        XFree(children);
+    }
+    return stacked;
+}
+
+// Whether the windows are stacked in this order, bottom first.
+bool StackedInOrder(Display* display, const std::vector<::Window>& windows) {
+    const std::vector<::Window> stacked = Stacking(display);
+    auto from = stacked.begin();
+    for (::Window window : windows) {
+        from = std::find(from, stacked.end(), window);
+        if (from == stacked.end()) return false;
+    }
+    return true;
+}
+
+// Without a window manager nothing keeps an owned window above its owner: the owner, raised the
+// ways the program raises a window, brings the window it owns up above itself.
+TEST_F(ScreenWindowTest, ARaisedWindowBringsTheWindowItOwnsUpAboveItself) {
+    ScreenTestWindow owner, owned, other;
+    sdl::ScreenWindow* ownerScreen = Show(owner);
+    ASSERT_NE(ownerScreen, nullptr);
+    sdl::ScreenWindow* ownedScreen = Show(owned, owner.GetHWND());
+    ASSERT_NE(ownedScreen, nullptr);
+    sdl::ScreenWindow* otherScreen = Show(other);
+    ASSERT_NE(otherScreen, nullptr);
+    const HWND hwnd = owner.GetHWND();
+    struct Raise {
+        const char* how;
+        std::function<void()> raise;
+    };
+    const Raise raises[] = {
+        {"top-most for a moment", [&] {
+             ::SetWindowPos(hwnd, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+             ::SetWindowPos(hwnd, HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+         }},
+        {"shown again", [&] {
+             ::ShowWindow(hwnd, SW_HIDE);
+             ::ShowWindow(hwnd, SW_SHOW);
+         }},
+    };
+    const std::vector<::Window> expected = {XWindowOf(otherScreen->Window()), XWindowOf(ownerScreen->Window()),
+                                            XWindowOf(ownedScreen->Window())};
+    for (const Raise& round : raises) {
+        SCOPED_TRACE(round.how);
+        XRaiseWindow(input, expected.front());
+        XSync(input, False);
+        ASSERT_TRUE(StackedInOrder(input, {expected[1], expected[2], expected[0]}));
+        round.raise();
+        EXPECT_TRUE(PumpUntil([&] { return StackedInOrder(input, expected); })) << "the owned window above its owner";
+    }
 }
 
 class SelfDeletingWindow : public ScreenTestWindow {
