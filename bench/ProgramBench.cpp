@@ -49,6 +49,8 @@
 #include <X11/extensions/XTest.h>
 #include <X11/extensions/Xdamage.h>
 
+#include "tests/e2e/ClickToShown.h"
+
 namespace {
 
 using Clock = std::chrono::steady_clock;
@@ -410,30 +412,32 @@ public:
         // The hover's repaint is not the click's.
         benchsupport::PumpFor(std::chrono::milliseconds(300));
         const unsigned long xid = XWindow();
-        const std::vector<char> before = Shown(xid);
-        const Damage damage = XDamageCreate(input_, xid, XDamageReportNonEmpty);
-        XTestFakeButtonEvent(input_, 1, True, 0);
-        XTestFakeButtonEvent(input_, 1, False, 0);
-        XFlush(input_);
-        const auto clicked = Clock::now();
-        std::optional<Clock::time_point> shown;
-        sdltest::PumpUntil([&] {
-            XEvent event;
-            bool drawn = false;
-            while (XCheckTypedEvent(input_, damageEvents_ + XDamageNotify, &event))
-                drawn = true;
-            if (!drawn)
-                return false;
-            const auto reported = Clock::now();
-            XDamageSubtract(input_, damage, None, None);
-            if (window.GetCurrentDevice() != &device || Shown(xid) == before)
-                return false;
-            shown = reported;
-            return true;
-        });
+        Damage damage = 0;
+        Clock::time_point clicked;
+        Clock::time_point reported;
+        const bool shown = e2etest::ClickUntilShown(
+            input_, xid,
+            [&] {
+                damage = XDamageCreate(input_, xid, XDamageReportNonEmpty);
+                XTestFakeButtonEvent(input_, 1, True, 0);
+                XTestFakeButtonEvent(input_, 1, False, 0);
+                XFlush(input_);
+                clicked = Clock::now();
+            },
+            [&] {
+                XEvent event;
+                bool drawn = false;
+                while (XCheckTypedEvent(input_, damageEvents_ + XDamageNotify, &event))
+                    drawn = true;
+                if (!drawn)
+                    return false;
+                reported = Clock::now();
+                XDamageSubtract(input_, damage, None, None);
+                return window.GetCurrentDevice() == &device;
+            });
         XDamageDestroy(input_, damage);
         XSync(input_, False);
-        return shown ? std::chrono::duration<double, std::milli>(*shown - clicked).count() : -1;
+        return shown ? std::chrono::duration<double, std::milli>(reported - clicked).count() : -1;
     }
 
 private:
@@ -445,19 +449,6 @@ private:
         if (shown == nullptr || !SDL_GetWindowWMInfo(shown->Window(), &info) || info.subsystem != SDL_SYSWM_X11)
             return 0;
         return info.info.x11.window;
-    }
-    std::vector<char> Shown(unsigned long xid) const
-    {
-        XWindowAttributes attributes;
-        if (!XGetWindowAttributes(input_, xid, &attributes))
-            return {};
-        XImage* image = XGetImage(input_, xid, 0, 0, static_cast<unsigned>(attributes.width),
-                                  static_cast<unsigned>(attributes.height), AllPlanes, ZPixmap);
-        if (image == nullptr)
-            return {};
-        std::vector<char> pixels(image->data, image->data + image->bytes_per_line * image->height);
-        XDestroyImage(image);
-        return pixels;
     }
 
     CProgram& program_;

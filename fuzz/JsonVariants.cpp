@@ -1,12 +1,15 @@
 #include "fuzz/JsonVariants.h"
 
-#include <json/json.h>
+#include <algorithm>
+#include <cstdint>
 #include <set>
 
 #include "profile/JsonFile.h"
 
 namespace fuzz {
 namespace {
+
+bool everyVariant = false;
 
 // One of each type, and text of the forms the program's names take.
 std::vector<Json::Value> Replacements() {
@@ -54,39 +57,78 @@ void FirstOfEachName(const Json::Value& value, const std::string& path, int& pla
     }
 }
 
+// FNV-1a: the same picks for the same input on every build, so that a kept input replays as found.
+std::uint64_t Hash(const std::vector<std::string>& parts) {
+    std::uint64_t hash = 14695981039346656037ull;
+    for (const std::string& part : parts) {
+        for (const char byte : part) {
+            hash ^= static_cast<unsigned char>(byte);
+            hash *= 1099511628211ull;
+        }
+        hash = (hash ^ 0xFF) * 1099511628211ull;   // between parts
+    }
+    return hash;
+}
+
+// SplitMix64's step: picks spread over the variants however alike the inputs' hashes are.
+std::uint64_t Mix(std::uint64_t value) {
+    value += 0x9E3779B97F4A7C15ull;
+    value = (value ^ (value >> 30)) * 0xBF58476D1CE4E5B9ull;
+    value = (value ^ (value >> 27)) * 0x94D049BB133111EBull;
+    return value ^ (value >> 31);
+}
+
+// The numbers, among `total`, of the variants the input runs.
+std::vector<std::size_t> Picked(const std::vector<std::string>& parts, std::size_t total) {
+    std::vector<std::size_t> picked;
+    if (everyVariant || total <= kVariantsPerInput) {
+        for (std::size_t i = 0; i < total; ++i) picked.push_back(i);
+        return picked;
+    }
+    std::uint64_t state = Hash(parts);
+    while (picked.size() < kVariantsPerInput) {
+        state = Mix(state);
+        const std::size_t index = static_cast<std::size_t>(state % total);
+        if (std::find(picked.begin(), picked.end(), index) == picked.end()) picked.push_back(index);
+    }
+    return picked;
+}
+
 }  // namespace
 
-std::vector<std::string> JsonVariants(const std::string& text) {
-    const Json::Value document = CJsonFile::ParseJson(text);
-    if (document.isNull())
-        return {};
-    std::vector<std::string> variants;
+JsonVariants::JsonVariants(const std::string& text) : document_(CJsonFile::ParseJson(text)) {
+    if (document_.isNull())
+        return;
     std::set<std::string> names;
-    std::vector<int> places;
     int counted = 0;
-    FirstOfEachName(document, "", counted, names, places);
-    if (places.size() > static_cast<std::size_t>(kVariedPlaces))
-        places.resize(static_cast<std::size_t>(kVariedPlaces));
-    const std::vector<Json::Value> replacements = Replacements();
-    for (const int place : places) {
-        for (const Json::Value& replacement : replacements) {
-            Json::Value varied = document;
-            int countdown = place;
-            *ValueAt(varied, countdown) = replacement;
-            variants.push_back(CJsonFile::StyledText(varied));
-        }
-    }
-    return variants;
+    FirstOfEachName(document_, "", counted, names, places_);
+    if (places_.size() > static_cast<std::size_t>(kVariedPlaces))
+        places_.resize(static_cast<std::size_t>(kVariedPlaces));
+    replacements_ = Replacements();
 }
+
+std::size_t JsonVariants::Count() const { return places_.size() * replacements_.size(); }
+
+std::string JsonVariants::Variant(std::size_t index) const {
+    Json::Value varied = document_;
+    int countdown = places_[index / replacements_.size()];
+    *ValueAt(varied, countdown) = replacements_[index % replacements_.size()];
+    return CJsonFile::StyledText(varied);
+}
+
+void RunEveryVariant() { everyVariant = true; }
 
 void ForEachVariant(const std::vector<std::string>& parts, const std::function<void(const std::vector<std::string>&)>& run) {
     run(parts);
-    for (std::size_t i = 0; i < parts.size(); ++i) {
-        for (const std::string& variant : JsonVariants(parts[i])) {
-            std::vector<std::string> varied = parts;
-            varied[i] = variant;
-            run(varied);
-        }
+    const std::vector<JsonVariants> variants(parts.begin(), parts.end());
+    std::size_t total = 0;
+    for (const JsonVariants& part : variants) total += part.Count();
+    for (std::size_t index : Picked(parts, total)) {
+        std::size_t part = 0;
+        while (index >= variants[part].Count()) index -= variants[part++].Count();
+        std::vector<std::string> varied = parts;
+        varied[part] = variants[part].Variant(index);
+        run(varied);
     }
 }
 

@@ -1,6 +1,7 @@
 // The entry point of a fuzz target run over its corpus once, without libFuzzer: every file named
 // on the command line, or found directly in a folder named there, in name order. It fails when
 // there is no input; an input that fails stops it through the sanitizers or the target's checks.
+// Each input runs with every variant of its files.
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
@@ -9,8 +10,10 @@
 #include <vector>
 
 #include "fuzz/FuzzSupport.h"
+#include "fuzz/JsonVariants.h"
 
 int main(int argc, char** argv) {
+    fuzz::RunEveryVariant();
     std::vector<std::filesystem::path> inputs;
     for (int i = 1; i < argc; ++i) {
         const std::filesystem::path named(argv[i]);

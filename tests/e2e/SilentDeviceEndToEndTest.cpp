@@ -12,29 +12,14 @@
 
 // Last: they bring Xlib, whose macros (Status, True, ...) the project's own names would meet.
 #include "tests/e2e/WindowManagerFixture.h"
-
-#include <X11/Xutil.h>
+#include "tests/e2e/ClickToShown.h"
 
 namespace {
 
 class SilentDeviceEndToEndTest : public e2etest::WindowManagerFixture {
 protected:
-    // The pixels the X server holds for the window.
-    std::vector<char> Shown(unsigned long xid)
-    {
-        XWindowAttributes attributes;
-        if (!XGetWindowAttributes(input, xid, &attributes))
-            return {};
-        XImage* image = XGetImage(input, xid, 0, 0, static_cast<unsigned>(attributes.width),
-                                  static_cast<unsigned>(attributes.height), AllPlanes, ZPixmap);
-        if (image == nullptr)
-            return {};
-        std::vector<char> pixels(image->data, image->data + image->bytes_per_line * image->height);
-        XDestroyImage(image);
-        return pixels;
-    }
     // A real click on the device's tab, until the X server shows the window changed with that
-    // device current: a window held by a wait shows its old page until the wait ends.
+    // device current.
     bool ClickShows(CZelvaronUSBDevice* device)
     {
         MoveTo(DeviceSelect(device));
@@ -42,11 +27,8 @@ protected:
         const unsigned long xid = XWindowOf(window->GetHWND());
         if (xid == 0)
             return false;
-        const std::vector<char> before = Shown(xid);
-        Click(DeviceSelect(device));
-        return e2etest::PumpUntil([&] {
-            return window->GetCurrentDevice() == device && !window->GetPaintManager()->IsUpdateNeeded() &&
-                   Shown(xid) != before;
+        return e2etest::ClickUntilShown(input, xid, [&] { Click(DeviceSelect(device)); }, [&] {
+            return window->GetCurrentDevice() == device && !window->GetPaintManager()->IsUpdateNeeded();
         });
     }
 };
