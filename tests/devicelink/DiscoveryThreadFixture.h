@@ -43,11 +43,11 @@ protected:
     // A message the thread sent or posted to the window, handled on the test thread.
     virtual void OnMessage(UINT message, WPARAM wParam, LPARAM lParam) = 0;
 
-    // Handles the thread's messages until the condition holds; false once the wait is taken for
-    // hung.
-    bool PumpUntil(const std::function<bool()>& done)
+    // Handles the thread's messages until the condition holds; false after the time limit, by
+    // default once the wait is taken for hung.
+    bool PumpUntil(const std::function<bool()>& done, std::chrono::milliseconds limit = testsupport::kHangDeadline)
     {
-        const auto end = std::chrono::steady_clock::now() + testsupport::kHangDeadline;
+        const auto end = std::chrono::steady_clock::now() + limit;
         while (!done()) {
             if (std::chrono::steady_clock::now() > end)
                 return false;
