@@ -222,8 +222,10 @@ TEST_F(MacroEndToEndTest, TheActionListShowsWholeRowsAndScrollsThreeRowsANotch)
     box.reset();
     Restart();
     ASSERT_NO_FATAL_FAILURE(OpenTheKeyboardsMacros());
+    ASSERT_EQ(names->GetCount(), 1);
+    Click(names->GetItemAt(0));
     ASSERT_TRUE(PumpUntil([&] { return actions->GetCount() == recorded && !pm->IsUpdateNeeded(); }))
-        << "the macro is shown again";
+        << "the macro clicked shows its " << recorded << " actions, not " << actions->GetCount();
     const RECT frame = actions->GetPos();
     const RECT inset = actions->GetInset();
     const int view = (frame.bottom - inset.bottom) - (frame.top + inset.top);
