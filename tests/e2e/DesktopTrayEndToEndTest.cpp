@@ -42,15 +42,8 @@ TEST_F(DesktopTrayEndToEndTest, TheIconDocksAtItsHintedSizeAndItsMenuOpensInside
     })) << "docked " << docked.right - docked.left << "x" << docked.bottom - docked.top;
     ASSERT_GT(docked.right, 1800) << "at the screen's right edge";
 
-    XTestFakeMotionEvent(input, -1, (docked.left + docked.right) / 2, (docked.top + docked.bottom) / 2, 0);
-    XTestFakeButtonEvent(input, 3, True, 0);
-    XTestFakeButtonEvent(input, 3, False, 0);
-    XFlush(input);
-    HWND menu = nullptr;
-    ASSERT_TRUE(PumpUntil([&] {
-        menu = FindWindow(L"DuiMenuWnd", nullptr);
-        return menu != nullptr && Viewable(XWindowOf(menu));
-    })) << "the tray menu opens";
+    HWND menu = RightClickTrayIcon(docked);
+    ASSERT_NE(menu, nullptr) << "the tray menu opens";
     MONITORINFO monitor;
     ASSERT_TRUE(GetMonitorInfo(MonitorFromWindow(menu, MONITOR_DEFAULTTONEAREST), &monitor));
     EXPECT_EQ(monitor.rcWork.bottom, 1080) << "the tray reserves no strip: the work area is the screen";

@@ -66,16 +66,8 @@ protected:
             icon = host->IconWindow();
             return icon != 0 && Viewable(icon);
         }));
-        const RECT docked = ScreenRect(icon);
-        XTestFakeMotionEvent(input, -1, (docked.left + docked.right) / 2, (docked.top + docked.bottom) / 2, 0);
-        XTestFakeButtonEvent(input, 3, True, 0);
-        XTestFakeButtonEvent(input, 3, False, 0);
-        XFlush(input);
-        HWND menu = nullptr;
-        EXPECT_TRUE(PumpUntil([&] {
-            menu = FindWindow(L"DuiMenuWnd", nullptr);
-            return menu != nullptr && Viewable(XWindowOf(menu));
-        })) << "the tray menu opens";
+        HWND menu = RightClickTrayIcon(ScreenRect(icon));
+        EXPECT_NE(menu, nullptr) << "the tray menu opens";
         return menu;
     }
     void PressAltF4()

@@ -55,6 +55,21 @@ protected:
             return RECT{0, 0, 0, 0};
         return RECT{x, y, x + attributes.width, y + attributes.height};
     }
+    // A right click on the tray icon docked at `docked`, until the tray menu is on the display;
+    // null when it never opens.
+    HWND RightClickTrayIcon(const RECT& docked)
+    {
+        XTestFakeMotionEvent(input, -1, (docked.left + docked.right) / 2, (docked.top + docked.bottom) / 2, 0);
+        XTestFakeButtonEvent(input, 3, True, 0);
+        XTestFakeButtonEvent(input, 3, False, 0);
+        XFlush(input);
+        HWND menu = nullptr;
+        const bool opened = PumpUntil([&] {
+            menu = FindWindow(L"DuiMenuWnd", nullptr);
+            return menu != nullptr && Viewable(XWindowOf(menu));
+        });
+        return opened ? menu : nullptr;
+    }
     // A control's rectangle on the screen, from where the X server has its window.
     RECT ScreenRectOf(CControlUI* control) const
     {
