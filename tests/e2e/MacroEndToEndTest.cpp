@@ -1,6 +1,7 @@
 // End to end: macros recorded from keys typed on the display: one assigned to a key with real
 // clicks and written to the virtual keyboard, one whose delays are checked against the times
 // played and edited by hand.
+#include <algorithm>
 #include <chrono>
 #include <optional>
 #include <thread>
@@ -281,12 +282,18 @@ TEST_F(MacroEndToEndTest, RecordedDelaysAreTheTimesPlayedAndADelayOpensForTyping
                         RowOf(kUsageD, "up"), RowOf(kUsageF, "down")};
     for (size_t i = 0; i < std::size(rows); ++i) {
         ASSERT_GE(rows[i], 0);
-        // The server stamped each event between its send and the round trip after it.
-        const auto earliest = std::chrono::duration_cast<std::chrono::milliseconds>(spans[i + 1].sent - spans[i].confirmed);
-        const auto latest = std::chrono::duration_cast<std::chrono::milliseconds>(spans[i + 1].confirmed - spans[i].sent);
+        // The server stamped each event between its send and the round trip after it; the
+        // recorder holds a wait to its range (a player thread held back on a loaded machine sends
+        // two events closer than the shortest delay).
+        const auto played = [](std::chrono::steady_clock::duration span) {
+            const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(span).count();
+            return std::clamp<long long>(ms, macrorow::kShortestDelay, macrorow::kLongestDelay);
+        };
+        const long long earliest = played(spans[i + 1].sent - spans[i].confirmed);
+        const long long latest = played(spans[i + 1].confirmed - spans[i].sent);
         const int recorded = std::stoi(macrorow::DelayEdit(actions->GetItemAt(rows[i]))->GetText().str());
-        EXPECT_GE(recorded, earliest.count() - 5) << "row " << rows[i];
-        EXPECT_LE(recorded, latest.count() + 5) << "row " << rows[i];
+        EXPECT_GE(recorded, earliest - 5) << "row " << rows[i];
+        EXPECT_LE(recorded, latest + 5) << "row " << rows[i];
     }
     ASSERT_NO_FATAL_FAILURE(StopRecording());
 
