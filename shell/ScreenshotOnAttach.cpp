@@ -1,5 +1,6 @@
 #include "shell/ScreenshotOnAttach.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "devices/base/ZelvaronUSBDevice.h"
@@ -17,6 +18,7 @@ namespace {
 constexpr UINT_PTR kCheckTimer = 1;
 constexpr UINT_PTR kGiveUpTimer = 2;
 constexpr UINT kCheckPeriod = 100;
+// How long the start may go without a step before the window is saved as it is.
 constexpr UINT kGiveUpAfter = 20000;
 // Checks in a row with every device attached: the connect sequences and first frames are done.
 constexpr int kSettledChecks = 15;
@@ -37,23 +39,36 @@ ScreenshotOnAttach::ScreenshotOnAttach(CMainWnd& window, sdl::DrawingResources& 
 
 ScreenshotOnAttach::~ScreenshotOnAttach() { DestroyWindow(timerWindow_); }
 
-bool ScreenshotOnAttach::AllShownDevicesAttached() const
+ScreenshotOnAttach::Progress ScreenshotOnAttach::Look() const
 {
+    Progress now;
+    now.windowShown = ::IsWindowVisible(window_.GetHWND()) != FALSE;
     auto* selector = dynamic_cast<CContainerUI*>(window_.FindControl(L"device_select_layout"));
-    if (selector == nullptr)
-        return false;
-    for (int i = 0; i < selector->GetCount(); ++i) {
+    now.selectorBuilt = selector != nullptr;
+    for (int i = 0; selector != nullptr && i < selector->GetCount(); ++i) {
         const auto* option = dynamic_cast<CDeviceOptionUI*>(selector->GetItemAt(i));
-        if (option != nullptr && option->IsShown() &&
-            (option->GetDevice() == nullptr || option->GetDevice()->CommandChannel().IsOpen() == 0))
-            return false;
+        if (option == nullptr || !option->IsShown())
+            continue;
+        ++now.devicesShown;
+        if (option->GetDevice() != nullptr && option->GetDevice()->CommandChannel().IsOpen() != 0)
+            ++now.devicesAttached;
     }
-    return true;
+    return now;
 }
 
 void ScreenshotOnAttach::Check(bool last)
 {
-    const bool ready = ::IsWindowVisible(window_.GetHWND()) && AllShownDevicesAttached();
+    const Progress now = Look();
+    if ((now.windowShown && !furthest_.windowShown) || (now.selectorBuilt && !furthest_.selectorBuilt) ||
+        now.devicesShown > furthest_.devicesShown || now.devicesAttached > furthest_.devicesAttached) {
+        // A step: the give-up counts again from here.
+        furthest_ = Progress{furthest_.windowShown || now.windowShown, furthest_.selectorBuilt || now.selectorBuilt,
+                             std::max(furthest_.devicesShown, now.devicesShown),
+                             std::max(furthest_.devicesAttached, now.devicesAttached)};
+        last = false;
+        SetTimer(timerWindow_, kGiveUpTimer, kGiveUpAfter, nullptr);
+    }
+    const bool ready = now.windowShown && now.selectorBuilt && now.devicesAttached == now.devicesShown;
     settledChecks_ = ready ? settledChecks_ + 1 : 0;
     if (last)
         std::fprintf(stderr, "KARVO Sela V2: not every device attached in time; saving the window as it is\n");

@@ -147,6 +147,16 @@ void DeviceFirmware::SetMemory(Region region, size_t offset, const std::vector<u
     SaveMemoryLocked();
 }
 
+void DeviceFirmware::SetFactoryProfiles(uint8_t positions, uint8_t macroPages, int profiles, size_t recordStride,
+                                        const std::function<std::vector<uint8_t>(int profile)>& record) {
+    std::vector<uint8_t> info(34, 0);
+    info[5] = positions;
+    info[6] = macroPages;
+    SetMemory(Region::InfoBlock, 0, info);
+    for (int profile = 0; profile < profiles; ++profile)
+        SetMemory(Region::ProfileMemory, recordStride * static_cast<size_t>(profile), record(profile));
+}
+
 void DeviceFirmware::KeepMemoryIn(const std::string& folder, const std::string& name) {
     if (folder.empty()) return;
     win::EnsureFolder(folder);

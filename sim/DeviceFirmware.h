@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -118,6 +119,11 @@ public:
     void ClearReceived();
 
 protected:
+    // What a keyboard or a mouse leaves the factory with: an info block naming its key positions and
+    // macro pages, and each profile's record (profile 0's starts with the selector, so the factory
+    // state selects profile 0).
+    void SetFactoryProfiles(uint8_t positions, uint8_t macroPages, int profiles, size_t recordStride,
+                            const std::function<std::vector<uint8_t>(int profile)>& record);
     // Answers one well-formed request: fills the reply's status and data. Device kinds that do
     // more on a command extend this and call it. Runs with the firmware's lock held.
     virtual void ExecuteLocked(Link link, const Packet& request, Packet& reply);

@@ -1,7 +1,7 @@
 #include "sim/HeadsetFirmware.h"
 
+#include "sim/CableModel.h"
 #include "sim/HeadsetSoundCard.h"
-#include "sim/PlugControl.h"
 
 namespace sim {
 namespace {
@@ -45,13 +45,7 @@ std::vector<std::vector<uint8_t>> HeadsetFirmware::LedReports() const {
 }
 
 void RegisterHeadsetModel(hid::VirtualBus& bus, const std::string& memoryFolder) {
-    bus.RegisterModel("headset", [memoryFolder](hid::VirtualBus& target) {
-        auto firmware = std::make_shared<HeadsetFirmware>(target);
-        firmware->KeepMemoryIn(memoryFolder, "headset");
-        firmware->Plug(Link::Cable);
-        RememberFirmware("headset", firmware, Link::Cable);
-        InstallHeadsetSoundCard();
-    });
+    RegisterCableModel<HeadsetFirmware>(bus, "headset", memoryFolder, InstallHeadsetSoundCard);
 }
 
 }  // namespace sim

@@ -72,12 +72,8 @@ FirmwareConfig KeyboardConfig() {
 }  // namespace
 
 KeyboardFirmware::KeyboardFirmware(hid::VirtualBus& bus) : DeviceFirmware(KeyboardConfig(), bus) {
-    std::vector<uint8_t> info(34, 0);
-    info[5] = kPositions;
-    info[6] = kMacroPages;
-    info[9] = static_cast<uint8_t>(kCableProductId);
-    info[10] = static_cast<uint8_t>(kCableProductId >> 8);
-    SetMemory(Region::InfoBlock, 0, info);
+    SetFactoryProfiles(kPositions, kMacroPages, kProfiles, kRecordStride, FactoryRecord);
+    SetMemory(Region::InfoBlock, 9, {static_cast<uint8_t>(kCableProductId), static_cast<uint8_t>(kCableProductId >> 8)});
     std::vector<uint8_t> table;
     std::vector<uint8_t> positions;
     for (int k = 0; k < kPositions; ++k) {
@@ -87,9 +83,6 @@ KeyboardFirmware::KeyboardFirmware(hid::VirtualBus& bus) : DeviceFirmware(Keyboa
     }
     SetMemory(Region::KeyTable, 0, table);
     SetMemory(Region::KeyPositions, 0, positions);
-    // Profile 0's record starts with the selector, so the factory state selects profile 0.
-    for (int profile = 0; profile < kProfiles; ++profile)
-        SetMemory(Region::ProfileMemory, static_cast<size_t>(kRecordStride * profile), FactoryRecord(profile));
     SetMemory(Region::PowerStatus, 0, {80, 2, 0, 0, 3, 0});
 }
 

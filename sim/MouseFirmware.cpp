@@ -57,17 +57,11 @@ FirmwareConfig MouseConfig() {
 }  // namespace
 
 MouseFirmware::MouseFirmware(hid::VirtualBus& bus) : DeviceFirmware(MouseConfig(), bus) {
-    std::vector<uint8_t> info(34, 0);
-    info[5] = kPositions;
-    info[6] = kMacroPages;
-    SetMemory(Region::InfoBlock, 0, info);
+    SetFactoryProfiles(kPositions, kMacroPages, kProfiles, kRecordStride, FactoryRecord);
     SetSensor(kSensorId, kDpiStep, kHighestDpiCode, kLowestDpi);
     std::vector<uint8_t> table;
     for (const auto& key : kFactoryKeys) table.insert(table.end(), key, key + 3);
     SetMemory(Region::KeyTable, 0, table);
-    // Profile 0's record starts with the selector, so the factory state selects profile 0.
-    for (int profile = 0; profile < kProfiles; ++profile)
-        SetMemory(Region::ProfileMemory, static_cast<size_t>(kRecordStride * profile), FactoryRecord(profile));
     SetMemory(Region::PowerStatus, 0, {75, 1, 0, 0, 3, 0});
 }
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "sim/PlugControl.h"
+#include "sim/CableModel.h"
 #include "sim/ReportDescriptors.h"
 
 namespace sim {
@@ -40,12 +40,7 @@ void MousePadFirmware::SetPower(uint8_t level, bool charging) {
 }
 
 void RegisterMousePadModel(hid::VirtualBus& bus, const std::string& memoryFolder) {
-    bus.RegisterModel("mousepad", [memoryFolder](hid::VirtualBus& target) {
-        auto firmware = std::make_shared<MousePadFirmware>(target);
-        firmware->KeepMemoryIn(memoryFolder, "mousepad");
-        firmware->Plug(Link::Cable);
-        RememberFirmware("mousepad", firmware, Link::Cable);
-    });
+    RegisterCableModel<MousePadFirmware>(bus, "mousepad", memoryFolder);
 }
 
 }  // namespace sim

@@ -1,6 +1,7 @@
 #include "platform/dui/DialogBuilder.h"
 
 #include <algorithm>
+#include <utility>
 
 #include <pugixml.hpp>
 
@@ -17,16 +18,20 @@ namespace {
 constexpr int kMaxIncludeDepth = 8;
 // A skin that asks for more than this is not one: the largest page has a few hundred controls.
 constexpr int kMaxIncludeCount = 1000;
-// Controls built and include copies made by one Create: ten times the largest page, and small
-// enough that a skin asking for more is refused in well under a second.
-constexpr int kMaxBuildSteps = 5000;
+// Controls built and include copies made by one build, the builds of the panels its callback
+// makes from their own files included: nearly four times the largest page (the mouse's, 535
+// controls with its panels), and few enough that a skin asking for more is cut off in milliseconds.
+constexpr int kMaxBuildSteps = 2000;
 constexpr int kMaxNesting = 100;        // controls within controls; real pages nest a dozen deep
 
-// What one Create may still spend, shared by the builders of its includes.
+// What one build may still spend, shared by the builders of its includes and its panels.
 struct BuildBudget {
     int stepsLeft = kMaxBuildSteps;
     int nesting = 0;
 };
+
+// The build under way on this thread: a Create the callback calls while it runs spends from it.
+thread_local BuildBudget* buildUnderWay = nullptr;
 
 CDuiString Attr(const pugi::xml_node& node, const char* name) { return dui::Wide(node.attribute(name).value()); }
 
@@ -175,7 +180,12 @@ CControlUI* CDialogBuilder::Create(LPCTSTR xml, LPCTSTR, IDialogBuilderCallback*
     pugi::xml_document doc;
     if (!dui::LoadSkinXml(doc, file)) return nullptr;
     const pugi::xml_node root = doc.document_element();
-    BuildBudget budget;
+    BuildBudget own;
+    BuildBudget& budget = buildUnderWay ? *buildUnderWay : own;
+    struct Spending {
+        BuildBudget* outer;
+        ~Spending() { buildUnderWay = outer; }
+    } spending{std::exchange(buildUnderWay, &budget)};
     TreeBuilder builder(pCallback, pManager, 0, budget);
     CControlUI* built = nullptr;
     if (dui::Wide(root.name()) == L"Window") {

@@ -19,9 +19,11 @@ struct ClockJump {
 
 namespace {
 
+// Never destroyed: a thread that outlives main (a detached worker, one still ending after it was
+// waited for, any thread while exit() runs) reads the clock while static objects go away.
 SystemClock& TheSystemClock() {
-    static SystemClock clock;
-    return clock;
+    static auto* clock = new SystemClock;
+    return *clock;
 }
 
 std::atomic<Clock*> installed{nullptr};

@@ -11,6 +11,7 @@
 #include "platform/win/Thread.h"
 #include "tests/devicelink/VirtualMouse.h"
 #include "tests/platform/hid/Descriptors.h"
+#include "tests/support/HangDeadline.h"
 
 namespace {
 
@@ -261,7 +262,7 @@ TEST_P(HidDeviceBlockedRead, EndsWithNothing)
         device.Close();
     else
         device.Abort();
-    ASSERT_EQ(WaitForSingleObject(reader, 5000), WAIT_OBJECT_0);
+    ASSERT_EQ(WaitForSingleObject(reader, testsupport::kHangDeadlineMs), WAIT_OBJECT_0);
     CloseHandle(reader);
     EXPECT_EQ(result.load(), 0);
     hid::TheVirtualBus().Reset();

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <utility>
@@ -53,6 +54,8 @@
 namespace e2etest {
 
 using sdltest::PumpUntil;
+
+inline constexpr uint8_t kReadProfileMemory = 0x05;   // the command that reads a device's record
 
 class EndToEndFixture : public ::testing::Test {
 protected:
@@ -255,6 +258,19 @@ protected:
                    window->GetPaintManager()->GetDPIObj()->GetDPI() == ChooseDpiForMonitor(monitor.rcMonitor) &&
                    shown.size() == 4 && std::all_of(shown.begin(), shown.end(), Attached);
         })) << "the window shown at its monitor's scale and every device attached";
+    }
+    // Started, and the keyboard's and the mouse's records read: their profiles take the lights the
+    // devices keep.
+    void WaitUntilSettled()
+    {
+        ASSERT_NO_FATAL_FAILURE(WaitUntilStarted());
+        for (sim::DeviceFirmware* firmware : std::initializer_list<sim::DeviceFirmware*>{keyboard.get(), mouse.get()}) {
+            ASSERT_TRUE(PumpUntil([&] {
+                const auto received = firmware->ReceivedPackets();
+                return std::any_of(received.begin(), received.end(),
+                                   [](const auto& r) { return r.packet.Command() == kReadProfileMemory; });
+            })) << "the device's record is read";
+        }
     }
     // Whether the display shows the toolkit window: shown there, a click reaches it.
     bool OnTheDisplay(HWND hwnd) const

@@ -133,8 +133,7 @@ TEST_P(ExitSignalEndToEndTest, SigtermEndsTheProgramAndTheNextStartFindsItAsLeft
 {
     const ExitCase& c = GetParam();
     CZelvaronUSBDevice* device = window->Keyboards().at(0);
-    Click(window->GetPaintManager()->FindSubControlByName(device->GetOptionItem(), L"device_select"));
-    ASSERT_TRUE(PumpUntil([&] { return window->GetCurrentDevice() == device; }));
+    ASSERT_NO_FATAL_FAILURE(ShowDevice(device));
     const int profiles = device->GetProfilePanel()->GetProfileCount();
     const HWND main = window->GetHWND();
     ASSERT_TRUE(EveryThreadBlocks(SIGTERM)) << "a thread would take the signal's default action";

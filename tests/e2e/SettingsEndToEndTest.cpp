@@ -1,5 +1,6 @@
 // The settings window on the display: opened with a real click, a language chosen with the
 // pointer and the keyboard, kept across a restart.
+#include <climits>
 #include <cstdio>
 #include <poll.h>
 #include <unistd.h>
@@ -28,6 +29,17 @@ protected:
                !settings->GetPaintManager()->IsUpdateNeeded();
     }
     CControlUI* InSettings(const wchar_t* name) const { return Settings()->GetPaintManager()->FindControl(name); }
+    // Started, with the devices' records read and nothing posted to the program's thread waiting:
+    // a message posted now is the next one it handles, however slowly the machine runs it.
+    void WaitUntilIdle()
+    {
+        ASSERT_NO_FATAL_FAILURE(WaitUntilSettled());
+        ASSERT_TRUE(e2etest::PumpUntil([] {
+            MSG waiting;
+            return !PeekMessage(&waiting, nullptr, 1, WM_TIMER - 1, PM_NOREMOVE) &&
+                   !PeekMessage(&waiting, nullptr, WM_TIMER + 1, UINT_MAX, PM_NOREMOVE);
+        })) << "the posted messages are handled";
+    }
     // A real click at the middle of a control of the settings window.
     void ClickInSettings(const wchar_t* name)
     {
@@ -99,9 +111,11 @@ TEST_F(SettingsEndToEndTest, TheLanguageChosenInTheSettingsIsShownAndKeptAfterAR
     EXPECT_EQ(combo, L"简体中文");
 }
 
+// The tool waits five seconds for the answer: it asks once the program's thread has nothing else
+// to do, as a script asks a program that has started.
 TEST_F(SettingsEndToEndTest, ACompanionToolAskingForTheDevicesGetsTheTableBack)
 {
-    ASSERT_NO_FATAL_FAILURE(WaitUntilStarted());
+    ASSERT_NO_FATAL_FAILURE(WaitUntilIdle());
     const std::string command = std::string("'") + SELA_SEND_PATH + "' --reply '{4695579F-999A-41d4-9FAF-EFFCE93EBF18}'";
     FILE* tool = ::popen(command.c_str(), "r");
     ASSERT_NE(tool, nullptr);

@@ -9,7 +9,6 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
-#include <initializer_list>
 #include <map>
 #include <set>
 #include <string>
@@ -30,8 +29,6 @@ namespace {
 
 using e2etest::PumpUntil;
 namespace fs = std::filesystem;
-
-constexpr uint8_t kReadProfileMemory = 0x05;   // the command that reads a device's record
 
 class UserFoldersEndToEndTest : public e2etest::EndToEndFixture {
 protected:
@@ -54,10 +51,8 @@ protected:
     // The device's page with one of its function tabs, by real clicks.
     void OpenTab(CZelvaronUSBDevice* device, const wchar_t* tab, int panel)
     {
-        Click(Control(device->GetOptionItem(), L"device_select"));
-        ASSERT_TRUE(PumpUntil([&] { return window->GetCurrentDevice() == device; }));
-        Click(Control(device->GetProfilePanel(), tab));
-        ASSERT_TRUE(PumpUntil([&] { return device->GetFunctionPanel() == panel; }));
+        ASSERT_NO_FATAL_FAILURE(ShowDevice(device));
+        ASSERT_NO_FATAL_FAILURE(OpenFunctionTab(device, tab, panel));
     }
     static Json::Value DeviceProfile(CZelvaronUSBDevice* device)
     {
@@ -174,22 +169,7 @@ private:
     std::map<int, std::string> folders_;
 };
 
-class UnchangedStartEndToEndTest : public FreshAccountEndToEndTest {
-protected:
-    // Started, and the keyboard's and the mouse's records read: their profiles take the lights
-    // the devices keep.
-    void WaitUntilSettled()
-    {
-        ASSERT_NO_FATAL_FAILURE(WaitUntilStarted());
-        for (sim::DeviceFirmware* firmware : std::initializer_list<sim::DeviceFirmware*>{keyboard.get(), mouse.get()}) {
-            ASSERT_TRUE(PumpUntil([&] {
-                const auto received = firmware->ReceivedPackets();
-                return std::any_of(received.begin(), received.end(),
-                                   [](const auto& r) { return r.packet.Command() == kReadProfileMemory; });
-            })) << "the device's record is read";
-        }
-    }
-};
+using UnchangedStartEndToEndTest = FreshAccountEndToEndTest;
 
 TEST_F(UnchangedStartEndToEndTest, AStartWithNothingChangedWritesNoFile)
 {

@@ -73,7 +73,8 @@ mkdir -p "$home/.local/share" "$home/.config" "$work/run" "$work/cwd" "$work/tmp
 chmod 700 "$work/run"
 # The user's start: from the folder cwd, on the virtual devices under Xvfb, with no desktop bus;
 # the program saves its window as window.png and ends. Its output goes to the log given; more
-# variables of the environment may follow.
+# variables of the environment may follow. The time-out is one only a hang reaches: at a full load
+# of the machine's cores a start under the sanitizers takes minutes.
 start_as_user() {
     local command=$1 log=$2
     rm -f "$work/window.png"
@@ -82,7 +83,7 @@ start_as_user() {
         env -i PATH="$PATH" HOME="$home" XDG_RUNTIME_DIR="$work/run" TMPDIR="$work/tmp" \
             DBUS_SESSION_BUS_ADDRESS="unix:path=$work/run/no-bus" DBUS_SYSTEM_BUS_ADDRESS="unix:path=$work/run/no-bus" \
             SELA_HID=virtual SELA_SCREENSHOT="$work/window.png" "${@:3}" \
-            timeout 60 xvfb-run -a -s "-screen 0 1920x1080x24" "$command"
+            timeout 300 xvfb-run -a -s "-screen 0 1920x1080x24" "$command"
     ) >"$log" 2>&1 || fail "$command failed: $(cat "$log")"
 }
 find "$root" | sort >"$work/tree-before.txt"

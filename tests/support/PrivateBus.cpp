@@ -12,6 +12,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include "tests/support/HangDeadline.h"
+
 extern char** environ;
 
 namespace testsupport {
@@ -145,7 +147,7 @@ void BusPeer::Dispatch() {
 }
 
 bool WaitUntil(const std::function<bool()>& condition, const std::function<void()>& pump) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    const auto deadline = std::chrono::steady_clock::now() + kHangDeadline;
     while (!condition()) {
         if (std::chrono::steady_clock::now() > deadline) return false;
         pump();

@@ -210,9 +210,11 @@ TEST_F(MousePadPage, LightThreadRendersTheProfileLight) {
     ASSERT_TRUE(PumpUntil(clock, [&] { return device->GetLedColor(0) == green && device->GetLedColor(14) == green; }));
     // While the common light drives the pad its thread renders nothing.
     device->CommandChannel().SetLightSync(1);
-    std::this_thread::sleep_for(20ms);  // a turn under way ends
+    // On the auto-advancing clock the wait ends once every thread waits: a turn under way has ended.
+    const auto never = [] { return false; };
+    win::WaitForCondition(never, win::Now() + 20ms);
     device->SetLedColor(0, 0);
-    std::this_thread::sleep_for(20ms);
+    win::WaitForCondition(never, win::Now() + 20ms);   // turns of the light thread pass
     EXPECT_EQ(device->GetLedColor(0), 0u);
     // A sync request gives the pad its own light back.
     device->OnSyncRequest();

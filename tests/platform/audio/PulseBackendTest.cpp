@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "tests/platform/audio/PulseServer.h"
+#include "tests/support/HangDeadline.h"
 
 namespace {
 
@@ -50,7 +51,7 @@ TEST(PulseBackendTest, PacketsFromTheServerAreAboutOnePeriodLong) {
     // timed: a loaded machine only takes longer to hand them.
     using Clock = std::chrono::steady_clock;
     constexpr int kPackets = 40;
-    const auto deadline = Clock::now() + std::chrono::seconds(30);
+    const auto deadline = Clock::now() + testsupport::kHangDeadline;
     std::optional<Clock::time_point> settled;
     double frames = 0;
     int packets = 0;

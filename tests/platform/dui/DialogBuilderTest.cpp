@@ -163,10 +163,12 @@ TEST_F(DialogBuilderTest, WithoutAParentOnlyTheControlReturnedIsBuilt) {
 
 TEST_F(DialogBuilderTest, EndlessIncludesAndNestingAreCutOff) {
     CountingCallback counting;
-    CControlUI* rows = builder.Create(L"<VerticalLayout><Include source='XML/row.xml' count='200000000'/></VerticalLayout>",
-                                      nullptr, &counting, &manager);
+    CControlUI* rows = builder.Create(
+        L"<VerticalLayout><Include source=\"&lt;Counted/&gt;\" count='200000000'/></VerticalLayout>", nullptr, &counting,
+        &manager);
     ASSERT_NE(rows, nullptr);
-    EXPECT_EQ(static_cast<CContainerUI*>(rows)->GetCount(), 1000);
+    // The build's 2000 steps: the layout, the include, then a copy and its control for each row.
+    EXPECT_EQ(static_cast<CContainerUI*>(rows)->GetCount(), 999);
     delete rows;
 
     std::wstring deep;
@@ -188,6 +190,45 @@ TEST_F(DialogBuilderTest, EndlessIncludesAndNestingAreCutOff) {
         EXPECT_EQ(static_cast<CContainerUI*>(built)->GetCount(), 0);
         delete built;
     }
+}
+
+// Builds each panel it is asked for from a skin text of its own, as the device manager builds a
+// page's panels while the page is built.
+class PanelCallback : public IDialogBuilderCallback {
+public:
+    explicit PanelCallback(CPaintManagerUI& manager) : manager_(manager) {}
+    CControlUI* CreateControl(LPCTSTR pstrClass) override {
+        if (CDuiString(pstrClass) == L"Counted") return new CCountedUI;
+        if (CDuiString(pstrClass) != L"Panel") return nullptr;
+        return CDialogBuilder().Create(L"<VerticalLayout><Include source=\"&lt;Counted/&gt;\" count='1000'/></VerticalLayout>",
+                                       nullptr, this, &manager_, nullptr);
+    }
+
+private:
+    CPaintManagerUI& manager_;
+};
+
+// One build makes at most 2000 controls and include copies, however the skin asks for more: in
+// one page, or in the panels built from their own files while it is built.
+TEST_F(DialogBuilderTest, OneBuildMakesAtMostTwoThousandControlsItsPanelsIncluded) {
+    PanelCallback panels(manager);
+    std::wstring siblings = L"<VerticalLayout>";
+    for (int i = 0; i < 3000; ++i) siblings += L"<Counted/>";
+    siblings += L"</VerticalLayout>";
+    for (const std::wstring& xml :
+         {siblings, std::wstring(L"<VerticalLayout><Include source=\"&lt;Panel/&gt;\" count='100'/></VerticalLayout>")}) {
+        CControlUI* built = builder.Create(xml.c_str(), nullptr, &panels, &manager);
+        ASSERT_NE(built, nullptr);
+        EXPECT_LE(CCountedUI::alive, 2000) << xml.substr(0, 80);
+        EXPECT_GT(CCountedUI::alive, 0) << xml.substr(0, 80);
+        delete built;
+        EXPECT_EQ(CCountedUI::alive, 0);
+    }
+    // A build that ends gives the next one the whole bound again.
+    CControlUI* again = builder.Create(L"<VerticalLayout><Counted/><Counted/></VerticalLayout>", nullptr, &panels, &manager);
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(CCountedUI::alive, 2);
+    delete again;
 }
 
 // Lengths past what a window can be are held at its bound when read, so that scaling them to

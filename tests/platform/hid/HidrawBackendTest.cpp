@@ -17,6 +17,7 @@
 #include "platform/win/Thread.h"
 #include "tests/platform/hid/Descriptors.h"
 #include "tests/platform/hid/HidTestSupport.h"
+#include "tests/support/HangDeadline.h"
 
 namespace {
 
@@ -298,7 +299,7 @@ TEST_F(Hidraw, ADeviceThatLeavesFailsThePendingReadAndLaterWrites) {
     std::vector<uint8_t> buffer(64);
     HANDLE reader = win::StartThread([&] { ok = Read(vendor, buffer, INFINITE); });
     kernel->Unplug("hidraw1");
-    ASSERT_EQ(WaitForSingleObject(reader, 5000), WAIT_OBJECT_0);
+    ASSERT_EQ(WaitForSingleObject(reader, testsupport::kHangDeadlineMs), WAIT_OBJECT_0);
     CloseHandle(reader);
     EXPECT_FALSE(ok);
     std::vector<uint8_t> request(64, 0);
@@ -325,7 +326,7 @@ TEST_F(Hidraw, HandlesComeAndGoWhileTheReaderDelivers) {
         CloseHandle(file);
     }
     stop = true;
-    ASSERT_EQ(WaitForSingleObject(sender, 5000), WAIT_OBJECT_0);
+    ASSERT_EQ(WaitForSingleObject(sender, testsupport::kHangDeadlineMs), WAIT_OBJECT_0);
     CloseHandle(sender);
     std::vector<uint8_t> code(3);
     EXPECT_TRUE(Read(keep, code));
@@ -349,7 +350,7 @@ TEST_F(Hidraw, NodesThatComeGoOrAreOpenedToTheUserAreToldToTheScan) {
         };
         for (const auto& [what, step] : steps) {
             step();
-            EXPECT_EQ(WaitForSingleObject(changed, 5000), WAIT_OBJECT_0) << what;
+            EXPECT_EQ(WaitForSingleObject(changed, testsupport::kHangDeadlineMs), WAIT_OBJECT_0) << what;
         }
     }
     CloseHandle(changed);

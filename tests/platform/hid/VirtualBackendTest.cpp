@@ -23,6 +23,7 @@ extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
 #include "platform/win/Thread.h"
 #include "tests/platform/hid/Descriptors.h"
 #include "tests/platform/hid/HidTestSupport.h"
+#include "tests/support/HangDeadline.h"
 
 namespace {
 
@@ -332,7 +333,7 @@ TEST_F(VirtualBackend, AnAbortFromAnotherThreadEndsAnEndlessRead) {
         result = read.Run(INFINITE) ? 1 : 0;
     });
     SetEvent(abort);
-    ASSERT_EQ(WaitForSingleObject(reader, 5000), WAIT_OBJECT_0);
+    ASSERT_EQ(WaitForSingleObject(reader, testsupport::kHangDeadlineMs), WAIT_OBJECT_0);
     EXPECT_EQ(result, 0);
     CloseHandle(reader);
     CloseHandle(abort);
@@ -361,10 +362,10 @@ TEST_F(VirtualBackend, ClosingDuringABlockedReadLeavesTheBufferAlone) {
         error = GetLastError();
         CloseHandle(done);
     });
-    ASSERT_EQ(WaitForSingleObject(started, 5000), WAIT_OBJECT_0);
+    ASSERT_EQ(WaitForSingleObject(started, testsupport::kHangDeadlineMs), WAIT_OBJECT_0);
     SetEvent(abort);
     CloseHandle(file);
-    ASSERT_EQ(WaitForSingleObject(reader, 5000), WAIT_OBJECT_0);
+    ASSERT_EQ(WaitForSingleObject(reader, testsupport::kHangDeadlineMs), WAIT_OBJECT_0);
     EXPECT_FALSE(result);
     buffer.reset();
     bus().SendInput(id, 1, Command(0x01));   // would land in freed memory if the read were still pending

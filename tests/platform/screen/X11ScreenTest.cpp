@@ -10,6 +10,7 @@
 
 #include "tests/platform/input/XvfbDisplay.h"
 #include "tests/platform/screen/Desktop.h"
+#include "tests/support/HangDeadline.h"
 
 namespace {
 
@@ -145,7 +146,7 @@ TEST_P(X11ScreenTest, PixelsComeThroughSharedMemoryWhereTheServerHasIt) {
     }
     source.reset();
     // The server lets go of the segment once it has read the detach: wait for it, bounded.
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    const auto end = std::chrono::steady_clock::now() + testsupport::kHangDeadline;
     while (OwnSegments().count != 0 && std::chrono::steady_clock::now() < end) {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }

@@ -4,6 +4,7 @@
 
 #include "platform/win/Thread.h"
 #include "tests/platform/win/InstalledFakeClock.h"
+#include "tests/support/HangDeadline.h"
 
 using namespace std::chrono_literals;
 
@@ -81,7 +82,7 @@ TEST_F(Events, EventSetOnAnotherThreadWakesAWaitWithoutEnd) {
     const HANDLE event = Make(false, false);
     const HANDLE thread = win::StartThread([event] { SetEvent(event); });
     EXPECT_EQ(WaitForSingleObject(event, INFINITE), WAIT_OBJECT_0);
-    EXPECT_EQ(WaitForSingleObject(thread, 5000), WAIT_OBJECT_0);
+    EXPECT_EQ(WaitForSingleObject(thread, testsupport::kHangDeadlineMs), WAIT_OBJECT_0);
     CloseHandle(thread);
 }
 
@@ -98,7 +99,7 @@ TEST(CriticalSection, OwnerMayEnterAgainAndOthersWaitUntilItLeavesFully) {
             entered = TryEnterCriticalSection(&section);
             if (entered) LeaveCriticalSection(&section);
         });
-        WaitForSingleObject(thread, 5000);
+        WaitForSingleObject(thread, testsupport::kHangDeadlineMs);
         CloseHandle(thread);
         return entered;
     };

@@ -5,6 +5,7 @@
 
 #include "platform/win/Sync.h"
 #include "tests/platform/win/InstalledFakeClock.h"
+#include "tests/support/HangDeadline.h"
 
 using namespace std::chrono_literals;
 
@@ -20,7 +21,7 @@ TEST(CreateThread, RunsTheRoutineAndItsHandleIsTheJoin) {
     DWORD id = 0;
     const HANDLE thread = CreateThread(nullptr, 0, ReportId, &seen, 0, &id);
     ASSERT_NE(thread, nullptr);
-    ASSERT_EQ(WaitForSingleObject(thread, 5000), WAIT_OBJECT_0);
+    ASSERT_EQ(WaitForSingleObject(thread, testsupport::kHangDeadlineMs), WAIT_OBJECT_0);
     EXPECT_EQ(seen, id);
     EXPECT_NE(id, GetCurrentThreadId());
     DWORD code = 0;

@@ -8,6 +8,7 @@
 #include "platform/win/Sync.h"
 #include "platform/win/Tick.h"
 #include "tests/platform/win/InstalledFakeClock.h"
+#include "tests/support/HangDeadline.h"
 
 using namespace std::chrono_literals;
 
@@ -36,7 +37,7 @@ public:
         Join();
         CloseHandle(thread_);
     }
-    void Join() const { EXPECT_EQ(WaitForSingleObject(thread_, 10000), WAIT_OBJECT_0); }
+    void Join() const { EXPECT_EQ(WaitForSingleObject(thread_, testsupport::kHangDeadlineMs), WAIT_OBJECT_0); }
     HWND hwnd() const { return hwnd_; }
 
     static void RunLoop() {
@@ -188,7 +189,7 @@ TEST(CrossThread, PostedMessagesAreHandledByTheOwningThread) {
     EXPECT_NE(owner, GetCurrentThreadId());
     EXPECT_NE(processId, 0u);
     PostMessage(worker.hwnd(), kAnswer, 0, 0);
-    ASSERT_EQ(WaitForSingleObject(handled, 10000), WAIT_OBJECT_0);
+    ASSERT_EQ(WaitForSingleObject(handled, testsupport::kHangDeadlineMs), WAIT_OBJECT_0);
     EXPECT_EQ(handledOn, owner);
     EXPECT_FALSE(DestroyWindow(worker.hwnd())) << "only the owner destroys a window";
     EXPECT_TRUE(PostThreadMessage(owner, kAnswer, 0, 0));
