@@ -1,3 +1,5 @@
+#include <utility>
+
 #include "panels/DeviceKeyButtonUI.h"
 #include "panels/DeviceOptionUI.h"
 #include "panels/DeviceProfileUI.h"
@@ -79,6 +81,17 @@ TEST_F(MousePage, TheFunctionPanelHidesTheHint) {
     mouse->ShowFunctionPanel(2);
     EXPECT_FALSE(hint->IsVisible());
     EXPECT_EQ(mouse->GetFunctionPanel(), 2);
+}
+
+// The macro editor takes the page's whole height: the mouse picture goes while it shows and comes
+// back with every other function tab.
+TEST_F(MousePage, TheMacroTabTakesThePicturesRoom) {
+    CControlUI* picture = Find(L"device_picture_layout");
+    ASSERT_NE(picture, nullptr);
+    for (const auto& [type, shown] : {std::pair{1, true}, {3, false}, {2, true}, {8, false}, {5, true}, {4, true}}) {
+        mouse->ShowFunctionPanel(type);
+        EXPECT_EQ(picture->IsVisible(), shown) << "function panel " << type;
+    }
 }
 
 // A frame that changes one LED repaints the buttons that show it, not the second row around them.
