@@ -1,3 +1,4 @@
+#include <string>
 #include <utility>
 
 #include "panels/DeviceKeyButtonUI.h"
@@ -72,6 +73,27 @@ TEST_F(MousePage, SettingsTabsFallBackToTheFirstPage) {
         EXPECT_EQ(static_cast<CTabLayoutUI*>(Find(L"mouse_device_seting_layout"))->GetCurSel(), 0) << page;
         EXPECT_TRUE(static_cast<COptionUI*>(Find(L"mouse_device_seting_option_0"))->IsSelected()) << page;
         EXPECT_FALSE(static_cast<COptionUI*>(Find(L"mouse_device_seting_option_1"))->IsSelected()) << page;
+    }
+}
+
+// Each side of the switch lists what its picture shows: the buttons beside the numbered buttons,
+// the zones of lights beside the numbered lights.
+TEST_F(MousePage, EachSideOfTheSwitchListsWhatItsPictureShows) {
+    const auto shown = [](CControlUI* control) {
+        for (; control != nullptr; control = control->GetParent())
+            if (!control->IsVisible()) return false;
+        return true;
+    };
+    CControlUI* keyRows = Find(L"device_setkeyinfo_list");
+    ASSERT_NE(keyRows, nullptr);
+    for (int page : {1, 0, 1}) {
+        mouse->SelectSettingsTab(page);
+        const bool lights = page == 1;
+        EXPECT_EQ(shown(keyRows), !lights) << page;
+        EXPECT_EQ(shown(Find(L"mouse_key_number_0")), !lights) << page;
+        for (int zone = 0; zone < 3; ++zone)
+            EXPECT_EQ(shown(Find((L"mouse_light_number_" + std::to_wstring(zone)).c_str())), lights) << page;
+        EXPECT_EQ(shown(mouse->GetSecondLedRow()[0]), lights) << page;
     }
 }
 
