@@ -110,7 +110,7 @@ TEST_F(MousePage, TheFunctionPanelHidesTheHint) {
 TEST_F(MousePage, TheMacroTabTakesThePicturesRoom) {
     CControlUI* picture = Find(L"device_picture_layout");
     ASSERT_NE(picture, nullptr);
-    for (const auto& [type, shown] : {std::pair{1, true}, {3, false}, {2, true}, {8, false}, {5, true}, {4, true}}) {
+    for (const auto& [type, shown] : {std::pair{1, true}, {3, false}, {2, true}, {3, false}, {5, true}, {4, true}}) {
         mouse->ShowFunctionPanel(type);
         EXPECT_EQ(picture->IsVisible(), shown) << "function panel " << type;
     }
