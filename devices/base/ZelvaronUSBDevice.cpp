@@ -26,6 +26,9 @@ namespace {
 
 // Red, green and blue 255 in the preview packing.
 constexpr uint32_t kWhiteLight = 0xFFFFFF;
+// The row of a page that holds its device picture, and the function panel of the macro editor.
+constexpr wchar_t kPictureRow[] = L"device_picture_layout";
+constexpr int kMacroPanel = 3;
 
 }  // namespace
 
@@ -409,6 +412,9 @@ void CZelvaronUSBDevice::ShowFunctionPanel(int type) {
     default: break;
     }
     functionSwitch_->SelectItem(layout.functionPage);
+    // The macro editor has nothing to do with the device picture: it takes the picture's room too.
+    if (CControlUI* picture = GetManager()->FindSubControlByName(this, kPictureRow))
+        picture->SetVisible(type != kMacroPanel);
     if (layout.keyPage >= 0)
         keyFunctionSwitch_->SelectItem(layout.keyPage);
     // Shown, the key function pages take the rest of the page under the device picture, so every

@@ -18,6 +18,7 @@ namespace {
 constexpr uint32_t kWhiteLight = 0xFFFFFF;
 constexpr wchar_t kSettingsLayout[] = L"mouse_device_seting_layout";
 constexpr wchar_t kSettingsOption[] = L"mouse_device_seting_option_";
+constexpr wchar_t kSettingsSide[] = L"mouse_device_seting_side";
 constexpr wchar_t kKeySetHint[] = L"keyset_hint_text";
 
 bool IsClass(CControlUI* control, const wchar_t* name) {
@@ -189,6 +190,9 @@ void CZelvaronMouseDevice::SelectSettingsTab(int page) {
     if (page < 0 || page >= layout->GetCount())
         page = 0;
     layout->SelectItem(page);
+    // Beside the picture, the rows of what it shows: the buttons' or the lights'.
+    if (auto* side = dynamic_cast<CTabLayoutUI*>(FindPageControl(kSettingsSide)))
+        side->SelectItem(page);
     // The key panel's hint fits the picture chosen: that picture names it in its user data.
     CControlUI* picture = layout->GetItemAt(page);
     CControlUI* hint = FindPageControl(kKeySetHint);

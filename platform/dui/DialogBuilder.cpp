@@ -111,17 +111,10 @@ private:
         if (!control) control = CControlFactory::GetInstance()->CreateControl(tag);
         if (!control) return nullptr;
         if (manager_) {
-            control->ApplyAttributeList(manager_->GetDefaultAttributeList(tag));
+            for (const auto& [name, value] : dui::ParseAttributeList(manager_->GetDefaultAttributeList(tag).str()))
+                Apply(control, name, value);
         }
-        for (const pugi::xml_attribute& a : node.attributes()) {
-            const CDuiString name = dui::Wide(a.name());
-            const CDuiString value = dui::Wide(a.value());
-            if (name == L"style") {
-                if (manager_) control->ApplyAttributeList(manager_->GetStyle(value));
-            } else {
-                control->SetAttribute(name, value);
-            }
-        }
+        for (const pugi::xml_attribute& a : node.attributes()) Apply(control, dui::Wide(a.name()), dui::Wide(a.value()));
         ++budget_.nesting;
         Children(node, control);
         --budget_.nesting;
@@ -130,6 +123,16 @@ private:
             return nullptr;
         }
         return control;
+    }
+
+    // An attribute of the element or of its class's default; "style" names one of the window's
+    // styles (the control has no manager yet to look it up itself).
+    void Apply(CControlUI* control, const CDuiString& name, const CDuiString& value) {
+        if (name == L"style") {
+            if (manager_) control->ApplyAttributeList(manager_->GetStyle(value));
+        } else {
+            control->SetAttribute(name, value);
+        }
     }
 
     bool TakeStep() {

@@ -206,17 +206,20 @@ TEST_F(MacroEndToEndTest, AMacroTypedOnTheDisplayIsAssignedToAKeyAndWrittenToThe
 }
 
 
-// A macro with more actions than its list shows, as the program shows it after a start: three
-// notches of the wheel over the list move it nine rows down, the top row shown is whole, and the
-// list shows as many whole rows as fit.
+// A macro with more actions than its list shows, as the program shows it after a start: the list
+// has the tab's height, three notches of the wheel over it move it nine rows down, the top row
+// shown is whole, and it shows as many whole rows as fit.
 TEST_F(MacroEndToEndTest, TheActionListShowsWholeRowsAndScrollsThreeRowsANotch)
 {
     ASSERT_NO_FATAL_FAILURE(StartRecordingANewMacro());
-    constexpr unsigned kKeycodeQ = 24, kKeycodeP = 33;
-    constexpr int kUsageP = 0x13;
+    // The letter rows Q to P and A to L: more actions than the tab shows, by more than nine.
+    constexpr unsigned kKeycodeQ = 24, kKeycodeP = 33, kKeycodeL = 46;
+    constexpr int kUsageL = 0x0F;
     for (unsigned keycode = kKeycodeQ; keycode <= kKeycodeP; ++keycode)
         Type({keycode});
-    ASSERT_TRUE(PumpUntil([&] { return RowOf(kUsageP, "up") >= 0; })) << "the typed keys reach the editor";
+    for (unsigned keycode = kKeycodeA; keycode <= kKeycodeL; ++keycode)
+        Type({keycode});
+    ASSERT_TRUE(PumpUntil([&] { return RowOf(kUsageL, "up") >= 0; })) << "the typed keys reach the editor";
     ASSERT_NO_FATAL_FAILURE(StopRecording());
     const int recorded = actions->GetCount();
 
@@ -233,7 +236,8 @@ TEST_F(MacroEndToEndTest, TheActionListShowsWholeRowsAndScrollsThreeRowsANotch)
     const int rowHeight = actions->GetItemAt(0)->GetHeight();
     ASSERT_GT(rowHeight, 0);
     const int fit = view / rowHeight;
-    ASSERT_GE(fit, 1) << "the list has room for a row";
+    // The macro tab gives the list its height, the device picture's too.
+    ASSERT_GE(fit, 8) << "the list has room for many rows: " << view << " px for rows of " << rowHeight;
     ASSERT_GE(recorded, 9 + fit) << "more rows than fit below the ninth";
     ASSERT_FALSE(RowsDrawn().empty());
     ASSERT_EQ(RowsDrawn().front(), 0) << "shown from the top";

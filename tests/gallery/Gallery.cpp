@@ -136,6 +136,7 @@ void Session::ShootDevicePages() {
             Shoot("main", page, manager);
             if (std::string(tab.page) == "keys") ShootKeyStates(*device, page);
             if (std::string(tab.page) == "macros") ShootFullLists(*device, page + "-full");
+            if (std::string(tab.page) == "lighting") ShootLightsSide(*device, page + "-lights");
         }
         if (!anyTab) Shoot("main", std::string(kind.name) + "-page", manager);
         ShootProfileMenu(*device, std::string(kind.name) + "-profile-menu");

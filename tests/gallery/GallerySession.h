@@ -52,6 +52,7 @@ private:
                       CPaintManagerUI& manager, bool popup = false);
     void ShootKeyStates(CZelvaronUSBDevice& device, const std::string& page);
     void ShootFullLists(CZelvaronUSBDevice& device, const std::string& page);
+    void ShootLightsSide(CZelvaronUSBDevice& device, const std::string& page);
 
     const ShotTaker& take_;
     std::string& error_;

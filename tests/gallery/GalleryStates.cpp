@@ -97,6 +97,19 @@ void Session::ShootInState(CButtonUI& button, UINT state, const char* window, co
     button.Invalidate();
 }
 
+// The mouse picture's Lights side, where the user picks lights to colour; then its Keys side again.
+// A device without the switch has no picture of it.
+void Session::ShootLightsSide(CZelvaronUSBDevice& device, const std::string& page) {
+    CPaintManagerUI& manager = *rig_.window->GetPaintManager();
+    CControlUI* lights = manager.FindSubControlByName(&device, L"mouse_device_seting_option_1");
+    if (lights == nullptr) return;
+    Click(lights);
+    // Its lights show the preview from their first frames on, as the other pictures' do.
+    rig_.PumpFor(kFirstFrames);
+    Shoot("main", page, manager);
+    Click(manager.FindSubControlByName(&device, L"mouse_device_seting_option_0"));
+}
+
 // A key given a new function, not yet written, and the key after it chosen: the changed mark and
 // the selection on the picture, and the function editor open. Then the key set back to its
 // default and written, and chosen again: with nothing to apply the editor's Apply, Cancel and

@@ -5,6 +5,7 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -238,34 +239,37 @@ TEST(DevicePictures, EveryButtonAndLightOfTheMouseIsDrawnOnceAndApart) {
     for (const Picture& picture : pictures) EXPECT_EQ(Overlaps(picture), std::vector<std::string>{});
 }
 
-// Every button's leader starts on the button and ends at its number; no leader crosses another or
-// runs under a button, light or number other than its own, which would hide where it starts.
-TEST(DevicePictures, EveryMouseButtonIsLedToItsNumberWithoutCrossings) {
-    const Picture picture = Pictures("XML/DeviceXml/mousedevice.xml").at(0);
+// What is wrong with a picture's leaders, each from the control it names first to the number it
+// names second: a leader missing, one under a button, light or number other than its own (which
+// would hide where it starts), or two that cross.
+std::vector<std::string> LeaderFaults(const Picture& picture, const std::vector<std::pair<std::string, std::string>>& ends) {
     const std::vector<Leader> leaders = Leaders(picture.image);
-    const int keyCount = DeviceXmlTable[static_cast<std::size_t>(Row(L"XML/DeviceXml/mousedevice.xml"))].KeyCount;
-    ASSERT_EQ(leaders.size(), static_cast<std::size_t>(keyCount)) << picture.image;
     std::vector<std::string> faults;
+    if (leaders.size() != ends.size())
+        faults.push_back(std::to_string(leaders.size()) + " leaders in " + picture.image + " for " +
+                         std::to_string(ends.size()) + " numbers");
     std::vector<const DrawnKey*> covers;
     for (const DrawnKey& key : picture.keys) covers.push_back(&key);
     for (const DrawnKey& label : picture.labels) covers.push_back(&label);
-    for (int k = 0; k < keyCount; ++k) {
-        const DrawnKey* key = Find(picture, "key_" + std::to_string(k));
-        const DrawnKey* number = Find(picture.labels, "mouse_key_number_" + std::to_string(k));
-        ASSERT_TRUE(key != nullptr && number != nullptr) << k;
-        EXPECT_EQ(number->text, std::to_string(k + 1));
+    for (const auto& [from, to] : ends) {
+        const DrawnKey* start = Find(picture, from);
+        const DrawnKey* number = Find(picture.labels, to);
+        if (start == nullptr || number == nullptr) {
+            faults.push_back("no " + from + " or no " + to);
+            continue;
+        }
         const auto led = std::find_if(leaders.begin(), leaders.end(), [&](const Leader& leader) {
-            return leader.size() >= 2 && On(leader.front(), key->pos) && leader.back().x == number->pos.left &&
+            return leader.size() >= 2 && On(leader.front(), start->pos) && leader.back().x == number->pos.left &&
                    On(leader.back(), number->pos);
         });
         if (led == leaders.end()) {
-            faults.push_back("no leader from " + key->name + " to " + number->name);
+            faults.push_back("no leader from " + from + " to " + to);
             continue;
         }
         for (std::size_t s = 1; s < led->size(); ++s)
             for (const DrawnKey* other : covers)
-                if (other != key && other != number && Through((*led)[s - 1], (*led)[s], other->pos))
-                    faults.push_back(key->name + "'s leader runs under " + other->name);
+                if (other != start && other != number && Through((*led)[s - 1], (*led)[s], other->pos))
+                    faults.push_back(from + "'s leader runs under " + other->name);
     }
     for (std::size_t i = 0; i < leaders.size(); ++i)
         for (std::size_t j = i + 1; j < leaders.size(); ++j)
@@ -273,7 +277,29 @@ TEST(DevicePictures, EveryMouseButtonIsLedToItsNumberWithoutCrossings) {
                 for (std::size_t b = 1; b < leaders[j].size(); ++b)
                     if (Cross(leaders[i][a - 1], leaders[i][a], leaders[j][b - 1], leaders[j][b]))
                         faults.push_back("leaders " + std::to_string(i) + " and " + std::to_string(j) + " cross");
-    EXPECT_EQ(faults, std::vector<std::string>{});
+    return faults;
+}
+
+TEST(DevicePictures, EveryMouseButtonIsLedToItsNumberWithoutCrossings) {
+    const Picture picture = Pictures("XML/DeviceXml/mousedevice.xml").at(0);
+    const int keyCount = DeviceXmlTable[static_cast<std::size_t>(Row(L"XML/DeviceXml/mousedevice.xml"))].KeyCount;
+    std::vector<std::pair<std::string, std::string>> ends;
+    for (int k = 0; k < keyCount; ++k) {
+        ends.emplace_back("key_" + std::to_string(k), "mouse_key_number_" + std::to_string(k));
+        const DrawnKey* number = Find(picture.labels, ends.back().second);
+        ASSERT_NE(number, nullptr) << k;
+        EXPECT_EQ(number->text, std::to_string(k + 1));
+    }
+    EXPECT_EQ(LeaderFaults(picture, ends), std::vector<std::string>{});
+}
+
+// On the Lights side each side's lights are led from one of them to the number of its row.
+TEST(DevicePictures, EveryZoneOfTheMouseLightsIsLedToItsNumberWithoutCrossings) {
+    const Picture picture = Pictures("XML/DeviceXml/mousedevice.xml").at(1);
+    EXPECT_EQ(LeaderFaults(picture, {{"light_0_2", "mouse_light_number_0"},
+                                     {"light_0_12", "mouse_light_number_1"},
+                                     {"light_0_7", "mouse_light_number_2"}}),
+              std::vector<std::string>{});
 }
 
 TEST(DevicePictures, ThePadAndTheHeadsetDrawEveryLight) {

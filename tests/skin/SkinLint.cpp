@@ -28,6 +28,8 @@ constexpr int kVisibleStep = 32;
 // framed controls side by side this far from each other.
 constexpr int kEdgeMargin = 24;
 constexpr int kSiblingGap = 8;
+// The fewest whole rows a list shows once it has more than it shows.
+constexpr int kFewestRows = 5;
 // What a key's legend keeps clear of its key's sides at 100 %.
 constexpr int kLegendMargin = 2;
 // The user data of a combo that names each of its items in its own language (the languages).
@@ -239,6 +241,7 @@ private:
             CheckGaps(children);
         else
             CheckOffered(control);
+        if (control->GetInterface(L"List") != nullptr) CheckRows(control, children);
         for (CControlUI* child : children) Visit(child);
     }
 
@@ -282,6 +285,20 @@ private:
             }
             before = child;
         }
+    }
+
+    // A list with more rows than it shows has room for enough of them to choose among.
+    void CheckRows(CControlUI* list, const std::vector<CControlUI*>& rows) {
+        const RECT view = ChildArea(list);
+        int shown = 0, count = 0;
+        for (CControlUI* row : rows) {
+            if (!row->IsVisible()) continue;
+            ++count;
+            shown += Inside(row->GetPos(), view);
+        }
+        if (shown < count && shown < kFewestRows)
+            Add(list, "rows", "shows " + std::to_string(shown) + " whole rows of " + std::to_string(count) + " in " +
+                                  SizeText(view) + ", needs " + std::to_string(kFewestRows));
     }
 
     void CheckTexts(CControlUI* control, const RECT& shown) {

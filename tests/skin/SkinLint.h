@@ -16,6 +16,7 @@
 //   margin    a control closer than 24 px (at 100 %) to its window's edge, outside the caption
 //             and not in a pop-up (a drop-down, a menu), whose rows reach its frame
 //   gap       two framed siblings of a layout closer than 8 px (at 100 %) side by side
+//   rows      a list with more rows than it shows that shows fewer than five whole rows
 #include <cstdint>
 #include <string>
 #include <vector>

@@ -64,7 +64,7 @@ TEST_F(SkinLintChecks, EachFaultIsFoundAndItsTwinPasses) {
         {"raw", "raw-id"},        {"chinese", "language"},       {"bare", "shape"},
         {"first", "overlap"},     {"beyond", "outside"},         {"hugging", "margin"},
         {"tight", "gap"},         {"chinese_groups", "language"}, {"named", "language"},
-        {"key_crowded", "legend"}, {"key_unknown", "legend"},
+        {"key_crowded", "legend"}, {"key_unknown", "legend"}, {"cramped", "rows"},
     };
     EXPECT_EQ(Lint("en"), expected);
 }

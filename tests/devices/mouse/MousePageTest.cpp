@@ -1,3 +1,6 @@
+#include <string>
+#include <utility>
+
 #include "panels/DeviceKeyButtonUI.h"
 #include "panels/DeviceOptionUI.h"
 #include "panels/DeviceProfileUI.h"
@@ -73,12 +76,44 @@ TEST_F(MousePage, SettingsTabsFallBackToTheFirstPage) {
     }
 }
 
+// Each side of the switch lists what its picture shows: the buttons beside the numbered buttons,
+// the zones of lights beside the numbered lights.
+TEST_F(MousePage, EachSideOfTheSwitchListsWhatItsPictureShows) {
+    const auto shown = [](CControlUI* control) {
+        for (; control != nullptr; control = control->GetParent())
+            if (!control->IsVisible()) return false;
+        return true;
+    };
+    CControlUI* keyRows = Find(L"device_setkeyinfo_list");
+    ASSERT_NE(keyRows, nullptr);
+    for (int page : {1, 0, 1}) {
+        mouse->SelectSettingsTab(page);
+        const bool lights = page == 1;
+        EXPECT_EQ(shown(keyRows), !lights) << page;
+        EXPECT_EQ(shown(Find(L"mouse_key_number_0")), !lights) << page;
+        for (int zone = 0; zone < 3; ++zone)
+            EXPECT_EQ(shown(Find((L"mouse_light_number_" + std::to_wstring(zone)).c_str())), lights) << page;
+        EXPECT_EQ(shown(mouse->GetSecondLedRow()[0]), lights) << page;
+    }
+}
+
 TEST_F(MousePage, TheFunctionPanelHidesTheHint) {
     CControlUI* hint = Find(L"device_tishi_info");
     ASSERT_TRUE(hint->IsVisible());
     mouse->ShowFunctionPanel(2);
     EXPECT_FALSE(hint->IsVisible());
     EXPECT_EQ(mouse->GetFunctionPanel(), 2);
+}
+
+// The macro editor takes the page's whole height: the mouse picture goes while it shows and comes
+// back with every other function tab.
+TEST_F(MousePage, TheMacroTabTakesThePicturesRoom) {
+    CControlUI* picture = Find(L"device_picture_layout");
+    ASSERT_NE(picture, nullptr);
+    for (const auto& [type, shown] : {std::pair{1, true}, {3, false}, {2, true}, {3, false}, {5, true}, {4, true}}) {
+        mouse->ShowFunctionPanel(type);
+        EXPECT_EQ(picture->IsVisible(), shown) << "function panel " << type;
+    }
 }
 
 // A frame that changes one LED repaints the buttons that show it, not the second row around them.

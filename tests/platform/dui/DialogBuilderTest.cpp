@@ -79,6 +79,12 @@ TEST_F(DialogBuilderTest, StylesAndDefaultAttributesApply) {
     EXPECT_EQ(title->GetFixedHeight(), 40);
     EXPECT_EQ(manager.FindControl(L"sized")->GetFixedWidth(), 50);   // the window's own style
     EXPECT_EQ(static_cast<CLabelUI*>(manager.FindControl(L"ok_btn"))->GetTextColor(), 0xFF00FF00u);   // <Default>
+    // A default may name a style; the element's own attributes still come after it.
+    auto* text = static_cast<CLabelUI*>(manager.FindControl(L"styled_by_default"));
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->GetTextColor(), 0xFF112233u);
+    EXPECT_EQ(text->GetFixedHeight(), 40);
+    EXPECT_EQ(text->GetFixedWidth(), 70);
 
     // A style set from code after the build works the same way.
     auto* late = new CLabelUI;
