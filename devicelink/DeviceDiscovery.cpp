@@ -12,6 +12,7 @@
 #include "platform/win/RegisteredMessage.h"
 #include "platform/win/Sync.h"
 #include "platform/win/Thread.h"
+#include "platform/win/Tick.h"
 #include "platform/win/Window.h"
 
 namespace {
@@ -181,6 +182,15 @@ void CDeviceDiscovery::StopDeviceScan()
     WaitForSingleObject(scanThread_, INFINITE);
     CloseHandle(scanThread_);
     scanThread_ = nullptr;
+}
+
+bool CDeviceDiscovery::WaitUnlessStopping(DWORD milliseconds) const
+{
+    if (scanThread_ == nullptr) {
+        Sleep(milliseconds);
+        return false;
+    }
+    return StopRequested(scanArgs_.stopEvent, milliseconds);
 }
 
 unsigned CDeviceDiscovery::DeviceScanThreadProc(void* block)

@@ -56,6 +56,9 @@ public:
     // Sets the stop event and joins the thread. Safe from the notify window's thread: a
     // notification the thread is blocked in gives up when the event is set.
     void StopDeviceScan();
+    // Waits the given time on the discovery's stop event, which is set as the program ends; true
+    // when it is set. Without a discovery running it just waits.
+    bool WaitUnlessStopping(DWORD milliseconds) const;
 
     static unsigned DeviceScanThreadProc(void* block);
 

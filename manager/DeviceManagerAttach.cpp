@@ -9,7 +9,6 @@
 #include "devices/mouse/ZelvaronMouseDevice.h"
 #include "panels/DeviceOptionUI.h"
 #include "platform/dui/ContainerUI.h"
-#include "platform/win/Tick.h"
 #include "platform/win/Window.h"
 
 namespace {
@@ -343,9 +342,9 @@ void CDeviceManager::WaitForReceiverLink(CZelvaronUSBDevice& device)
     // A receiver that does not answer at all is not waited out query after query.
     for (int attempt = 0; attempt < kLinkQueryTries; ++attempt) {
         const CDeviceChannel::LinkState state = device.CommandChannel().QueryLinkState();
-        if (state != CDeviceChannel::kLinkDown)
+        // A program that is ending waits for no link.
+        if (state != CDeviceChannel::kLinkDown || WaitUnlessStopping(kLinkQueryPauseMs))
             return;
-        Sleep(kLinkQueryPauseMs);
     }
 }
 

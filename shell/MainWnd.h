@@ -83,8 +83,8 @@ public:
 
     virtual LRESULT OnTimer(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled);
     void StopWorkerThreads();
-    // Sets every worker's stop event, so that none goes on with work for a window that is about
-    // to go; safe on any thread.
+    // Sets every worker's stop event and stops the window's painting, so that neither goes on
+    // with work for a window that is about to go; safe on any thread.
     void TellWorkersToStop();
 
     // The tray's exit: the window closes at once (as Alt+F4 and, without a tray, the close button

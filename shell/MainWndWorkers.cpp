@@ -31,6 +31,8 @@ void CMainWnd::StopWorkerThreads()
 
 void CMainWnd::TellWorkersToStop()
 {
+    // Nothing more is drawn for a window on its way out, however far the paint in progress got.
+    m_pm.StopPainting();
     const std::lock_guard lock(stopEventsLock_);
     for (HANDLE event : stopEvents_)
         if (event != nullptr)

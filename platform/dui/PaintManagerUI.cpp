@@ -922,6 +922,7 @@ void CPaintManagerUI::Paint(HDC hDC, const RECT* rcPaint) {
     m_invalid.Clear();
     if (!hDC || !m_pRoot) return;
     for (const RECT& area : areas.Rects()) {
+        if (IsPaintingStopped()) return;
         hDC->PushClip(area);
         m_pRoot->DoPaint(hDC, area, nullptr);
         hDC->PopClip();

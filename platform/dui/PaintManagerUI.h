@@ -2,6 +2,7 @@
 // Owns one window's control tree: finds controls, keeps focus and capture, turns window messages
 // into control events, raises notifications, runs control timers and keeps the window's fonts,
 // styles and images.
+#include <atomic>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -179,6 +180,10 @@ public:
     void Paint(HDC hDC, const RECT* rcPaint = nullptr);
     // The areas painted since the last call (none: nothing changed), so a screen copies only those.
     std::vector<RECT> TakePaintedRects();
+    // The window is about to close: the paint in progress draws no further control, and no later
+    // paint draws or reaches the screen. Safe on any thread.
+    void StopPainting() { m_bPaintingStopped.store(true); }
+    bool IsPaintingStopped() const { return m_bPaintingStopped.load(); }
 
     // The paint managers of the process, in creation order.
     static std::vector<CPaintManagerUI*> GetPaintManagers();
@@ -263,4 +268,5 @@ private:
     RECT m_rcSizeBox{0, 0, 0, 0};
     dui::DirtyRegion m_invalid;
     dui::DirtyRegion m_painted;
+    std::atomic<bool> m_bPaintingStopped{false};
 };

@@ -27,6 +27,7 @@
 #include "platform/hid/VirtualBus.h"
 #include "platform/win/Clock.h"
 #include "platform/win/Messages.h"
+#include "platform/win/Sync.h"
 #include "platform/win/Utf8.h"
 #include "platform/win/Window.h"
 #include "sim/HeadsetFirmware.h"
@@ -366,17 +367,16 @@ TEST_F(DeviceManagerTest, ReceiverEntryIsShownOnceItsLinkAnswers)
     EXPECT_FALSE(OverlayShown());
 }
 
+int LinkQueries(const sim::DeviceFirmware& firmware)
+{
+    int n = 0;
+    for (const sim::DeviceFirmware::Received& r : firmware.ReceivedPackets())
+        n += r.link == sim::Link::Receiver && r.packet.Command() == sim::kLinkAnswer ? 1 : 0;
+    return n;
+}
+
 // The switch-over to the receiver waits for the wireless link of a device that reports power.
-class LinkWaitTest : public DeviceManagerTest, public ::testing::WithParamInterface<bool> {
-protected:
-    int LinkQueries() const
-    {
-        int n = 0;
-        for (const sim::DeviceFirmware::Received& r : keyboard_->ReceivedPackets())
-            n += r.link == sim::Link::Receiver && r.packet.Command() == sim::kLinkAnswer ? 1 : 0;
-        return n;
-    }
-};
+class LinkWaitTest : public DeviceManagerTest, public ::testing::WithParamInterface<bool> {};
 
 TEST_P(LinkWaitTest, EndsAtTheFirstFailedExchangeElseAfterTwentySixTries)
 {
@@ -393,12 +393,31 @@ TEST_P(LinkWaitTest, EndsAtTheFirstFailedExchangeElseAfterTwentySixTries)
     EXPECT_EQ(Keyboard()->CommandChannel().IsWireless(), 1);
     // The power query after the wait may ask once more.
     if (receiverSilent)
-        EXPECT_LE(LinkQueries(), 2);
+        EXPECT_LE(LinkQueries(*keyboard_), 2);
     else
-        EXPECT_GE(LinkQueries(), 26);
+        EXPECT_GE(LinkQueries(*keyboard_), 26);
 }
 
 INSTANTIATE_TEST_SUITE_P(Receiver, LinkWaitTest, ::testing::Bool());
+
+TEST_F(DeviceManagerTest, ASwitchOverAsTheProgramEndsWaitsForNoLink)
+{
+    Keyboard()->SetPowerReporting(1);
+    Plug(sim::Link::Receiver);
+    Plug(sim::Link::Cable);
+    keyboard_->ClearReceived();
+    keyboard_->SetLinkUp(false);
+    // The discovery's stop event, set as the program's end sets it.
+    const HANDLE stop = CreateEvent(nullptr, TRUE, FALSE, nullptr);
+    ASSERT_TRUE(manager_.StartDeviceScan(stop));
+    SetEvent(stop);
+    Unplug(sim::Link::Cable);
+    EXPECT_EQ(Keyboard()->CommandChannel().IsWireless(), 1);
+    // One query of the link, and the power query's.
+    EXPECT_LE(LinkQueries(*keyboard_), 2);
+    manager_.StopDeviceScan();
+    CloseHandle(stop);
+}
 
 TEST_F(DeviceManagerTest, LinkUpForAShownEntryChangesNothing)
 {

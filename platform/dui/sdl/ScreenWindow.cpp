@@ -280,6 +280,11 @@ LRESULT ScreenWindow::MessageHandler(UINT uMsg, WPARAM wParam, LPARAM lParam, bo
             Close();
             break;
         case kPresent:
+            // A window about to close is not shown again on its way out.
+            if (manager_.IsPaintingStopped()) {
+                bHandled = true;
+                return 0;
+            }
             if (mapOnPaint_ && ::IsWindowVisible(hwnd_) && !dui::IsHeldOffScreen(hwnd_)) {
                 mapOnPaint_ = false;
                 Map();

@@ -83,6 +83,34 @@ TEST_F(PaintTest, OnlyTheInvalidAreaIsPaintedAgain) {
     EXPECT_EQ(render.Calls()[0].color, 0xFFFF0000u);
 }
 
+// Stops its window's painting once it has painted itself, as the thread told of the program's
+// end does while a paint is under way.
+class StoppingControl : public CControlUI {
+public:
+    bool DoPaint(HDC hDC, const RECT& rcPaint, CControlUI* pStopControl) override {
+        const bool go = CControlUI::DoPaint(hDC, rcPaint, pStopControl);
+        GetManager()->StopPainting();
+        return go;
+    }
+};
+
+TEST_F(PaintTest, AStoppedPaintDrawsNoFurtherControlAndNoLaterPaintDrawsAnything) {
+    auto* first = new StoppingControl;
+    first->SetBkColor(0xFF0000FF);
+    first->SetFixedHeight(50);
+    auto* second = new CControlUI;
+    second->SetBkColor(0xFF00FF00);
+    root->Add(first);
+    root->Add(second);
+    manager.Paint(&render);
+    ASSERT_EQ(render.Calls().size(), 1u);
+    EXPECT_EQ(render.Calls()[0].color, 0xFF0000FFu);
+    render.Clear();
+    manager.Invalidate();
+    manager.Paint(&render);
+    EXPECT_TRUE(render.Calls().empty());
+}
+
 TEST_F(PaintTest, ThePaintedAreaIsKeptUntilTakenSoTheScreenCopiesOnlyThat) {
     auto* a = new CControlUI;
     a->SetFixedHeight(50);
