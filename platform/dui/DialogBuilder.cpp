@@ -21,6 +21,8 @@ constexpr int kMaxIncludeCount = 1000;
 // enough that a skin asking for more is refused in well under a second.
 constexpr int kMaxBuildSteps = 5000;
 constexpr int kMaxNesting = 100;        // controls within controls; real pages nest a dozen deep
+// A style may start from another style; deeper than this it names itself in a loop.
+constexpr int kMaxStyleDepth = 4;
 
 // What one Create may still spend, shared by the builders of its includes.
 struct BuildBudget {
@@ -98,6 +100,17 @@ public:
     }
 
 private:
+    // A style's attributes in order; a style='other' among them applies the other's in its place.
+    void ApplyStyle(CControlUI* control, const CDuiString& name, int depth) {
+        if (!manager_ || depth >= kMaxStyleDepth) return;
+        for (const auto& [attribute, value] : dui::ParseAttributeList(manager_->GetStyle(name).str())) {
+            if (attribute == L"style")
+                ApplyStyle(control, value, depth + 1);
+            else
+                control->SetAttribute(attribute, value);
+        }
+    }
+
     CControlUI* Element(const pugi::xml_node& node, CControlUI* parent) {
         const CDuiString tag = dui::Wide(node.name());
         if (tag == L"Include") return Include(node, parent);
@@ -112,7 +125,7 @@ private:
             const CDuiString name = dui::Wide(a.name());
             const CDuiString value = dui::Wide(a.value());
             if (name == L"style") {
-                if (manager_) control->ApplyAttributeList(manager_->GetStyle(value));
+                ApplyStyle(control, value, 0);
             } else {
                 control->SetAttribute(name, value);
             }
