@@ -21,7 +21,7 @@ set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_STRIP_FILES ON)
 # The program's font families; fontconfig finds them.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-noto-core, fonts-noto-cjk")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-noto-core, fonts-noto-cjk, fonts-urw-base35")
 # The emoji of profile names, as outlines; the file dialogs the program uses without a desktop portal.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-symbola, xdg-desktop-portal | zenity | kdialog")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA ${PROJECT_SOURCE_DIR}/tools/install/postinst)

@@ -20,6 +20,11 @@ constexpr DWORD kDefaultLanguageId = 520;
 constexpr const wchar_t* kLanguageValue = L"LANGUAGE";
 // Every language is drawn with one face; the first row of the font table stands in for it.
 constexpr const wchar_t* kUiFace = L"微软雅黑";
+// The keyboard picture's legends are printed in a narrow keycap face at the small size, so that
+// "Home", "Pause" or "PgUp" fit a one-unit key whole; characters it lacks come from the UI face.
+constexpr const wchar_t* kLegendFace = L"Nimbus Sans Narrow";
+constexpr int kLegendFontId = 12;
+constexpr int kLegendFontSize = 11;
 
 struct UiFont {
     int id;
@@ -111,4 +116,5 @@ void CMainWnd::SetUIFont(LPCTSTR face)
     m_pm.SetDefaultFont(face, 12, false, false, false, true);
     for (const UiFont& font : kUiFonts)
         m_pm.AddFont(font.id, face, font.size, font.bold, font.underline, false, true);
+    m_pm.AddFont(kLegendFontId, kLegendFace, kLegendFontSize, false, false, false, true);
 }

@@ -23,6 +23,8 @@ constexpr int kMaxIncludeCount = 1000;
 // controls with its panels), and few enough that a skin asking for more is cut off in milliseconds.
 constexpr int kMaxBuildSteps = 2000;
 constexpr int kMaxNesting = 100;        // controls within controls; real pages nest a dozen deep
+// A style may start from another style; deeper than this it names itself in a loop.
+constexpr int kMaxStyleDepth = 4;
 
 // What one build may still spend, shared by the builders of its includes and its panels.
 struct BuildBudget {
@@ -112,9 +114,9 @@ private:
         if (!control) return nullptr;
         if (manager_) {
             for (const auto& [name, value] : dui::ParseAttributeList(manager_->GetDefaultAttributeList(tag).str()))
-                Apply(control, name, value);
+                Apply(control, name, value, 0);
         }
-        for (const pugi::xml_attribute& a : node.attributes()) Apply(control, dui::Wide(a.name()), dui::Wide(a.value()));
+        for (const pugi::xml_attribute& a : node.attributes()) Apply(control, dui::Wide(a.name()), dui::Wide(a.value()), 0);
         ++budget_.nesting;
         Children(node, control);
         --budget_.nesting;
@@ -126,13 +128,16 @@ private:
     }
 
     // An attribute of the element or of its class's default; "style" names one of the window's
-    // styles (the control has no manager yet to look it up itself).
-    void Apply(CControlUI* control, const CDuiString& name, const CDuiString& value) {
-        if (name == L"style") {
-            if (manager_) control->ApplyAttributeList(manager_->GetStyle(value));
-        } else {
+    // styles (the control has no manager yet to look it up itself), which may itself start from
+    // another style.
+    void Apply(CControlUI* control, const CDuiString& name, const CDuiString& value, int styleDepth) {
+        if (name != L"style") {
             control->SetAttribute(name, value);
+            return;
         }
+        if (!manager_ || styleDepth >= kMaxStyleDepth) return;
+        for (const auto& [attribute, styled] : dui::ParseAttributeList(manager_->GetStyle(value).str()))
+            Apply(control, attribute, styled, styleDepth + 1);
     }
 
     bool TakeStep() {

@@ -21,6 +21,7 @@ const std::vector<FontFile>& FontTable::ProgramFonts() {
         {"Vantorq", "Vantorq-Regular.otf", "Noto Sans"},
         {"Noto Sans Thai", "NotoSansThai-Regular.ttf", "Noto Sans Thai"},
         {"Noto Sans CJK TC", "NotoSansCJKtc-Regular.otf", "Noto Sans CJK TC"},
+        {"Nimbus Sans Narrow", "NimbusSansNarrow-Regular.otf", "Nimbus Sans Narrow"},
     };
     return rows;
 }

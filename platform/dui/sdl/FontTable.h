@@ -16,8 +16,8 @@ struct FontFile {
 
 class FontTable {
 public:
-    // The program's four fonts, in the order the program loads them; Debian's fonts-noto-core and
-    // fonts-noto-cjk have their families.
+    // The program's fonts, in the order the program loads them; Debian's fonts-noto-core and
+    // fonts-noto-cjk have their families, fonts-urw-base35 the key legends' narrow face.
     static const std::vector<FontFile>& ProgramFonts();
 
     explicit FontTable(std::string folder, std::vector<FontFile> rows = ProgramFonts());

@@ -85,6 +85,15 @@ TEST_F(DialogBuilderTest, StylesAndDefaultAttributesApply) {
     EXPECT_EQ(text->GetTextColor(), 0xFF112233u);
     EXPECT_EQ(text->GetFixedHeight(), 40);
     EXPECT_EQ(text->GetFixedWidth(), 70);
+    // A style that starts from another: the other's attributes, then its own over them.
+    auto* derived = static_cast<CLabelUI*>(manager.FindControl(L"derived"));
+    ASSERT_NE(derived, nullptr);
+    EXPECT_EQ(derived->GetFont(), 2);
+    EXPECT_EQ(derived->GetFixedHeight(), 40);
+    EXPECT_EQ(derived->GetTextColor(), 0xFF00AA00u);
+    // One that names itself is applied a few times over and ends.
+    ASSERT_NE(manager.FindControl(L"looped"), nullptr);
+    EXPECT_EQ(manager.FindControl(L"looped")->GetFixedWidth(), 7);
 
     // A style set from code after the build works the same way.
     auto* late = new CLabelUI;

@@ -24,15 +24,17 @@ TEST(FontTableTest, ResolvesFacesWithoutRegardToCaseAndFallsBackToTheFirstRow) {
     EXPECT_THROW(FontTable("/fonts", {}), std::invalid_argument);
 }
 
-TEST(FontTableTest, ProgramFontsAreTheFourFilesOfTheFontFolderInLoadOrder) {
+TEST(FontTableTest, ProgramFontsAreTheFilesOfTheFontFolderInLoadOrder) {
     const auto& rows = FontTable::ProgramFonts();
-    ASSERT_EQ(rows.size(), 4u);
+    ASSERT_EQ(rows.size(), 5u);
     EXPECT_EQ(rows[0].file, "Simplified_Chinese.ttf");
     EXPECT_EQ(rows[0].family, "Noto Sans CJK SC");
     EXPECT_EQ(rows[1].file, "Vantorq-Regular.otf");
     EXPECT_EQ(rows[2].file, "NotoSansThai-Regular.ttf");
     EXPECT_EQ(rows[3].file, "NotoSansCJKtc-Regular.otf");
     EXPECT_EQ(rows[3].family, "Noto Sans CJK TC");
+    EXPECT_EQ(rows[4].file, "NimbusSansNarrow-Regular.otf");
+    EXPECT_EQ(rows[4].family, "Nimbus Sans Narrow");
 }
 
 TEST(FontCacheTest, OpensFacesByNameSizeAndStyle) {
@@ -81,8 +83,10 @@ TEST(FontCacheTest, ProgramFontsComeFromTheFontFolderOrElseFromTheInstalledFamil
     const std::string cjk = "/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc";
     const std::string latin = "/usr/share/fonts/truetype/noto/NotoSans-Regular.ttf";
     const std::string thai = "/usr/share/fonts/truetype/noto/NotoSansThai-Regular.ttf";
-    for (const auto& file : {cjk, latin, thai}) {
-        if (::access(file.c_str(), R_OK) != 0) GTEST_SKIP() << file << " is not installed (fonts-noto-core, fonts-noto-cjk)";
+    const std::string narrow = "/usr/share/fonts/opentype/urw-base35/NimbusSansNarrow-Regular.otf";
+    for (const auto& file : {cjk, latin, thai, narrow}) {
+        if (::access(file.c_str(), R_OK) != 0)
+            GTEST_SKIP() << file << " is not installed (fonts-noto-core, fonts-noto-cjk, fonts-urw-base35)";
     }
     testsupport::ScopedUserFolders folders;
     const std::string shipped = folders.Root() + "/shipped";
@@ -90,7 +94,8 @@ TEST(FontCacheTest, ProgramFontsComeFromTheFontFolderOrElseFromTheInstalledFamil
     const std::pair<std::string, std::string> links[] = {{cjk, "Simplified_Chinese.ttf"},
                                                          {latin, "Vantorq-Regular.otf"},
                                                          {thai, "NotoSansThai-Regular.ttf"},
-                                                         {cjk, "NotoSansCJKtc-Regular.otf"}};
+                                                         {cjk, "NotoSansCJKtc-Regular.otf"},
+                                                         {narrow, "NimbusSansNarrow-Regular.otf"}};
     for (const auto& [target, name] : links) ASSERT_EQ(::symlink(target.c_str(), (shipped + "/" + name).c_str()), 0);
 
     for (const std::string& folder : {shipped, folders.Root() + "/no-font-folder"}) {
@@ -100,6 +105,7 @@ TEST(FontCacheTest, ProgramFontsComeFromTheFontFolderOrElseFromTheInstalledFamil
         EXPECT_EQ(FontCache::FamilyOf(fonts.Get({rows[1].face, 12})), "Noto Sans") << folder;
         EXPECT_EQ(FontCache::FamilyOf(fonts.Get({rows[2].face, 12})), "Noto Sans Thai") << folder;
         EXPECT_EQ(FontCache::FamilyOf(fonts.Get({rows[3].face, 12})), "Noto Sans CJK TC") << folder;
+        EXPECT_EQ(FontCache::FamilyOf(fonts.Get({rows[4].face, 12})), "Nimbus Sans Narrow") << folder;
         EXPECT_EQ(FontCache::FamilyOf(fonts.Get({"Arial", 12})), "Noto Sans CJK SC") << "an unknown face takes the first";
     }
 }
