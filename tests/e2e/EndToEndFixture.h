@@ -67,10 +67,12 @@ protected:
         input = XOpenDisplay(server->Display().c_str());
         ASSERT_NE(input, nullptr);
         ASSERT_NO_FATAL_FAILURE(StartDesktop());
-        hid::UseVirtualBackend();
-        hid::TheVirtualBus().Reset();
         testsupport::UseSourceSkin();
         CPaintManagerUI::SetInstancePath(win::Utf8ToWide(SELA_E2E_PROGRAM_FOLDER).c_str());
+        if (!programInProcess)
+            return;
+        hid::UseVirtualBackend();
+        hid::TheVirtualBus().Reset();
         ASSERT_NO_FATAL_FAILURE(PlugDevices());
         sim::InstallHeadsetSoundCard();
         program = std::make_unique<CProgram>();
@@ -301,6 +303,9 @@ protected:
 
     // The X server's screen, as Xvfb's -screen takes it; a scenario may set another before SetUp.
     std::string screenMode = "1920x1080x24";
+    // Whether SetUp starts the program in this process on the fixture's devices; a scenario of
+    // the program run as its own process clears it before SetUp.
+    bool programInProcess = true;
     std::unique_ptr<sdltest::XvfbServer> server;
     Display* input = nullptr;
     testsupport::ScopedUserFolders folders;

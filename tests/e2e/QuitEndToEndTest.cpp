@@ -75,13 +75,7 @@ protected:
         // The window has the keyboard once it was clicked (openbox: click to focus).
         Click(pm->FindSubControlByName(window->GetCurrentDevice()->GetOptionItem(), L"device_select"));
         MoveTo(window->FindControl(L"main_title"));
-        const KeyCode alt = XKeysymToKeycode(input, XK_Alt_L);
-        const KeyCode f4 = XKeysymToKeycode(input, XK_F4);
-        XTestFakeKeyEvent(input, alt, True, 0);
-        XTestFakeKeyEvent(input, f4, True, 0);
-        XTestFakeKeyEvent(input, f4, False, 0);
-        XTestFakeKeyEvent(input, alt, False, 0);
-        XFlush(input);
+        TypeAltF4();
     }
     // Tells the program to end the way given; it ends unless it asks first.
     void Quit(Way way)

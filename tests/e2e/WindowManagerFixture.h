@@ -16,6 +16,7 @@
 #include "tests/support/DesktopSession.h"
 
 #include <SDL_syswm.h>
+#include <X11/keysym.h>
 
 namespace e2etest {
 
@@ -59,16 +60,58 @@ protected:
     // null when it never opens.
     HWND RightClickTrayIcon(const RECT& docked)
     {
-        XTestFakeMotionEvent(input, -1, (docked.left + docked.right) / 2, (docked.top + docked.bottom) / 2, 0);
-        XTestFakeButtonEvent(input, 3, True, 0);
-        XTestFakeButtonEvent(input, 3, False, 0);
-        XFlush(input);
+        ClickAt(POINT{(docked.left + docked.right) / 2, (docked.top + docked.bottom) / 2}, 3);
         HWND menu = nullptr;
         const bool opened = PumpUntil([&] {
             menu = FindWindow(L"DuiMenuWnd", nullptr);
             return menu != nullptr && Viewable(XWindowOf(menu));
         });
         return opened ? menu : nullptr;
+    }
+    // A real click through the X server at a point of the screen, with the pointer's button given.
+    void ClickAt(POINT at, unsigned int button = 1)
+    {
+        XTestFakeMotionEvent(input, -1, at.x, at.y, 0);
+        XTestFakeButtonEvent(input, button, True, 0);
+        XTestFakeButtonEvent(input, button, False, 0);
+        XFlush(input);
+    }
+    // Alt+F4 through the X server: the window manager closes the window that has the keyboard.
+    void TypeAltF4()
+    {
+        const KeyCode alt = XKeysymToKeycode(input, XK_Alt_L);
+        const KeyCode f4 = XKeysymToKeycode(input, XK_F4);
+        XTestFakeKeyEvent(input, alt, True, 0);
+        XTestFakeKeyEvent(input, f4, True, 0);
+        XTestFakeKeyEvent(input, f4, False, 0);
+        XTestFakeKeyEvent(input, alt, False, 0);
+        XFlush(input);
+    }
+    // A window's title as the desktop shows it (_NET_WM_NAME).
+    std::string Title(unsigned long xid) const
+    {
+        Atom type = None;
+        int format = 0;
+        unsigned long items = 0, after = 0;
+        unsigned char* data = nullptr;
+        std::string title;
+        if (XGetWindowProperty(input, xid, XInternAtom(input, "_NET_WM_NAME", False), 0, 1024, False,
+                               XInternAtom(input, "UTF8_STRING", False), &type, &format, &items, &after,
+                               &data) == Success &&
+            format == 8)
+            title.assign(reinterpret_cast<const char*>(data), items);
+        if (data)
+            XFree(data);
+        return title;
+    }
+    // The window the window manager manages and the X server shows under that title, as a
+    // taskbar would list it; 0 while there is none.
+    unsigned long ShownWindowTitled(const std::string& title) const
+    {
+        for (unsigned long xid : testsupport::RootWindows(input, "_NET_CLIENT_LIST"))
+            if (Viewable(xid) && Title(xid) == title)
+                return xid;
+        return 0;
     }
     // A control's rectangle on the screen, from where the X server has its window.
     RECT ScreenRectOf(CControlUI* control) const

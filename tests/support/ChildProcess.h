@@ -22,6 +22,7 @@ public:
     ChildProcess& operator=(const ChildProcess&) = delete;
 
     bool Started() const { return pid_ > 0; }
+    pid_t Pid() const { return pid_; }
     // Its exit status once it has ended within `limit`; nullopt while it still runs (or was
     // ended by a signal).
     std::optional<int> WaitForExit(std::chrono::milliseconds limit);

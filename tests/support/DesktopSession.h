@@ -31,24 +31,31 @@ bool WaitOnDisplay(Ready ready)
     return true;
 }
 
+// The windows a property of the root window lists, as the server has it now: the window
+// manager's (_NET_SUPPORTING_WM_CHECK, _NET_CLIENT_LIST, _NET_ACTIVE_WINDOW); none while unset.
+inline std::vector<unsigned long> RootWindows(Display* display, const char* property)
+{
+    Atom type = None;
+    int format = 0;
+    unsigned long items = 0, after = 0;
+    unsigned char* data = nullptr;
+    std::vector<unsigned long> windows;
+    XSync(display, False);
+    if (XGetWindowProperty(display, DefaultRootWindow(display), XInternAtom(display, property, False), 0, 1024, False,
+                           XA_WINDOW, &type, &format, &items, &after, &data) == Success &&
+        format == 32)
+        windows.assign(reinterpret_cast<unsigned long*>(data), reinterpret_cast<unsigned long*>(data) + items);
+    if (data)
+        XFree(data);
+    return windows;
+}
+
 // Openbox on the display, once it manages the screen (_NET_SUPPORTING_WM_CHECK on the root).
 inline std::unique_ptr<ChildProcess> StartWindowManager(Display* display)
 {
     auto manager = std::make_unique<ChildProcess>(std::vector<std::string>{"openbox", "--sm-disable"});
-    const Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", False);
-    const bool ready = manager->Started() && WaitOnDisplay([&] {
-        Atom type = None;
-        int format = 0;
-        unsigned long items = 0, after = 0;
-        unsigned char* data = nullptr;
-        XSync(display, False);
-        const bool set = XGetWindowProperty(display, DefaultRootWindow(display), check, 0, 1, False, XA_WINDOW, &type,
-                                            &format, &items, &after, &data) == Success &&
-                         items == 1;
-        if (data)
-            XFree(data);
-        return set;
-    });
+    const bool ready = manager->Started() &&
+                       WaitOnDisplay([&] { return RootWindows(display, "_NET_SUPPORTING_WM_CHECK").size() == 1; });
     return ready ? std::move(manager) : nullptr;
 }
 
