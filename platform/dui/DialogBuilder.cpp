@@ -19,8 +19,8 @@ constexpr int kMaxIncludeDepth = 8;
 // A skin that asks for more than this is not one: the largest page has a few hundred controls.
 constexpr int kMaxIncludeCount = 1000;
 // Controls built and include copies made by one build, the builds of the panels its callback
-// makes from their own files included: nearly four times the largest page (the mouse's, 535
-// controls with its panels), and few enough that a skin asking for more is cut off in milliseconds.
+// makes from their own files included: nearly four times the largest page (the mouse's, with its
+// panels), and few enough that a skin asking for more is cut off before it takes a second.
 constexpr int kMaxBuildSteps = 2000;
 constexpr int kMaxNesting = 100;        // controls within controls; real pages nest a dozen deep
 // A style may start from another style; deeper than this it names itself in a loop.
