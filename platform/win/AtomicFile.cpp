@@ -125,9 +125,9 @@ bool HoldsAlready(const std::string& path, std::string_view contents) {
 }  // namespace
 
 bool WriteFileAtomically(const std::string& path, std::string_view contents) {
+    RemoveStaleTemporaries(path);
     // A file that holds the bytes already is left alone: no write, no new inode, no watcher woken.
     if (HoldsAlready(path, contents)) return true;
-    RemoveStaleTemporaries(path);
     // A new file gets the permissions of any new file; a replaced one keeps its own.
     struct stat existing {};
     const bool replaces = ::stat(path.c_str(), &existing) == 0;

@@ -42,8 +42,11 @@ TEST_F(AtomicFileTest, MissingFolderFailsAndCreatesNothing) {
     EXPECT_FALSE(std::filesystem::exists(folders.Root() + "/missing"));
 }
 
+// Even a write that finds the file holding its bytes already: a killed save leaves its temporary
+// beside a file that the next save may not change.
 TEST_F(AtomicFileTest, TheNextWriteRemovesTemporariesThatADeadWriterLeftAndNoOthers) {
     const std::string path = folders.Root() + "/a.json";
+    ASSERT_TRUE(win::WriteFileAtomically(path, "new\n"));
     const std::string stale = path + ".tmp-Ab12cD";
     const std::string live = path + ".tmp-liVe42";
     const std::vector<std::string> others = {path + ".broken", path + ".tmp-short", folders.Root() + "/b.json.tmp-Ab12cD",
