@@ -7,6 +7,7 @@
 #include "platform/dui/OptionUI.h"
 #include "platform/dui/PaintManagerUI.h"
 #include "platform/dui/ResourceManager.h"
+#include "platform/dui/SliderUI.h"
 #include "platform/dui/UINotify.h"
 #include "tests/support/SourceSkin.h"
 
@@ -77,6 +78,22 @@ TEST_F(VoicePanel, BandSlidersTakeAndGiveTheirValues) {
     EXPECT_EQ(panel->GetEqBandValue(-1), -1);
     panel->SetEqBandValue(10, 3);
     EXPECT_EQ(recorder.count, 0);
+}
+
+TEST_F(VoicePanel, BandReadoutsShowTheSignedGainInDecibels) {
+    const struct {
+        int value;
+        const wchar_t* shown;
+    } cases[] = {{0, L"0 dB"}, {6, L"+6 dB"}, {-3, L"-3 dB"}, {20, L"+20 dB"}, {-20, L"-20 dB"}};
+    for (int band = 0; band < 10; ++band) {
+        CDuiString name;
+        name.Format(L"6533_eq_hz_slider_%d", band);
+        auto* slider = static_cast<CSliderUI*>(Find(name.GetData())->GetInterface(L"Slider"));
+        for (const auto& c : cases) {
+            panel->SetEqBandValue(band, c.value);
+            EXPECT_EQ(slider->GetValueText().str(), c.shown) << "band " << band;
+        }
+    }
 }
 
 TEST_F(VoicePanel, ChannelsShowTheirTickAndVolumeWithoutEvents) {
