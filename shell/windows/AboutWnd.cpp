@@ -14,6 +14,20 @@ void CAboutWnd::SetVersionText(const CDuiString& version)
     label->SetText(resolver->GetText() + version);
 }
 
+void CAboutWnd::InitWindow()
+{
+    CPopupWnd::InitWindow();
+    m_pCaptionCloseBtn = m_pm.FindControl(L"captionclosebtn");
+}
+
+void CAboutWnd::OnClick(TNotifyUI& msg)
+{
+    if (msg.pSender != nullptr && msg.pSender == m_pCaptionCloseBtn)
+        Close(0);
+    else
+        CPopupWnd::OnClick(msg);
+}
+
 DuiMessageMap CAboutWnd::GetMessageMap()
 {
     DuiMessageMap map{

@@ -1,5 +1,6 @@
 #pragma once
-// The program's "about" window: the skin's content and one line with the program's version.
+// The program's "about" window: the skin's content and one line with the program's version. Its
+// caption's close button ("captionclosebtn") closes it as "closebtn" does.
 #include "shell/windows/PopupWnd.h"
 
 class CAboutWnd : public CPopupWnd {
@@ -7,8 +8,14 @@ public:
     // The language's "software_rev_text" followed by the version text, in "software_ver_label".
     void SetVersionText(const CDuiString& version);
 
+    void InitWindow() override;
+    void OnClick(TNotifyUI& msg) override;
+
 protected:
     LPCTSTR GetWindowClassName() const override { return L"AboutWnd"; }
     CDuiString GetSkinFile() override { return L"AboutWnd.xml"; }
     DuiMessageMap GetMessageMap() override;
+
+private:
+    CControlUI* m_pCaptionCloseBtn = nullptr;
 };

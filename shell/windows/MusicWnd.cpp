@@ -71,6 +71,7 @@ void MusicWnd::SetDPI(int dpi) {
 
 void MusicWnd::InitWindow() {
     m_pCloseBtn = m_pm.FindControl(L"closebtn");
+    m_pCaptionCloseBtn = m_pm.FindControl(L"captionclosebtn");
     // A new control tree: what was cached belongs to an earlier one.
     for (COptionUI*& option : m_pStyleOptions)
         option = nullptr;
@@ -99,7 +100,7 @@ void MusicWnd::Notify(TNotifyUI& msg) {
 }
 
 void MusicWnd::OnClick(TNotifyUI& msg) {
-    if (msg.pSender != nullptr && msg.pSender == m_pCloseBtn) {
+    if (msg.pSender != nullptr && (msg.pSender == m_pCloseBtn || msg.pSender == m_pCaptionCloseBtn)) {
         Close(0);
         return;
     }

@@ -44,6 +44,7 @@ private:
 
     AudioLightInfo m_info;
     CControlUI* m_pCloseBtn = nullptr;
+    CControlUI* m_pCaptionCloseBtn = nullptr;
     int m_nDPI = 96;
     COptionUI* m_pStyleOptions[AudioLightInfo::kStyles] = {};
     CSliderUI* m_pGreenSlider = nullptr;

@@ -289,6 +289,35 @@ TEST_F(SecondaryWindowsTest, ExitClosesAnOpenAboutWindow)
     EXPECT_TRUE(PumpUntil([&] { return !::IsWindow(main); }));
 }
 
+TEST_F(SecondaryWindowsTest, TheAboutWindowClosesFromItsCaptionAsFromItsCloseButton)
+{
+    Open();
+    clocks.clock.SetAutoAdvance(true);
+    for (const wchar_t* name : {L"captionclosebtn", L"closebtn"}) {
+        bool closing = false;
+        {
+            ModalScript script = Script([this] { return window->GetAboutWindow(); });
+            script.Then([&] {
+                const HWND about = window->GetAboutWindow();
+                TNotifyUI click;
+                click.sType = DUI_MSGTYPE_CLICK;
+                click.pSender = WindowOf<CAboutWnd>(about)->GetPaintManager()->FindControl(name);
+                if (click.pSender != nullptr)
+                    WindowOf<CAboutWnd>(about)->Notify(click);
+                MSG pending{};
+                closing = ::PeekMessage(&pending, about, WM_CLOSE, WM_CLOSE, PM_NOREMOVE) != 0;
+                // Closed here all the same, so a button that does nothing fails instead of hanging.
+                if (!closing)
+                    ::PostMessage(about, WM_CLOSE, 0, 0);
+            });
+            window->OpenAbout();
+        }
+        EXPECT_TRUE(closing) << win::WideToUtf8(name);
+        EXPECT_EQ(window->GetAboutWindow(), nullptr);
+        EXPECT_TRUE(::IsWindow(window->GetHWND()));
+    }
+}
+
 bool HasTriple(const std::vector<uint8_t>& bytes, uint8_t red, uint8_t green, uint8_t blue)
 {
     for (size_t i = 0; i + 2 < bytes.size(); ++i)

@@ -180,7 +180,7 @@ TEST_F(MusicWndTest, ALeftNameEditStoresItsTextOrTheStylesDefaultName) {
     EXPECT_EQ(window.GetAudioLightInfo().names[1], L"Pop");
 }
 
-TEST_F(MusicWndTest, TheModalResultIsOneForOkAndZeroForCloseAndTheSystemClose) {
+TEST_F(MusicWndTest, TheModalResultIsOneForOkAndZeroForEitherCloseAndTheSystemClose) {
     struct Case {
         const char* what;
         std::function<void()> act;
@@ -189,6 +189,7 @@ TEST_F(MusicWndTest, TheModalResultIsOneForOkAndZeroForCloseAndTheSystemClose) {
     const Case cases[] = {
         {"okbtn", [this] { PostClick(L"okbtn"); }, 1},
         {"closebtn", [this] { PostClick(L"closebtn"); }, 0},
+        {"captionclosebtn", [this] { PostClick(L"captionclosebtn"); }, 0},
         {"Alt+F4", [this] { ::PostMessage(window.GetHWND(), WM_SYSCOMMAND, SC_CLOSE, 0); }, 0},
     };
     for (const Case& c : cases) {
