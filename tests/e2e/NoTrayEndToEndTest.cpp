@@ -1,6 +1,7 @@
 // End to end on a desktop without a tray (openbox alone), where the window is all the user has:
-// the caption's "About" button opens the about window, and the caption's close button ends the
-// program; run as its own process, each way it ends leaves the exit status 0.
+// the caption's "About" button opens the about window, which its Close and its caption's close
+// button both close, and the main caption's close button ends the program; run as its own
+// process, each way it ends leaves the exit status 0.
 #include <signal.h>
 
 #include <chrono>
@@ -35,24 +36,28 @@ protected:
     }
 };
 
-TEST_F(NoTrayEndToEndTest, TheCaptionsAboutButtonOpensTheAboutWindow)
+TEST_F(NoTrayEndToEndTest, TheCaptionsAboutButtonOpensTheAboutWindowAndEitherCloseButtonClosesIt)
 {
     const HWND main = window->GetHWND();
     const auto about = [] { return FindWindow(L"AboutWnd", nullptr); };
-    bool shown = false;
-    {
-        shelltest::ModalScript script(main, about);
-        script.Then([&] { return about() != nullptr && Viewable(XWindowOf(about())); },
-                    [&] {
-                        shown = true;
-                        const CControlUI* version = ControlOf(about(), L"software_ver_label");
-                        EXPECT_TRUE(version != nullptr && !version->GetText().IsEmpty()) << "it names the version";
-                        Click(ControlOf(about(), L"closebtn"));
-                    });
-        Click(window->FindControl(L"aboutbtn"));
-        ASSERT_TRUE(PumpUntil([&] { return shown && about() == nullptr; })) << "the about window opens and closes";
+    for (const wchar_t* close : {L"closebtn", L"captionclosebtn"}) {
+        const std::string name = win::WideToUtf8(close);
+        bool shown = false;
+        {
+            shelltest::ModalScript script(main, about);
+            script.Then([&] { return about() != nullptr && Viewable(XWindowOf(about())); },
+                        [&] {
+                            shown = true;
+                            const CControlUI* version = ControlOf(about(), L"software_ver_label");
+                            EXPECT_TRUE(version != nullptr && !version->GetText().IsEmpty()) << "it names the version";
+                            Click(ControlOf(about(), close));
+                        });
+            Click(window->FindControl(L"aboutbtn"));
+            ASSERT_TRUE(PumpUntil([&] { return shown && about() == nullptr; }))
+                << "the about window opens and its " << name << " closes it";
+        }
+        EXPECT_TRUE(::IsWindow(main) && Viewable(XWindowOf(main))) << "the program goes on after " << name;
     }
-    EXPECT_TRUE(::IsWindow(main) && Viewable(XWindowOf(main))) << "the program goes on";
 }
 
 TEST_F(NoTrayEndToEndTest, TheCaptionsCloseButtonEndsTheProgramAskingNothing)
