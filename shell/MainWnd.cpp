@@ -3,6 +3,7 @@
 #include "devicelink/WindowMessages.h"
 #include "devices/base/ZelvaronUSBDevice.h"
 #include "panels/DeviceProfileUI.h"
+#include "platform/dui/DuiMessages.h"
 #include "platform/dui/ResourceManager.h"
 #include "platform/hid/Hid.h"
 #include "platform/dui/WindowApi.h"
@@ -60,6 +61,9 @@ void CMainWnd::InitWindow()
     ::SetWindowLong(m_hWnd, GWL_STYLE, ::GetWindowLong(m_hWnd, GWL_STYLE) | static_cast<LONG>(WS_THICKFRAME));
     CResourceManager::GetInstance()->SetTextQueryInterface(this);
     CResourceManager::GetInstance()->LoadLanguage(kDefaultLanguageFile);
+    // A long paint (the first opens the fonts) does not hold up an exit: the window manager's
+    // close, the session's end or the tray's "exit", a menu click.
+    m_pm.SetPaintGivesWayTo({WM_CLOSE, WM_ENDSESSION, WM_MENUCLICK});
     for (std::size_t i = 0; i < captionControls_.size(); ++i)
         captionControls_[i] = m_pm.FindControl(kCaptionNames[i]);
     // Nobody should take the virtual devices for plugged-in hardware.

@@ -265,7 +265,7 @@ bool CContainerUI::DoPaint(HDC hDC, const RECT& rcPaint, CControlUI* pStopContro
         hDC->PushClip(clip);
         for (CControlUI* item : m_items) {
             if (!item->IsVisible()) continue;
-            if (item == pStopControl || (m_pManager && m_pManager->IsPaintingStopped())) {
+            if (item == pStopControl || (m_pManager && m_pManager->PaintGivesWay())) {
                 go = false;
                 break;
             }

@@ -921,13 +921,23 @@ void CPaintManagerUI::Paint(HDC hDC, const RECT* rcPaint) {
         areas = m_invalid;
     m_invalid.Clear();
     if (!hDC || !m_pRoot) return;
-    for (const RECT& area : areas.Rects()) {
-        if (IsPaintingStopped()) return;
-        hDC->PushClip(area);
-        m_pRoot->DoPaint(hDC, area, nullptr);
+    const std::vector<RECT>& rects = areas.Rects();
+    for (auto area = rects.begin(); area != rects.end(); ++area) {
+        hDC->PushClip(*area);
+        const bool whole = !PaintGivesWay() && m_pRoot->DoPaint(hDC, *area, nullptr);
         hDC->PopClip();
-        m_painted.Add(area);
+        if (!whole) {
+            // Painted again in full after what the paint gave way to, unless the window is going.
+            if (!IsPaintingStopped())
+                for (; area != rects.end(); ++area) Invalidate(*area);
+            return;
+        }
+        m_painted.Add(*area);
     }
+}
+
+bool CPaintManagerUI::PaintGivesWay() const {
+    return IsPaintingStopped() || (!m_paintGivesWayTo.empty() && ::IsMessagePosted(m_hWndPaint, m_paintGivesWayTo));
 }
 
 std::vector<RECT> CPaintManagerUI::TakePaintedRects() {

@@ -7,6 +7,7 @@
 #include <memory>
 #include <mutex>
 #include <set>
+#include <utility>
 #include <vector>
 
 #include "platform/dui/DPI.h"
@@ -184,6 +185,11 @@ public:
     // paint draws or reaches the screen. Safe on any thread.
     void StopPainting() { m_bPaintingStopped.store(true); }
     bool IsPaintingStopped() const { return m_bPaintingStopped.load(); }
+    // The messages posted to the window that a paint in progress gives way to (a close, say):
+    // it stops at the next control and leaves what it did not finish for the paint after them.
+    void SetPaintGivesWayTo(std::vector<UINT> messages) { m_paintGivesWayTo = std::move(messages); }
+    // Whether the paint in progress stops at the next control.
+    bool PaintGivesWay() const;
 
     // The paint managers of the process, in creation order.
     static std::vector<CPaintManagerUI*> GetPaintManagers();
@@ -269,4 +275,5 @@ private:
     dui::DirtyRegion m_invalid;
     dui::DirtyRegion m_painted;
     std::atomic<bool> m_bPaintingStopped{false};
+    std::vector<UINT> m_paintGivesWayTo;
 };

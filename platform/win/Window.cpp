@@ -333,6 +333,14 @@ BOOL PeekMessage(MSG* msg, HWND hwnd, UINT firstMessage, UINT lastMessage, UINT 
     return win::detail::FetchLocked(*queue, filter, (removeFlags & PM_REMOVE) != 0, true, msg) ? TRUE : FALSE;
 }
 
+bool IsMessagePosted(HWND hwnd, std::span<const UINT> messages) {
+    auto lock = LockWaits();
+    const auto window = win::detail::FindWindowLocked(hwnd);
+    return window && std::any_of(window->queue->posted.begin(), window->queue->posted.end(), [&](const auto& entry) {
+               return entry.msg.hwnd == hwnd && std::find(messages.begin(), messages.end(), entry.msg.message) != messages.end();
+           });
+}
+
 BOOL TranslateMessage(const MSG*) { return FALSE; }
 
 LRESULT DispatchMessage(const MSG* msg) {

@@ -9,6 +9,7 @@
 // shutting down: sends to its windows return 0 at once, and sends still queued to it return 0. A message its target has begun
 // handling is always waited for, since its parameters may point into the sender's memory.
 #include <functional>
+#include <span>
 
 #include "platform/win/Messages.h"
 #include "platform/win/Thread.h"
@@ -54,6 +55,9 @@ void PostQuitMessage(int exitCode);
 // -1 for a filter window that does not exist. Order: posted messages, then WM_QUIT, then timers.
 BOOL GetMessage(MSG* msg, HWND hwnd, UINT firstMessage, UINT lastMessage);
 BOOL PeekMessage(MSG* msg, HWND hwnd, UINT firstMessage, UINT lastMessage, UINT removeFlags);
+// Whether one of the messages, posted to the window, waits in its queue. Unlike PeekMessage it
+// handles nothing, sent messages neither, so a handler may ask in the middle of its work.
+bool IsMessagePosted(HWND hwnd, std::span<const UINT> messages);
 // There is no keyboard input to translate here: always FALSE.
 BOOL TranslateMessage(const MSG* msg);
 // Calls the procedure of the message's window when it belongs to the calling thread; a WM_TIMER

@@ -6,6 +6,8 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cwchar>
 #include <filesystem>
 #include <fstream>
@@ -105,8 +107,8 @@ protected:
         headset->KeepMemoryIn(folder, "headset");
     }
     // The program's process gone with its virtual devices, and started again: new devices with
-    // the memory their files keep.
-    void StartAgainOnNewDevices()
+    // the memory their files keep, each reply of the keyboard and the mouse after `latency`.
+    void StartOnNewDevices(std::chrono::milliseconds latency = {})
     {
         for (sim::DeviceFirmware* firmware : Firmwares()) {
             firmware->Unplug(sim::Link::Cable);
@@ -116,23 +118,36 @@ protected:
         mouse = std::make_shared<sim::MouseFirmware>();
         pad = std::make_shared<sim::MousePadFirmware>();
         headset = std::make_shared<sim::HeadsetFirmware>();
+        keyboard->SetReplyLatency(latency);
+        mouse->SetReplyLatency(latency);
         KeepDeviceMemory();
         ASSERT_NO_FATAL_FAILURE(PlugDevices());
         ASSERT_NO_FATAL_FAILURE(StartProgram());
-        ASSERT_NO_FATAL_FAILURE(WaitUntilStarted());
         pm = window->GetPaintManager();
     }
-    // Every file under the user's data folder, where the profiles are, with its bytes.
-    std::map<std::string, std::string> DataFiles() const
+    void StartAgainOnNewDevices()
+    {
+        ASSERT_NO_FATAL_FAILURE(StartOnNewDevices());
+        ASSERT_NO_FATAL_FAILURE(WaitUntilStarted());
+    }
+    // Every file under the folder whose name ends so, with its bytes.
+    static std::map<std::string, std::string> FilesUnder(const std::string& folder, const std::string& ending = "")
     {
         std::map<std::string, std::string> files;
-        for (const auto& entry : std::filesystem::recursive_directory_iterator(folders.DataHome()))
-            if (entry.is_regular_file()) {
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(folder))
+            if (const std::string name = entry.path().string(); entry.is_regular_file() && name.ends_with(ending)) {
                 std::ostringstream bytes;
                 bytes << std::ifstream(entry.path(), std::ios::binary).rdbuf();
-                files[entry.path().string()] = bytes.str();
+                files[name] = bytes.str();
             }
         return files;
+    }
+    // Every file under the user's data folder, where the profiles are, with its bytes.
+    std::map<std::string, std::string> DataFiles() const { return FilesUnder(folders.DataHome()); }
+    // The virtual devices' memory files.
+    std::map<std::string, std::string> DeviceMemory() const
+    {
+        return FilesUnder(folders.StateHome() + "/" + win::kProductName, ".memory");
     }
 
     template <class Control>
@@ -317,12 +332,53 @@ TEST_P(QuitWayEndToEndTest, EverySettingIsOnTheDevicesAndThePagesAsLeftAndTheSta
     EXPECT_EQ(DataFiles(), files) << "the start changed a profile";
 }
 
-INSTANTIATE_TEST_SUITE_P(Ways, QuitWayEndToEndTest, ::testing::Values(Way::AltF4, Way::TrayExit, Way::Sigterm),
-                         [](const ::testing::TestParamInfo<Way>& info) {
-                             return std::string(info.param == Way::AltF4      ? "AltF4"
-                                                : info.param == Way::TrayExit ? "TrayExit"
-                                                                              : "Sigterm");
-                         });
+std::string WayName(const ::testing::TestParamInfo<Way>& info)
+{
+    return info.param == Way::AltF4 ? "AltF4" : info.param == Way::TrayExit ? "TrayExit" : "Sigterm";
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, QuitWayEndToEndTest, ::testing::Values(Way::AltF4, Way::TrayExit, Way::Sigterm), WayName);
+
+// Alt+F4 needs the window focused with a click on a device's entry, which a start in progress may
+// not show yet.
+class QuitWhileReadingEndToEndTest : public QuitEndToEndTest, public ::testing::WithParamInterface<Way> {};
+
+// A quit soon after a start, while the keyboard's record is read (its replies slowed), once a
+// first start settled and ended: the profiles and the devices' memory are as that start left
+// them, whole, and the start after it shows what was set.
+TEST_P(QuitWhileReadingEndToEndTest, LeavesTheProfilesAndTheDeviceMemoryWhole)
+{
+    const int stage = SetTheDevices();
+    ASSERT_FALSE(HasFailure());
+    const std::vector<int> left{kKeyboardWave, kHalfBrightness, 1, kMouseBreathing, kWhite, kWhite, kWhite, stage};
+    const HWND settled = window->GetHWND();
+    Quit(Way::Sigterm);
+    ASSERT_NO_FATAL_FAILURE(WaitUntilEnded(settled));
+    const std::map<std::string, std::string> files = DataFiles();
+    const std::map<std::string, std::string> memory = DeviceMemory();
+    for (const char* device : {"keyboard", "mouse"})
+        ASSERT_EQ(memory.count(folders.StateHome() + "/" + win::kProductName + "/" + device + ".memory"), 1u)
+            << device << " keeps what was set in its file";
+
+    ASSERT_NO_FATAL_FAILURE(StartOnNewDevices(std::chrono::milliseconds(20)));
+    ASSERT_TRUE(PumpUntil([&] {
+        const auto received = keyboard->ReceivedPackets();
+        return std::any_of(received.begin(), received.end(),
+                           [](const auto& r) { return r.packet.Command() == e2etest::kReadProfileMemory; });
+    })) << "the keyboard's record is being read";
+    const HWND reading = window->GetHWND();
+    Quit(GetParam());
+    ASSERT_NO_FATAL_FAILURE(WaitUntilEnded(reading));
+    EXPECT_EQ(DataFiles(), files) << "a profile changed";
+    EXPECT_EQ(DeviceMemory(), memory) << "a device's memory changed";
+
+    ASSERT_NO_FATAL_FAILURE(StartAgainOnNewDevices());
+    EXPECT_TRUE(PumpUntil([&] { return Rodent() != nullptr && !Rodent()->GetProfilePath().IsEmpty() && Shown() == left; }))
+        << "the pages show what was left";
+    EXPECT_EQ(DataFiles(), files) << "the start changed a profile";
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, QuitWhileReadingEndToEndTest, ::testing::Values(Way::TrayExit, Way::Sigterm), WayName);
 
 }  // namespace
 

@@ -1,3 +1,4 @@
+#include <utility>
 #include <vector>
 
 #include "platform/dui/ButtonUI.h"
@@ -5,6 +6,7 @@
 #include "platform/dui/RecordingRender.h"
 #include "platform/dui/RenderEngine.h"
 #include "platform/dui/VerticalLayoutUI.h"
+#include "platform/win/Window.h"
 #include "tests/platform/dui/DuiFixture.h"
 
 namespace {
@@ -111,6 +113,69 @@ TEST_F(PaintTest, AStoppedPaintDrawsNoFurtherControlAndNoLaterPaintDrawsAnything
     EXPECT_TRUE(render.Calls().empty());
 }
 
+// Posts a message to its window the first time it paints, as the window manager's close that
+// comes in the middle of a long paint.
+class PostingControl : public CControlUI {
+public:
+    explicit PostingControl(UINT message) : message_(message) {}
+    bool DoPaint(HDC hDC, const RECT& rcPaint, CControlUI* pStopControl) override {
+        const bool go = CControlUI::DoPaint(hDC, rcPaint, pStopControl);
+        if (const UINT message = std::exchange(message_, 0); message != 0)
+            ::PostMessage(GetManager()->GetPaintWindow(), message, 0, 0);
+        return go;
+    }
+
+private:
+    UINT message_;
+};
+
+// The colours filled, in order.
+std::vector<DWORD> Filled(const CRecordingRender& render) {
+    std::vector<DWORD> filled;
+    for (const auto& call : render.Calls())
+        if (call.kind == Kind::FillRect) filled.push_back(call.color);
+    return filled;
+}
+
+// A message the paint gives way to stops it at the next control; the paint after the message
+// was handled paints everything. Any other message waits for the paint.
+TEST_F(PaintTest, APaintGivesWayOnlyToTheMessagesItIsToldOf) {
+    const struct {
+        UINT posted;
+        bool givesWay;
+    } cases[] = {{WM_CLOSE, true}, {WM_ENDSESSION, true}, {WM_TIMER, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.posted);
+        CPaintManagerUI pm;
+        auto* top = new CVerticalLayoutUI;
+        pm.SetInitSize(200, 100);
+        pm.AttachDialog(top);
+        const HWND window = CreateMessageWindow([](HWND, UINT, WPARAM, LPARAM) -> LRESULT { return 0; });
+        ASSERT_NE(window, nullptr);
+        pm.Init(window);
+        pm.SetPaintGivesWayTo({WM_CLOSE, WM_ENDSESSION});
+        auto* first = new PostingControl(c.posted);
+        first->SetBkColor(0xFF0000FF);
+        first->SetFixedHeight(50);
+        auto* second = new CControlUI;
+        second->SetBkColor(0xFF00FF00);
+        top->Add(first);
+        top->Add(second);
+        CRecordingRender paint;
+
+        pm.Paint(&paint);
+        const std::vector<DWORD> whole{0xFF0000FF, 0xFF00FF00};
+        EXPECT_EQ(Filled(paint), c.givesWay ? std::vector<DWORD>{0xFF0000FF} : whole);
+        EXPECT_EQ(pm.TakePaintedRects().empty(), c.givesWay) << "only a whole area reaches the screen";
+        MSG msg;
+        ASSERT_TRUE(PeekMessage(&msg, window, c.posted, c.posted, PM_REMOVE)) << "the message still waits";
+        paint.Clear();
+        pm.Paint(&paint);
+        EXPECT_EQ(Filled(paint), c.givesWay ? whole : std::vector<DWORD>{}) << "the paint after it";
+        DestroyWindow(window);
+    }
+}
+
 TEST_F(PaintTest, ThePaintedAreaIsKeptUntilTakenSoTheScreenCopiesOnlyThat) {
     auto* a = new CControlUI;
     a->SetFixedHeight(50);
@@ -162,12 +227,8 @@ TEST_F(PaintTest, ChangesFarApartArePaintedAndCopiedApart) {
     top->Invalidate();
     bottom->Invalidate();
     manager.Paint(&render);
-    std::vector<DWORD> filled;
-    for (const auto& call : render.Calls()) {
-        if (call.kind == Kind::FillRect) filled.push_back(call.color);
-    }
     // The root's background under each, then each: never the control between them.
-    EXPECT_EQ(filled, (std::vector<DWORD>{0xFF101010, 0xFF0000FF, 0xFF101010, 0xFFFF0000}));
+    EXPECT_EQ(Filled(render), (std::vector<DWORD>{0xFF101010, 0xFF0000FF, 0xFF101010, 0xFFFF0000}));
     const std::vector<RECT> painted = manager.TakePaintedRects();
     ASSERT_EQ(painted.size(), 2u);
     for (const RECT& rc : painted) {
