@@ -14,6 +14,7 @@ void CZelvaronMouseDevice::SelectKey(int index) {
     if (index < 0 || static_cast<std::size_t>(index) >= keyList_.size())
         return;
     keymarks::MarkSelection(keyButtons_, keyList_, index, keymarks::Overlay::KeySet, false);
+    MarkSelectedKeyRow();
     if (keySetPanel_ != nullptr)
         keySetPanel_->SetKeyCodes(keyList_[static_cast<std::size_t>(index)]);
 }
@@ -22,9 +23,13 @@ void CZelvaronMouseDevice::ResetKeyHighlights() {
     for (CDeviceKeyButtonUI* button : keyButtons_)
         if (button != nullptr)
             button->SetHideKeySetImage(true);
+    MarkSelectedKeyRow();
 }
 
-void CZelvaronMouseDevice::HighlightChangedKeys() { keymarks::HighlightChangedKeys(keyButtons_, keyList_); }
+void CZelvaronMouseDevice::HighlightChangedKeys() {
+    keymarks::HighlightChangedKeys(keyButtons_, keyList_);
+    MarkSelectedKeyRow();
+}
 
 void CZelvaronMouseDevice::SetKeyList(std::vector<KeyAssignRecord> keys) {
     keyList_ = std::move(keys);

@@ -19,11 +19,13 @@ CLabelUI* RowLabel(CControlUI* row, int index) {
     return items != nullptr && index < items->GetCount() ? static_cast<CLabelUI*>(items->GetItemAt(index)) : nullptr;
 }
 
-// The skin may restyle a row's two labels (its palette) through the styles "key_info_name" and
-// "key_info_function".
+// The skin may restyle a row (its height) through the style "key_info_row" and its two labels (their
+// palette) through "key_info_name" and "key_info_function".
 CControlUI* NewKeyInfoRow(const CPaintManagerUI* manager) {
     auto* row = new CListContainerElementUI();
     row->SetFixedHeight(kRowHeight);
+    if (manager != nullptr)
+        row->ApplyAttributeList(manager->GetStyle(L"key_info_row"));
     auto* name = new CLabelUI();
     name->SetFixedWidth(200);
     name->SetTextColor(0xFFFFFFFF);
@@ -93,8 +95,26 @@ void CZelvaronMouseDevice::RefreshKeyTooltips() {
             SetKeyTooltip(static_cast<int>(k), text);
     }
     SetLogoTooltip();
+    MarkSelectedKeyRow();
     if (list != nullptr) {
         list->SetVisible(true);
         list->Invalidate();
+    }
+}
+
+// The mark is the skin's style "key_info_row_marked" over the row's own look; the rows are disabled,
+// so the list's selection look cannot show it.
+void CZelvaronMouseDevice::MarkSelectedKeyRow() {
+    auto* list = static_cast<CListUI*>(FindPageControl(kKeyInfoList));
+    if (list == nullptr)
+        return;
+    const CDeviceKeyButtonUI* selected = GetKeyButton(selectedKey_);
+    const bool shown = selected != nullptr && selected->GetKeyAssignedFlag() != 0 && !selected->IsKeySetImageHidden();
+    const CDuiString mark = list->GetManager() != nullptr ? list->GetManager()->GetStyle(L"key_info_row_marked") : CDuiString();
+    for (int i = 0; i < list->GetCount(); ++i) {
+        CControlUI* row = list->GetItemAt(i);
+        row->SetBkImage(L"");
+        if (shown && i == selectedKey_)
+            row->ApplyAttributeList(mark);
     }
 }

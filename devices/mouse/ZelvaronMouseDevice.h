@@ -172,6 +172,8 @@ private:
     T* SystemControl(T*& cached, const wchar_t* name);
     // The pointer, wheel and double-click controls set to the profile's values.
     void ShowSystemStages();
+    // The key-info row of the key the picture shows selected carries the mark too.
+    void MarkSelectedKeyRow();
 
     std::array<uint8_t, 512> keyTableImage_{};
     DeviceLightState lightState_;

@@ -268,6 +268,40 @@ TEST_F(MouseKeys, SelectionMarksWithTheKeySetOverlay) {
     EXPECT_EQ(mouse->GetKeyButton(5)->GetKeyAssignedFlag(), 0);
 }
 
+// The key-info row of the selected key is marked exactly while the picture marks its button.
+TEST_F(MouseKeys, TheSelectedKeysRowIsMarkedWhileItsButtonIs) {
+    page->Manager().AddStyle(L"key_info_row_marked", L"bkimage=\"file='marked.svg'\"");
+    mouse->ReloadProfile();
+    Assign(5, Code(0x10, 0x01, 0));
+    mouse->RefreshKeyTooltips();
+    auto* list = static_cast<CListUI*>(Find(L"device_setkeyinfo_list"));
+    auto marked = [&] {
+        std::vector<int> rows;
+        for (int i = 0; i < list->GetCount(); ++i)
+            if (list->GetItemAt(i)->GetBkImage() == CDuiString(L"file='marked.svg'"))
+                rows.push_back(i);
+            else
+                EXPECT_TRUE(list->GetItemAt(i)->GetBkImage().IsEmpty()) << i;
+        return rows;
+    };
+    EXPECT_EQ(marked(), std::vector<int>{});
+    mouse->SelectKey(3);
+    EXPECT_EQ(marked(), std::vector<int>{3});
+    mouse->SelectKey(5);
+    EXPECT_EQ(marked(), std::vector<int>{5});  // key 5 is changed, key 3 no longer selected
+    mouse->RefreshKeyTooltips();               // a saved assignment rebuilds the rows
+    EXPECT_EQ(marked(), std::vector<int>{5});
+    mouse->SelectKey(7);
+    mouse->SelectKey(7);  // a second click at its default takes the button's mark away
+    EXPECT_EQ(marked(), std::vector<int>{});
+    mouse->SelectKey(2);
+    mouse->ResetKeyHighlights();
+    EXPECT_EQ(marked(), std::vector<int>{});
+    mouse->SelectKey(4);
+    mouse->HighlightChangedKeys();
+    EXPECT_EQ(marked(), std::vector<int>{});
+}
+
 TEST_F(MouseKeys, TheSelectedKeyTakesTheAssignment) {
     mouse->ReloadProfile();
     const std::vector<KeyAssignRecord> before = mouse->GetKeyList();
