@@ -77,7 +77,7 @@ int ParseLength(LPCTSTR value) { return value ? Length(std::wcstol(value, nullpt
 
 bool ParseBool(LPCTSTR value) { return EqualsNoCase(value, L"true") || EqualsNoCase(value, L"1"); }
 
-bool EqualsNoCase(LPCTSTR a, LPCTSTR b) { return CDuiString(a).CompareNoCase(b) == 0; }
+bool EqualsNoCase(LPCTSTR a, LPCTSTR b) { return CompareNoCase(a, b) == 0; }
 
 std::vector<std::pair<CDuiString, CDuiString>> ParseAttributeList(std::wstring_view list) {
     std::vector<std::pair<CDuiString, CDuiString>> out;

@@ -1,5 +1,6 @@
 #pragma once
 // Reading attribute values as the skin writes them.
+#include <cwchar>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -27,5 +28,16 @@ bool ParseBool(LPCTSTR value);
 // name="value" name2='value2' ...; malformed tails are dropped.
 std::vector<std::pair<CDuiString, CDuiString>> ParseAttributeList(std::wstring_view list);
 bool EqualsNoCase(LPCTSTR a, LPCTSTR b);
+
+// An attribute's name as a control's classes compare it, null read as empty. Every attribute a
+// skin sets passes through each class of its control, so it is compared in place, not copied.
+class AttributeName {
+public:
+    explicit AttributeName(LPCTSTR name) : name_(name ? name : L"") {}
+    bool operator==(const wchar_t* other) const { return std::wcscmp(name_, other) == 0; }
+
+private:
+    LPCTSTR name_;
+};
 
 }  // namespace dui

@@ -135,7 +135,7 @@ void CButtonUI::RemoveBindTabIndex() {
 }
 
 void CButtonUI::SetAttribute(LPCTSTR pstrName, LPCTSTR pstrValue) {
-    const CDuiString name(pstrName);
+    const dui::AttributeName name(pstrName);
     if (name == L"normalimage") {
         SetNormalImage(pstrValue);
     } else if (name == L"hotimage") {

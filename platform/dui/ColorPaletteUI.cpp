@@ -142,7 +142,7 @@ void CColorPaletteUI::DoEvent(TEventUI& event) {
 }
 
 void CColorPaletteUI::SetAttribute(LPCTSTR pstrName, LPCTSTR pstrValue) {
-    const CDuiString name(pstrName);
+    const dui::AttributeName name(pstrName);
     if (name == L"barheight") {
         SetBarHeight(dui::ParseLength(pstrValue));
     } else if (name == L"selectcolor") {

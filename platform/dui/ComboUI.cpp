@@ -187,7 +187,7 @@ void CComboUI::DoEvent(TEventUI& event) {
 }
 
 void CComboUI::SetAttribute(LPCTSTR pstrName, LPCTSTR pstrValue) {
-    const CDuiString name(pstrName);
+    const dui::AttributeName name(pstrName);
     if (m_owner.SetAttribute(name, pstrValue)) return;
     if (name == L"normalimage") {
         SetNormalImage(pstrValue);

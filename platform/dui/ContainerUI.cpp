@@ -224,7 +224,7 @@ void CContainerUI::DoEvent(TEventUI& event) {
 }
 
 void CContainerUI::SetAttribute(LPCTSTR pstrName, LPCTSTR pstrValue) {
-    const CDuiString name(pstrName);
+    const dui::AttributeName name(pstrName);
     if (name == L"inset") {
         SetInset(dui::ParseRect(pstrValue));
     } else if (name == L"childpadding") {

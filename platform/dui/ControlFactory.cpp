@@ -1,5 +1,7 @@
 #include "platform/dui/ControlFactory.h"
 
+#include <cwctype>
+
 #include "platform/dui/ButtonUI.h"
 #include "platform/dui/ColorPaletteUI.h"
 #include "platform/dui/ComboUI.h"
@@ -28,10 +30,9 @@ CControlUI* Make() {
     return new T;
 }
 
-CDuiString Key(LPCTSTR name) {
-    CDuiString key(name);
-    key.MakeLower();
-    return key;
+// Registrations are keyed in lower case.
+void MakeKey(std::wstring& name) {
+    for (wchar_t& ch : name) ch = static_cast<wchar_t>(std::towlower(static_cast<wint_t>(ch)));
 }
 
 }  // namespace
@@ -70,13 +71,20 @@ CControlFactory::CControlFactory() {
 void CControlFactory::RegistControl(LPCTSTR lpszControlName, CreateClass pFunc) {
     if (!lpszControlName || !pFunc) return;
     std::lock_guard lock(m_mutex);
-    m_controls[Key(lpszControlName)] = pFunc;
+    std::wstring key(lpszControlName);
+    MakeKey(key);
+    m_controls[std::move(key)] = pFunc;
 }
 
 CControlUI* CControlFactory::CreateControl(LPCTSTR strClassName) const {
     if (!strClassName || !*strClassName) return nullptr;
+    const std::wstring_view tag(strClassName);
     std::lock_guard lock(m_mutex);
-    auto it = m_controls.find(Key(strClassName));
-    if (it == m_controls.end()) it = m_controls.find(Key((L"C" + CDuiString(strClassName) + L"UI").GetData()));
+    // A skin tag is its class's name without "C" and "UI": one key holds both names, the tag
+    // within. It is kept between calls, as a skin asks for each of its controls.
+    m_key.assign(L"c").append(tag).append(L"ui");
+    MakeKey(m_key);
+    auto it = m_controls.find(std::wstring_view(m_key).substr(1, tag.size()));
+    if (it == m_controls.end()) it = m_controls.find(std::wstring_view(m_key));
     return it == m_controls.end() ? nullptr : it->second();
 }

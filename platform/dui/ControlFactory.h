@@ -1,7 +1,11 @@
 #pragma once
 // Creates controls by class name: the toolkit's own ("CButtonUI") and the program's registrations.
-#include <map>
+#include <cstddef>
+#include <functional>
 #include <mutex>
+#include <string>
+#include <string_view>
+#include <unordered_map>
 
 #include "platform/dui/DuiString.h"
 
@@ -21,6 +25,13 @@ public:
 private:
     CControlFactory();
 
+    // Found by a view of the name, as a skin's every control asks by its tag.
+    struct KeyHash {
+        using is_transparent = void;
+        size_t operator()(std::wstring_view key) const { return std::hash<std::wstring_view>{}(key); }
+    };
+
     mutable std::mutex m_mutex;
-    std::map<CDuiString, CreateClass> m_controls;   // keys in lower case
+    std::unordered_map<std::wstring, CreateClass, KeyHash, std::equal_to<>> m_controls;   // keys in lower case
+    mutable std::wstring m_key;   // the key a lookup is making
 };

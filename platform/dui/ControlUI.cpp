@@ -36,7 +36,7 @@ CDuiString CControlUI::GetText() const {
 }
 
 void CControlUI::SetText(LPCTSTR pstrText) {
-    if (m_sText == CDuiString(pstrText)) return;
+    if (m_sText == pstrText) return;
     m_sText = pstrText;
     Invalidate();
 }
@@ -87,13 +87,13 @@ void CControlUI::SetBorderRound(SIZE cxyRound) {
 }
 
 void CControlUI::SetBkImage(LPCTSTR pStrImage) {
-    if (m_sBkImage == CDuiString(pStrImage)) return;
+    if (m_sBkImage == pStrImage) return;
     m_sBkImage = pStrImage;
     Invalidate();
 }
 
 void CControlUI::SetForeImage(LPCTSTR pStrImage) {
-    if (m_sForeImage == CDuiString(pStrImage)) return;
+    if (m_sForeImage == pStrImage) return;
     m_sForeImage = pStrImage;
     Invalidate();
 }
@@ -281,7 +281,7 @@ void CControlUI::DoEvent(TEventUI& event) {
 }
 
 void CControlUI::SetAttribute(LPCTSTR pstrName, LPCTSTR pstrValue) {
-    const CDuiString name(pstrName);
+    const dui::AttributeName name(pstrName);
     if (name == L"name") {
         SetName(pstrValue);
     } else if (name == L"text") {

@@ -1,7 +1,11 @@
 #include "platform/dui/DialogBuilder.h"
 
 #include <algorithm>
+#include <memory>
+#include <string>
+#include <unordered_map>
 #include <utility>
+#include <vector>
 
 #include <pugixml.hpp>
 
@@ -26,10 +30,91 @@ constexpr int kMaxNesting = 100;        // controls within controls; real pages 
 // A style may start from another style; deeper than this it names itself in a loop.
 constexpr int kMaxStyleDepth = 4;
 
-// What one build may still spend, shared by the builders of its includes and its panels.
+using AttributeList = std::vector<std::pair<CDuiString, CDuiString>>;
+
+// An element as the builder reads it, in the toolkit's strings.
+struct ElementText {
+    CDuiString tag;
+    AttributeList attributes;
+};
+
+// A manager's attribute lists of one kind (classes' defaults, or styles) by name, each parsed once.
+class ParsedLists {
+public:
+    template <class Read>
+    const AttributeList& Get(const CDuiString& name, Read read) {
+        auto it = lists_.find(name.str());
+        if (it == lists_.end()) it = lists_.emplace(name.str(), dui::ParseAttributeList(read(name).str())).first;
+        return it->second;
+    }
+    void Clear() { lists_.clear(); }
+
+private:
+    std::unordered_map<std::wstring, AttributeList> lists_;
+};
+
+// What one build may still spend, shared by the builders of its includes and its panels, and what
+// they read more than once: an include's copies, and the panels a page holds several of, are the
+// same elements each time, and every control of a class or style has the same attribute list.
 struct BuildBudget {
     int stepsLeft = kMaxBuildSteps;
     int nesting = 0;
+    // By the file name or text the skin gives; null where it is no skin. Each is held until the
+    // build ends, so that its nodes stay the keys of their elements' text.
+    std::unordered_map<std::wstring, std::unique_ptr<pugi::xml_document>> documents;
+    std::unordered_map<const pugi::xml_node_struct*, ElementText> elements;
+    // The class defaults and styles of the manager they were read from, as they were then.
+    const CPaintManagerUI* listsOf = nullptr;
+    ParsedLists defaults;
+    ParsedLists styles;
+    std::vector<ParsedLists> retired;
+
+    // The file or text, read once for the whole build; null when it is no skin.
+    const pugi::xml_document* Document(LPCTSTR source) {
+        auto [it, added] = documents.try_emplace(source);
+        if (added) {
+            auto doc = std::make_unique<pugi::xml_document>();
+            if (dui::LoadSkinXml(*doc, source)) it->second = std::move(doc);
+        }
+        return it->second.get();
+    }
+
+    const ElementText& Text(const pugi::xml_node& node) {
+        auto [it, added] = elements.try_emplace(node.internal_object());
+        if (added) {
+            it->second.tag = dui::Wide(node.name());
+            for (const pugi::xml_attribute& a : node.attributes())
+                it->second.attributes.emplace_back(dui::Wide(a.name()), dui::Wide(a.value()));
+        }
+        return it->second;
+    }
+
+    const AttributeList& Defaults(const CPaintManagerUI& manager, const CDuiString& tag) {
+        ReadFrom(manager);
+        return defaults.Get(tag, [&](const CDuiString& name) { return manager.GetDefaultAttributeList(name); });
+    }
+
+    const AttributeList& Style(const CPaintManagerUI& manager, const CDuiString& style) {
+        ReadFrom(manager);
+        return styles.Get(style, [&](const CDuiString& name) { return manager.GetStyle(name); });
+    }
+
+    // Once the build has set a window's resources (a panel of its own window file may), the lists
+    // are read anew; the old ones stay until the build ends, as a control may be taking them.
+    void ForgetLists() {
+        retired.push_back(std::move(defaults));
+        retired.push_back(std::move(styles));
+        defaults.Clear();
+        styles.Clear();
+        listsOf = nullptr;
+    }
+
+private:
+    void ReadFrom(const CPaintManagerUI& manager) {
+        if (listsOf == &manager) return;
+        ForgetLists();
+        listsOf = &manager;
+    }
 };
 
 // The build under way on this thread: a Create the callback calls while it runs spends from it.
@@ -93,10 +178,13 @@ public:
 
     // Builds the element's control children under parent (a container), or at the top (no
     // parent) only the first control, which nothing else would own; returns the first control built.
-    CControlUI* Children(const pugi::xml_node& node, CControlUI* parent) {
+    // A window's resources among the children are left out where `resources` says they are
+    // applied apart.
+    CControlUI* Children(const pugi::xml_node& node, CControlUI* parent, bool resources = false) {
         CControlUI* first = nullptr;
         for (const pugi::xml_node& child : node.children()) {
-            if (child.type() != pugi::node_element) continue;
+            if (budget_.stepsLeft <= 0) break;
+            if (child.type() != pugi::node_element || (resources && IsWindowResource(child))) continue;
             CControlUI* built = Element(child, parent);
             if (!first) first = built;
             if (first && !parent) break;
@@ -106,17 +194,15 @@ public:
 
 private:
     CControlUI* Element(const pugi::xml_node& node, CControlUI* parent) {
-        const CDuiString tag = dui::Wide(node.name());
+        const ElementText& text = budget_.Text(node);
+        const CDuiString& tag = text.tag;
         if (tag == L"Include") return Include(node, parent);
         if (budget_.nesting >= kMaxNesting || !TakeStep()) return nullptr;
         CControlUI* control = callback_ ? callback_->CreateControl(tag) : nullptr;
         if (!control) control = CControlFactory::GetInstance()->CreateControl(tag);
         if (!control) return nullptr;
-        if (manager_) {
-            for (const auto& [name, value] : dui::ParseAttributeList(manager_->GetDefaultAttributeList(tag).str()))
-                Apply(control, name, value, 0);
-        }
-        for (const pugi::xml_attribute& a : node.attributes()) Apply(control, dui::Wide(a.name()), dui::Wide(a.value()), 0);
+        if (manager_) ApplyList(control, budget_.Defaults(*manager_, tag), 0);
+        for (const auto& [name, value] : text.attributes) Apply(control, name, value, 0);
         ++budget_.nesting;
         Children(node, control);
         --budget_.nesting;
@@ -136,8 +222,11 @@ private:
             return;
         }
         if (!manager_ || styleDepth >= kMaxStyleDepth) return;
-        for (const auto& [attribute, styled] : dui::ParseAttributeList(manager_->GetStyle(value).str()))
-            Apply(control, attribute, styled, styleDepth + 1);
+        ApplyList(control, budget_.Style(*manager_, value), styleDepth + 1);
+    }
+
+    void ApplyList(CControlUI* control, const AttributeList& list, int styleDepth) {
+        for (const auto& [name, value] : list) Apply(control, name, value, styleDepth);
     }
 
     bool TakeStep() {
@@ -155,10 +244,11 @@ private:
         if (includeDepth_ >= kMaxIncludeDepth) return nullptr;
         const CDuiString source = Attr(node, "source");
         const int count = std::clamp(node.attribute("count").as_int(1), 1, kMaxIncludeCount);
-        // Each copy takes a step; the file is read once however often it is built.
-        pugi::xml_document doc;
-        if (!TakeStep() || !dui::LoadSkinXml(doc, source)) return nullptr;
-        const pugi::xml_node root = doc.document_element();
+        // Each copy takes a step; the file is read once however often the build includes it.
+        if (!TakeStep()) return nullptr;
+        const pugi::xml_document* doc = budget_.Document(source);
+        if (!doc) return nullptr;
+        const pugi::xml_node root = doc->document_element();
         const bool window = dui::Wide(root.name()) == L"Window";
         CControlUI* first = nullptr;
         for (int i = 0; i < count && !(first && !parent); ++i) {
@@ -185,11 +275,11 @@ CControlUI* CDialogBuilder::Create(LPCTSTR xml, LPCTSTR, IDialogBuilderCallback*
     if (xml[0] != L'<') {
         if (LPCTSTR path = CResourceManager::GetInstance()->GetXmlPath(xml)) file = path;
     }
-    pugi::xml_document doc;
-    if (!dui::LoadSkinXml(doc, file)) return nullptr;
-    const pugi::xml_node root = doc.document_element();
     BuildBudget own;
     BuildBudget& budget = buildUnderWay ? *buildUnderWay : own;
+    const pugi::xml_document* doc = budget.Document(file);
+    if (!doc) return nullptr;
+    const pugi::xml_node root = doc->document_element();
     struct Spending {
         BuildBudget* outer;
         ~Spending() { buildUnderWay = outer; }
@@ -197,19 +287,15 @@ CControlUI* CDialogBuilder::Create(LPCTSTR xml, LPCTSTR, IDialogBuilderCallback*
     TreeBuilder builder(pCallback, pManager, 0, budget);
     CControlUI* built = nullptr;
     if (dui::Wide(root.name()) == L"Window") {
-        if (pManager) ApplyWindowAttributes(root, *pManager);
-        pugi::xml_document controls;
-        for (const pugi::xml_node& child : root.children()) {
-            if (child.type() != pugi::node_element) continue;
-            if (IsWindowResource(child)) {
-                if (pManager) ApplyWindowResource(child, *pManager);
-            } else {
-                controls.append_copy(child);
-            }
+        if (pManager) {
+            budget.ForgetLists();
+            ApplyWindowAttributes(root, *pManager);
+            for (const pugi::xml_node& child : root.children())
+                if (IsWindowResource(child)) ApplyWindowResource(child, *pManager);
         }
-        built = builder.Children(controls, pParent);
+        built = builder.Children(root, pParent, true);
     } else {
-        built = builder.Children(doc, pParent);
+        built = builder.Children(*doc, pParent);
     }
     if (built && !pParent && pManager) built->SetManager(pManager, nullptr, false);
     return built;

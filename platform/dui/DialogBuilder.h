@@ -14,7 +14,9 @@ public:
     // their children. With a parent container the built controls are added to it; otherwise only
     // the first is built, and gets the paint manager without being initialised. Null when nothing
     // could be built. A skin nesting controls or includes without end, or repeating an include
-    // beyond reason, is cut off there.
+    // beyond reason, is cut off there. One build (its includes and the panels its callback builds
+    // meanwhile) reads each file once, and the manager's class defaults and styles once, anew only
+    // after a window file among them has set its own.
     CControlUI* Create(LPCTSTR xml, LPCTSTR type = nullptr, IDialogBuilderCallback* pCallback = nullptr,
                        CPaintManagerUI* pManager = nullptr, CControlUI* pParent = nullptr);
 };

@@ -50,6 +50,17 @@ std::wstring FormatWide(const wchar_t* format, va_list args) {
     }
 }
 
+int CompareNoCase(const wchar_t* a, const wchar_t* b) {
+    if (!a) a = L"";
+    if (!b) b = L"";
+    for (;; ++a, ++b) {
+        const auto ca = std::towlower(static_cast<wint_t>(*a));
+        const auto cb = std::towlower(static_cast<wint_t>(*b));
+        if (ca != cb) return ca < cb ? -1 : 1;
+        if (ca == 0) return 0;
+    }
+}
+
 CDuiString::CDuiString(const wchar_t* text) : text_(text ? text : L"") {}
 
 CDuiString::CDuiString(const wchar_t* text, int length) {
@@ -104,16 +115,7 @@ CDuiString& CDuiString::operator+=(wchar_t ch) {
 
 int CDuiString::Compare(const wchar_t* text) const { return std::wcscmp(text_.c_str(), text ? text : L""); }
 
-int CDuiString::CompareNoCase(const wchar_t* text) const {
-    const wchar_t* a = text_.c_str();
-    const wchar_t* b = text ? text : L"";
-    for (;; ++a, ++b) {
-        const auto ca = std::towlower(static_cast<wint_t>(*a));
-        const auto cb = std::towlower(static_cast<wint_t>(*b));
-        if (ca != cb) return ca < cb ? -1 : 1;
-        if (ca == 0) return 0;
-    }
-}
+int CDuiString::CompareNoCase(const wchar_t* text) const { return ::CompareNoCase(text_.c_str(), text); }
 
 void CDuiString::MakeUpper() {
     for (auto& ch : text_) ch = static_cast<wchar_t>(std::towupper(static_cast<wint_t>(ch)));

@@ -73,6 +73,9 @@ private:
     std::wstring text_;
 };
 
+// As wcscmp, letters compared without case; null reads as empty.
+int CompareNoCase(const wchar_t* a, const wchar_t* b);
+
 // Formats into a wide string with the toolkit's convention (%s is wide).
 std::wstring FormatWide(const wchar_t* format, va_list args);
 

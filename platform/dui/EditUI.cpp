@@ -179,7 +179,7 @@ void CEditUI::FocusNextEdit(bool forward) {
 }
 
 void CEditUI::SetAttribute(LPCTSTR pstrName, LPCTSTR pstrValue) {
-    const CDuiString name(pstrName);
+    const dui::AttributeName name(pstrName);
     if (name == L"maxchar") {
         SetMaxChar(static_cast<UINT>(dui::ParseInt(pstrValue)));
     } else if (name == L"numberonly") {

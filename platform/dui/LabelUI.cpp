@@ -45,7 +45,7 @@ void CLabelUI::SetShowHtml(bool bShowHtml) {
 }
 
 void CLabelUI::SetAttribute(LPCTSTR pstrName, LPCTSTR pstrValue) {
-    const CDuiString name(pstrName);
+    const dui::AttributeName name(pstrName);
     const UINT horizontal = DT_LEFT | DT_CENTER | DT_RIGHT;
     const UINT vertical = DT_TOP | DT_VCENTER | DT_BOTTOM;
     if (name == L"align") {

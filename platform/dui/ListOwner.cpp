@@ -77,7 +77,7 @@ bool ListOwner::UnSelect(int iIndex, bool bOthers) {
     return true;
 }
 
-bool ListOwner::SetAttribute(const CDuiString& name, LPCTSTR pstrValue) {
+bool ListOwner::SetAttribute(const AttributeName& name, LPCTSTR pstrValue) {
     if (name == L"itemfont") {
         info.nFont = ParseInt(pstrValue);
     } else if (name == L"itemalign") {

@@ -1,5 +1,6 @@
 #pragma once
 // The selection bookkeeping a list and a combo share over their rows.
+#include "platform/dui/AttributeParser.h"
 #include "platform/dui/ContainerUI.h"
 #include "platform/dui/ListInterfaces.h"
 
@@ -27,7 +28,7 @@ public:
     bool SelectMulti(int iIndex, bool bTakeFocus);
     bool UnSelect(int iIndex, bool bOthers);
     // A list-info attribute ("itemtextcolor", "itemselectedbkcolor", ...); false when not one.
-    bool SetAttribute(const CDuiString& name, LPCTSTR pstrValue);
+    bool SetAttribute(const AttributeName& name, LPCTSTR pstrValue);
 
 private:
     IListItemUI* Row(int iIndex) const;

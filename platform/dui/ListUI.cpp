@@ -209,7 +209,7 @@ void CListUI::DoEvent(TEventUI& event) {
 }
 
 void CListUI::SetAttribute(LPCTSTR pstrName, LPCTSTR pstrValue) {
-    const CDuiString name(pstrName);
+    const dui::AttributeName name(pstrName);
     if (name == L"emptytext") {
         m_sEmptyText = pstrValue;
         Invalidate();

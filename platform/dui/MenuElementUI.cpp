@@ -26,7 +26,7 @@ void CMenuElementUI::SetChecked(bool bCheck) {
 }
 
 void CMenuElementUI::SetAttribute(LPCTSTR pstrName, LPCTSTR pstrValue) {
-    const CDuiString name(pstrName);
+    const dui::AttributeName name(pstrName);
     if (name == L"checked") {
         SetChecked(dui::ParseBool(pstrValue));
     } else if (name == L"textcolor") {

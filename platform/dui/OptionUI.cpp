@@ -25,10 +25,9 @@ void COptionUI::SetManager(CPaintManagerUI* pManager, CControlUI* pParent, bool 
 }
 
 void COptionUI::SetGroup(LPCTSTR pStrGroupName) {
-    const CDuiString group(pStrGroupName);
-    if (group == m_sGroupName) return;
+    if (m_sGroupName == pStrGroupName) return;
     if (!m_sGroupName.IsEmpty() && m_pManager) m_pManager->RemoveOptionGroup(m_sGroupName, this);
-    m_sGroupName = group;
+    m_sGroupName = pStrGroupName;
     if (!m_sGroupName.IsEmpty() && m_pManager) m_pManager->AddOptionGroup(m_sGroupName, this);
     Selected(m_bSelected, false);
 }
@@ -161,7 +160,7 @@ void COptionUI::PaintCheckBox(HDC hDC) {
 }
 
 void COptionUI::SetAttribute(LPCTSTR pstrName, LPCTSTR pstrValue) {
-    const CDuiString name(pstrName);
+    const dui::AttributeName name(pstrName);
     if (name == L"group") {
         SetGroup(pstrValue);
     } else if (name == L"selected") {

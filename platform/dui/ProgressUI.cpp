@@ -60,7 +60,7 @@ void CProgressUI::SetEmptyValue(bool bEmpty) {
 }
 
 void CProgressUI::SetAttribute(LPCTSTR pstrName, LPCTSTR pstrValue) {
-    const CDuiString name(pstrName);
+    const dui::AttributeName name(pstrName);
     if (name == L"hor") {
         SetHorizontal(dui::ParseBool(pstrValue));
     } else if (name == L"min") {

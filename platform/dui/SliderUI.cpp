@@ -149,7 +149,7 @@ void CSliderUI::DoEvent(TEventUI& event) {
 }
 
 void CSliderUI::SetAttribute(LPCTSTR pstrName, LPCTSTR pstrValue) {
-    const CDuiString name(pstrName);
+    const dui::AttributeName name(pstrName);
     if (name == L"step") {
         SetChangeStep(dui::ParseInt(pstrValue));
     } else if (name == L"thumbsize") {

@@ -246,6 +246,34 @@ TEST_F(DialogBuilderTest, OneBuildMakesAtMostTwoThousandControlsItsPanelsInclude
     delete again;
 }
 
+// Builds each panel it is asked for from a window text of its own, whose style the window sets on
+// the manager while the page that holds the panel is built.
+class WindowPanelCallback : public IDialogBuilderCallback {
+public:
+    explicit WindowPanelCallback(CPaintManagerUI& manager) : manager_(manager) {}
+    CControlUI* CreateControl(LPCTSTR pstrClass) override {
+        if (CDuiString(pstrClass) != L"Panel") return nullptr;
+        return CDialogBuilder().Create(L"<Window><Style name='late' value='width=\"33\"'/><Label/></Window>", nullptr,
+                                       this, &manager_, nullptr);
+    }
+
+private:
+    CPaintManagerUI& manager_;
+};
+
+// A build reads each style once, yet a style set while it runs is the one the controls after take.
+TEST_F(DialogBuilderTest, AStyleAPanelsWindowSetsWhileThePageBuildsAppliesToTheControlsAfterIt) {
+    WindowPanelCallback panels(manager);
+    CControlUI* built = builder.Create(
+        L"<VerticalLayout><Label style='late'/><Panel/><Label style='late'/></VerticalLayout>", nullptr, &panels, &manager);
+    ASSERT_NE(built, nullptr);
+    auto* page = static_cast<CContainerUI*>(built);
+    ASSERT_EQ(page->GetCount(), 3);
+    EXPECT_EQ(page->GetItemAt(0)->GetFixedWidth(), 0);
+    EXPECT_EQ(page->GetItemAt(2)->GetFixedWidth(), 33);
+    delete built;
+}
+
 // Lengths past what a window can be are held at its bound when read, so that scaling them to
 // 192 DPI never overflows.
 TEST_F(DialogBuilderTest, SkinLengthsAreHeldWithinAWindowsBounds) {
