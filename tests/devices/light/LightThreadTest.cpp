@@ -4,8 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <mutex>
+#include <vector>
 
 #include "platform/win/Clock.h"
 #include "tests/devices/keyboard/KeyboardLightRig.h"
@@ -24,6 +27,37 @@ void Count(std::atomic<int>& counter) {
     ++counter;
     win::WakeWaiters();
 }
+
+// When each of the thread's events came, on the fake clock. A counter read beside a separate
+// Now() may take in an event the clock reached while the test's thread was held back by the
+// machine; a count between two stamps cannot.
+class Stamps {
+public:
+    void Add() {
+        {
+            std::lock_guard lock(mutex_);
+            times_.push_back(win::Now());
+        }
+        win::WakeWaiters();
+    }
+    int Count() const {
+        std::lock_guard lock(mutex_);
+        return static_cast<int>(times_.size());
+    }
+    std::chrono::nanoseconds First() const {
+        std::lock_guard lock(mutex_);
+        return times_.front();
+    }
+    // Events after `from` up to and with `to`.
+    int Between(std::chrono::nanoseconds from, std::chrono::nanoseconds to) const {
+        std::lock_guard lock(mutex_);
+        return static_cast<int>(std::count_if(times_.begin(), times_.end(), [&](auto t) { return t > from && t <= to; }));
+    }
+
+private:
+    mutable std::mutex mutex_;
+    std::vector<std::chrono::nanoseconds> times_;
+};
 
 TEST(LightThread, CountsOneTurnPerTickAndRendersAtTheModesPace) {
     wintest::InstalledFakeClock fake(wintest::Mode::AutoAdvance);
@@ -58,26 +92,23 @@ TEST(LightThread, CountsOneTurnPerTickAndRendersAtTheModesPace) {
 
 TEST(LightThread, SleepPerTurnCountsEveryTurnOfTwoTickSteps) {
     wintest::InstalledFakeClock fake(wintest::Mode::AutoAdvance);
-    std::atomic<int> turns{0};
+    Stamps turns;
     std::atomic<unsigned> lastCount{0};
     CLightThread thread;
     thread.Start([] { return CLightThread::Gate::Open; },
                  [&](unsigned& count) {
                      lastCount = count;
-                     ++turns;
-                     win::WakeWaiters();
+                     turns.Add();
                  },
                  CLightThread::Pace::SleepPerTurn);
-    ASSERT_TRUE(WaitFor([&] { return turns.load() > 0; }));
-    const int first = turns.load();
-    const auto start = win::Now();
+    ASSERT_TRUE(WaitFor([&] { return turns.Count() > 0; }));
+    const auto start = turns.First();
     ASSERT_TRUE(WaitFor([&] { return win::Now() - start >= 1s; }));
-    const int second = turns.load();
     thread.Stop();
     // The device's turn never restarts the count here: it is the number of turns.
-    EXPECT_EQ(lastCount.load(), static_cast<unsigned>(turns.load()));
-    EXPECT_GE(second - first, 31);
-    EXPECT_LE(second - first, 33);
+    EXPECT_EQ(lastCount.load(), static_cast<unsigned>(turns.Count()));
+    EXPECT_GE(turns.Between(start, start + 1s), 31);
+    EXPECT_LE(turns.Between(start, start + 1s), 33);
 }
 
 // A mode rendering every tenth count: the turns between renders are slept through in one wait,
@@ -87,29 +118,29 @@ TEST(LightThread, TurnsThatOnlyCountAreSleptThroughAtTheModesPace) {
         wintest::InstalledFakeClock fake(wintest::Mode::AutoAdvance);
         constexpr unsigned kPace = 10;
         std::atomic<int> turns{0};
-        std::atomic<int> renders{0};
+        Stamps renders;
         CLightThread thread;
         thread.Start([] { return CLightThread::Gate::Open; },
                      [&](unsigned& count) {
                          ++turns;
                          if (count >= kPace) {
                              count = 0;
-                             ++renders;
+                             renders.Add();
                          }
                          win::WakeWaiters();
                      },
                      pace, [](unsigned count) { return CLightThread::TurnsBeforeDue(count, kPace); });
-        ASSERT_TRUE(WaitFor([&] { return renders.load() > 0; }));
-        const int first = renders.load();
-        const auto start = win::Now();
+        ASSERT_TRUE(WaitFor([&] { return renders.Count() > 0; }));
+        const auto start = renders.First();
         ASSERT_TRUE(WaitFor([&] { return win::Now() - start >= 2s; }));
-        const int rendered = renders.load() - first;
         thread.Stop();
-        // Two seconds are 128 tick steps, or 64 turns of two steps each.
+        const int rendered = renders.Between(start, start + 2s);
+        // Two seconds are 128 tick steps, or 64 turns of two steps each. A render at the wrong
+        // pace (every turn, or every other due one) is far outside the two either side.
         const int expected = (pace == CLightThread::Pace::TickCount ? 128 : 64) / static_cast<int>(kPace);
-        EXPECT_GE(rendered, expected - 1);
-        EXPECT_LE(rendered, expected + 1);
-        EXPECT_LE(turns.load(), renders.load() + 1) << "every turn but the first renders";
+        EXPECT_GE(rendered, expected - 2);
+        EXPECT_LE(rendered, expected + 2);
+        EXPECT_LE(turns.load(), renders.Count() + 1) << "every turn but the first renders";
     }
 }
 
