@@ -92,7 +92,7 @@ TEST_F(ProfileBarEndToEndTest, ALongNameAndAFileThatIsNoProfileEachGetTheirOwnMe
     CDeviceProfileUI* bar = device->GetProfilePanel();
     auto* name = dynamic_cast<CEditUI*>(pm->FindSubControlByName(bar, L"device_profile_name_edit"));
     ASSERT_NO_FATAL_FAILURE(TypeInto(name, std::string(40, 'a')));
-    EXPECT_TRUE(PumpUntil([&] { return name->GetText() == CDuiString(std::wstring(16, L'a')); }))
+    EXPECT_TRUE(PumpUntil([&] { return name->GetText() == CDuiString(std::wstring(16, L'a').c_str()); }))
         << "the edit holds " << name->GetText().GetLength() << " characters";
 
     // Beside the user's folders, where a user keeps files of their own.
