@@ -48,8 +48,7 @@ tsan:
 	cd build-tsan && TSAN_OPTIONS=suppressions=$(CURDIR)/tests/platform/audio/tsan.supp \
 	    ctest --output-on-failure -j $(JOBS) -L threaded
 
-# The threaded suites (the end-to-end scenarios among them) three times with every core busy, in
-# the trees of `make test` and of `make tsan`.
+# What `make test` runs, then what `make tsan` runs, each three times with every core busy.
 stress:
 	tools/bootstrap --test
 	JOBS=$(JOBS) tools/stress-test
