@@ -1,6 +1,7 @@
 // The HidP_ functions over our own report-descriptor parser.
 #include <algorithm>
 #include <cstdint>
+#include <optional>
 
 #include "platform/hid/Hid.h"
 #include "platform/hid/PreparsedData.h"
@@ -105,6 +106,20 @@ int32_t SignExtend(uint32_t raw, uint16_t bits) {
     return static_cast<int32_t>((raw ^ sign) - sign);
 }
 
+// An array field's value; nullopt when a field wider than 32 bits holds one no 32-bit logical
+// extent can reach (its high bits neither all clear nor, for a signed extent, a sign's copies).
+std::optional<int64_t> ArrayFieldValue(const Control& control, const ReportData& data, uint32_t bitOffset) {
+    const uint32_t raw = FieldValue(data, bitOffset, control.bitSize);
+    const bool negative = control.logicalMin < 0 && control.bitSize >= 32 && (raw & 0x80000000u) != 0;
+    for (uint32_t bit = 32; bit < control.bitSize; bit += 32) {
+        const uint16_t bits = static_cast<uint16_t>(std::min<uint32_t>(32, control.bitSize - bit));
+        const uint32_t high = FieldValue(data, bitOffset + bit, bits);
+        const uint32_t expected = negative ? (bits == 32 ? 0xFFFFFFFFu : (1u << bits) - 1u) : 0;
+        if (high != expected) return std::nullopt;
+    }
+    return control.logicalMin < 0 ? int64_t{SignExtend(raw, control.bitSize)} : int64_t{raw};
+}
+
 // Appends the usages a button control has set in the report.
 void CollectUsages(const Control& control, const ReportData& data, USAGE* list, ULONG capacity, ULONG& stored,
                    ULONG& found) {
@@ -115,10 +130,9 @@ void CollectUsages(const Control& control, const ReportData& data, USAGE* list, 
     if (control.isArray) {
         const uint32_t span = uint32_t{control.usageMax} - control.usageMin + 1u;
         for (uint16_t i = 0; i < control.arrayCount; ++i) {
-            uint32_t raw = FieldValue(data, control.arrayBitOffset + uint32_t{i} * control.bitSize, control.bitSize);
-            const int64_t value = control.logicalMin < 0 ? SignExtend(raw, control.bitSize) : int64_t{raw};
-            if (value < control.logicalMin || value > control.logicalMax) continue;
-            const int64_t index = value - control.logicalMin - control.arrayBase;
+            const auto value = ArrayFieldValue(control, data, control.arrayBitOffset + uint32_t{i} * control.bitSize);
+            if (!value || *value < control.logicalMin || *value > control.logicalMax) continue;
+            const int64_t index = *value - control.logicalMin - control.arrayBase;
             const uint32_t usage = control.usageMin + static_cast<uint32_t>(index);
             if (index >= 0 && index < span && usage != 0) add(usage);   // usage 0 means "no control"
         }
@@ -130,7 +144,8 @@ void CollectUsages(const Control& control, const ReportData& data, USAGE* list, 
     }
 }
 
-// The value control carrying the usage in this report; the status says why there is none.
+// The value control carrying the usage in this report; the status says why there is none. A
+// field wider than the 32 bits a value call returns is refused, as the platform refuses it.
 NTSTATUS FindValue(HIDP_REPORT_TYPE type, USAGE usagePage, USHORT linkCollection, USAGE usage,
                    PHIDP_PREPARSED_DATA preparsed, const ReportData& data, const Control*& out) {
     bool otherReport = false;
@@ -141,6 +156,7 @@ NTSTATUS FindValue(HIDP_REPORT_TYPE type, USAGE usagePage, USHORT linkCollection
             otherReport = true;
             continue;
         }
+        if (control.bitSize > 32) return HIDP_STATUS_BUFFER_TOO_SMALL;
         out = &control;
         return HIDP_STATUS_SUCCESS;
     }

@@ -207,6 +207,7 @@ public:
             if (!descriptor) continue;   // an interface we cannot describe is not offered
             const size_t collections = descriptor->collections.size();
             for (size_t c = 0; c < collections; ++c) {
+                if (descriptor->collections[c].refused) continue;
                 paths.push_back(FormPath(HidPath{info.vendorId, info.productId, info.interfaceNumber,
                                                  collections > 1 ? static_cast<int>(c + 1) : 0, info.BackendPath()}));
             }
@@ -228,7 +229,7 @@ public:
         auto descriptor = ParseReportDescriptor(info.descriptor.data(), info.descriptor.size());
         if (!descriptor) return false;
         const int collection = CollectionIndex(path, descriptor->collections.size());
-        if (collection < 0) return false;
+        if (collection < 0 || descriptor->collections[static_cast<size_t>(collection)].refused) return false;
         opened.attributes = HIDD_ATTRIBUTES{sizeof(HIDD_ATTRIBUTES), info.vendorId, info.productId, info.versionNumber};
         opened.collection = collection;
         opened.description = descriptor->collections[static_cast<size_t>(collection)];

@@ -33,6 +33,21 @@ struct Globals {
     uint8_t reportId = 0;
 };
 
+// A usage as a local item gives it: with a page of its own (a 4-byte item) or without, in which
+// case the usage page in force at the main item applies.
+struct LocalUsage {
+    uint32_t value = 0;   // page << 16 | usage when paged, else the usage
+    bool paged = false;
+    uint16_t Page(uint16_t pageInForce) const { return paged ? static_cast<uint16_t>(value >> 16) : pageInForce; }
+    uint16_t Usage() const { return static_cast<uint16_t>(value & 0xFFFF); }
+};
+
+struct LocalSpan {
+    LocalUsage min;
+    LocalUsage max;
+    bool isRange = false;
+};
+
 struct UsageSpan {
     uint16_t page = 0;
     uint16_t min = 0;
@@ -42,9 +57,9 @@ struct UsageSpan {
 };
 
 struct Locals {
-    std::vector<UsageSpan> spans;
+    std::vector<LocalSpan> spans;
     bool haveMin = false;
-    uint32_t pendingMin = 0;   // extended (page << 16 | usage)
+    LocalUsage pendingMin;
     void Clear() { *this = Locals{}; }
 };
 
@@ -70,6 +85,17 @@ public:
         if (result_.numbered && unnumberedItems_) return Fail(error, "report without an id in a numbered descriptor");
         if (!result_.numbered && result_.collections.size() > 1)
             return Fail(error, "several top-level collections without report ids");
+        for (Collection& collection : result_.collections) {
+            if (!collection.refused) continue;
+            // Nothing of a refused collection is offered, nor are its reports routed to it.
+            collection.controls.clear();
+            for (int k = 0; k < kReportKinds; ++k) {
+                collection.reportIds[k].clear();
+                collection.reportIdLength[k].clear();
+                collection.reportLength[k] = 0;
+                collection.dataIndices[k] = 0;
+            }
+        }
         return std::move(result_);
     }
 
@@ -119,8 +145,8 @@ private:
         case 0x4: globals_.physicalMax = globals_.physicalMin < 0 ? SignedData(raw, size) : static_cast<int32_t>(raw); break;
         case 0x5: globals_.unitsExp = raw; break;
         case 0x6: globals_.units = raw; break;
-        case 0x7:
-            if (raw > 32) return Error("report size above 32 bits");
+        case 0x7:   // fields wider than 32 bits are allowed; only the report's length bounds them
+            if (raw > kMaxReportBytes * 8) return Error("report size too large");
             globals_.reportSize = raw;
             break;
         case 0x8:
@@ -147,27 +173,36 @@ private:
     }
 
     bool Local(int tag, uint32_t raw, int size) {
-        const uint32_t extended = size == 4 ? raw : (uint32_t{globals_.usagePage} << 16) | (raw & 0xFFFF);
+        const LocalUsage usage{size == 4 ? raw : (raw & 0xFFFF), size == 4};
         switch (tag) {
-        case 0x0: return AddSpan(extended, extended, false);
+        case 0x0: return AddSpan(usage, usage, false);
         case 0x1:
             locals_.haveMin = true;
-            locals_.pendingMin = extended;
+            locals_.pendingMin = usage;
             return true;
         case 0x2:
             if (!locals_.haveMin) return Error("usage maximum without minimum");
             locals_.haveMin = false;
-            if ((extended >> 16) != (locals_.pendingMin >> 16)) return Error("usage range across pages");
-            if ((extended & 0xFFFF) < (locals_.pendingMin & 0xFFFF)) return Error("usage range reversed");
-            return AddSpan(locals_.pendingMin, extended, true);
+            return AddSpan(locals_.pendingMin, usage, true);
         default: return true;
         }
     }
 
-    bool AddSpan(uint32_t min, uint32_t max, bool isRange) {
+    bool AddSpan(LocalUsage min, LocalUsage max, bool isRange) {
         if (locals_.spans.size() >= kMaxUsageSpans) return Error("too many usages");
-        locals_.spans.push_back(UsageSpan{static_cast<uint16_t>(min >> 16), static_cast<uint16_t>(min & 0xFFFF),
-                                          static_cast<uint16_t>(max & 0xFFFF), isRange});
+        locals_.spans.push_back(LocalSpan{min, max, isRange});
+        return true;
+    }
+
+    // The main item's usages, on the page in force now.
+    bool ResolveSpans(std::vector<UsageSpan>& spans) {
+        const uint16_t page = globals_.usagePage;
+        for (const LocalSpan& local : locals_.spans) {
+            const UsageSpan span{local.min.Page(page), local.min.Usage(), local.max.Usage(), local.isRange};
+            if (local.max.Page(page) != span.page) return Error("usage range across pages");
+            if (span.max < span.min) return Error("usage range reversed");
+            spans.push_back(span);
+        }
         return true;
     }
 
@@ -189,9 +224,11 @@ private:
         if (stack_.size() >= kMaxDepth) return Error("collections nested too deep");
         LinkNode node;
         node.type = type;
-        if (!locals_.spans.empty()) {
-            node.usagePage = locals_.spans.front().page;
-            node.usage = locals_.spans.front().min;
+        std::vector<UsageSpan> spans;
+        if (!ResolveSpans(spans)) return false;
+        if (!spans.empty()) {
+            node.usagePage = spans.front().page;
+            node.usage = spans.front().min;
         }
         if (stack_.empty()) {
             Collection collection;
@@ -226,11 +263,16 @@ private:
         if (id == 0) unnumberedItems_ = true;
 
         const int owner = static_cast<int>(result_.collections.size() - 1);
-        auto [it, fresh] = owners_[k].try_emplace(id, owner);
-        if (it->second != owner) return Error("report id shared by two top-level collections");
+        const int first = owners_[k].try_emplace(id, owner).first->second;
         Collection& collection = result_.collections.back();
-        if (fresh) {
-            collection.reportIds[k].push_back(id);
+        if (first != owner) {
+            // Which of the two a report of this id belongs to is unknowable: neither is offered.
+            result_.collections[static_cast<size_t>(first)].refused = true;
+            collection.refused = true;
+        }
+        auto& ids = collection.reportIds[k];
+        if (std::find(ids.begin(), ids.end(), id) == ids.end()) {
+            ids.push_back(id);
             collection.reportIdLength[k].push_back(0);
         }
 
@@ -239,12 +281,12 @@ private:
         position += count * bitSize;
         const uint32_t bytes = (position + 7) / 8 + 1;
         if (bytes > kMaxReportBytes) return Error("report too long");
-        const auto& ids = collection.reportIds[k];
         collection.reportIdLength[k][std::find(ids.begin(), ids.end(), id) - ids.begin()] = static_cast<uint16_t>(bytes);
         collection.reportLength[k] = std::max(collection.reportLength[k], static_cast<uint16_t>(bytes));
 
-        if (flags & 0x01) return true;   // constant: padding
-        std::vector<UsageSpan> spans = locals_.spans;
+        if ((flags & 0x01) && locals_.spans.empty()) return true;   // a constant without a usage: padding
+        std::vector<UsageSpan> spans;
+        if (!ResolveSpans(spans)) return false;
         if (spans.empty()) spans.push_back(UsageSpan{globals_.usagePage, 0, 0, false});
 
         const bool isArray = (flags & 0x02) == 0;
@@ -266,7 +308,11 @@ private:
         uint32_t fieldsLeft = count;
         uint32_t arrayBase = 0;
         for (size_t i = 0; i < spans.size(); ++i) {
-            const UsageSpan& span = spans[i];
+            UsageSpan span = spans[i];
+            // A variable item's usages pair with its fields in order; those past the last field
+            // apply to no control. The last usage covers the fields left over.
+            if (!isArray && fieldsLeft == 0) break;
+            if (!isArray) span.max = static_cast<uint16_t>(span.min + std::min(span.Count(), fieldsLeft) - 1);
             if (collection.controls.size() >= kMaxControls) return Error("too many report fields");
             uint16_t& dataIndex = collection.dataIndices[k];
             if (uint32_t{dataIndex} + span.Count() > kMaxDataIndices) return Error("too many usages for 16-bit data indices");
@@ -286,9 +332,8 @@ private:
                 control.arrayBase = arrayBase;
                 arrayBase += span.Count();
             } else {
-                if (fieldsLeft == 0) break;
                 const bool last = i + 1 == spans.size();
-                const uint32_t covered = last ? fieldsLeft : std::min(fieldsLeft, span.Count());
+                const uint32_t covered = last ? fieldsLeft : span.Count();
                 control.bitOffset = offset + (count - fieldsLeft) * bitSize;
                 control.reportCount = static_cast<uint16_t>(covered);
                 fieldsLeft -= covered;
@@ -333,7 +378,7 @@ std::optional<ReportDescriptor> ParseReportDescriptor(const uint8_t* data, size_
 
 uint32_t ExtractBits(const uint8_t* data, size_t size, uint32_t offset, uint16_t bits) {
     uint32_t value = 0;
-    for (uint16_t i = 0; i < bits; ++i) {
+    for (uint16_t i = 0; i < std::min<uint16_t>(bits, 32); ++i) {
         const uint32_t bit = offset + i;
         if (bit / 8 >= size) break;
         if (data[bit / 8] & (1u << (bit % 8))) value |= 1u << i;

@@ -58,6 +58,9 @@ struct Collection {
     std::vector<uint16_t> reportIdLength[kReportKinds];   // bytes of each of those reports, the id byte included
     uint16_t reportLength[kReportKinds] = {0, 0, 0};   // bytes of the longest report, the id byte included
     uint16_t dataIndices[kReportKinds] = {0, 0, 0};
+    // It shares a report id with another top-level collection: it keeps its place (and number)
+    // in the descriptor but has no controls or reports and is not offered.
+    bool refused = false;
 
     bool OwnsReport(ReportKind kind, uint8_t id) const;
     bool OwnsInputId(uint8_t id) const { return OwnsReport(ReportKind::Input, id); }
@@ -74,7 +77,8 @@ struct ReportDescriptor {
 // Parses a report descriptor; nullopt with a reason when it is malformed or out of this layer's limits.
 std::optional<ReportDescriptor> ParseReportDescriptor(const uint8_t* data, size_t size, std::string* error = nullptr);
 
-// Reads a field of `bits` bits at bit `offset` of a little-endian byte string; 0 past its end.
+// Reads the low 32 bits of a field of `bits` bits at bit `offset` of a little-endian byte string;
+// bits past the string's end read as 0.
 uint32_t ExtractBits(const uint8_t* data, size_t size, uint32_t offset, uint16_t bits);
 
 }  // namespace hid

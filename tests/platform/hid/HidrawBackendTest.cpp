@@ -17,6 +17,7 @@
 #include "platform/win/Thread.h"
 #include "tests/platform/hid/Descriptors.h"
 #include "tests/platform/hid/HidTestSupport.h"
+#include "tests/platform/hid/StandardDescriptors.h"
 #include "tests/support/HangDeadline.h"
 
 namespace {
@@ -183,6 +184,47 @@ TEST_F(Hidraw, EnumeratesEveryCollectionOfEveryNodeInNodeOrder) {
     };
     EXPECT_EQ(hidtest::EnumeratePaths(), expected);
     EXPECT_EQ(kernel->Opens(), 0);   // enumeration reads sysfs only
+}
+
+TEST_F(Hidraw, SplitsWhatTheStandardAllowsAndLeavesOutOnlyCollectionsSharingAnId) {
+    const std::string sysfs = CopyOfTree();
+    const std::string hex = std::string(hidtest::kWideFields) + " " + hidtest::kUsagesPastTheCount + " " +
+                            hidtest::kPageAfterTheUsages + " " + hidtest::kConstantsWithUsages + " " +
+                            hidtest::kSharedId + " 06 00 FF 09 07 A1 01 85 07 09 01 75 08 95 01 81 02 C0";
+    const auto bytes = hidtest::Hex(hex);
+    std::ofstream(fs::path(sysfs) / "devices/pci0000:00/0000:00:14.0/usb1/1-2/1-2:1.1/0003:320F:505B.0002/report_descriptor",
+                  std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    Install(sysfs);
+    std::vector<std::wstring> collections;   // the "&col" parts of the interface's paths
+    for (const auto& path : hidtest::EnumeratePaths()) {
+        const auto col = path.find(L"pid_505b&mi_01&col");
+        if (col != std::wstring::npos) collections.push_back(path.substr(col + 15, 5));
+    }
+    EXPECT_EQ(collections, (std::vector<std::wstring>{L"col01", L"col02", L"col03", L"col04", L"col07"}));
+    EXPECT_EQ(CreateFileW(L"hid#vid_320f&pid_505b&mi_01&col05#hidraw1/0003:320F:505B.0002", 0,
+                          FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr),
+              INVALID_HANDLE_VALUE);
+
+    HANDLE keys = Open(L"pid_505b&mi_01&col03#");
+    HANDLE last = Open(L"pid_505b&mi_01&col07#");
+    ASSERT_NE(keys, INVALID_HANDLE_VALUE);
+    ASSERT_NE(last, INVALID_HANDLE_VALUE);
+    PHIDP_PREPARSED_DATA preparsed = nullptr;
+    ASSERT_TRUE(HidD_GetPreparsedData(keys, &preparsed));
+    kernel->Send("hidraw1", {5, 1, 2});   // the shared id reaches no collection
+    kernel->Send("hidraw1", {3, 0x04, 0x1D, 0xFB});
+    kernel->Send("hidraw1", {7, 0x2A});
+    std::vector<uint8_t> report(4);
+    ASSERT_TRUE(Read(keys, report));
+    USAGE usages[4];
+    ULONG length = 4;
+    ASSERT_EQ(HidP_GetUsages(HidP_Input, 0x07, 0, usages, &length, preparsed, report.data(), 4), HIDP_STATUS_SUCCESS);
+    EXPECT_EQ(std::vector<USAGE>(usages, usages + length), (std::vector<USAGE>{0x04, 0x1D}));
+    HidD_FreePreparsedData(preparsed);
+    std::vector<uint8_t> other(2);
+    ASSERT_TRUE(Read(last, other));
+    EXPECT_EQ(other, (std::vector<uint8_t>{7, 0x2A}));
 }
 
 TEST_F(Hidraw, AMachineWithoutHidrawNodesHasNoInterfaces) {
