@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # tools/bootstrap on a machine whose package manager another program holds, and its udev rule
-# beside a packaged one. apt-get, dpkg-query, lslocks, id and udevadm are stand-ins on PATH, so
-# nothing of the machine is changed or waited for.
+# beside a packaged one. apt-get, dpkg-query, lslocks, id, udevadm, date and sleep are stand-ins on
+# PATH (the last two a clock the waits move on), so nothing of the machine is changed or waited for.
 #   check-bootstrap.sh <source dir> <work dir>
 set -euo pipefail
 source=$1
@@ -15,29 +15,63 @@ cp "$source/tools/install/70-karvo-sela.rules" "$work/tools/install/"
 rule=$work/tools/install/70-karvo-sela.rules
 state=$work/state
 stub() { printf '#!/usr/bin/env bash\n%s\n' "$2" >"$work/bin/$1"; chmod +x "$work/bin/$1"; }
-# Every package is missing; the caller is root; the lock is held for the first two looks.
+# Every package is missing; the caller is root. The lock is held for as many looks as the file
+# "held" says (-1: for ever); with "long", the lock table has many more lines after the holder's.
 stub dpkg-query 'echo "deinstall ok config-files"'
 stub id '[[ $1 == -u ]] && echo 0'
-echo 2 >"$state/held"
 stub lslocks "held=\$(cat $state/held)
-if (( held > 0 )); then echo \$((held - 1)) >$state/held; echo 'unattended-upgr 4242 /var/lib/dpkg/lock-frontend'; fi"
+(( held != 0 )) || exit 0
+(( held < 0 )) || echo \$((held - 1)) >$state/held
+echo 'unattended-upgr 4242 /var/lib/dpkg/lock-frontend'
+[[ ! -e $state/long ]] || seq 1 200000 | sed 's|.*|other & /run/other-&.lock|'"
 stub apt-get "[[ \$(cat $state/held) -eq 0 ]] || { echo 'E: Could not get lock /var/lib/dpkg/lock-frontend' >&2; exit 100; }
 echo \"\$*\" >>$state/apt-get"
 stub udevadm "echo \"\$*\" >>$state/udevadm"
+stub date "[[ \$1 == +%s ]] && cat $state/clock"
+stub sleep "echo \$((\$(cat $state/clock) + \$1)) >$state/clock"
 export PATH=$work/bin:$PATH
 
-# The bootstrap says who holds the package manager, waits for it, and gives apt-get the lock time-out.
 mv "$work/tools/install-udev-rule" "$work/tools/install-udev-rule.real"
 stub_rule="$work/tools/install-udev-rule"
 printf '#!/usr/bin/env bash\ntouch %s/rule-installed\n' "$state" >"$stub_rule"
 chmod +x "$stub_rule"
-"$work/tools/bootstrap" --test 2>"$work/bootstrap.err" >/dev/null || fail "the bootstrap failed: $(cat "$work/bootstrap.err")"
-grep -q "unattended-upgr (pid 4242) holds the package manager; waiting for it" "$work/bootstrap.err" ||
-    fail "the bootstrap did not say that it waits: $(cat "$work/bootstrap.err")"
-[[ $(grep -c -- "^-o DPkg::Lock::Timeout=600 " "$state/apt-get") -eq 2 ]] ||
-    fail "apt-get was not given the lock time-out: $(cat "$state/apt-get")"
-grep -q "^-o DPkg::Lock::Timeout=600 install .*libfontconfig-dev" "$state/apt-get" || fail "libfontconfig-dev is not installed"
+# Runs the bootstrap with the lock held for that many looks; its exit code in $code.
+bootstrap() {
+    echo "$1" >"$state/held"
+    echo 1000 >"$state/clock"
+    rm -f "$state/apt-get" "$state/rule-installed"
+    set +e
+    "$work/tools/bootstrap" --test 2>"$work/bootstrap.err" >/dev/null
+    code=$?
+    set -e
+}
+
+# The bootstrap says who holds the package manager, once, waits for it, and gives apt-get what is
+# left of the 10 minutes as its lock time-out.
+bootstrap 2
+[[ $code -eq 0 ]] || fail "the bootstrap failed ($code): $(cat "$work/bootstrap.err")"
+[[ $(grep -c "unattended-upgr (pid 4242) holds the package manager; waiting for it to finish (10 of 10 minutes left)" \
+      "$work/bootstrap.err") -eq 1 ]] || fail "the bootstrap did not say once that it waits: $(cat "$work/bootstrap.err")"
+[[ $(grep -c -- "^-o DPkg::Lock::Timeout=590 " "$state/apt-get") -eq 2 ]] ||
+    fail "apt-get was not given what is left of the wait: $(cat "$state/apt-get")"
+grep -q "^-o DPkg::Lock::Timeout=590 install .*libfontconfig-dev" "$state/apt-get" || fail "libfontconfig-dev is not installed"
 [[ -e $state/rule-installed ]] || fail "the bootstrap as root did not install the udev rule"
+
+# A lock table longer than a pipe holds, the holder first: no broken pipe ends the bootstrap.
+touch "$state/long"
+bootstrap 1
+rm "$state/long"
+[[ $code -eq 0 ]] || fail "the bootstrap ended with $code over a long lock table: $(cat "$work/bootstrap.err")"
+grep -q "unattended-upgr (pid 4242) holds the package manager" "$work/bootstrap.err" || fail "the holder was not named"
+
+# A package manager held for good: the bootstrap gives up after 10 minutes in all, says why, and
+# runs no apt-get.
+bootstrap -1
+[[ $code -eq 1 ]] || fail "a package manager held for good ends the bootstrap with $code, not 1"
+[[ $(cat "$state/clock") -eq 1600 ]] || fail "the bootstrap waited $(($(cat "$state/clock") - 1000)) s, not 600"
+grep -q "unattended-upgr (pid 4242) still holds the package manager after 10 minutes" "$work/bootstrap.err" ||
+    fail "the bootstrap did not say why it gave up: $(cat "$work/bootstrap.err")"
+[[ ! -e $state/apt-get ]] || fail "apt-get ran while the package manager was held"
 mv "$work/tools/install-udev-rule.real" "$stub_rule"
 
 # The rule goes into the local folder, or brings an older copy there up to date, and udev reads it.
