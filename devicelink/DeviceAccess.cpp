@@ -35,7 +35,7 @@ bool FindAccessProblem(const CHidDevice& hid, const wchar_t* path, DeviceAccessP
     if (row == nullptr || refusal.error == 0 || refusal.error == ENOENT || refusal.error == ENODEV ||
         refusal.error == ENXIO)
         return false;
-    problem = {row->VendorId, row->ProductId, row->InterfaceNumber, row->Kind, refusal.node, refusal.error};
+    problem = {row->VendorId, row->ProductId, row->InterfaceNumber, row->Kind, refusal.node, refusal.error, FindUdevRule()};
     return true;
 }
 
@@ -67,14 +67,31 @@ const char* DeviceEnglishName(std::uint16_t kind)
 
 bool IsHeldByAnotherProgram(const DeviceAccessProblem& problem) { return problem.Error == EBUSY; }
 
+AccessFix FixFor(const DeviceAccessProblem& problem)
+{
+    if (!problem.Rule.FoundRule.empty())
+        return AccessFix::ReloadRule;
+    return problem.Rule.Packaged ? AccessFix::ReinstallPackage : AccessFix::InstallFromSource;
+}
+
 std::string DeviceAccessText(const DeviceAccessProblem& problem)
 {
     std::string text = std::string("the ") + DeviceEnglishName(problem.Kind) + " (" + problem.Node +
                        ") cannot be opened: " + ErrorWords(problem.Error) + ". ";
     if (IsHeldByAnotherProgram(problem))
         return text + "Another program holds it; it is taken as soon as that program lets it go.";
-    return text + "Install the udev rule (sudo cmake --install build, or copy tools/install/70-karvo-sela.rules "
-                  "to /etc/udev/rules.d), then replug the device.";
+    switch (FixFor(problem)) {
+    case AccessFix::ReloadRule:
+        return text + "The udev rule is installed (" + problem.Rule.FoundRule +
+               "): reload the rules (sudo udevadm control --reload-rules), then replug the device. A session "
+               "without a seat (over ssh, for one) gets no access from the rule.";
+    case AccessFix::ReinstallPackage:
+        return text + "The package's udev rule is missing: reinstall the package (sudo apt install --reinstall "
+                      "karvo-sela-v2), then replug the device.";
+    case AccessFix::InstallFromSource: break;
+    }
+    return text + "Install the udev rule from the source tree (sudo cmake --install build, or sudo "
+                  "tools/install-udev-rule), then replug the device.";
 }
 
 int SurveySupportedDevices(std::ostream& out)

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "devicelink/HidDevice.h"
+#include "devicelink/UdevRule.h"
 
 struct DeviceAccessProblem {
     std::uint16_t VendorId = 0;
@@ -16,7 +17,16 @@ struct DeviceAccessProblem {
     std::uint16_t Kind = 0;   // of its row in HidInterfaceTable
     std::string Node;         // "/dev/hidraw3"
     int Error = 0;            // the errno of the refused open
+    UdevRuleState Rule;       // as it stood when the open was refused
 };
+
+// What is left to do when the node's permissions keep us out (not when it is held).
+enum class AccessFix {
+    ReloadRule,          // the rule is installed: reload the rules and replug
+    ReinstallPackage,    // the packaged program's rule is missing
+    InstallFromSource,   // a copy built from the source tree without the rule
+};
+AccessFix FixFor(const DeviceAccessProblem& problem);
 
 // The problem when the last open of the path failed because the system refused a supported
 // interface's node (not because the interface had gone meanwhile); false otherwise.
@@ -32,7 +42,8 @@ std::string ErrorWords(int error);
 // Whether another program holds the node, rather than the node's permissions keeping us out.
 bool IsHeldByAnotherProgram(const DeviceAccessProblem& problem);
 
-// The line for standard error: the device, its node, the errno's words and the fix.
+// The line for standard error: the device, its node, the errno's words and the fix, the text of
+// the language files' "device_access_..._text" in English.
 std::string DeviceAccessText(const DeviceAccessProblem& problem);
 
 // Opens every supported interface present on the installed backend, each refused node told once

@@ -28,15 +28,26 @@ std::wstring Filled(std::wstring text, std::initializer_list<std::wstring> value
     return text;
 }
 
+const wchar_t* FormatOf(const DeviceAccessProblem& problem)
+{
+    if (IsHeldByAnotherProgram(problem))
+        return L"device_access_busy_text";
+    switch (FixFor(problem)) {
+    case AccessFix::ReloadRule: return L"device_access_rule_found_text";
+    case AccessFix::ReinstallPackage: return L"device_access_rule_package_text";
+    case AccessFix::InstallFromSource: break;
+    }
+    return L"device_access_rule_source_text";
+}
+
 }  // namespace
 
 CDuiString CDeviceAccessBar::LineOf(const DeviceAccessProblem& problem)
 {
     CResourceManager* texts = CResourceManager::GetInstance();
-    const wchar_t* format = IsHeldByAnotherProgram(problem) ? L"device_access_busy_text" : L"device_access_denied_text";
-    return CDuiString(Filled(texts->GetText(format).str(),
+    return CDuiString(Filled(texts->GetText(FormatOf(problem)).str(),
                              {texts->GetText(DeviceNameTextId(problem.Kind)).str(), win::Utf8ToWide(problem.Node),
-                              win::Utf8ToWide(ErrorWords(problem.Error))}));
+                              win::Utf8ToWide(ErrorWords(problem.Error)), win::Utf8ToWide(problem.Rule.FoundRule)}));
 }
 
 void CDeviceAccessBar::Add(CPaintManagerUI* manager, const DeviceAccessProblem& problem)
@@ -47,6 +58,7 @@ void CDeviceAccessBar::Add(CPaintManagerUI* manager, const DeviceAccessProblem& 
         *same = problem;
     else
         problems_.push_back(problem);
+    closed_ = false;
     Refresh(manager);
 }
 
@@ -62,7 +74,7 @@ void CDeviceAccessBar::Forget(CPaintManagerUI* manager, const DeviceIdInfo& arri
 
 void CDeviceAccessBar::Close(CPaintManagerUI* manager)
 {
-    problems_.clear();
+    closed_ = true;
     Refresh(manager);
 }
 
@@ -70,6 +82,8 @@ void CDeviceAccessBar::Refresh(CPaintManagerUI* manager)
 {
     CControlUI* bar = manager != nullptr ? manager->FindControl(L"device_access_bar") : nullptr;
     CControlUI* text = manager != nullptr ? manager->FindControl(L"device_access_text") : nullptr;
+    if (CControlUI* page = manager != nullptr ? manager->FindControl(L"no_device_text") : nullptr; page != nullptr)
+        page->SetText(problems_.empty() ? L"main_no_device" : L"main_device_unopened");
     if (bar == nullptr || text == nullptr)
         return;
     std::wstring lines;
@@ -78,5 +92,5 @@ void CDeviceAccessBar::Refresh(CPaintManagerUI* manager)
     text->SetText(lines.c_str());
     if (!problems_.empty())
         bar->SetFixedHeight(kOneProblemHeight + kEachFurtherProblem * static_cast<int>(problems_.size() - 1));
-    bar->SetVisible(!problems_.empty());
+    bar->SetVisible(!problems_.empty() && !closed_);
 }

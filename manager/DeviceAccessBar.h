@@ -1,7 +1,8 @@
 #pragma once
 // The bar at the foot of the device area that names each supported device the system will not
-// open, why, and what to do, in the window's language. It goes when the user closes it, and a
-// device's line goes once that device comes in.
+// open, why, and what to do, in the window's language. It goes when the user closes it (until
+// another device is refused), and a device's line goes once that device comes in. While any is
+// refused, the page behind it says a device is there but cannot be opened, not that none is.
 #include <vector>
 
 #include "devicelink/DeviceAccess.h"
@@ -23,4 +24,5 @@ public:
 
 private:
     std::vector<DeviceAccessProblem> problems_;
+    bool closed_ = false;
 };

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <string>
 
+#include "devicelink/UdevRule.h"
 #include "tests/support/RefusingHidrawKernel.h"
 
 // Last: it brings Xlib, whose macros (Status, True, ...) the project's own names would meet.
@@ -14,6 +15,18 @@ using e2etest::PumpUntil;
 
 class DeviceAccessEndToEndTest : public e2etest::EndToEndFixture {
 protected:
+    // A machine without the udev rule, whatever this one has: the program is run from its source tree.
+    void SetUp() override
+    {
+        SetUdevSystemRoot(folders.Root() + "/system");
+        EndToEndFixture::SetUp();
+    }
+    void TearDown() override
+    {
+        EndToEndFixture::TearDown();
+        SetUdevSystemRoot("");
+    }
+
     CControlUI* Bar() const { return window->FindControl(L"device_access_bar"); }
     std::wstring BarText() const { return window->FindControl(L"device_access_text")->GetText().GetData(); }
 };
@@ -29,16 +42,19 @@ TEST_F(DeviceAccessEndToEndTest, TheWindowNamesARefusedDeviceWithItsFixUntilTheB
         << win::WideToUtf8(BarText());
     const std::wstring text = BarText();
     for (const std::wstring part :
-         {L"Keyboard (/dev/hidraw1) cannot be opened: Permission denied. Install the udev rule (sudo cmake --install "
-          L"build, or copy tools/install/70-karvo-sela.rules to /etc/udev/rules.d), then replug the device.",
+         {L"Keyboard (/dev/hidraw1) cannot be opened: Permission denied. Install the udev rule from the source tree "
+          L"(sudo cmake --install build, or sudo tools/install-udev-rule), then replug the device.",
           L"Mouse (/dev/hidraw10) cannot be opened: Permission denied."})
         EXPECT_NE(text.find(part), std::wstring::npos) << win::WideToUtf8(part) << "\nin: " << win::WideToUtf8(text);
     EXPECT_TRUE(PumpUntil([&] { return window->FindControl(L"No_device_Link")->IsVisible(); }))
         << "the virtual devices have gone: no device is shown";
+    const auto page = [&] { return std::wstring(window->FindControl(L"no_device_text")->GetText().GetData()); };
+    EXPECT_EQ(page(), L"A KARVO device is plugged in but cannot be opened.");
     EXPECT_EQ(ShownOutsideTheWindow(Bar()), std::vector<std::string>{}) << "the bar is in the window";
 
     Click(window->FindControl(L"device_access_close"));
     EXPECT_TRUE(PumpUntil([&] { return !Bar()->IsVisible(); })) << "the bar goes when closed";
+    EXPECT_EQ(page(), L"A KARVO device is plugged in but cannot be opened.") << "the devices are still there";
 }
 
 TEST_F(DeviceAccessEndToEndTest, ADeviceThatComesInLeavesTheBarAndAHeldOneIsSaidToBeHeld)
