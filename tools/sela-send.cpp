@@ -6,9 +6,11 @@
 //   sela-send --virtual plug|unplug|clear DEVICE
 //   sela-send --virtual fault DEVICE KIND
 //   sela-send --help | --version
-// The numbers are decimal or 0x-prefixed hexadecimal; LPARAM may be negative. With --reply it
-// waits up to five seconds for the program's answer and prints its kind and its data as 32-bit
-// little-endian integers. With --listen it prints the WPARAM and LPARAM of the next COUNT (1)
+// The numbers are decimal or 0x-prefixed hexadecimal; LPARAM may be negative. A message is sent
+// with a request for the program's word on it: one it refuses (or gives no word on within five
+// seconds) ends the command with status 1 and one line saying why. With --reply it waits up to
+// five seconds for the program's answer and prints its kind and its data as 32-bit little-endian
+// integers. With --listen it prints the WPARAM and LPARAM of the next COUNT (1)
 // broadcasts of NAME, one line each, waiting up to 30 s for each. --virtual works only with a
 // program that runs on the virtual devices (SELA_HID=virtual); DEVICE is a SELA_HID name, KIND one
 // of no-reply, other-command, bad-checksum, status-error, status-refused, delay, unplug-midway.
@@ -45,7 +47,27 @@ constexpr const char* kHelp =
     "\n"
     "DEVICE is keyboard, keyboard-receiver, mouse, mouse-receiver, mousepad or headset; KIND is\n"
     "no-reply, other-command, bad-checksum, status-error, status-refused, delay or unplug-midway.\n"
-    "--virtual works only with a program that runs on the virtual devices (SELA_HID=virtual).\n";
+    "--virtual works only with a program that runs on the virtual devices (SELA_HID=virtual).\n"
+    "\n"
+    "A message the program refuses (a name it does not take, as WM_COPYDATA or a misspelt one)\n"
+    "ends the command with status 1 and one line saying why.\n"
+    "\n"
+    "Messages:\n"
+    "  Game_Start, Game_End, Game_Kill, Game_Death\n"
+    "      a game event: the current device shows light mode LPARAM for 5 seconds; WPARAM 0 starts\n"
+    "      the event, 1 or 2 change the mode it shows (the four names do the same)\n"
+    "        sela-send Game_Start 0 9\n"
+    "  {4695579F-999A-41d4-9FAF-EFFCE93EBF17}\n"
+    "      outside light control: WPARAM 1 with LPARAM 0 lets the lights go to another program,\n"
+    "      LPARAM 1 has the program drive them again, LPARAM 2 sends the devices the state again\n"
+    "        sela-send '{4695579F-999A-41d4-9FAF-EFFCE93EBF17}' 1 0\n"
+    "  {4695579F-999A-41d4-9FAF-EFFCE93EBF18}\n"
+    "      a companion tool's query of the supported devices (WPARAM and LPARAM unused)\n"
+    "        sela-send --reply '{4695579F-999A-41d4-9FAF-EFFCE93EBF18}'\n"
+    "  {4695579F-999A-41d4-9FAF-EFFCE93EBF16}\n"
+    "      broadcast by the program: WPARAM 1, LPARAM 1 when it takes the lights, 0 when it\n"
+    "      leaves them\n"
+    "        sela-send --listen '{4695579F-999A-41d4-9FAF-EFFCE93EBF16}'\n";
 
 // The name the program was run by, without its folder.
 const char* ProgramName(const char* path) {
@@ -157,10 +179,11 @@ int main(int argc, char** argv) {
     const std::wstring name = win::Utf8ToWide(argv[1]);
     if (reply) {
         const auto answer = win::AskCrossProcess(name.c_str(), *wParam, *lParam, std::chrono::seconds(5), &error);
-        if (!answer) return Fail(program, error);
+        if (!answer) return Fail(program, std::string(argv[1]) + ": " + error);
         PrintReply(*answer);
         return 0;
     }
-    if (!win::SendCrossProcess(name.c_str(), *wParam, *lParam, &error)) return Fail(program, error);
+    if (!win::DeliverCrossProcess(name.c_str(), *wParam, *lParam, std::chrono::seconds(5), &error))
+        return Fail(program, std::string(argv[1]) + ": " + error);
     return 0;
 }

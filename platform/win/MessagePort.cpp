@@ -75,6 +75,13 @@ constexpr unsigned char kReplyMagic[4] = {'S', 'L', 'M', 'R'};
 constexpr unsigned char kListenMagic[4] = {'S', 'L', 'M', 'L'};
 // Listeners of one name; the oldest are forgotten past this many.
 constexpr size_t kListenersPerMessage = 16;
+// A message whose sender asks for the port's word on it: the message datagram's form under its
+// own magic. The word goes back to the sender's address: "SLMS", version 1, 0 (taken) or 1
+// (refused) as a 32-bit little-endian integer, then why it was refused in UTF-8.
+constexpr unsigned char kCheckedMagic[4] = {'S', 'L', 'M', 'C'};
+constexpr unsigned char kStatusMagic[4] = {'S', 'L', 'M', 'S'};
+constexpr size_t kStatusHeader = 12;
+constexpr size_t kStatusReasonBytes = 256;
 
 struct Peer {
     sockaddr_un address{};
@@ -283,6 +290,52 @@ void DeliverToListeners(UINT message, WPARAM wParam, LPARAM lParam) {
     });
 }
 
+bool HasMagic(const unsigned char* data, ssize_t size, const unsigned char (&magic)[4]) {
+    return size >= static_cast<ssize_t>(sizeof(magic)) && std::memcmp(data, magic, sizeof(magic)) == 0;
+}
+
+// Tells a sender that asked whether its message was taken (an empty reason) or why not, without
+// waiting: a sender that does not read never holds the port up.
+void AnswerSender(int socket, const sockaddr_un& peer, socklen_t length, const std::string& refusal) {
+    if (length <= static_cast<socklen_t>(sizeof(sa_family_t))) return;
+    const std::string reason = refusal.substr(0, kStatusReasonBytes);
+    std::vector<unsigned char> status(kStatusHeader + reason.size());
+    std::memcpy(status.data(), kStatusMagic, sizeof(kStatusMagic));
+    PutLittleEndian(status.data() + kVersionAt, kVersion, 4);
+    PutLittleEndian(status.data() + 8, refusal.empty() ? 0 : 1, 4);
+    reason.copy(reinterpret_cast<char*>(status.data() + kStatusHeader), reason.size());
+    ::sendto(socket, status.data(), status.size(), MSG_DONTWAIT | MSG_NOSIGNAL, reinterpret_cast<const sockaddr*>(&peer),
+             length);
+}
+
+// Hands the message on; empty when it was taken, else why not.
+std::string Deliver(const PortMessage& message, const sockaddr_un& peer, socklen_t peerLength, pid_t sender) {
+    const UINT id = FindRegisteredMessage(message.name.c_str());
+    const auto handler = id != 0 ? HandlerFor(id) : nullptr;
+    const bool allowed = id != 0 && (handler || IsAdmitted(&Port::allowed, id));
+    if (DebugOn(DebugChannel::Port))
+        DebugPrint(DebugChannel::Port, "request %ls (%llu, %lld) from process %d: %s", message.name.c_str(),
+                   static_cast<unsigned long long>(message.wParam), static_cast<long long>(message.lParam),
+                   static_cast<int>(sender), allowed ? "taken" : "refused, not a message this program takes");
+    if (!allowed) return "it takes no message of that name";
+    if (handler) {
+        handler(message.wParam, message.lParam);
+        return "";
+    }
+    constexpr const char* kNotPosted = "none of its windows takes the message now";
+    // 0 marks this process's own messages; a sender the kernel names no process of stands apart.
+    const std::uint32_t from = sender > 0 ? static_cast<std::uint32_t>(sender) : 0x80000000u;
+    if (!IsAdmitted(&Port::queries, id))
+        return detail::PostToAdmittingWindows(id, message.wParam, message.lParam, from, true) ? "" : kNotPosted;
+    // A query that cannot be answered is dropped: the window takes its lParam for a ticket, and
+    // the sender's own value could name another waiting peer's.
+    const LPARAM ticket = TicketFor(peer, peerLength);
+    if (ticket == 0) return "a query needs an address to be answered at";
+    if (detail::PostToAdmittingWindows(id, message.wParam, ticket, from, false)) return "";
+    ForgetTicket(ticket);
+    return kNotPosted;
+}
+
 void HandleDatagram(int socket) {
     unsigned char buffer[kPortDatagramSize + 1];
     sockaddr_un peer{};
@@ -290,38 +343,20 @@ void HandleDatagram(int socket) {
     pid_t sender = 0;
     const ssize_t size = ReceiveFromThisUser(socket, buffer, sizeof(buffer), &peer, &peerLength, &sender);
     if (size < 0) return;
-    if (size >= static_cast<ssize_t>(sizeof(kListenMagic)) && std::memcmp(buffer, kListenMagic, sizeof(kListenMagic)) == 0) {
+    if (HasMagic(buffer, size, kListenMagic)) {
         AddListener(buffer, static_cast<size_t>(size), peer, peerLength);
         return;
     }
-    const auto message = DecodePortMessage(buffer, static_cast<size_t>(size));
+    const bool checked = HasMagic(buffer, size, kCheckedMagic);
+    const auto message = checked ? DecodeDatagram(kCheckedMagic, buffer, static_cast<size_t>(size))
+                                 : DecodePortMessage(buffer, static_cast<size_t>(size));
     if (!message) {
         if (DebugOn(DebugChannel::Port)) DebugPrint(DebugChannel::Port, "refused a malformed datagram of %zd bytes", size);
+        if (checked) AnswerSender(socket, peer, peerLength, "the request is malformed");
         return;
     }
-    const UINT id = FindRegisteredMessage(message->name.c_str());
-    const auto handler = id != 0 ? HandlerFor(id) : nullptr;
-    const bool allowed = id != 0 && (handler || IsAdmitted(&Port::allowed, id));
-    if (DebugOn(DebugChannel::Port))
-        DebugPrint(DebugChannel::Port, "request %ls (%llu, %lld) from process %d: %s", message->name.c_str(),
-                   static_cast<unsigned long long>(message->wParam), static_cast<long long>(message->lParam),
-                   static_cast<int>(sender), allowed ? "taken" : "refused, not a message this program takes");
-    if (!allowed) return;
-    if (handler) {
-        handler(message->wParam, message->lParam);
-        return;
-    }
-    // 0 marks this process's own messages; a sender the kernel names no process of stands apart.
-    const std::uint32_t from = sender > 0 ? static_cast<std::uint32_t>(sender) : 0x80000000u;
-    if (!IsAdmitted(&Port::queries, id)) {
-        detail::PostToAdmittingWindows(id, message->wParam, message->lParam, from, true);
-        return;
-    }
-    // A query that cannot be answered is dropped: the window takes its lParam for a ticket, and
-    // the sender's own value could name another waiting peer's.
-    const LPARAM ticket = TicketFor(peer, peerLength);
-    if (ticket == 0) return;
-    if (!detail::PostToAdmittingWindows(id, message->wParam, ticket, from, false)) ForgetTicket(ticket);
+    const std::string refusal = Deliver(*message, peer, peerLength, sender);
+    if (checked) AnswerSender(socket, peer, peerLength, refusal);
 }
 
 void Receive(int socket, int wake) {
@@ -499,6 +534,18 @@ int OpenAnswerSocket(std::string* error) {
     return socket;
 }
 
+// The port's word on a checked message: empty when it was taken, else why it was refused.
+std::optional<std::string> DecodeStatus(const unsigned char* data, size_t size) {
+    if (!data || size < kStatusHeader || size > kStatusHeader + kStatusReasonBytes ||
+        std::memcmp(data, kStatusMagic, sizeof(kStatusMagic)) != 0 || GetLittleEndian(data + kVersionAt, 4) != kVersion)
+        return std::nullopt;
+    const std::uint64_t code = GetLittleEndian(data + 8, 4);
+    if (code > 1) return std::nullopt;
+    const std::string reason(reinterpret_cast<const char*>(data + kStatusHeader), size - kStatusHeader);
+    if (code == 0) return std::string();
+    return reason.empty() ? std::string("refused") : reason;
+}
+
 }  // namespace
 
 bool SendCrossProcess(const wchar_t* name, WPARAM wParam, LPARAM lParam, std::string* error) {
@@ -509,15 +556,44 @@ bool SendCrossProcess(const wchar_t* name, WPARAM wParam, LPARAM lParam, std::st
     return sent;
 }
 
+bool DeliverCrossProcess(const wchar_t* name, WPARAM wParam, LPARAM lParam, std::chrono::milliseconds wait,
+                         std::string* error) {
+    const int socket = OpenAnswerSocket(error);
+    if (socket < 0) return false;
+    bool taken = false;
+    if (SendFrom(socket, kCheckedMagic, name, wParam, lParam, error)) {
+        const auto refusal = ReceiveDecoded(socket, std::chrono::steady_clock::now() + wait,
+                                            kStatusHeader + kStatusReasonBytes, DecodeStatus);
+        taken = refusal && refusal->empty();
+        if (!refusal) Fail(error, "the program gave no word on it");
+        else if (!taken) Fail(error, "the program refused it: " + *refusal);
+    }
+    ::close(socket);
+    return taken;
+}
+
 std::optional<PortReply> AskCrossProcess(const wchar_t* name, WPARAM wParam, LPARAM lParam,
                                          std::chrono::milliseconds wait, std::string* error) {
     const int socket = OpenAnswerSocket(error);
     if (socket < 0) return std::nullopt;
+    // The reply, or the port's refusal of the query; its word that the query was taken is passed over.
+    struct Answer {
+        std::optional<PortReply> reply;
+        std::string refusal;
+    };
+    const auto decode = [](const unsigned char* data, size_t size) -> std::optional<Answer> {
+        if (auto reply = DecodePortReply(data, size)) return Answer{std::move(reply), ""};
+        const auto status = DecodeStatus(data, size);
+        if (!status || status->empty()) return std::nullopt;
+        return Answer{std::nullopt, *status};
+    };
     std::optional<PortReply> reply;
-    if (SendFrom(socket, kMagic, name, wParam, lParam, error)) {
-        reply = ReceiveDecoded(socket, std::chrono::steady_clock::now() + wait, kPortReplyHeader + kPortReplyBytes,
-                               DecodePortReply);
-        if (!reply) Fail(error, "no reply came");
+    if (SendFrom(socket, kCheckedMagic, name, wParam, lParam, error)) {
+        const auto answer = ReceiveDecoded(socket, std::chrono::steady_clock::now() + wait,
+                                           kPortReplyHeader + kPortReplyBytes, decode);
+        if (!answer) Fail(error, "no reply came");
+        else if (!answer->reply) Fail(error, "the program refused it: " + answer->refusal);
+        else reply = answer->reply;
     }
     ::close(socket);
     return reply;

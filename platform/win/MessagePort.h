@@ -9,7 +9,7 @@
 // The receiving side checks every datagram: it must come from this user (its SCM_CREDENTIALS),
 // have exactly the datagram's size and form, and name a message allowed with AllowCrossProcess.
 // The message is then posted to the windows that let it through with ChangeWindowMessageFilterEx.
-// Anything else is dropped.
+// Anything else is dropped; a sender that asks for it (DeliverCrossProcess) is told which, and why.
 #include <array>
 #include <chrono>
 #include <functional>
@@ -80,8 +80,14 @@ struct PortReply {
 std::optional<std::vector<unsigned char>> EncodePortReply(const PortReply& reply);
 std::optional<PortReply> DecodePortReply(const unsigned char* data, size_t size);
 
-// Sends one message as SendCrossProcess does, from a socket of its own, and waits up to the time
-// given for a reply from a process of this user. Nothing when none came (error says why).
+// Sends one message as SendCrossProcess does, from a socket of its own, asking the port for its
+// word on it, and waits up to the time given for that word. False, with the reason in *error, when
+// the program refused the message (the port's own reason), gave no word, or none runs.
+bool DeliverCrossProcess(const wchar_t* name, WPARAM wParam, LPARAM lParam, std::chrono::milliseconds wait,
+                         std::string* error = nullptr);
+
+// Sends one message as DeliverCrossProcess does and waits up to the time given for a reply from a
+// process of this user. Nothing when none came or the program refused the query (error says why).
 std::optional<PortReply> AskCrossProcess(const wchar_t* name, WPARAM wParam, LPARAM lParam,
                                          std::chrono::milliseconds wait, std::string* error = nullptr);
 

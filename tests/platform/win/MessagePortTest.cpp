@@ -375,6 +375,76 @@ TEST_F(MessagePortTest, ToolSendsOneMessage) {
     EXPECT_EQ(received, (std::vector<Received>{{admitting, gameStart, 16, -1}}));
 }
 
+// What the tool says, and its exit status, as a user runs it.
+struct ToolRun {
+    int code = -1;
+    std::string errors;
+};
+
+ToolRun RunTool(const std::string& arguments) {
+    char errors[] = "/tmp/sela-send-errors-XXXXXX";
+    const int descriptor = ::mkstemp(errors);
+    ToolRun run;
+    if (descriptor < 0) return run;
+    const std::string command = std::string("'") + SELA_SEND_TOOL + "' " + arguments + " 2>'" + errors + "'";
+    const int status = std::system(command.c_str());
+    run.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    char buffer[512];
+    for (ssize_t n; (n = ::read(descriptor, buffer, sizeof(buffer))) > 0;) run.errors.append(buffer, static_cast<size_t>(n));
+    ::close(descriptor);
+    ::unlink(errors);
+    return run;
+}
+
+TEST_F(MessagePortTest, ToolSaysInOneLineWhyTheProgramRefusedAMessage) {
+    ASSERT_TRUE(win::AllowCrossProcess(L"Game_End"));   // allowed, but no window lets it in
+    const struct {
+        const char* arguments;
+        const char* said;
+    } cases[] = {
+        {"WM_COPYDATA 1 2", "sela-send: WM_COPYDATA: the program refused it: it takes no message of that name\n"},
+        {"Game_Strat 0 9", "sela-send: Game_Strat: the program refused it: it takes no message of that name\n"},
+        {"Game_Kill", "sela-send: Game_Kill: the program refused it: it takes no message of that name\n"},
+        {"WM_HOOK_KEY_SINGLEKEY_MSG", "sela-send: WM_HOOK_KEY_SINGLEKEY_MSG: the program refused it: it takes no message of that name\n"},
+        {"Game_End 0 1", "sela-send: Game_End: the program refused it: none of its windows takes the message now\n"},
+        {"--reply Game_Kill", "sela-send: Game_Kill: the program refused it: it takes no message of that name\n"},
+    };
+    for (const auto& refused : cases) {
+        const ToolRun run = RunTool(refused.arguments);
+        EXPECT_EQ(run.code, 1) << refused.arguments;
+        EXPECT_EQ(run.errors, refused.said) << refused.arguments;
+    }
+    const ToolRun taken = RunTool("Game_Start 1 2");
+    EXPECT_EQ(taken.code, 0);
+    EXPECT_EQ(taken.errors, "");
+    ASSERT_TRUE(ReceiveUpToMarker());
+    EXPECT_EQ(received, (std::vector<Received>{{admitting, gameStart, 1, 2}})) << "only the taken one arrives";
+}
+
+TEST_F(MessagePortTest, ASenderThatAsksIsToldWhetherItsMessageWasTaken) {
+    std::string error;
+    EXPECT_TRUE(win::DeliverCrossProcess(L"Game_Start", 5, 6, std::chrono::seconds(10), &error)) << error;
+    EXPECT_FALSE(win::DeliverCrossProcess(L"Game_Kill", 1, 1, std::chrono::seconds(10), &error));
+    EXPECT_EQ(error, "the program refused it: it takes no message of that name");
+    std::atomic<int> handled{0};
+    ASSERT_TRUE(win::HandleCrossProcess(L"{5E1A0000-7E57-4D0C-8A2B-000000000009}",
+                                        [&](WPARAM wParam, LPARAM) { handled = static_cast<int>(wParam); }));
+    EXPECT_TRUE(win::DeliverCrossProcess(L"{5E1A0000-7E57-4D0C-8A2B-000000000009}", 7, 0, std::chrono::seconds(10), &error))
+        << error;
+    EXPECT_EQ(handled, 7) << "handled before the word is given";
+    // A sender that does not ask is told nothing, whatever became of its message.
+    AnsweringSocket silent;
+    ASSERT_TRUE(silent.Bound());
+    ASSERT_TRUE(silent.Send(Encoded(L"Game_Kill", 1, 1)));
+    ASSERT_TRUE(ReceiveUpToMarker());
+    EXPECT_FALSE(silent.HasDatagram());
+    EXPECT_EQ(received, (std::vector<Received>{{admitting, gameStart, 5, 6}}));
+
+    win::CloseMessagePort();
+    EXPECT_FALSE(win::DeliverCrossProcess(L"Game_Start", 5, 6, std::chrono::seconds(10), &error));
+    EXPECT_EQ(error, "no running copy receives messages");
+}
+
 TEST_F(MessagePortTest, ToolRefusesBadArguments) {
     for (const char* arguments : {"", "Game_Start x", "Game_Start -1", "Game_Start 1 2 3", "--listen", "--listen X 0",
                                   "--listen X -1", "--virtual plug trackball", "--virtual fault mouse", "--virtual",
