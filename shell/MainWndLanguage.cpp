@@ -2,6 +2,10 @@
 // resource manager with the font table, and announced to the open secondary windows.
 #include <json/value.h>
 
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
 #include "devicelink/WindowMessages.h"
 #include "platform/dui/ControlUI.h"
 #include "platform/dui/ResourceManager.h"
@@ -17,6 +21,7 @@
 namespace {
 
 constexpr DWORD kDefaultLanguageId = 520;
+constexpr DWORD kChineseLanguageId = 2052;
 constexpr const wchar_t* kLanguageValue = L"LANGUAGE";
 // Every language is drawn with one face; the first row of the font table stands in for it.
 constexpr const wchar_t* kUiFace = L"微软雅黑";
@@ -41,6 +46,21 @@ CDuiString ProductKey() { return CDuiString(L"SOFTWARE\\") + kProductName; }
 
 CDuiString LanguageListPath() { return CPaintManagerUI::GetInstancePath() + L"DefaultData/Language.config"; }
 
+// What an installer would have stored: the language of the locale's messages (the first of LC_ALL,
+// LC_MESSAGES and LANG that is set), Chinese for a zh locale, else the default.
+DWORD LocaleLanguageId()
+{
+    for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+        const char* value = std::getenv(name);
+        if (value == nullptr || *value == '\0')
+            continue;
+        const std::string locale = value;
+        const bool chinese = locale.rfind("zh", 0) == 0 && (locale.size() == 2 || std::strchr("_.@", locale[2]) != nullptr);
+        return chinese ? kChineseLanguageId : kDefaultLanguageId;
+    }
+    return kDefaultLanguageId;
+}
+
 // The rows of the language list; null when the file is missing, invalid or has no list.
 Json::Value* LanguageRows(Json::Value& document)
 {
@@ -52,18 +72,22 @@ Json::Value* LanguageRows(Json::Value& document)
 
 int CMainWnd::ReadLanguageIndex() const
 {
+    // Nothing stored yet (no key, or no value in it): the locale's language. A stored value wins,
+    // and one that is not an id stands for the default.
+    DWORD id = LocaleLanguageId();
     HKEY key = nullptr;
-    if (RegOpenKeyEx(HKEY_CURRENT_USER, ProductKey().GetData(), 0, KEY_READ, &key) != ERROR_SUCCESS)
-        return 0;
-    DWORD id = kDefaultLanguageId;
-    DWORD stored = 0;
-    DWORD type = 0;
-    DWORD size = sizeof(stored);
-    if (RegQueryValueEx(key, kLanguageValue, nullptr, &type, reinterpret_cast<LPBYTE>(&stored), &size) ==
-            ERROR_SUCCESS &&
-        type == REG_DWORD && size == sizeof(stored))
-        id = stored;
-    RegCloseKey(key);
+    if (RegOpenKeyEx(HKEY_CURRENT_USER, ProductKey().GetData(), 0, KEY_READ, &key) == ERROR_SUCCESS) {
+        DWORD stored = 0;
+        DWORD type = 0;
+        DWORD size = sizeof(stored);
+        const LSTATUS status =
+            RegQueryValueEx(key, kLanguageValue, nullptr, &type, reinterpret_cast<LPBYTE>(&stored), &size);
+        if (status == ERROR_SUCCESS && type == REG_DWORD && size == sizeof(stored))
+            id = stored;
+        else if (status != ERROR_FILE_NOT_FOUND)
+            id = kDefaultLanguageId;
+        RegCloseKey(key);
+    }
     Json::Value document = CJsonFile::ReadJson(LanguageListPath());
     Json::Value* rows = LanguageRows(document);
     for (int i = 0; i < jsonx::Size(rows); ++i)

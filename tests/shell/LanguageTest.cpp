@@ -3,8 +3,10 @@
 
 #include <filesystem>
 #include <fstream>
+#include <cstdlib>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "platform/dui/PaintManagerUI.h"
 #include "platform/dui/ResourceManager.h"
@@ -85,7 +87,7 @@ TEST_F(LanguageTest, TheSavedIdPicksItsRowWithTheDefaultIdAndTheFirstRowAsFallba
         int row;
     };
     const Case cases[] = {
-        {"no key: the first row", true, false, std::nullopt, 0},
+        {"no key: the default id's row, for the C locale", true, false, std::nullopt, 1},
         {"a key without a value: the default id's row", true, true, std::nullopt, 1},
         {"a saved id", true, true, 7, 2},
         {"an id no row has", true, true, 99, 0},
@@ -97,6 +99,50 @@ TEST_F(LanguageTest, TheSavedIdPicksItsRowWithTheDefaultIdAndTheFirstRowAsFallba
         std::filesystem::remove(listPath);
         if (test.list)
             WriteList(kList);
+        if (test.key)
+            CreateKey();
+        if (test.id)
+            StoreId(*test.id);
+        EXPECT_EQ(window.ReadLanguageIndex(), test.row);
+    }
+}
+
+TEST_F(LanguageTest, WithNothingStoredTheLocalesLanguageIsTakenAndAStoredIdWins)
+{
+    WriteList(R"({"Language": [{"Language_name": "English", "Language_file": "lang/a.xml", "Language_ID": 520},
+        {"Language_name": "Simplified_Chinese", "Language_file": "lang/b.xml", "Language_ID": 2052}]})");
+    struct Case {
+        const char* name;
+        const char* lcAll;
+        const char* lcMessages;
+        const char* lang;
+        bool key;
+        std::optional<DWORD> id;
+        int row;
+    };
+    const Case cases[] = {
+        {"LANG zh_CN", nullptr, nullptr, "zh_CN.UTF-8", false, std::nullopt, 1},
+        {"LC_MESSAGES zh_TW before LANG", nullptr, "zh_TW", "en_GB.UTF-8", false, std::nullopt, 1},
+        {"LC_ALL before LC_MESSAGES", "zh", "en_US.UTF-8", nullptr, true, std::nullopt, 1},
+        {"LC_ALL English before LANG Chinese", "en_US.UTF-8", nullptr, "zh_CN.UTF-8", false, std::nullopt, 0},
+        {"an empty LC_ALL is not set", "", nullptr, "zh_SG@pinyin", false, std::nullopt, 1},
+        {"a language whose code starts with zh is not Chinese", nullptr, nullptr, "zha_CN", false, std::nullopt, 0},
+        {"another language: the default", nullptr, nullptr, "de_DE.UTF-8", false, std::nullopt, 0},
+        {"no locale: the default", nullptr, nullptr, nullptr, false, std::nullopt, 0},
+        {"a stored id wins", nullptr, nullptr, "zh_CN.UTF-8", true, 520, 0},
+        {"a stored Chinese id wins", "C", nullptr, nullptr, true, 2052, 1},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        testsupport::ScopedUserFolders fresh;
+        const std::pair<const char*, const char*> variables[] = {
+            {"LC_ALL", test.lcAll}, {"LC_MESSAGES", test.lcMessages}, {"LANG", test.lang}};
+        for (const auto& [name, value] : variables) {
+            if (value != nullptr)
+                ::setenv(name, value, 1);
+            else
+                ::unsetenv(name);
+        }
         if (test.key)
             CreateKey();
         if (test.id)

@@ -9,7 +9,8 @@ namespace testsupport {
 namespace {
 
 constexpr const char* kVariables[] = {"XDG_DATA_HOME",   "XDG_CONFIG_HOME",          "XDG_STATE_HOME",
-                                      "XDG_RUNTIME_DIR", "DBUS_SESSION_BUS_ADDRESS", "DBUS_SYSTEM_BUS_ADDRESS"};
+                                      "XDG_RUNTIME_DIR", "DBUS_SESSION_BUS_ADDRESS", "DBUS_SYSTEM_BUS_ADDRESS",
+                                      "LC_ALL",          "LC_MESSAGES",              "LANG"};
 
 // A Unix socket path holds at most 108 bytes; the runtime folder must leave room for its names.
 constexpr size_t kMaxRootLength = 40;
@@ -34,6 +35,10 @@ ScopedUserFolders::ScopedUserFolders() {
     // No bus answers there: the machine's buses are never reached (a test starts its own).
     ::setenv("DBUS_SESSION_BUS_ADDRESS", ("unix:path=" + RuntimeDir() + "/no-session-bus").c_str(), 1);
     ::setenv("DBUS_SYSTEM_BUS_ADDRESS", ("unix:path=" + RuntimeDir() + "/no-system-bus").c_str(), 1);
+    // A first start is in English, whatever the machine's locale.
+    ::unsetenv("LC_ALL");
+    ::unsetenv("LC_MESSAGES");
+    ::setenv("LANG", "C.UTF-8", 1);
 }
 
 ScopedUserFolders::~ScopedUserFolders() {

@@ -1,7 +1,8 @@
 #pragma once
 // Points the per-user folders (XDG data, config, state and runtime) at a fresh folder directly under
 // /tmp for the lifetime of the object, so tests never touch the real home; restores them after.
-// The session and system bus addresses point there too, at sockets that do not exist.
+// The session and system bus addresses point there too, at sockets that do not exist, and the
+// locale is C (LC_ALL and LC_MESSAGES unset), so that a first start is in English.
 #include <map>
 #include <optional>
 #include <string>
