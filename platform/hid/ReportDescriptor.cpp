@@ -13,7 +13,8 @@ constexpr size_t kMaxUsageSpans = 1024;
 constexpr size_t kMaxControls = 4096;
 constexpr size_t kMaxDepth = 32;
 constexpr size_t kMaxPushes = 16;
-// Report fields all controls of a collection look at together: what decoding one report costs.
+// Report fields all controls of a collection look at together (in 32-bit words): what decoding one
+// report costs.
 constexpr uint32_t kMaxControlFields = 65536;
 // Data indices of one report type are 16-bit numbers, as are the platform's counts of them.
 constexpr uint32_t kMaxDataIndices = 0xFFFF;
@@ -338,7 +339,9 @@ private:
                 control.reportCount = static_cast<uint16_t>(covered);
                 fieldsLeft -= covered;
             }
-            controlFields_ += control.isArray ? control.arrayCount : control.reportCount;
+            // A field wider than 32 bits costs a look per 32 of them.
+            const uint32_t words = (bitSize + 31) / 32;
+            controlFields_ += (control.isArray ? control.arrayCount : control.reportCount) * words;
             if (controlFields_ > kMaxControlFields) return Error("too many report fields");
             collection.controls.push_back(control);
         }

@@ -89,6 +89,16 @@ TEST(ReportDescriptor, LogicalMaximumIsUnsignedWhenTheMinimumIsNot) {
     EXPECT_EQ(parsed->collections[0].controls[0].logicalMax, 255);
 }
 
+TEST(ReportDescriptor, WideArrayFieldsCountByTheirWordsTowardsWhatDecodingMayCost) {
+    // 70 usages over an array of 31 fields of 1024 bits: each usage's control looks at every field.
+    std::string usages;
+    for (int i = 0; i < 70; ++i) usages += "09 01 ";
+    const auto costly = hidtest::Hex("05 01 09 02 A1 01 05 09 " + usages + "15 00 25 01 76 00 04 95 1F 81 00 C0");
+    EXPECT_FALSE(hid::ParseReportDescriptor(costly.data(), costly.size()));
+    const auto narrow = hidtest::Hex("05 01 09 02 A1 01 05 09 " + usages + "15 00 25 01 75 20 95 1F 81 00 C0");
+    EXPECT_TRUE(hid::ParseReportDescriptor(narrow.data(), narrow.size()));
+}
+
 struct MalformedCase {
     const char* name;
     const char* hex;
