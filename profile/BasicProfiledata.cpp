@@ -1,8 +1,7 @@
 #include "profile/BasicProfiledata.h"
 
-#include <cstdio>
-#include <sys/stat.h>
-
+#include "platform/win/FileAside.h"
+#include "platform/win/FileRead.h"
 #include "platform/win/Utf8.h"
 #include "profile/FileNames.h"
 #include "profile/JsonAccess.h"
@@ -11,11 +10,6 @@
 namespace {
 
 uint8_t FlagOf(Json::Value* object, const char* key) { return jsonx::ToFlag(jsonx::Find(object, key)) ? 1 : 0; }
-
-bool HasContent(const std::string& path) {
-    struct stat info {};
-    return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0;
-}
 
 std::vector<KeyAssignRecord> ReadKeyList(Json::Value& document) {
     std::vector<KeyAssignRecord> records;
@@ -97,11 +91,16 @@ Json::Value CBasicProfiledata::LoadDeviceDocument(const CDuiString& path, KeptRo
 // aside to <path>.bak so that nothing the user had is lost.
 Json::Value CBasicProfiledata::ReadProfileFile(const CDuiString& path) const {
     const std::string name = win::WideToUtf8(path.str());
-    if (!HasContent(name)) return Json::Value();
-    Json::Value file = jsonFile_.ParseJson(jsonFile_.readjsonFile(path));
+    std::string bytes;
+    const win::FileRead read = win::ReadWholeFile(name, &bytes);
+    if (read == win::FileRead::Missing || (read == win::FileRead::Read && bytes.empty())) return Json::Value();
+    // As readjsonFile reads it: up to the first zero byte.
+    Json::Value file = jsonFile_.ParseJson(read == win::FileRead::Read ? std::string(bytes.c_str()) : std::string());
     const bool usable =
         file.isObject() && (!file.isMember("Device") || file["Device"].isNull() || file["Device"].isArray());
-    if (!usable) std::rename(name.c_str(), (name + ".bak").c_str());
+    // Also what is no regular file (a folder, a FIFO, a link out): moved aside, it leaves the
+    // place to the profile written next.
+    if (!usable) win::KeepFileAside(name, ".bak", win::Aside::Move);
     return file.isObject() ? file : Json::Value();
 }
 

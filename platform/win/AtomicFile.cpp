@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <ctime>
 #include <dirent.h>
+#include <mutex>
+#include <optional>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/random.h>
@@ -122,25 +124,67 @@ bool HoldsAlready(const std::string& path, std::string_view contents) {
     return same;
 }
 
+struct ProblemHandler {
+    std::mutex mutex;
+    WriteProblemHandler handler;
+};
+
+ProblemHandler& Problems() {
+    static auto* problems = new ProblemHandler;
+    return *problems;
+}
+
+void TellProblem(const std::string& path, int error) {
+    WriteProblemHandler handler;
+    {
+        std::lock_guard lock(Problems().mutex);
+        handler = Problems().handler;
+    }
+    if (handler) handler(path, error);
+}
+
+// The system's error number of the step that failed, 0 when written.
+int Write(const std::string& path, std::string_view contents, std::optional<unsigned> mode) {
+    RemoveStaleTemporaries(path);
+    // A file that holds the bytes already is left alone: no write, no new inode, no watcher woken.
+    if (HoldsAlready(path, contents)) return 0;
+    // Without a mode asked for, a new file gets the permissions of any new file and a replaced one
+    // keeps its own (a link's own, not those of what it names, since the link is replaced).
+    struct stat existing {};
+    const bool replaces = !mode && ::lstat(path.c_str(), &existing) == 0 && S_ISREG(existing.st_mode);
+    std::string temp;
+    const int fd = CreateLockedTemporary(path, mode ? *mode & 0666 : replaces ? existing.st_mode & 0777 : 0666, temp);
+    if (fd < 0) return errno != 0 ? errno : EIO;
+    if (replaces) ::fchmod(fd, existing.st_mode & 07777);
+    // The lock is held until the rename is done, so no cleaner takes the temporary for a stale one.
+    int error = 0;
+    if (!WriteAll(fd, contents) || ::fsync(fd) != 0 || ::rename(temp.c_str(), path.c_str()) != 0) {
+        error = errno != 0 ? errno : EIO;
+        ::unlink(temp.c_str());
+    }
+    ::close(fd);
+    return error;
+}
+
+bool WriteAndTell(const std::string& path, std::string_view contents, std::optional<unsigned> mode) {
+    const int error = Write(path, contents, mode);
+    if (error != 0) TellProblem(path, error);
+    return error == 0;
+}
+
 }  // namespace
 
 bool WriteFileAtomically(const std::string& path, std::string_view contents) {
-    RemoveStaleTemporaries(path);
-    // A file that holds the bytes already is left alone: no write, no new inode, no watcher woken.
-    if (HoldsAlready(path, contents)) return true;
-    // A new file gets the permissions of any new file; a replaced one keeps its own.
-    struct stat existing {};
-    const bool replaces = ::stat(path.c_str(), &existing) == 0;
-    std::string temp;
-    const int fd = CreateLockedTemporary(path, replaces ? existing.st_mode & 0777 : 0666, temp);
-    if (fd < 0) return false;
-    if (replaces) ::fchmod(fd, existing.st_mode & 07777);
-    // The lock is held until the rename is done, so no cleaner takes the temporary for a stale one.
-    const bool written = WriteAll(fd, contents) && ::fsync(fd) == 0;
-    const bool renamed = written && ::rename(temp.c_str(), path.c_str()) == 0;
-    if (!renamed) ::unlink(temp.c_str());
-    ::close(fd);
-    return renamed;
+    return WriteAndTell(path, contents, std::nullopt);
+}
+
+bool WriteFileAtomically(const std::string& path, std::string_view contents, unsigned mode) {
+    return WriteAndTell(path, contents, mode);
+}
+
+void SetWriteProblemHandler(WriteProblemHandler handler) {
+    std::lock_guard lock(Problems().mutex);
+    Problems().handler = std::move(handler);
 }
 
 }  // namespace win
