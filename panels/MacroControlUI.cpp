@@ -14,6 +14,7 @@
 #include "platform/dui/MsgBox.h"
 #include "platform/dui/PaintManagerUI.h"
 #include "platform/dui/UIEvent.h"
+#include "platform/win/AtomicFile.h"
 #include "platform/win/FileAside.h"
 #include "platform/win/Messages.h"
 #include "platform/win/Utf8.h"
@@ -299,7 +300,7 @@ int CMacroControlUI::DeleteMacro() {
     if (selected == -1 || list->GetCount() == 0)
         return -1;
     if (const CDuiString path = MacroFilePath(list->GetItemAt(selected)->GetUserData()); !path.IsEmpty())
-        std::remove(WideToUtf8(path.GetData()).c_str());
+        win::RemoveFile(WideToUtf8(path.GetData()));
     list->RemoveAt(selected);
     if (CListUI* actions = ActionList(); actions != nullptr)
         actions->RemoveAll();

@@ -11,6 +11,10 @@ namespace {
 
 uint8_t FlagOf(Json::Value* object, const char* key) { return jsonx::ToFlag(jsonx::Find(object, key)) ? 1 : 0; }
 
+// A profile's file is named after its id: a path without a name (".Json", the id of a list that
+// could not be read) is no profile's, and nothing is written there.
+bool NamesAProfile(const CDuiString& path) { return !CJsonFile::GetFileTitle(path).IsEmpty(); }
+
 std::vector<KeyAssignRecord> ReadKeyList(Json::Value& document) {
     std::vector<KeyAssignRecord> records;
     Json::Value* keys = jsonx::Find(jsonx::IfPresent(document), "KeyList");
@@ -80,7 +84,7 @@ Json::Value CBasicProfiledata::LoadDeviceDocument(const CDuiString& path, KeptRo
         Json::Value* seed = jsonx::Find(jsonx::Find(&defaults, "Device"), deviceIndex_);
         if (seed && seed->isObject()) document = *seed;
         jsonx::Store(jsonx::Slot(jsonx::Slot(&file, "Device"), deviceIndex_), document);
-        jsonFile_.WriteJson(path, file);
+        if (NamesAProfile(path)) jsonFile_.WriteJson(path, file);
     }
     Keep(kept, path, file);
     return document;
@@ -119,6 +123,7 @@ CBasicProfiledata::KeptRoot* CBasicProfiledata::KeptRootFor(const CDuiString& pa
 bool CBasicProfiledata::SaveProfile() { return SaveDocument(currentDocument_, profilePath_); }
 
 bool CBasicProfiledata::SaveDocument(const Json::Value& document, const CDuiString& path) {
+    if (!NamesAProfile(path)) return false;
     Json::Value file = ReadProfileFile(path);
     KeptRoot* kept = KeptRootFor(path);
     if (file.isNull() && kept) file = kept->members;
@@ -130,7 +135,7 @@ bool CBasicProfiledata::SaveDocument(const Json::Value& document, const CDuiStri
 bool CBasicProfiledata::SaveOtherProfile(const CDuiString& path) { return SaveDocument(otherDocument_, path); }
 
 bool CBasicProfiledata::WriteDocument(const Json::Value& document, const CDuiString& path) {
-    return jsonFile_.WriteJson(path, document) == 0;
+    return NamesAProfile(path) && jsonFile_.WriteJson(path, document) == 0;
 }
 
 LightInfoRecord CBasicProfiledata::GetLightInfo() {

@@ -11,7 +11,8 @@ enum class Aside {
     // its own permission bits as far as the umask lets a new file have them; anything else at the
     // path (a folder, a FIFO, a device, a link out of the program's folders) is moved.
     Copy,
-    // Whatever is at the path is renamed, as it is.
+    // Whatever is at the path is renamed, as it is; over an older one kept of its kind, or beside
+    // one of another kind (<path><suffix>-2, ...).
     Move,
 };
 

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/win/AtomicFile.h"
 #include "platform/win/Folders.h"
 
 namespace win {
@@ -78,6 +79,15 @@ bool IsInProgramFolders(const std::string& path) {
 
 FileRead ReadWholeFile(const std::string& path, std::string* bytes, std::size_t limit, unsigned* mode) {
     bytes->clear();
+    // A write that failed is what the file holds for the program, until it is written.
+    if (WaitingContents(path, bytes)) {
+        if (bytes->size() > limit) {
+            bytes->clear();
+            return FileRead::TooLarge;
+        }
+        if (mode != nullptr) *mode = 0666;
+        return FileRead::Read;
+    }
     struct stat named {};
     if (::lstat(path.c_str(), &named) != 0) return OpenFailure(errno);
     std::string target = path;

@@ -150,18 +150,24 @@ TEST_F(FileReadTest, AWriteThatFailsTellsTheTargetAndTheSystemsReason) {
     std::vector<std::pair<std::string, int>> told;
     win::SetWriteProblemHandler([&](const std::string& path, int error) { told.emplace_back(path, error); });
     const std::string missing = inside + "/missing/a.json";
-    const std::string folder = inside + "/folder";
-    fs::create_directory(folder);
-    std::ofstream(folder + "/inside") << "keeps the folder from being replaced";
     EXPECT_FALSE(win::WriteFileAtomically(missing, "x"));
-    EXPECT_FALSE(win::WriteFileAtomically(folder, "x"));
     EXPECT_TRUE(win::WriteFileAtomically(inside + "/fine.json", "x"));
     win::SetWriteProblemHandler(nullptr);
     EXPECT_FALSE(win::WriteFileAtomically(missing, "x"));
-    ASSERT_EQ(told.size(), 2u);
-    EXPECT_EQ(told[0], std::make_pair(missing, ENOENT));
-    EXPECT_EQ(told[1].first, folder);
-    EXPECT_TRUE(told[1].second == EISDIR || told[1].second == ENOTEMPTY || told[1].second == EEXIST) << told[1].second;
+    EXPECT_EQ(told, (std::vector<std::pair<std::string, int>>{{missing, ENOENT}}));
+}
+
+// A folder where a file of the program's goes is kept aside, as a damaged file is, beside one kept
+// before of another kind; the file then takes its place.
+TEST_F(FileReadTest, AFolderInAFilesPlaceIsKeptAsideAndTheFileWritten) {
+    const std::string list = inside + "/ProfileList.ini";
+    fs::create_directory(list);
+    std::ofstream(list + "/inside") << "the user's";
+    std::ofstream(list + ".bak") << "kept before";
+    ASSERT_TRUE(win::WriteFileAtomically(list, "{}\n"));
+    EXPECT_EQ(ReadAll(list), "{}\n");
+    EXPECT_EQ(ReadAll(list + ".bak"), "kept before");
+    EXPECT_EQ(ReadAll(list + ".bak-2/inside"), "the user's");
 }
 
 }  // namespace
