@@ -48,12 +48,17 @@ std::wstring Reason(int error) {
     return words;
 }
 
-// Folders below one already named fail for its reason: only the topmost are named.
-bool IsBelowAny(const std::string& folder, const std::vector<std::string>& folders) {
-    return std::any_of(folders.begin(), folders.end(), [&](const std::string& above) {
-        return folder == above || (folder.size() > above.size() && folder.compare(0, above.size(), above) == 0 &&
-                                   folder[above.size()] == '/');
-    });
+bool IsWithin(const std::string& folder, const std::string& above) {
+    return folder == above ||
+           (folder.size() > above.size() && folder.compare(0, above.size(), above) == 0 && folder[above.size()] == '/');
+}
+
+// Folders below one that fails fail for its reason: only the topmost are named.
+void AddTopmost(std::vector<std::string>& folders, const std::string& folder) {
+    if (std::any_of(folders.begin(), folders.end(), [&](const std::string& above) { return IsWithin(folder, above); }))
+        return;
+    std::erase_if(folders, [&](const std::string& below) { return IsWithin(below, folder); });
+    folders.push_back(folder);
 }
 
 }  // namespace
@@ -97,10 +102,11 @@ void CFolderNotice::Report(const std::string& folder) {
     std::fprintf(stderr, "KARVO Sela V2: the folder %s cannot be created or written; settings are not saved\n",
                  folder.c_str());
     std::lock_guard lock(mutex_);
-    if (told_ || IsBelowAny(folder, folders_))
+    if (told_)
         return;
-    folders_.push_back(folder);
-    if (armed_ && folders_.size() == 1 && writeError_ == 0)
+    const bool first = folders_.empty();
+    AddTopmost(folders_, folder);
+    if (armed_ && first && writeError_ == 0)
         PostMessage(window_, kShowNotice, 0, 0);
 }
 
