@@ -7,6 +7,7 @@
 #include <stdexcept>
 #include <sys/stat.h>
 
+#include "platform/win/AtomicFile.h"
 #include "platform/win/Clock.h"
 
 namespace fuzz {
@@ -63,11 +64,27 @@ void MakeFolder(const std::string& path) {
 }
 
 void WriteFile(const std::string& path, std::string_view bytes) {
+    RemoveFile(path);
+    std::error_code ignored;
+    std::filesystem::remove_all(path, ignored);
+    if (bytes == kFolderPart) {
+        std::filesystem::create_directory(path, ignored);
+        return;
+    }
+    if (bytes == kFifoPart) {
+        ::mkfifo(path.c_str(), 0600);
+        return;
+    }
+    if (bytes == kEndlessPart) {
+        std::filesystem::create_symlink("/dev/zero", path, ignored);
+        return;
+    }
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
-void RemoveFile(const std::string& path) { std::remove(path.c_str()); }
+// A write of the last input's that failed and waits is dropped with the file.
+void RemoveFile(const std::string& path) { win::RemoveFile(path); }
 
 void UseJumpingClock() {
     static win::FakeClock clock;

@@ -25,6 +25,13 @@ const std::string& PrivateRoot();
 
 // Creates the folder and the folders above it up to the private root.
 void MakeFolder(const std::string& path);
+// A part that is exactly one of these is written as what a settings file may have become besides
+// a damaged file: a folder, a FIFO, and a file that never ends (a link to /dev/zero).
+inline constexpr std::string_view kFolderPart = "<folder>";
+inline constexpr std::string_view kFifoPart = "<fifo>";
+inline constexpr std::string_view kEndlessPart = "<endless>";
+// Replaces whatever is at the path (a folder included) with the bytes, or with the thing a part
+// above names.
 void WriteFile(const std::string& path, std::string_view bytes);
 void RemoveFile(const std::string& path);
 

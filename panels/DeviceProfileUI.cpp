@@ -14,6 +14,7 @@
 #include "platform/dui/MsgBox.h"
 #include "platform/dui/OptionUI.h"
 #include "platform/dui/PaintManagerUI.h"
+#include "platform/win/AtomicFile.h"
 #include "platform/win/Utf8.h"
 #include "profile/FileNames.h"
 #include "profile/JsonAccess.h"
@@ -427,7 +428,7 @@ bool CDeviceProfileUI::DeleteProfile() {
         const CDuiString file = ProfileFile(jsonx::Find(entries, selected));
         entries->removeIndex(static_cast<Json::ArrayIndex>(selected), nullptr);
         if (!file.IsEmpty())
-            std::remove(win::WideToUtf8(file.str()).c_str());
+            win::RemoveFile(win::WideToUtf8(file.str()));
         m_list["profileselect"] = next;
         CJsonFile::WriteJson(ListPath(), m_list);
     }

@@ -14,6 +14,8 @@
 #include "platform/dui/MsgBox.h"
 #include "platform/dui/PaintManagerUI.h"
 #include "platform/dui/UIEvent.h"
+#include "platform/win/AtomicFile.h"
+#include "platform/win/FileAside.h"
 #include "platform/win/Messages.h"
 #include "platform/win/Utf8.h"
 #include "profile/FileNames.h"
@@ -124,12 +126,9 @@ Json::Value CMacroControlUI::ReadConfig() const {
 }
 
 bool CMacroControlUI::WriteConfig(const Json::Value& config) const {
-    const std::string path = WideToUtf8(ConfigPath().GetData());
-    if (std::FILE* existing = std::fopen(path.c_str(), "rb"); existing != nullptr) {
-        std::fclose(existing);
-        if (!CJsonFile::ReadJson(ConfigPath()).isObject())
-            std::rename(path.c_str(), (path + ".bak").c_str());
-    }
+    // Whatever stands there and does not read as a list (a folder, a FIFO included) is kept aside.
+    if (!CJsonFile::ReadJson(ConfigPath()).isObject())
+        win::KeepFileAside(WideToUtf8(ConfigPath().GetData()), ".bak", win::Aside::Move);
     return CJsonFile::WriteJson(ConfigPath(), config) == 0;
 }
 
@@ -301,7 +300,7 @@ int CMacroControlUI::DeleteMacro() {
     if (selected == -1 || list->GetCount() == 0)
         return -1;
     if (const CDuiString path = MacroFilePath(list->GetItemAt(selected)->GetUserData()); !path.IsEmpty())
-        std::remove(WideToUtf8(path.GetData()).c_str());
+        win::RemoveFile(WideToUtf8(path.GetData()));
     list->RemoveAt(selected);
     if (CListUI* actions = ActionList(); actions != nullptr)
         actions->RemoveAll();

@@ -151,7 +151,7 @@ CDuiString CMacroControlUI::ImportMacro(const CDuiString& sourcePath) {
     if (CJsonFile::WriteJson(stored, document) == 0) {
         name = AddImportedMacro(guid);
         if (name.IsEmpty())
-            std::remove(WideToUtf8(stored.GetData()).c_str());
+            win::RemoveFile(WideToUtf8(stored.GetData()));
     }
     if (name.IsEmpty()) {
         ShowNotice(L"message_text_32");

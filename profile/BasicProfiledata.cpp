@@ -1,8 +1,7 @@
 #include "profile/BasicProfiledata.h"
 
-#include <cstdio>
-#include <sys/stat.h>
-
+#include "platform/win/FileAside.h"
+#include "platform/win/FileRead.h"
 #include "platform/win/Utf8.h"
 #include "profile/FileNames.h"
 #include "profile/JsonAccess.h"
@@ -12,10 +11,9 @@ namespace {
 
 uint8_t FlagOf(Json::Value* object, const char* key) { return jsonx::ToFlag(jsonx::Find(object, key)) ? 1 : 0; }
 
-bool HasContent(const std::string& path) {
-    struct stat info {};
-    return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0;
-}
+// A profile's file is named after its id: a path without a name (".Json", the id of a list that
+// could not be read) is no profile's, and nothing is written there.
+bool NamesAProfile(const CDuiString& path) { return !CJsonFile::GetFileTitle(path).IsEmpty(); }
 
 std::vector<KeyAssignRecord> ReadKeyList(Json::Value& document) {
     std::vector<KeyAssignRecord> records;
@@ -86,7 +84,7 @@ Json::Value CBasicProfiledata::LoadDeviceDocument(const CDuiString& path, KeptRo
         Json::Value* seed = jsonx::Find(jsonx::Find(&defaults, "Device"), deviceIndex_);
         if (seed && seed->isObject()) document = *seed;
         jsonx::Store(jsonx::Slot(jsonx::Slot(&file, "Device"), deviceIndex_), document);
-        jsonFile_.WriteJson(path, file);
+        if (NamesAProfile(path)) jsonFile_.WriteJson(path, file);
     }
     Keep(kept, path, file);
     return document;
@@ -97,11 +95,16 @@ Json::Value CBasicProfiledata::LoadDeviceDocument(const CDuiString& path, KeptRo
 // aside to <path>.bak so that nothing the user had is lost.
 Json::Value CBasicProfiledata::ReadProfileFile(const CDuiString& path) const {
     const std::string name = win::WideToUtf8(path.str());
-    if (!HasContent(name)) return Json::Value();
-    Json::Value file = jsonFile_.ParseJson(jsonFile_.readjsonFile(path));
+    std::string bytes;
+    const win::FileRead read = win::ReadWholeFile(name, &bytes);
+    if (read == win::FileRead::Missing || (read == win::FileRead::Read && bytes.empty())) return Json::Value();
+    // As readjsonFile reads it: up to the first zero byte.
+    Json::Value file = jsonFile_.ParseJson(read == win::FileRead::Read ? std::string(bytes.c_str()) : std::string());
     const bool usable =
         file.isObject() && (!file.isMember("Device") || file["Device"].isNull() || file["Device"].isArray());
-    if (!usable) std::rename(name.c_str(), (name + ".bak").c_str());
+    // Also what is no regular file (a folder, a FIFO, a link out): moved aside, it leaves the
+    // place to the profile written next.
+    if (!usable) win::KeepFileAside(name, ".bak", win::Aside::Move);
     return file.isObject() ? file : Json::Value();
 }
 
@@ -120,6 +123,7 @@ CBasicProfiledata::KeptRoot* CBasicProfiledata::KeptRootFor(const CDuiString& pa
 bool CBasicProfiledata::SaveProfile() { return SaveDocument(currentDocument_, profilePath_); }
 
 bool CBasicProfiledata::SaveDocument(const Json::Value& document, const CDuiString& path) {
+    if (!NamesAProfile(path)) return false;
     Json::Value file = ReadProfileFile(path);
     KeptRoot* kept = KeptRootFor(path);
     if (file.isNull() && kept) file = kept->members;
@@ -131,7 +135,7 @@ bool CBasicProfiledata::SaveDocument(const Json::Value& document, const CDuiStri
 bool CBasicProfiledata::SaveOtherProfile(const CDuiString& path) { return SaveDocument(otherDocument_, path); }
 
 bool CBasicProfiledata::WriteDocument(const Json::Value& document, const CDuiString& path) {
-    return jsonFile_.WriteJson(path, document) == 0;
+    return NamesAProfile(path) && jsonFile_.WriteJson(path, document) == 0;
 }
 
 LightInfoRecord CBasicProfiledata::GetLightInfo() {

@@ -33,7 +33,8 @@ public:
     Json::Value LoadProfile(const CDuiString& path);
     Json::Value LoadOtherProfile(const CDuiString& path);
 
-    // The saves reread the file and replace only its device element; true when written.
+    // The saves reread the file and replace only its device element; true when written. A path
+    // whose file has no name (no profile id) is never written.
     virtual bool SaveProfile();
     virtual bool SaveDocument(const Json::Value& document, const CDuiString& path);
     virtual bool SaveOtherProfile(const CDuiString& path);

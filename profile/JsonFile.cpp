@@ -1,13 +1,14 @@
 #include "profile/JsonFile.h"
 
 #include <cstdio>
+#include <string>
 #include <json/reader.h>
 #include <json/writer.h>
 #include <sys/stat.h>
-#include <vector>
 
 #include "platform/win/AtomicFile.h"
 #include "platform/win/Clock.h"
+#include "platform/win/FileRead.h"
 #include "platform/win/Utf8.h"
 
 namespace {
@@ -46,22 +47,9 @@ std::string CJsonFile::MakeTimeStampName(const CDuiString& folder, const CDuiStr
 }
 
 std::string CJsonFile::readjsonFile(const CDuiString& path) {
-    const std::string name = win::WideToUtf8(path.str());
-    struct stat info {};
-    if (::stat(name.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return {};
-    std::FILE* file = std::fopen(name.c_str(), "rb");
-    if (!file) return {};
     std::string text;
-    if (std::fseek(file, 0, SEEK_END) == 0) {
-        const long size = std::ftell(file);
-        if (size >= 0 && std::fseek(file, 0, SEEK_SET) == 0) {
-            std::vector<char> buffer(static_cast<size_t>(size) + 1, '\0');
-            if (std::fread(buffer.data(), 1, static_cast<size_t>(size), file) == static_cast<size_t>(size)) {
-                text = buffer.data();
-            }
-        }
-    }
-    std::fclose(file);
+    if (win::ReadWholeFile(win::WideToUtf8(path.str()), &text) != win::FileRead::Read) return {};
+    text.resize(std::char_traits<char>::length(text.c_str()));
     return text;
 }
 

@@ -17,7 +17,8 @@ public:
     static std::string MakeTimeStampName(const CDuiString& folder, const CDuiString& extension,
                                          const std::function<bool(const std::string&)>& taken);
 
-    // The file's bytes up to the first zero byte; empty when it cannot be read whole.
+    // The file's bytes up to the first zero byte; empty when it cannot be read whole or is no
+    // regular file (win::ReadWholeFile).
     static std::string readjsonFile(const CDuiString& path);
     // The parsed file (comments kept), or null when it is missing, empty or not valid JSON.
     static Json::Value ReadJson(const CDuiString& path);

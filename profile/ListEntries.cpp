@@ -1,9 +1,6 @@
 #include "profile/ListEntries.h"
 
-#include <fstream>
-#include <iterator>
-
-#include "platform/win/AtomicFile.h"
+#include "platform/win/FileAside.h"
 #include "platform/win/Utf8.h"
 #include "profile/FileNames.h"
 #include "profile/JsonAccess.h"
@@ -27,12 +24,6 @@ Json::Value Usable(const Json::Value* list, const char* nameKey, const char* idK
     return usable;
 }
 
-void KeepBackup(const CDuiString& path) {
-    const std::string name = win::WideToUtf8(path.str());
-    std::ifstream file(name, std::ios::binary);
-    const std::string bytes{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-    if (!bytes.empty())
-        win::WriteFileAtomically(name + ".bak", bytes);
-}
+void KeepBackup(const CDuiString& path) { win::KeepFileAside(win::WideToUtf8(path.str()), ".bak", win::Aside::Copy); }
 
 }  // namespace listentries

@@ -13,8 +13,8 @@ namespace listentries {
 // index each had in `list`.
 Json::Value Usable(const Json::Value* list, const char* nameKey, const char* idKey, std::vector<int>* kept);
 
-// The file's bytes copied to path + ".bak" before a changed list replaces it; nothing for a
-// missing or empty file.
+// The file kept as path + ".bak" before a changed list replaces it (copied, or moved when it is no
+// regular file: win::KeepFileAside); nothing for a missing or empty file.
 void KeepBackup(const CDuiString& path);
 
 }  // namespace listentries

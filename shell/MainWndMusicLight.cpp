@@ -3,14 +3,13 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
-#include <system_error>
 #include <utility>
 
 #include "capture/AudioRecorImpl.h"
 #include "devicelink/WindowMessages.h"
 #include "devices/base/ZelvaronUSBDevice.h"
 #include "panels/LightControlUI.h"
+#include "platform/win/FileAside.h"
 #include "platform/win/Messages.h"
 #include "platform/win/Utf8.h"
 #include "platform/win/Window.h"
@@ -52,13 +51,7 @@ Json::Value DeviceMember(const Json::Value& document)
 Json::Value ReadDefaultAudioFile() { return CJsonFile::ReadJson(GetDefaultDataFolder() + L"AudioFile" + L".json"); }
 
 // A file about to be replaced because it did not read is kept beside it, so nothing of it is lost.
-void KeepUnreadable(const CDuiString& path)
-{
-    const std::filesystem::path file(win::WideToUtf8(path.str()));
-    std::error_code error;
-    if (std::filesystem::exists(file, error))
-        std::filesystem::rename(file, std::filesystem::path(file.string() + ".bak"), error);
-}
+void KeepUnreadable(const CDuiString& path) { win::KeepFileAside(win::WideToUtf8(path.str()), ".bak", win::Aside::Move); }
 
 void SetColour(AudioLightRecord& record, DWORD colour, bool clearSevenColours)
 {

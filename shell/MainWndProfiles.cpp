@@ -13,6 +13,7 @@
 #include "panels/DeviceProfileUI.h"
 #include "panels/KeySetControlUI.h"
 #include "platform/dui/MsgBox.h"
+#include "platform/win/AtomicFile.h"
 #include "platform/win/Folders.h"
 #include "platform/win/Timer.h"
 #include "platform/win/Utf8.h"
@@ -267,7 +268,7 @@ void CMainWnd::ResetDevice()
 void CMainWnd::DeleteColorOptionFile()
 {
     const std::string path = win::LocalAppDataFolder() + "/" + win::kProductName + "/color_option_info.config";
-    std::remove(path.c_str());
+    win::RemoveFile(path);
 }
 
 int CMainWnd::OpenFileDialog(const FileDialogFilter& filter, HWND owner, CDuiString& path)

@@ -24,6 +24,7 @@
 #include "platform/dui/sdl/SystemFonts.h"
 #include "platform/dui/sdl/TrayIconPicture.h"
 #include "platform/dui/sdl/XEmbedTray.h"
+#include "platform/win/AtomicFile.h"
 #include "platform/win/Folders.h"
 #include "platform/win/LogindSleep.h"
 #include "platform/win/MessagePort.h"
@@ -82,6 +83,8 @@ CProgram::~CProgram()
     sleepWatch_.reset();
     displayWatch_.reset();
     window_.reset();
+    // What a full disk kept from the files goes as far as it can at the program's end.
+    win::FlushWaitingWrites();
     dui::SetTrayHost(nullptr);
     statusTray_.reset();
     xembedTray_.reset();

@@ -1,10 +1,9 @@
 #include "sim/DeviceFirmware.h"
 
 #include <algorithm>
-#include <fstream>
-#include <iterator>
 
 #include "platform/win/AtomicFile.h"
+#include "platform/win/FileRead.h"
 #include "platform/win/Folders.h"
 #include "sim/MemoryFile.h"
 #include "sim/ReportDescriptors.h"
@@ -161,8 +160,9 @@ void DeviceFirmware::KeepMemoryIn(const std::string& folder, const std::string& 
     if (folder.empty()) return;
     win::EnsureFolder(folder);
     const std::string path = folder + "/" + name + ".memory";
-    std::ifstream in(path, std::ios::binary);
-    const std::string file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    // What is no regular file reads as nothing, and nothing decodes: the factory memory.
+    std::string file;
+    win::ReadWholeFile(path, &file);
     std::lock_guard lock(mutex_);
     if (const std::optional<RegionMemory> kept = DecodeMemoryFile(file)) {
         for (int region = 0; region < kRegionCount; ++region)

@@ -6,12 +6,13 @@
 #include <cstdio>
 #include <cstring>
 #include <cwchar>
-#include <fstream>
+#include <sstream>
 #include <set>
 #include <algorithm>
 
 #include "platform/cmedia/PropertyText.h"
 #include "platform/win/AtomicFile.h"
+#include "platform/win/FileRead.h"
 #include "platform/win/Folders.h"
 #include "platform/win/Utf8.h"
 
@@ -88,6 +89,19 @@ const MixerProperty* FindMixerProperty(const std::wstring& name) {
     for (const MixerProperty& property : kMixerProperties)
         if (name == property.name) return &property;
     return nullptr;
+}
+
+// The store's whole document; an empty object when the file is missing, is no regular file or
+// does not parse as an object.
+Json::Value ReadStore(const std::string& path) {
+    std::string bytes;
+    if (win::ReadWholeFile(path, &bytes) != win::FileRead::Read) return Json::Value(Json::objectValue);
+    std::istringstream text(bytes);
+    Json::Value root;
+    Json::CharReaderBuilder builder;
+    std::string errors;
+    if (!Json::parseFromStream(builder, text, &root, &errors) || !root.isObject()) return Json::Value(Json::objectValue);
+    return root;
 }
 
 }  // namespace
@@ -206,12 +220,7 @@ int ConfLibBackend::StoredProperty(int flow, const std::wstring& name, void* val
 }
 
 void ConfLibBackend::LoadStore() {
-    std::ifstream file(storePath_);
-    if (!file) return;
-    Json::Value root;
-    Json::CharReaderBuilder builder;
-    std::string errors;
-    if (!Json::parseFromStream(builder, file, &root, &errors) || !root.isObject()) return;
+    const Json::Value root = ReadStore(storePath_);
     const Json::Value& device = root[deviceKey_];
     if (!device.isObject()) return;
     for (int flow = 0; flow < 2; ++flow) {
@@ -239,13 +248,7 @@ void ConfLibBackend::StoreStartValues() {
 
 bool ConfLibBackend::SaveStore() const {
     // Other devices' entries are kept; a file that no longer parses is replaced.
-    Json::Value root(Json::objectValue);
-    if (std::ifstream file(storePath_); file) {
-        Json::CharReaderBuilder builder;
-        std::string errors;
-        Json::Value existing;
-        if (Json::parseFromStream(builder, file, &existing, &errors) && existing.isObject()) root = existing;
-    }
+    Json::Value root = ReadStore(storePath_);
     Json::Value device(Json::objectValue);
     for (int flow = 0; flow < 2; ++flow) {
         Json::Value values(Json::objectValue);

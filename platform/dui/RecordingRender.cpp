@@ -83,6 +83,12 @@ SIZE CRecordingRender::MeasureText(const CDuiString& text, const TFontInfo& font
     return SIZE{text.GetLength() * font.iSize / 2, font.iSize};
 }
 
+SIZE CRecordingRender::MeasureWrappedText(const CDuiString& text, const TFontInfo& font, int width, UINT style) {
+    const SIZE line = MeasureText(text, font);
+    if ((style & DT_WORDBREAK) == 0 || (style & DT_SINGLELINE) != 0 || width <= 0 || line.cx <= width) return line;
+    return SIZE{width, line.cy * ((line.cx + width - 1) / width)};
+}
+
 bool CRecordingRender::DrawImage(const RECT& rcDest, const TImageInfo& image, const TDrawInfo& info,
                                  const TImageTint& tint) {
     if (!Visible(rcDest)) return true;

@@ -45,6 +45,8 @@ public:
     void DrawText(const RECT& rc, const CDuiString& text, DWORD color, const TFontInfo& font, UINT style) override;
     // Every character counts as half the font size wide; a line is the font size high.
     SIZE MeasureText(const CDuiString& text, const TFontInfo& font) override;
+    // As wide as the text's one line, and a line higher for every width it fills.
+    SIZE MeasureWrappedText(const CDuiString& text, const TFontInfo& font, int width, UINT style) override;
     bool DrawImage(const RECT& rcDest, const TImageInfo& image, const TDrawInfo& info, const TImageTint& tint) override;
     void DrawPixels(const RECT& rcDest, const DWORD* pixels) override;
     void PushClip(const RECT& rc) override;

@@ -73,6 +73,8 @@ public:
     virtual void FillPie(const RECT& bounds, float startAngle, float sweepAngle, DWORD color) = 0;
     virtual void DrawText(const RECT& rc, const CDuiString& text, DWORD color, const TFontInfo& font, UINT style) = 0;
     virtual SIZE MeasureText(const CDuiString& text, const TFontInfo& font) = 0;
+    // The size the text needs drawn whole with the style, wrapped at `width` where the style wraps.
+    virtual SIZE MeasureWrappedText(const CDuiString& text, const TFontInfo& font, int width, UINT style) = 0;
     // rcDest is absolute. Returns false when the image cannot be drawn.
     virtual bool DrawImage(const RECT& rcDest, const TImageInfo& image, const TDrawInfo& info, const TImageTint& tint) = 0;
     // An image the caller computed: rows of 0xAARRGGBB pixels, as wide and high as rcDest, drawn

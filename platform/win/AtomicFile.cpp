@@ -6,12 +6,18 @@
 #include <cstdint>
 #include <cstdio>
 #include <ctime>
+#include <iterator>
 #include <dirent.h>
+#include <map>
+#include <mutex>
+#include <optional>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include "platform/win/FileAside.h"
 
 namespace win {
 namespace {
@@ -122,25 +128,141 @@ bool HoldsAlready(const std::string& path, std::string_view contents) {
     return same;
 }
 
+struct ProblemHandler {
+    std::mutex mutex;
+    WriteProblemHandler handler;
+};
+
+struct WaitingWrite {
+    std::string contents;
+    std::optional<unsigned> mode;
+};
+
+// Held while a write runs, so that a waiting write and a newer one of the same file never cross.
+struct Waiting {
+    std::recursive_mutex mutex;
+    std::map<std::string, WaitingWrite> writes;
+};
+
+Waiting& Waits() {
+    static auto* waits = new Waiting;
+    return *waits;
+}
+
+ProblemHandler& Problems() {
+    static auto* problems = new ProblemHandler;
+    return *problems;
+}
+
+void TellProblem(const std::string& path, int error) {
+    WriteProblemHandler handler;
+    {
+        std::lock_guard lock(Problems().mutex);
+        handler = Problems().handler;
+    }
+    if (handler) handler(path, error);
+}
+
+// A folder in the target's place is no file of the program's: it is kept aside (as a damaged file
+// is) and the file takes its place.
+bool RenameOver(const std::string& temp, const std::string& path) {
+    if (::rename(temp.c_str(), path.c_str()) == 0) return true;
+    if (errno != EISDIR && errno != ENOTEMPTY && errno != EEXIST) return false;
+    const int refused = errno;
+    if (KeepFileAside(path, ".bak", Aside::Move) && ::rename(temp.c_str(), path.c_str()) == 0) return true;
+    errno = refused;
+    return false;
+}
+
+// The system's error number of the step that failed, 0 when written.
+int Write(const std::string& path, std::string_view contents, std::optional<unsigned> mode) {
+    RemoveStaleTemporaries(path);
+    // A file that holds the bytes already is left alone: no write, no new inode, no watcher woken.
+    if (HoldsAlready(path, contents)) return 0;
+    // Without a mode asked for, a new file gets the permissions of any new file and a replaced one
+    // keeps its own (a link's own, not those of what it names, since the link is replaced).
+    struct stat existing {};
+    const bool replaces = !mode && ::lstat(path.c_str(), &existing) == 0 && S_ISREG(existing.st_mode);
+    std::string temp;
+    const int fd = CreateLockedTemporary(path, mode ? *mode & 0666 : replaces ? existing.st_mode & 0777 : 0666, temp);
+    if (fd < 0) return errno != 0 ? errno : EIO;
+    if (replaces) ::fchmod(fd, existing.st_mode & 07777);
+    // The lock is held until the rename is done, so no cleaner takes the temporary for a stale one.
+    int error = 0;
+    if (!WriteAll(fd, contents) || ::fsync(fd) != 0 || !RenameOver(temp, path)) {
+        error = errno != 0 ? errno : EIO;
+        ::unlink(temp.c_str());
+    }
+    ::close(fd);
+    return error;
+}
+
+// A full disk or quota passes once space is freed; a write refused for another reason (no
+// permission, a read-only disk) is the caller's to handle, as it stands.
+bool IsPassing(int error) { return error == ENOSPC || error == EDQUOT; }
+
+// Each waiting write but the one of `except`, tried once; those written, or refused now for good,
+// no longer wait.
+void RetryWaiting(const std::string& except) {
+    auto& writes = Waits().writes;
+    for (auto it = writes.begin(); it != writes.end();) {
+        if (it->first == except) {
+            ++it;
+            continue;
+        }
+        const int error = Write(it->first, it->second.contents, it->second.mode);
+        it = error == 0 || !IsPassing(error) ? writes.erase(it) : std::next(it);
+    }
+}
+
+bool WriteAndTell(const std::string& path, std::string_view contents, std::optional<unsigned> mode) {
+    int error = 0;
+    {
+        std::lock_guard lock(Waits().mutex);
+        RetryWaiting(path);
+        error = Write(path, contents, mode);
+        if (error == 0 || !IsPassing(error))
+            Waits().writes.erase(path);
+        else
+            Waits().writes[path] = WaitingWrite{std::string(contents), mode};
+    }
+    if (error != 0) TellProblem(path, error);
+    return error == 0;
+}
+
 }  // namespace
 
 bool WriteFileAtomically(const std::string& path, std::string_view contents) {
-    RemoveStaleTemporaries(path);
-    // A file that holds the bytes already is left alone: no write, no new inode, no watcher woken.
-    if (HoldsAlready(path, contents)) return true;
-    // A new file gets the permissions of any new file; a replaced one keeps its own.
-    struct stat existing {};
-    const bool replaces = ::stat(path.c_str(), &existing) == 0;
-    std::string temp;
-    const int fd = CreateLockedTemporary(path, replaces ? existing.st_mode & 0777 : 0666, temp);
-    if (fd < 0) return false;
-    if (replaces) ::fchmod(fd, existing.st_mode & 07777);
-    // The lock is held until the rename is done, so no cleaner takes the temporary for a stale one.
-    const bool written = WriteAll(fd, contents) && ::fsync(fd) == 0;
-    const bool renamed = written && ::rename(temp.c_str(), path.c_str()) == 0;
-    if (!renamed) ::unlink(temp.c_str());
-    ::close(fd);
-    return renamed;
+    return WriteAndTell(path, contents, std::nullopt);
+}
+
+bool WriteFileAtomically(const std::string& path, std::string_view contents, unsigned mode) {
+    return WriteAndTell(path, contents, mode);
+}
+
+void RemoveFile(const std::string& path) {
+    std::lock_guard lock(Waits().mutex);
+    Waits().writes.erase(path);
+    ::unlink(path.c_str());
+}
+
+bool WaitingContents(const std::string& path, std::string* contents) {
+    std::lock_guard lock(Waits().mutex);
+    const auto found = Waits().writes.find(path);
+    if (found == Waits().writes.end()) return false;
+    *contents = found->second.contents;
+    return true;
+}
+
+void FlushWaitingWrites() {
+    std::lock_guard lock(Waits().mutex);
+    RetryWaiting(std::string());
+    Waits().writes.clear();
+}
+
+void SetWriteProblemHandler(WriteProblemHandler handler) {
+    std::lock_guard lock(Problems().mutex);
+    Problems().handler = std::move(handler);
 }
 
 }  // namespace win

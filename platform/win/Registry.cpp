@@ -2,7 +2,6 @@
 
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <json/json.h>
 #include <mutex>
 #include <optional>
@@ -10,6 +9,8 @@
 #include <unordered_map>
 
 #include "platform/win/AtomicFile.h"
+#include "platform/win/FileAside.h"
+#include "platform/win/FileRead.h"
 #include "platform/win/Folders.h"
 #include "platform/win/Utf8.h"
 
@@ -44,16 +45,15 @@ public:
     // the first write, so that nothing is lost. Names the writer cannot keep are left out of a
     // file that reads, which is kept aside the same way.
     Store() {
-        std::ifstream in(RegistryFile(), std::ios::binary);
-        if (!in) return;
-        std::stringstream text;
-        text << in.rdbuf();
+        std::string text;
+        const win::FileRead read = win::ReadWholeFile(RegistryFile(), &text);
+        if (read == win::FileRead::Missing) return;
         Json::CharReaderBuilder builder;
-        std::string errors;
-        std::istringstream stream(text.str());
+        std::string errors = "it is no regular file of a readable size";
+        std::istringstream stream(text);
         bool parsed = false;
         try {
-            parsed = Json::parseFromStream(builder, stream, &root_, &errors);
+            parsed = read == win::FileRead::Read && Json::parseFromStream(builder, stream, &root_, &errors);
         } catch (const Json::Exception& nested) {
             errors = nested.what();
         }
@@ -100,7 +100,7 @@ public:
     // cut or change it, and the file would then read back other values than the ones written.
     bool Save() const {
         if (!NamesWritable(root_) || !win::EnsureFolder(RegistryFolder())) return false;
-        if (broken_) std::rename(RegistryFile().c_str(), (RegistryFile() + ".broken").c_str());
+        if (broken_) win::KeepFileAside(RegistryFile(), ".broken", win::Aside::Move);
         Json::StyledWriter writer;
         return win::WriteFileAtomically(RegistryFile(), writer.write(root_));
     }

@@ -7,7 +7,7 @@
 
 #include "platform/dui/ColorPaletteUI.h"
 #include "platform/dui/OptionUI.h"
-#include "platform/win/AtomicFile.h"
+#include "platform/win/FileAside.h"
 #include "platform/win/Utf8.h"
 #include "profile/JsonAccess.h"
 #include "profile/JsonFile.h"
@@ -163,9 +163,7 @@ void CColorSelectWnd::PrepareUserFile()
     if (!CJsonFile::ReadJson(path).isNull())
         return;
     // What cannot be read may still be the user's favourites: it is kept before it is replaced.
-    const std::string old = CJsonFile::readjsonFile(path);
-    if (!old.empty())
-        win::WriteFileAtomically(win::WideToUtf8((path + L".bak").str()), old);
+    win::KeepFileAside(win::WideToUtf8(path.str()), ".bak", win::Aside::Copy);
     CJsonFile::WriteJson(path, CJsonFile::ReadJson(GetDefaultDataFolder() + kFileName));
 }
 

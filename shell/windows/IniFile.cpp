@@ -1,11 +1,11 @@
 #include "shell/windows/IniFile.h"
 
 #include <cctype>
-#include <fstream>
 #include <sstream>
 #include <vector>
 
 #include "platform/win/AtomicFile.h"
+#include "platform/win/FileRead.h"
 
 namespace {
 
@@ -54,7 +54,10 @@ bool WriteIniString(const std::string& path, const std::string& section, const s
             return false;
     std::vector<std::string> lines;
     {
-        std::ifstream in(path);
+        // What is no regular file, or does not read, holds no lines.
+        std::string bytes;
+        win::ReadWholeFile(path, &bytes);
+        std::istringstream in(bytes);
         for (std::string line; std::getline(in, line);) {
             if (!line.empty() && line.back() == '\r')
                 line.pop_back();

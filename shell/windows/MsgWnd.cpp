@@ -1,6 +1,7 @@
 #include "shell/windows/MsgWnd.h"
 
 #include "platform/dui/ControlUI.h"
+#include "platform/dui/LabelUI.h"
 #include "platform/dui/MsgBox.h"
 #include "platform/win/Messages.h"
 
@@ -90,6 +91,24 @@ void CMsgWnd::SetButtonMode(int mode) {
     if (CControlUI* discard = m_pm.FindControl(L"discard_btn")) discard->SetVisible(changes);
 }
 
+void CMsgWnd::FitMessage() {
+    auto* message = dynamic_cast<CLabelUI*>(m_pm.FindControl(L"MessageText"));
+    IRender* render = m_pm.GetRenderTarget();
+    // Without a drawing backend nothing is drawn, so nothing can overflow.
+    if (message == nullptr || render == nullptr || message->GetText().IsEmpty()) return;
+    m_pm.NeedUpdate();
+    m_pm.UpdateLayout();
+    const RECT box = message->GetPos();
+    const RECT pad = message->GetTextPadding();
+    const int room = (box.bottom - pad.bottom) - (box.top + pad.top);
+    const SIZE needs = render->MeasureWrappedText(message->GetText(), m_pm.GetFontInfo(message->GetFont()),
+                                                  (box.right - pad.right) - (box.left + pad.left), message->GetTextStyle());
+    RECT rc;
+    if (needs.cy <= room || !::GetWindowRect(m_hWnd, &rc)) return;
+    ::SetWindowPos(m_hWnd, nullptr, rc.left, rc.top, rc.right - rc.left, rc.bottom - rc.top + needs.cy - room,
+                   SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
 LRESULT CMsgWnd::HandleCustomMessage(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) {
     if (uMsg == WM_DPICHANGED) {
         m_pm.SetDPI(LOWORD(wParam));
@@ -114,6 +133,7 @@ int ShowMsgWnd(HWND owner, LPCTSTR title, LPCTSTR text, int dpi, int textIsId, i
     box->SetMessageText(text, textIsId);
     box->SetDPI(dpi);
     box->SetButtonMode(buttons);
+    box->FitMessage();
     box->CenterWindow();
     // The box is gone once its modal loop has ended.
     return static_cast<int>(box->ShowModal());

@@ -14,6 +14,8 @@ public:
     void SetDPI(int dpi);
     // The modes of platform/dui/MsgBox.h; another value leaves the buttons as the skin has them.
     void SetButtonMode(int mode);
+    // The box grows downwards until the whole message fits, wrapped at the message's width.
+    void FitMessage();
 
 protected:
     LPCTSTR GetWindowClassName() const override;

@@ -15,6 +15,7 @@
 #include "platform/dui/sdl/DrawingResources.h"
 #include "platform/dui/sdl/Offscreen.h"
 #include "platform/win/Timer.h"
+#include "shell/FolderNotice.h"
 #include "shell/windows/MsgWnd.h"
 #include "shell/windows/SkinFrame.h"
 #include "tests/gallery/GallerySession.h"
@@ -29,6 +30,9 @@ struct Language {
     const char* code;
 };
 constexpr Language kLanguages[] = {{0, "en"}, {1, "zh"}};
+
+// A data folder as a user's home has it, in the longest notice the program shows.
+constexpr const char* kNoticeFolder = "/home/firstname.lastname/.local/share/KARVO Sela V2";
 
 constexpr Scale kScales[] = {{100, {1366, 768}}, {150, {1920, 1080}}};
 
@@ -188,6 +192,10 @@ void Session::ShootSecondaryWindows() {
     ShootModal("message",
                [&] { ShowMsgBox(Main(), nullptr, L"message_text_28", window.GetPaintManager()->GetDPIObj()->GetDPI(), 1,
                                 MSGBOX_QUESTION); },
+               [] { return ::FindWindow(L"MsgWnd", nullptr); });
+    ShootModal("notice",
+               [&] { ShowMsgBox(Main(), nullptr, FolderNoticeText({kNoticeFolder}).GetData(),
+                                window.GetPaintManager()->GetDPIObj()->GetDPI(), 0, MSGBOX_NOTICE); },
                [] { return ::FindWindow(L"MsgWnd", nullptr); });
 
     rig_.NotifyAndHandle(DUI_MSGTYPE_CLICK, window.CaptionControl(CMainWnd::Caption::Skin));

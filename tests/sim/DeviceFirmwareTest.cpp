@@ -5,6 +5,8 @@
 
 #include <chrono>
 #include <filesystem>
+#include <functional>
+#include <sys/stat.h>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -422,6 +424,22 @@ TEST_F(FirmwareMemoryFile, ADamagedOrShortFileGivesTheFactoryMemory) {
         EXPECT_EQ(started.ProfileRecord(0), factory.ProfileRecord(0));
         EXPECT_EQ(started.KeyTable(), factory.KeyTable());
     }
+    // What is no regular file would abort a stream's read, block it or never end it.
+    const struct {
+        const char* name;
+        std::function<void()> make;
+    } strange[] = {{"a folder", [&] { std::filesystem::create_directory(File()); }},
+                   {"a FIFO", [&] { ::mkfifo(File().c_str(), 0600); }},
+                   {"a link to /dev/zero", [&] { std::filesystem::create_symlink("/dev/zero", File()); }}};
+    for (const auto& c : strange) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(File());
+        c.make();
+        sim::KeyboardFirmware started;
+        started.KeepMemoryIn(Folder(), "pad");
+        EXPECT_EQ(started.ProfileRecord(0), factory.ProfileRecord(0));
+    }
+    std::filesystem::remove_all(File());
     std::ofstream(File(), std::ios::binary | std::ios::trunc) << whole;
     sim::KeyboardFirmware started;
     started.KeepMemoryIn(Folder(), "pad");

@@ -69,6 +69,15 @@ SIZE SurfaceRender::MeasureText(const CDuiString& text, const TFontInfo& font) {
     return SIZE{box.Width(), box.Height()};
 }
 
+SIZE SurfaceRender::MeasureWrappedText(const CDuiString& text, const TFontInfo& font, int width, UINT style) {
+    constexpr int kUnbounded = std::numeric_limits<int>::max() / 4;
+    TextFormat format = FormatOf(style);
+    format.endEllipsis = false;
+    const bool wraps = format.wordBreak && !format.singleLine;
+    const Rect box = resources_.text.Measure(SpecOf(font), text.str(), {0, 0, wraps ? width : kUnbounded, kUnbounded}, format);
+    return SIZE{box.Width(), box.Height()};
+}
+
 bool SurfaceRender::DrawImage(const RECT& rcDest, const TImageInfo& image, const TDrawInfo& info, const TImageTint& tint) {
     const Surface* pixels = resources_.images.Get(win::WideToUtf8(image.sPath.str()), info.dwMask, image.nDPI);
     if (!pixels) return false;

@@ -23,6 +23,7 @@ public:
     void FillPie(const RECT& bounds, float startAngle, float sweepAngle, DWORD color) override;
     void DrawText(const RECT& rc, const CDuiString& text, DWORD color, const TFontInfo& font, UINT style) override;
     SIZE MeasureText(const CDuiString& text, const TFontInfo& font) override;
+    SIZE MeasureWrappedText(const CDuiString& text, const TFontInfo& font, int width, UINT style) override;
     bool DrawImage(const RECT& rcDest, const TImageInfo& image, const TDrawInfo& info, const TImageTint& tint) override;
     void DrawPixels(const RECT& rcDest, const DWORD* pixels) override;
     void PushClip(const RECT& rc) override;

@@ -1,15 +1,19 @@
 #include "platform/win/AtomicFile.h"
 
+#include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <sstream>
 #include <sys/file.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
+#include "platform/win/FileRead.h"
 #include "tests/support/TestEnvironment.h"
 
 namespace {
@@ -123,6 +127,44 @@ TEST_F(AtomicFileTest, ANewFileGetsTheUmasksModeAReplacedOneKeepsItsOwn) {
     ASSERT_EQ(::stat(path.c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 07777, 0604u);
     EXPECT_EQ(ReadAll(path), "second\n");
+}
+
+// A write that finds the disk full leaves the file whole and waits: the program reads what it
+// holds, and the first write once there is space writes it too. Needs root, for a disk of its own.
+TEST_F(AtomicFileTest, AWriteToAFullDiskWaitsAndGoesWithTheNextWriteOnceThereIsSpace) {
+    const std::string disk = folders.Root() + "/disk";
+    std::filesystem::create_directories(disk);
+    if (::mount("tmpfs", disk.c_str(), "tmpfs", MS_NOSUID | MS_NODEV, "size=256k") != 0)
+        GTEST_SKIP() << "no disk of its own can be mounted here: " << std::strerror(errno);
+    const std::string list = disk + "/ProfileList.ini";
+    const std::string profile = disk + "/profile.Json";
+    const std::string gone = disk + "/deleted.Json";
+    ASSERT_TRUE(win::WriteFileAtomically(list, "old list\n"));
+    {
+        std::ofstream filler(disk + "/filler", std::ios::binary);
+        const std::string block(4096, 'f');
+        while (filler.write(block.data(), static_cast<std::streamsize>(block.size()))) filler.flush();
+    }
+    std::vector<int> told;
+    win::SetWriteProblemHandler([&](const std::string&, int error) { told.push_back(error); });
+    const std::string big(64 * 1024, 'p');
+    EXPECT_FALSE(win::WriteFileAtomically(list, "new list\n" + big));
+    EXPECT_FALSE(win::WriteFileAtomically(profile, big));
+    EXPECT_FALSE(win::WriteFileAtomically(gone, big));
+    win::RemoveFile(gone);
+    win::SetWriteProblemHandler(nullptr);
+    EXPECT_EQ(told, (std::vector<int>{ENOSPC, ENOSPC, ENOSPC}));
+    EXPECT_EQ(ReadAll(list), "old list\n") << "the file on the disk is whole";
+    std::string seen;
+    EXPECT_EQ(win::ReadWholeFile(list, &seen), win::FileRead::Read);
+    EXPECT_EQ(seen, "new list\n" + big) << "the program reads what it wrote";
+
+    std::filesystem::remove(disk + "/filler");
+    ASSERT_TRUE(win::WriteFileAtomically(disk + "/other.json", "x"));
+    EXPECT_EQ(ReadAll(list), "new list\n" + big);
+    EXPECT_EQ(ReadAll(profile), big);
+    EXPECT_FALSE(std::filesystem::exists(gone)) << "a file removed meanwhile stays removed";
+    ::umount2(disk.c_str(), MNT_DETACH);
 }
 
 }  // namespace
