@@ -92,7 +92,7 @@ void CDeviceProfileUI::LoadProfileList() {
     // The name edit takes no more than a name may hold, counted as the rename counts it.
     if (CControlUI* control = Find(L"device_profile_name_edit"))
         if (auto* edit = static_cast<CEditUI*>(control->GetInterface(L"Edit")))
-            edit->SetTextLimit([](const CDuiString& text) { return NameBytes(text) <= kMaxNameBytes; });
+            edit->SetTextLimit([this](const CDuiString& text) { return NameFits(text); });
     CComboUI* combo = Combo();
     if (combo == nullptr)
         return;
@@ -299,9 +299,26 @@ bool CDeviceProfileUI::HasRowNamed(const CDuiString& name, int except) {
 bool CDeviceProfileUI::TellLimit() {
     if (Combo()->GetCount() < kMaxProfiles)
         return false;
-    const int dpi = m_pManager != nullptr && m_pManager->GetDPIObj()->GetScale() == 150 ? 144 : 96;
-    ShowMsgBox(m_hOwner, nullptr, L"message_text_30", dpi, 1, MSGBOX_NOTICE);
+    TellNotice(L"message_text_30");
     return true;
+}
+
+bool CDeviceProfileUI::NameFits(const CDuiString& typed) {
+    if (NameBytes(typed) <= kMaxNameBytes) {
+        m_bNameLimitTold = false;
+        return true;
+    }
+    // Told once: the keys held on or typed after it are refused without a word.
+    if (!m_bNameLimitTold) {
+        m_bNameLimitTold = true;
+        TellNotice(RefusedName(typed));
+    }
+    return false;
+}
+
+void CDeviceProfileUI::TellNotice(const wchar_t* textId) {
+    const int dpi = m_pManager != nullptr ? m_pManager->GetDPIObj()->GetDPI() : 96;
+    ShowMsgBox(m_hOwner, nullptr, textId, dpi, 1, MSGBOX_NOTICE);
 }
 
 Json::Value* CDeviceProfileUI::SelectedEntry() {

@@ -83,6 +83,10 @@ private:
     bool HasRowNamed(const CDuiString& name, int except = -1);
     // True (and the limit told) when the list is full.
     bool TellLimit();
+    // Whether the typed name fits; the first character refused since one fitted says why.
+    bool NameFits(const CDuiString& typed);
+    // The notice over the owner, at the window's scale.
+    void TellNotice(const wchar_t* textId);
     // An id of the time-stamp form that neither the list nor the data folder holds yet.
     std::string NewProfileId();
     // Appends a row and its list entry, and writes document as its file under the new name and
@@ -92,6 +96,7 @@ private:
     Json::Value* SelectedEntry();
 
     HWND m_hOwner = nullptr;
+    bool m_bNameLimitTold = false;
     int m_nKind = 0;
     CDuiString m_sDataFolder;
     CDuiString m_sDefaultProfilePath;

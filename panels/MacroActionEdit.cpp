@@ -1,4 +1,6 @@
 // Reordering and deleting the selected macro's actions. The main window saves after each.
+#include <algorithm>
+
 #include "panels/MacroActionRow.h"
 #include "panels/MacroControlUI.h"
 #include "platform/dui/EditUI.h"
@@ -57,8 +59,14 @@ void CMacroControlUI::MoveActionDown() {
 
 void CMacroControlUI::DeleteAction() {
     CListUI* list = ActionList();
-    if (const int s = list != nullptr ? list->GetCurSel() : -1; s != -1)
-        list->RemoveAt(s);
+    const int s = list != nullptr ? list->GetCurSel() : -1;
+    if (s == -1)
+        return;
+    list->RemoveAt(s);
+    // The row that took its place stays selected (the one before at the end), so Remove again
+    // goes on down the list.
+    if (const int count = list->GetCount(); count > 0)
+        list->SelectItem(std::min(s, count - 1), false);
 }
 
 void CMacroControlUI::DeleteAllActions() {

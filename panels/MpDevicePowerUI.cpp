@@ -94,6 +94,12 @@ void CMpDevicePowerUI::UpdatePowerStatus(const uint8_t* report, int length) {
     default:
         break;
     }
+    // With the level bar hidden the battery shows that it charges, not an empty outline.
+    if (m_pBattery == nullptr)
+        m_pBattery = m_pManager->FindSubControlByName(this, L"device_power_battery");
+    if (m_pBattery != nullptr)
+        m_pBattery->SetBkImage(m_pLevelBar->IsVisible() ? L"file='power/battery_outline.png'"
+                                                         : L"file='power/battery_charging.png'");
     if (m_nKind != 3)
         return;
     static const wchar_t* const kPhones[] = {L"Phone_type_no_device", L"Phone_type_iphone", L"Phone_type_samsung",

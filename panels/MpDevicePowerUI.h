@@ -33,6 +33,7 @@ private:
     CControlUI* m_pLevelLabel = nullptr;
     CControlUI* m_pWirelessSign = nullptr;
     CControlUI* m_pChargePicture = nullptr;
+    CControlUI* m_pBattery = nullptr;  // "device_power_battery", the outline; optional
     CProgressUI* m_pLevelBar = nullptr;
     CControlUI* m_pPhonePicture = nullptr;
     int m_nKind = 0;

@@ -104,3 +104,8 @@ std::vector<int> CHs6533Profiledata::GetCustomEqBandValues(int index) {
     if (index < 0) return std::vector<int>(kEqBandCount, 0);
     return ReadBands(jsonx::Find(&CurrentDocument(), "CustomEQHzValueInfo"), index);
 }
+
+bool CHs6533Profiledata::HasCustomEqBandValues(int index) {
+    const Json::Value* table = jsonx::Get(&CurrentDocument(), "CustomEQHzValueInfo");
+    return index >= 0 && index < jsonx::Size(table) && !jsonx::IsNull(jsonx::Get(table, index));
+}

@@ -36,6 +36,8 @@ public:
     // Negative indexes are neither read nor written.
     void SetCustomEqBandValues(int index, const std::vector<int>& values);
     std::vector<int> GetCustomEqBandValues(int index);
+    // Whether "CustomEQHzValueInfo" holds that row; asking writes nothing.
+    bool HasCustomEqBandValues(int index);
 
 private:
     HeadsetSystemSetStages systemSetStages_;

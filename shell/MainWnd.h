@@ -281,6 +281,10 @@ public:
     void OnLightColorOption(int number);
     void OnLightDirectionCheck(int direction);
     void ApplySameModeToAllDevices();
+    // A click on "Same on all devices": ticking it spreads the current device's light, unticking
+    // only takes every device out of the common light.
+    void OnSameModeClick(CControlUI* option);
+    void LeaveCommonLight(CControlUI* option);
     void FillCustomKeyColors(int on);
     void SelectMouseSettingsTab(int page);
     // The caption's light-control button, and the same switch asked for by another program.

@@ -9,6 +9,8 @@
 #include "devices/mouse/ZelvaronMouseDevice.h"
 #include "panels/LightControlUI.h"
 #include "platform/dui/ControlUI.h"
+#include "platform/dui/OptionUI.h"
+#include "platform/dui/PaintManagerUI.h"
 #include "platform/win/DebugLog.h"
 #include "platform/win/RegisteredMessage.h"
 #include "shell/LightRecordWords.h"
@@ -52,6 +54,15 @@ uint8_t DeviceModeOf(const std::array<ModePair, 5>& modes, uint8_t commonMode)
         if (pair.commonMode == commonMode)
             return pair.deviceMode;
     return 0;
+}
+
+// The device's page shows the tick of "Same on all devices" as given, but the option clicked,
+// which ticks itself after its click is told.
+void ShowSameModeTick(CPaintManagerUI& pm, CZelvaronUSBDevice& device, const CControlUI* clicked, bool on)
+{
+    auto* tick = dynamic_cast<COptionUI*>(pm.FindSubControlByName(device.GetLightPanel(), L"deng_same_mode"));
+    if (tick != nullptr && tick != clicked)
+        tick->Selected(on, false);
 }
 
 CDuiString Decimal(int value)
@@ -287,6 +298,40 @@ void CMainWnd::ApplySameModeToAllDevices()
             StoreLightRecord(*device, record);
         }
     }
+}
+
+void CMainWnd::OnSameModeClick(CControlUI* option)
+{
+    // The option changes its tick after the click is told: a tick shown now is being taken off.
+    const auto* tick = dynamic_cast<const COptionUI*>(option);
+    if (tick != nullptr && tick->IsSelected()) {
+        LeaveCommonLight(option);
+        return;
+    }
+    ApplySameModeToAllDevices();
+    // Every page then shows the tick of the common light it follows.
+    for (const auto* list : {&Keyboards(), &Mice(), &MousePads(), &Headsets()})
+        for (CZelvaronUSBDevice* device : *list)
+            if (device->CommandChannel().GetLightSync() != 0)
+                ShowSameModeTick(m_pm, *device, option, true);
+}
+
+void CMainWnd::LeaveCommonLight(CControlUI* option)
+{
+    // Nothing is written: each device's profile and record already hold its own light, the common
+    // one from the tick or one set on the device since.
+    for (const auto* list : {&Keyboards(), &Mice(), &MousePads(), &Headsets()})
+        for (CZelvaronUSBDevice* device : *list) {
+            ShowSameModeTick(m_pm, *device, option, false);
+            if (device->CommandChannel().GetLightSync() == 0)
+                continue;
+            device->CommandChannel().SetLightSync(0);
+            device->ApplyProfileLight();
+            if (CLightControlUI* panel = device->GetLightPanel(); panel != nullptr) {
+                const std::array<uint32_t, 4> words = LightRecordWords(device->GetLightInfo());
+                panel->SetLightInfo(words[0], words[1], words[2], words[3]);
+            }
+        }
 }
 
 void CMainWnd::ApplyLightControl(int flag)

@@ -25,10 +25,11 @@ constexpr RouteStage kItemSelect[] = {RouteStage::ItemSelectFirst, RouteStage::I
 constexpr RouteStage kKillFocus[] = {RouteStage::KillFocusNumbered, RouteStage::KillFocusFirst,
                                      RouteStage::KillFocusSecond};
 constexpr RouteStage kClickSelectEnd[] = {RouteStage::ClickSelectEnd};
+constexpr RouteStage kReturn[] = {RouteStage::Return};
 
 // In the order the types are compared. Mouse enter and leave, item clicks and text changes only
 // name their sender; the skin does the rest.
-const std::array<NotifyType, 17> kTypes = {{
+const std::array<NotifyType, 18> kTypes = {{
     {L"windowsize", kWindowSize, AfterRouting::BaseHandling},
     {L"colorchanged", kColorChanged, AfterRouting::BaseHandling},
     {L"click", kClick, AfterRouting::BaseHandling},
@@ -46,6 +47,7 @@ const std::array<NotifyType, 17> kTypes = {{
     {L"click_wpselect", {}, AfterRouting::BaseHandling},
     {L"killfocus", kKillFocus, AfterRouting::BaseHandling},
     {L"click_select_end", kClickSelectEnd, AfterRouting::BaseHandling},
+    {L"return", kReturn, AfterRouting::BaseHandling},
 }};
 
 }  // namespace

@@ -45,7 +45,8 @@ std::vector<std::vector<uint8_t>> HeadsetFirmware::LedReports() const {
 }
 
 void RegisterHeadsetModel(hid::VirtualBus& bus, const std::string& memoryFolder) {
-    RegisterCableModel<HeadsetFirmware>(bus, "headset", memoryFolder, InstallHeadsetSoundCard);
+    RegisterCableModel<HeadsetFirmware>(bus, "headset", memoryFolder,
+                                        [memoryFolder] { InstallHeadsetSoundCard(memoryFolder); });
 }
 
 }  // namespace sim

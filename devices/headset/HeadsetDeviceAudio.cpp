@@ -186,6 +186,15 @@ void CZelvaronHS6533Device::ReadAudioState() {
         audio_.MagicEnable = number;
     if (ReadIntProperty(C, L"MagicVoice_Selection", {}, number) && number >= 0 && number <= 3)
         audio_.MagicType = number + 1;
+    // The equaliser plays the bands the library holds: those are shown, whatever the profile says.
+    std::vector<int> bands;
+    for (int band = 0; band < CHs6533Profiledata::kEqBandCount; ++band) {
+        if (!ReadIntProperty(AudioDevice::Render, BandProperty(band).c_str(), {}, number))
+            return;
+        bands.push_back(number);
+    }
+    eqBands_ = bands;
+    MatchEqPreset();
 }
 
 void CZelvaronHS6533Device::StoreAudioSettings() { profile_.SetSystemSetStages(audio_); }

@@ -1,5 +1,6 @@
 // The headset's equaliser: the twelve built-in presets, single bands, and the user's custom
 // presets kept in the profile.
+#include <algorithm>
 #include <array>
 
 #include "devices/headset/ZelvaronHS6533Device.h"
@@ -72,7 +73,43 @@ void CZelvaronHS6533Device::SetEqBand(int band) {
         voicePanel_->SelectCustomEq(-1);
         voicePanel_->EnableCustomEq(true);
     }
-    WriteProperty(AudioDevice::Render, BandProperty(band).c_str(), voicePanel_->GetEqBandValue(band));
+    const int gain = voicePanel_->GetEqBandValue(band);
+    WriteProperty(AudioDevice::Render, BandProperty(band).c_str(), gain);
+    // The curve shown is kept: in the custom equaliser chosen, or in the row after the named ones
+    // (the one a name saved next takes) when none is.
+    eqBands_[static_cast<std::size_t>(band)] = gain;
+    audio_.CustomEqSeletIndex = voicePanel_->GetCustomEqCurSel();
+    StoreAudioSettings();
+    profile_.SetCustomEqBandValues(CustomCurveRow(), eqBands_);
+    SaveProfile();
+}
+
+int CZelvaronHS6533Device::CustomCurveRow() const {
+    const int row = audio_.CustomEqSeletIndex;
+    return row >= 0 && row < static_cast<int>(customEqNames_.size()) ? row : static_cast<int>(customEqNames_.size());
+}
+
+void CZelvaronHS6533Device::MatchEqPreset() {
+    if (audio_.EqType >= 1 && audio_.EqType < kCustom &&
+        std::equal(eqBands_.begin(), eqBands_.end(), kEqPresets[static_cast<std::size_t>(audio_.EqType - 1)].begin()))
+        return;
+    const int named = static_cast<int>(customEqNames_.size());
+    if (audio_.EqType == kCustom && audio_.CustomEqSeletIndex >= 0 && audio_.CustomEqSeletIndex < named &&
+        profile_.GetCustomEqBandValues(audio_.CustomEqSeletIndex) == eqBands_)
+        return;
+    for (std::size_t preset = 0; preset < kEqPresets.size(); ++preset)
+        if (std::equal(eqBands_.begin(), eqBands_.end(), kEqPresets[preset].begin())) {
+            audio_.EqType = static_cast<int>(preset) + 1;
+            return;
+        }
+    for (int row = 0; row < named; ++row)
+        if (profile_.GetCustomEqBandValues(row) == eqBands_) {
+            audio_.EqType = kCustom;
+            audio_.CustomEqSeletIndex = row;
+            return;
+        }
+    audio_.EqType = kCustom;
+    audio_.CustomEqSeletIndex = -1;
 }
 
 void CZelvaronHS6533Device::ApplyEq() {

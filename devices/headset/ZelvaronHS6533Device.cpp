@@ -48,10 +48,13 @@ int CZelvaronHS6533Device::ReloadProfile() {
     const int row = audio_.CustomEqSeletIndex;
     if (row < 0 || row >= static_cast<int>(customEqNames_.size()))
         audio_.CustomEqSeletIndex = -1;
-    if (audio_.EqType == CHs6533Profiledata::kCustomEqPreset)
-        eqBands_ = audio_.CustomEqSeletIndex >= 0 ? profile_.GetCustomEqBandValues(audio_.CustomEqSeletIndex)
-                                                  : std::vector<int>(CHs6533Profiledata::kEqBandCount, 0);
-    else
+    if (audio_.EqType == CHs6533Profiledata::kCustomEqPreset) {
+        // The curve no name was given is read only where a moved band left it.
+        const int curve = CustomCurveRow();
+        eqBands_ = audio_.CustomEqSeletIndex >= 0 || profile_.HasCustomEqBandValues(curve)
+                       ? profile_.GetCustomEqBandValues(curve)
+                       : std::vector<int>(CHs6533Profiledata::kEqBandCount, 0);
+    } else
         eqBands_ = profile_.GetEqBandValues(audio_.EqType);
     return 1;
 }

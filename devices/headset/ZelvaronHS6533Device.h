@@ -86,6 +86,12 @@ private:
     static std::wstring BandProperty(int band);
     void WriteEqBands();
     void ShowEqBands();
+    // The row of "CustomEQHzValueInfo" the curve shown is kept in: the custom equaliser chosen,
+    // else the one after the named ones.
+    int CustomCurveRow() const;
+    // The preset the bands read back are: the one chosen when they still are, else the first
+    // built-in or named one they match, else the custom equaliser with none chosen.
+    void MatchEqPreset();
     // The microphone's or the monitor's mute toggle and volume; nothing changes here unless
     // the device took the value.
     void ToggleMute(bool monitor);

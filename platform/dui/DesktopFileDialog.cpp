@@ -3,10 +3,22 @@
 #include <sys/stat.h>
 
 #include "platform/dui/MsgBox.h"
+#include "platform/dui/PaintManagerUI.h"
 #include "platform/dui/PortalFileChooser.h"
+#include "platform/dui/WindowApi.h"
+#include "platform/dui/WindowImplBase.h"
 #include "platform/win/Utf8.h"
 
 namespace dui {
+namespace {
+
+// The scale of the window the dialog was asked over, which its notice takes.
+int OwnerDpi(HWND owner) {
+    auto* window = dynamic_cast<WindowImplBase*>(WindowFromHandle(owner));
+    return window != nullptr ? window->GetPaintManager()->GetDPIObj()->GetDPI() : 96;
+}
+
+}  // namespace
 
 DesktopFileDialog::DesktopFileDialog() = default;
 DesktopFileDialog::~DesktopFileDialog() = default;
@@ -27,7 +39,7 @@ bool DesktopFileDialog::Choose(ChooserKind kind, HWND owner, const FileDialogFil
     ChooserResult result = portal_->Choose(kind, owner, filter, start, chosen);
     if (result == ChooserResult::Unavailable) result = programs_.Choose(kind, owner, filter, start, chosen);
     if (result == ChooserResult::Unavailable) {
-        ShowMsgBox(owner, nullptr, L"file_dialog_missing_text", 96, 1, MSGBOX_NOTICE);
+        ShowMsgBox(owner, nullptr, L"file_dialog_missing_text", OwnerDpi(owner), 1, MSGBOX_NOTICE);
         return false;
     }
     if (result != ChooserResult::Chosen) return false;

@@ -163,7 +163,9 @@ void VirtualBus::Reset() {
 
 void VirtualBus::RegisterModel(const std::string& name, ModelFactory plug) {
     std::lock_guard lock(mutex_);
-    models_[name] = std::move(plug);
+    // A model registered again goes last, as a first registration does.
+    std::erase_if(models_, [&](const auto& entry) { return entry.first == name; });
+    models_.emplace_back(name, std::move(plug));
 }
 
 std::vector<std::string> VirtualBus::ModelNames() const {
@@ -181,7 +183,8 @@ bool VirtualBus::PlugModels(const std::vector<std::string>& names, std::string* 
             for (const auto& entry : models_) factories.push_back(entry.second);
         }
         for (const std::string& name : names) {
-            const auto found = models_.find(name);
+            const auto found =
+                std::find_if(models_.begin(), models_.end(), [&](const auto& entry) { return entry.first == name; });
             if (found == models_.end()) {
                 if (error) *error = "unknown virtual device \"" + name + "\"";
                 return false;

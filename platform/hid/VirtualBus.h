@@ -11,6 +11,7 @@
 #include <memory>
 #include <mutex>
 #include <queue>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -68,8 +69,9 @@ public:
     void Reset();
 
     void RegisterModel(const std::string& name, ModelFactory plug);
+    // In the order last registered.
     std::vector<std::string> ModelNames() const;
-    // Plugs the named models, every registered one for an empty list. False, naming the unknown
+    // Plugs the named models, every registered one for an empty list (in the order of ModelNames). False, naming the unknown
     // model, when a name is not registered (nothing is plugged then).
     bool PlugModels(const std::vector<std::string>& names, std::string* error);
 
@@ -107,7 +109,8 @@ private:
     PlugId nextId_ = 1;
     std::map<PlugId, Plugged> plugged_;
     std::map<PlugId, std::shared_ptr<VirtualDevice>> devices_;   // the bus keeps what answers a plugged device
-    std::map<std::string, ModelFactory> models_;
+    // In the order last registered, which is the order an empty list plugs them in.
+    std::vector<std::pair<std::string, ModelFactory>> models_;
     bool failEnumeration_ = false;
 
     std::mutex scheduleMutex_;

@@ -13,6 +13,8 @@ constexpr RouteRow kRows[] = {
     {RouteStage::ClickName, RouteMatch::Name, L"device_copy_btn", RunCommand<&CMainWnd::CopyProfile>},
     {RouteStage::ClickName, RouteMatch::Name, L"device_reset_btn", RunCommand<&CMainWnd::ResetDevice>},
     {RouteStage::ClickName, RouteMatch::Name, L"device_profile_edit_save_btn", RunCommand<&CMainWnd::RenameProfile>},
+    // Enter in the name edit renames as the button does.
+    {RouteStage::Return, RouteMatch::Name, L"device_profile_name_edit", RunCommand<&CMainWnd::RenameProfile>},
     {RouteStage::ClickName, RouteMatch::ExactName, L"profile_fun_spread_btn", RunCommand<&CMainWnd::ToggleProfileMenu>},
     // Every selection re-arms the switch, so a quick run of them switches once.
     {RouteStage::ItemSelectFirst, RouteMatch::Name, L"device_profile_combo", RunCommand<&CMainWnd::ArmProfileSwitch>},

@@ -32,6 +32,7 @@ enum class RouteStage {
     ColorChanged,
     WindowSize,
     ClickSelectEnd,
+    Return,
 };
 
 enum class RouteMatch {

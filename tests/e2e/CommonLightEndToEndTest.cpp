@@ -1,6 +1,9 @@
 // End to end on the mouse pad's lighting tab: a colour picked while every device follows the
-// common light takes the pad out of it, and the preset swatches mark the colour shown.
+// common light takes the pad out of it, unticking the common light keeps what each device was
+// given since, and the preset swatches mark the colour shown.
 #include <vector>
+
+#include "profile/JsonFile.h"
 
 #include "panels/LightControlUI.h"
 #include "platform/dui/ColorPaletteUI.h"
@@ -117,6 +120,58 @@ TEST_F(CommonLightEndToEndTest, ATypedColourTakesThePadOutOfTheCommonLight)
     ASSERT_NO_FATAL_FAILURE(TypeInto(dynamic_cast<CEditUI*>(Named(L"deng_edit_B")), "255"));
     Click(red);
     ExpectThePadTakes(kBlue, "the typed colour");
+}
+
+// The common light ticked on the pad, the keyboard given blue of its own, the tick taken off on the
+// pad: nothing is written, every device leaves the common light and keeps its own light, in its
+// profile, on its page and in its memory, also after a restart.
+TEST_F(CommonLightEndToEndTest, UntickingTheCommonLightKeepsWhatEachDeviceWasGivenSince)
+{
+    ASSERT_NO_FATAL_FAILURE(ShowPadOnTheCommonLight());
+    const LightInfoRecord common = padDevice->GetLightInfo();
+    ASSERT_EQ(common.Blue, 0) << "the pad's light is not blue";
+    CZelvaronUSBDevice* keyboardDevice = window->Keyboards().front();
+    ASSERT_NO_FATAL_FAILURE(ShowDevice(keyboardDevice));
+    ASSERT_NO_FATAL_FAILURE(OpenFunctionTab(keyboardDevice, L"deng_Op_tab", 1));
+    Click(pm->FindSubControlByName(keyboardDevice->GetLightPanel(), L"color_option_2"));
+    const auto blue = [](const LightInfoRecord& light) { return light.Red == 0 && light.Green == 0 && light.Blue == 255; };
+    ASSERT_TRUE(PumpUntil([&] { return blue(keyboardDevice->GetLightInfo()); })) << "the keyboard takes blue";
+    const std::vector<uint8_t> keyboardRecord = keyboard->ProfileRecord(0);
+    const std::vector<uint8_t> padRecord = pad->LightRecord(0);
+    const std::vector<uint8_t> headsetRecord = headset->LightRecord(0);
+    const CDuiString keyboardProfile = keyboardDevice->GetProfilePath();
+    const std::string keyboardFile = CJsonFile::ReadJson(keyboardProfile).toStyledString();
+
+    ASSERT_NO_FATAL_FAILURE(ShowDevice(padDevice));
+    ASSERT_NO_FATAL_FAILURE(OpenFunctionTab(padDevice, L"deng_Op_tab", 1));
+    auto* tick = dynamic_cast<COptionUI*>(Named(L"deng_same_mode"));
+    ASSERT_NE(tick, nullptr);
+    ASSERT_TRUE(tick->IsSelected());
+    Click(tick);
+    ASSERT_TRUE(PumpUntil([&] { return !tick->IsSelected(); })) << "the tick is taken off";
+    for (const auto* list : {&window->Keyboards(), &window->Mice(), &window->MousePads(), &window->Headsets()})
+        for (CZelvaronUSBDevice* device : *list)
+            EXPECT_EQ(device->CommandChannel().GetLightSync(), 0) << win::WideToUtf8(device->GetClass());
+    EXPECT_TRUE(blue(keyboardDevice->GetLightInfo())) << "the keyboard keeps its blue";
+    auto* keyboardBlue = dynamic_cast<CEditUI*>(pm->FindSubControlByName(keyboardDevice->GetLightPanel(), L"deng_edit_B"));
+    ASSERT_NE(keyboardBlue, nullptr);
+    EXPECT_EQ(keyboardBlue->GetText(), CDuiString(L"255")) << "the keyboard's page shows its blue";
+    EXPECT_EQ(CJsonFile::ReadJson(keyboardProfile).toStyledString(), keyboardFile) << "the keyboard's profile is not written";
+    EXPECT_EQ(padDevice->GetLightInfo().Red, common.Red) << "the pad keeps the common light it was given";
+    EXPECT_EQ(keyboard->ProfileRecord(0), keyboardRecord);
+    EXPECT_EQ(pad->LightRecord(0), padRecord);
+    EXPECT_EQ(headset->LightRecord(0), headsetRecord);
+
+    Restart();
+    ASSERT_NO_FATAL_FAILURE(WaitUntilSettled());
+    pm = window->GetPaintManager();
+    ASSERT_NO_FATAL_FAILURE(WaitUntilConnected());
+    const Json::Value light = CJsonFile::ReadJson(window->Keyboards().front()->GetProfilePath())["Device"][0]["LightInfo"];
+    EXPECT_EQ(light["Red"].asInt(), 0);
+    EXPECT_EQ(light["Blue"].asInt(), 255) << "the keyboard's profile holds its blue after a restart";
+    EXPECT_TRUE(blue(window->Keyboards().front()->GetLightInfo()));
+    EXPECT_EQ(keyboard->ProfileRecord(0), keyboardRecord) << "the keyboard's memory holds its blue";
+    EXPECT_EQ(pad->LightRecord(0), padRecord);
 }
 
 // Swatches picked one after the other: the underline stays on the one whose colour is shown.

@@ -1,6 +1,7 @@
 // End to end on the device strip: the battery shows its level as its fill at every level, with a
 // tooltip, and the arrows beside the entries lead to the devices before and after, greyed where
 // there is none.
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -82,6 +83,40 @@ TEST_F(DeviceStripEndToEndTest, TheBatteryIsFilledToItsLevelAndSaysItOnHover)
     power->UpdatePowerStatus(charging, sizeof(charging));
     const std::wstring tip = RestOn(bar).second;
     EXPECT_EQ(tip, L"Battery 75%, charging");
+}
+
+// The mouse charging through its receiver, where its level bar is hidden: the battery is drawn
+// charging, in the charge's colour, not as an empty outline beside its number.
+TEST_F(DeviceStripEndToEndTest, ChargingThroughTheReceiverDrawsTheBatteryCharging)
+{
+    ASSERT_NO_FATAL_FAILURE(WaitUntilConnected());
+    CZelvaronUSBDevice* device = window->Mice().front();
+    ASSERT_NO_FATAL_FAILURE(ShowDevice(device));
+    CMpDevicePowerUI* power = device->GetPowerPanel();
+    ASSERT_NE(power, nullptr);
+    CControlUI* battery = pm->FindSubControlByName(power, L"device_power_battery");
+    auto* bar = dynamic_cast<CProgressUI*>(pm->FindSubControlByName(power, L"device_Power_progress"));
+    ASSERT_TRUE(battery != nullptr && bar != nullptr);
+    ASSERT_TRUE(PumpUntil([&] { return battery->IsVisible() && battery->GetWidth() > 0 && !pm->IsUpdateNeeded(); }));
+    // Charging at 75 %, through the receiver.
+    const uint8_t charging[6] = {75, 1, 0, 1, 3, 0};
+    power->UpdatePowerStatus(charging, sizeof(charging));
+    const auto tinted = [](unsigned long rgb) {
+        const int r = static_cast<int>((rgb >> 16) & 0xFF), g = static_cast<int>((rgb >> 8) & 0xFF),
+                  b = static_cast<int>(rgb & 0xFF);
+        return g > r + 0x30 && g > b + 0x10;
+    };
+    // A row a quarter down the battery, above the bolt's widest part.
+    const int y = battery->GetPos().top + battery->GetHeight() / 3;
+    int shown = 0;
+    EXPECT_TRUE(PumpUntil([&] {
+        if (pm->IsUpdateNeeded() || bar->IsVisible())
+            return false;
+        const std::vector<unsigned long> row = ShownRow(battery, y);
+        shown = static_cast<int>(std::count_if(row.begin(), row.end(), tinted));
+        return shown > battery->GetWidth() / 2;
+    })) << shown << " of " << battery->GetWidth() << " pixels in the charge's colour";
+    EXPECT_EQ(pm->FindSubControlByName(power, L"device_power_value")->GetText(), CDuiString(L"75%"));
 }
 
 TEST_F(DeviceStripEndToEndTest, TheArrowsSitBesideTheEntriesAndAreGreyedAtTheEnds)

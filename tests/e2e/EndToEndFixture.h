@@ -31,6 +31,7 @@
 #include "platform/dui/sdl/ScreenWindow.h"
 #include "platform/hid/Hid.h"
 #include "platform/hid/VirtualBus.h"
+#include "platform/win/Folders.h"
 #include "platform/win/Utf8.h"
 #include "platform/win/Window.h"
 #include "shell/ExitSignals.h"
@@ -74,7 +75,7 @@ protected:
         hid::UseVirtualBackend();
         hid::TheVirtualBus().Reset();
         ASSERT_NO_FATAL_FAILURE(PlugDevices());
-        sim::InstallHeadsetSoundCard();
+        sim::InstallHeadsetSoundCard(MemoryFolder());
         program = std::make_unique<CProgram>();
         ASSERT_TRUE(program->Start());
         window = program->MainWindow();
@@ -111,12 +112,16 @@ protected:
         while (PeekMessage(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) {
         }
     }
-    // Ends the program and starts it again on the same devices.
+    // Ends the program and starts it again on the same devices; the headset's sound card is
+    // found anew, with what it keeps, as a new process finds it.
     void Restart()
     {
         EndProgram();
+        sim::InstallHeadsetSoundCard(MemoryFolder());
         ASSERT_NO_FATAL_FAILURE(StartProgram());
     }
+    // Where the virtual devices keep their memory, as the program keeps it.
+    std::string MemoryFolder() const { return folders.StateHome() + "/" + win::kProductName; }
     void StartProgram()
     {
         program = std::make_unique<CProgram>();

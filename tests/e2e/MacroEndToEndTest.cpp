@@ -328,4 +328,37 @@ TEST_F(MacroEndToEndTest, RecordedDelaysAreTheTimesPlayedAndADelayOpensForTyping
     EXPECT_TRUE(PumpUntil([&] { return saved(second) == "40"; })) << "leaving the delay saves it";
 }
 
+// Remove takes the selected action and leaves the next one selected, so a second Remove takes
+// that one; the file then holds what the list shows.
+TEST_F(MacroEndToEndTest, RemoveLeavesTheNextActionSelected)
+{
+    ASSERT_NO_FATAL_FAILURE(StartRecordingANewMacro());
+    Type({kKeycodeS, kKeycodeD});
+    ASSERT_TRUE(PumpUntil([&] { return RowOf(0x07, "up") >= 0; })) << "the typed keys reach the editor";
+    ASSERT_NO_FATAL_FAILURE(StopRecording());
+    const int recorded = actions->GetCount();
+    ASSERT_GE(recorded, 4);
+    const Json::Value third = RowEvent(3);
+    // (The recording left the list scrolled to its end.)
+    actions->EnsureVisible(1);
+    Click(macrorow::NameLabel(actions->GetItemAt(1)));
+    ASSERT_TRUE(PumpUntil([&] { return actions->GetCurSel() == 1; }));
+    CControlUI* remove = pm->FindSubControlByName(editor, L"macro_btn_delete");
+    Click(remove);
+    ASSERT_TRUE(PumpUntil([&] { return actions->GetCount() == recorded - 1; }));
+    EXPECT_EQ(actions->GetCurSel(), 1) << "the next row is selected";
+    Click(remove);
+    ASSERT_TRUE(PumpUntil([&] { return actions->GetCount() == recorded - 2; })) << "a second Remove takes it";
+    EXPECT_EQ(actions->GetCurSel(), 1);
+    const auto same = [](const Json::Value& a, const Json::Value& b) {
+        return a["Button"] == b["Button"] && a["Action"] == b["Action"];
+    };
+    EXPECT_TRUE(same(RowEvent(1), third));
+    EXPECT_TRUE(PumpUntil([&] {
+        const Json::Value events = MacroFile()["Events"];
+        return static_cast<int>(events.size()) == recorded - 2 && same(events[1], third);
+    }))
+        << "the file holds the list";
+}
+
 }  // namespace

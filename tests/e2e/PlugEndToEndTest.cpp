@@ -8,6 +8,7 @@
 
 #include "panels/LightControlUI.h"
 #include "sim/PlugControl.h"
+#include "sim/VirtualDevices.h"
 #include "tests/e2e/EndToEndFixture.h"
 #include "tests/support/PrivateBus.h"
 
@@ -133,6 +134,26 @@ TEST_F(PlugEndToEndTest, ADevicePluggedWhileTheWindowIsOpenGetsItsTabUntilItIsUn
     ASSERT_NO_FATAL_FAILURE(Control("unplug", {"mousepad"}));
     EXPECT_TRUE(e2etest::PumpUntil([&] { return !padDevice->GetOptionItem()->IsShown(); })) << "its tab stays";
     EXPECT_EQ(padDevice->CommandChannel().IsOpen(), 0);
+}
+
+// Every virtual device plugged at once, as SELA_HID=virtual plugs them: they come in the device
+// table's order, so the page the program shows first is the keyboard's.
+class AllVirtualDevicesEndToEndTest : public e2etest::EndToEndFixture {
+protected:
+    AllVirtualDevicesEndToEndTest() { programInProcess = false; }
+};
+
+TEST_F(AllVirtualDevicesEndToEndTest, TheFirstPageShownIsTheKeyboards)
+{
+    hid::UseVirtualBackend();
+    hid::TheVirtualBus().Reset();
+    sim::RegisterVirtualDevices(MemoryFolder());
+    std::string error;
+    ASSERT_TRUE(hid::TheVirtualBus().PlugModels({}, &error)) << error;
+    ASSERT_NO_FATAL_FAILURE(StartProgram());
+    ASSERT_NO_FATAL_FAILURE(WaitUntilStarted());
+    ASSERT_TRUE(e2etest::PumpUntil([&] { return window->GetCurrentDevice() != nullptr; }));
+    EXPECT_EQ(window->GetCurrentDevice()->GetDeviceKind(), kKindKeyboard);
 }
 
 }  // namespace

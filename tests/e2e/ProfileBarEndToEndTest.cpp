@@ -83,7 +83,7 @@ INSTANTIATE_TEST_SUITE_P(ScalesAndLanguages, ProfileMenuEndToEndTest,
 class ProfileBarEndToEndTest : public e2etest::DevicePageFixture {};
 
 // A name too long for the device and a file that is no profile are told apart; the name edit
-// takes no more than a name may hold.
+// takes no more than a name may hold and says why it stops, once.
 TEST_F(ProfileBarEndToEndTest, ALongNameAndAFileThatIsNoProfileEachGetTheirOwnMessage)
 {
     ASSERT_NO_FATAL_FAILURE(WaitUntilConnected());
@@ -91,9 +91,16 @@ TEST_F(ProfileBarEndToEndTest, ALongNameAndAFileThatIsNoProfileEachGetTheirOwnMe
     ASSERT_NO_FATAL_FAILURE(ShowDevice(device));
     CDeviceProfileUI* bar = device->GetProfilePanel();
     auto* name = dynamic_cast<CEditUI*>(pm->FindSubControlByName(bar, L"device_profile_name_edit"));
+    testsupport::ScriptedMsgBox box;
     ASSERT_NO_FATAL_FAILURE(TypeInto(name, std::string(40, 'a')));
     EXPECT_TRUE(PumpUntil([&] { return name->GetText() == CDuiString(std::wstring(16, L'a').c_str()); }))
         << "the edit holds " << name->GetText().GetLength() << " characters";
+    // A Backspace typed after them shows once every key before it has been handled.
+    XTestFakeKeyEvent(input, XKeysymToKeycode(input, XK_BackSpace), True, 0);
+    XTestFakeKeyEvent(input, XKeysymToKeycode(input, XK_BackSpace), False, 0);
+    XFlush(input);
+    ASSERT_TRUE(PumpUntil([&] { return name->GetText() == CDuiString(std::wstring(15, L'a').c_str()); }));
+    EXPECT_EQ(box.Texts(), std::vector<std::wstring>{L"message_text_32_1"}) << "the name's own message, once";
 
     // Beside the user's folders, where a user keeps files of their own.
     const std::string folder = folders.Root();
@@ -101,18 +108,39 @@ TEST_F(ProfileBarEndToEndTest, ALongNameAndAFileThatIsNoProfileEachGetTheirOwnMe
     CJsonFile::WriteJson(CDuiString(win::Utf8ToWide(longName)), CJsonFile::ReadJson(device->GetProfilePath()));
     const std::string picture = folder + "/photo.png";
     std::ofstream(picture, std::ios::binary) << "\x89PNG\r\n\x1a\n";
-    testsupport::ScriptedMsgBox box;
     testsupport::ScriptedFileDialog dialogs;
     dialogs.QueuePath(win::Utf8ToWide(longName));
     dialogs.QueuePath(win::Utf8ToWide(picture));
     Click(pm->FindSubControlByName(bar, L"profile_fun_spread_btn"));
-    for (std::size_t told = 1; told <= 2; ++told) {
+    for (std::size_t told = 2; told <= 3; ++told) {
         Click(pm->FindSubControlByName(bar, L"device_import_btn"));
         ASSERT_TRUE(PumpUntil([&] { return box.Texts().size() == told; })) << "import " << told;
     }
-    EXPECT_EQ(box.Texts(), (std::vector<std::wstring>{L"message_text_32_1", L"message_text_32_2"}));
+    EXPECT_EQ(box.Texts(),
+              (std::vector<std::wstring>{L"message_text_32_1", L"message_text_32_1", L"message_text_32_2"}));
     EXPECT_NE(CResourceManager::GetInstance()->GetText(L"message_text_32_1"),
               CResourceManager::GetInstance()->GetText(L"message_text_32_2"));
+}
+
+// Enter in the name edit renames the profile as the Rename button does, and the new name is what
+// the list holds after a restart.
+TEST_F(ProfileBarEndToEndTest, EnterInTheNameEditRenamesTheProfile)
+{
+    ASSERT_NO_FATAL_FAILURE(WaitUntilConnected());
+    CZelvaronUSBDevice* device = window->Mice().front();
+    ASSERT_NO_FATAL_FAILURE(ShowDevice(device));
+    CDeviceProfileUI* bar = device->GetProfilePanel();
+    auto* name = dynamic_cast<CEditUI*>(pm->FindSubControlByName(bar, L"device_profile_name_edit"));
+    ASSERT_NO_FATAL_FAILURE(TypeInto(name, "renamed"));
+    XTestFakeKeyEvent(input, XKeysymToKeycode(input, XK_Return), True, 0);
+    XTestFakeKeyEvent(input, XKeysymToKeycode(input, XK_Return), False, 0);
+    XFlush(input);
+    EXPECT_TRUE(PumpUntil([&] { return bar->GetSelectedProfileName() == CDuiString(L"renamed"); })) << "Enter renames";
+
+    Restart();
+    ASSERT_NO_FATAL_FAILURE(WaitUntilStarted());
+    ASSERT_NO_FATAL_FAILURE(WaitUntilConnected());
+    EXPECT_EQ(window->Mice().front()->GetProfilePanel()->GetSelectedProfileName(), CDuiString(L"renamed"));
 }
 
 }  // namespace

@@ -119,6 +119,12 @@ TEST_F(MacroActions, DeleteTakesTheSelectedRowAndDeleteAllTakesEvery) {
     Actions().SelectItem(3, false, false);
     panel->DeleteAction();
     EXPECT_EQ(Buttons(), (std::vector<int>{0, 1, 2, 4, 5, 6, 7, 8, 9}));
+    EXPECT_EQ(Actions().GetCurSel(), 3) << "the next row is selected";
+    panel->DeleteAction();
+    EXPECT_EQ(Buttons(), (std::vector<int>{0, 1, 2, 5, 6, 7, 8, 9})) << "a second Remove takes that next row";
+    Actions().SelectItem(7, false, false);
+    panel->DeleteAction();
+    EXPECT_EQ(Actions().GetCurSel(), 6) << "the last row gone, the one before it is selected";
     panel->DeleteAllActions();
     EXPECT_EQ(Actions().GetCount(), 0);
     EXPECT_EQ(Actions().GetCurSel(), -1);

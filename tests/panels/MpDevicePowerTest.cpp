@@ -58,9 +58,12 @@ TEST_F(PowerPanel, ChargingHidesTheBarOnlyThroughTheReceiver) {
     EXPECT_FALSE(Bar()->IsVisible());
     EXPECT_TRUE(Find(L"device_wuxian_logo")->IsVisible());
     EXPECT_EQ(Find(L"device_power_status")->GetBkImage(), L"file='power/powering.png'");
+    EXPECT_EQ(Find(L"device_power_battery")->GetBkImage(), L"file='power/battery_charging.png'")
+        << "the battery shows the charge, not an empty outline";
     Report({50, 1, 0, 0, 0, 0});
     EXPECT_TRUE(Bar()->IsVisible());
     EXPECT_FALSE(Find(L"device_wuxian_logo")->IsVisible());
+    EXPECT_EQ(Find(L"device_power_battery")->GetBkImage(), L"file='power/battery_outline.png'") << "the bar fills it";
 }
 
 TEST_F(PowerPanel, UnknownChargeStateChangesNothing) {

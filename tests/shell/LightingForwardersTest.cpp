@@ -3,14 +3,17 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "devicelink/DeviceIdInfo.h"
 #include "panels/DeviceOptionUI.h"
 #include "panels/LightControlUI.h"
 #include "platform/dui/ButtonUI.h"
+#include "platform/dui/OptionUI.h"
 #include "platform/dui/PaintManagerUI.h"
 #include "platform/dui/ResourceManager.h"
 #include "platform/win/DebugLog.h"
+#include "profile/JsonFile.h"
 #include "platform/win/MessagePort.h"
 #include "platform/win/RegisteredMessage.h"
 #include "tests/shell/MainWindowFixture.h"
@@ -186,6 +189,53 @@ TEST_F(LightingTest, TheSameModeSpreadsTheKeyboardsBlinkToEveryDevice)
         EXPECT_EQ(device->CommandChannel().GetLightSync(), 1) << kind;
         EXPECT_EQ(device->GetLightPanel()->GetLightMode(), mode) << kind;
     }
+}
+
+// The tick taken off writes nothing: every device leaves the common light and keeps the light
+// its profile and its record hold, the one a device was given after the tick included.
+TEST_F(LightingTest, UntickingTheSameModeOnlyTakesEveryDeviceOutOfTheCommonLight)
+{
+    OpenWithDevices();
+    CZelvaronUSBDevice* pad = MakeCurrent(kKindMousePad);
+    pad->GetLightPanel()->SelectLightMode(3);
+    NotifyFrom(L"itemselect", PanelControl(pad, L"light_combo_modeSelect"));
+    auto* tick = dynamic_cast<COptionUI*>(PanelControl(pad, L"deng_same_mode"));
+    ASSERT_NE(tick, nullptr);
+    NotifyFrom(L"click", tick);
+    tick->Selected(true, false);  // as the option ticks itself once the click is told
+    for (const KindCase& kind : kKinds)
+        ASSERT_EQ(DeviceOf(kind.kind)->CommandChannel().GetLightSync(), 1) << kind.label;
+    auto* headsetTick = dynamic_cast<COptionUI*>(PanelControl(DeviceOf(kKindHeadset), L"deng_same_mode"));
+    ASSERT_NE(headsetTick, nullptr);
+    EXPECT_TRUE(headsetTick->IsSelected()) << "every page shows the tick";
+
+    CZelvaronUSBDevice* keyboardDevice = MakeCurrent(kKindKeyboard);
+    NotifyFrom(L"click", PanelControl(keyboardDevice, L"color_option_2"));
+    const LightInfoRecord own = keyboardDevice->GetLightInfo();
+    ASSERT_EQ(own.Blue, 255);
+    std::vector<LightInfoRecord> lights;
+    std::vector<std::vector<uint8_t>> records;
+    std::vector<std::string> files;
+    for (const KindCase& kind : kKinds) {
+        lights.push_back(DeviceOf(kind.kind)->GetLightInfo());
+        records.push_back(DeviceRecord(kind.kind));
+        files.push_back(CJsonFile::ReadJson(DeviceOf(kind.kind)->GetProfilePath()).toStyledString());
+    }
+
+    MakeCurrent(kKindMousePad);
+    NotifyFrom(L"click", tick);
+    for (std::size_t i = 0; i < std::size(kKinds); ++i) {
+        CZelvaronUSBDevice* device = DeviceOf(kKinds[i].kind);
+        EXPECT_EQ(device->CommandChannel().GetLightSync(), 0) << kKinds[i].label;
+        EXPECT_EQ(device->GetLightInfo().SelectItem, lights[i].SelectItem) << kKinds[i].label;
+        EXPECT_EQ(device->GetLightInfo().Blue, lights[i].Blue) << kKinds[i].label;
+        EXPECT_EQ(device->GetLightPanel()->GetLightMode(), lights[i].SelectItem) << kKinds[i].label;
+        EXPECT_EQ(DeviceRecord(kKinds[i].kind), records[i]) << kKinds[i].label << ": nothing written to it";
+        EXPECT_EQ(CJsonFile::ReadJson(device->GetProfilePath()).toStyledString(), files[i])
+            << kKinds[i].label << ": nor to its profile";
+    }
+    EXPECT_FALSE(headsetTick->IsSelected()) << "no page shows the tick";
+    EXPECT_TRUE(tick->IsSelected()) << "the option clicked is left to take its own tick off";
 }
 
 TEST_F(LightingTest, TheSameModeFromAModeTheOthersLackChangesNothing)

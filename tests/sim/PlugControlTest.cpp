@@ -7,7 +7,9 @@
 #include <cstdlib>
 #include <string>
 #include <thread>
+#include <vector>
 
+#include "platform/hid/VirtualBus.h"
 #include "platform/win/MessagePort.h"
 #include "sim/MouseFirmware.h"
 #include "sim/PlugCommand.h"
@@ -126,6 +128,25 @@ TEST_F(PlugControl, AnotherProcessPlugsThroughThePortOnceTheCommandsAreAccepted)
     ASSERT_EQ(send("unplug mousepad"), 0);
     EXPECT_TRUE(wait([&] { return !Plugged("mousepad"); }));
     EXPECT_EQ(WEXITSTATUS(send("plug trackball 2>/dev/null")), 2);
+}
+
+// Every device plugged at once goes in the device table's order: the keyboard first, the headset
+// last, so the first page the program shows is the keyboard's.
+TEST_F(PlugControl, AllDevicesArePluggedInTheDeviceTablesOrder)
+{
+    const std::vector<std::string> order = {"keyboard", "keyboard-receiver", "mouse", "mouse-receiver", "mousepad",
+                                            "headset"};
+    EXPECT_EQ(hid::TheVirtualBus().ModelNames(), order);
+    std::string error;
+    ASSERT_TRUE(hid::TheVirtualBus().PlugModels({}, &error)) << error;
+    std::vector<std::wstring> paths;
+    ASSERT_TRUE(hid::TheVirtualBus().Enumerate(paths));
+    std::vector<std::wstring> products;
+    for (const std::wstring& path : paths)
+        if (const std::wstring product = path.substr(path.find(L"pid_") + 4, 4);
+            products.empty() || products.back() != product)
+            products.push_back(product);
+    EXPECT_EQ(products, (std::vector<std::wstring>{L"505b", L"0000", L"50ef", L"221d", L"1004", L"1630"}));
 }
 
 }  // namespace

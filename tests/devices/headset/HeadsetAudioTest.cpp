@@ -191,7 +191,9 @@ TEST_F(HeadsetAudio, PresetWritesItsTenBandsAndTheProfile) {
     EXPECT_TRUE(library->Writes().empty());
 }
 
-TEST_F(HeadsetAudio, MovingABandSwitchesToCustomWithoutSaving) {
+// A moved band makes the curve the custom one with no name chosen, and the profile keeps it in
+// the row after the named ones; a band moved with a named one chosen changes that one.
+TEST_F(HeadsetAudio, MovingABandSwitchesToCustomAndTheProfileKeepsTheCurve) {
     device->SelectEqPreset(2);
     library->ClearCalls();
     voice->SetEqBandValue(3, 9);
@@ -201,7 +203,67 @@ TEST_F(HeadsetAudio, MovingABandSwitchesToCustomWithoutSaving) {
     EXPECT_EQ(library->Writes()[0].intValue, 9);
     EXPECT_EQ(device->GetAudioSettings().EqType, 13);
     EXPECT_EQ(voice->GetCustomEqCurSel(), -1);
-    EXPECT_EQ(SavedDocument()["SystemSetStages"]["EqType"].asInt(), 2);
+    std::vector<int> curve = kPreset2;
+    curve[3] = 9;
+    Json::Value saved = SavedDocument();
+    const int unnamed = static_cast<int>(Names(saved).size());
+    EXPECT_EQ(saved["SystemSetStages"]["EqType"].asInt(), 13);
+    EXPECT_EQ(saved["SystemSetStages"]["CustomEqSeletIndex"].asInt(), -1);
+    EXPECT_EQ(Bands(saved["CustomEQHzValueInfo"], unnamed), curve);
+    // A microphone change later keeps it so.
+    voice->SetMicInValue(40);
+    device->SetMicInVolume();
+    device->ReloadProfile();
+    EXPECT_EQ(device->GetEqBandValues(), curve);
+    EXPECT_EQ(device->GetAudioSettings().CustomEqSeletIndex, -1);
+
+    ASSERT_EQ(AddCustom(L"Mine", std::vector<int>(10, 1)), 1);
+    const int mine = static_cast<int>(device->GetCustomEqNames().size()) - 1;
+    EXPECT_EQ(mine, unnamed) << "the name saved takes the curve's row";
+    voice->SetEqBandValue(0, -5);
+    device->SetEqBand(0);
+    saved = SavedDocument();
+    EXPECT_EQ(saved["SystemSetStages"]["CustomEqSeletIndex"].asInt(), mine);
+    EXPECT_EQ(Bands(saved["CustomEQHzValueInfo"], mine), (std::vector<int>{-5, 1, 1, 1, 1, 1, 1, 1, 1, 1}));
+}
+
+// On every connection the bands are those the library holds: the preset chosen where they still
+// are it, else the first preset or named curve they are, else the custom one with none chosen.
+TEST_F(HeadsetAudio, TheBandsAreReadBackFromTheLibraryOnConnecting) {
+    ASSERT_EQ(AddCustom(L"Film", {5, 4, 3, 2, 1, 0, -1, -2, -3, -4}), 1);
+    const int film = static_cast<int>(device->GetCustomEqNames().size()) - 1;
+    device->SelectEqPreset(2);
+    const struct {
+        const char* what;
+        std::vector<int> held;
+        int type;
+        int custom;
+    } cases[] = {
+        {"the preset chosen", kPreset2, 2, -2},
+        {"another preset", {14, 10, 4, 0, -4, -3, -1, 1, 2, 3}, 7, -2},
+        {"a named curve", {5, 4, 3, 2, 1, 0, -1, -2, -3, -4}, 13, film},
+        {"none", {1, 2, 3, 4, 5, 6, 7, 8, 9, 10}, 13, -1},
+    };
+    for (const auto& c : cases) {
+        device->SelectEqPreset(2);
+        const Json::Value saved = SavedDocument();
+        for (int band = 0; band < 10; ++band)
+            library->SetProperty(L"EQ_Slider" + std::to_wstring(band + 1),
+                                 std::to_wstring(c.held[static_cast<std::size_t>(band)]));
+        library->ClearCalls();
+        device->OnDeviceConnected();
+        EXPECT_EQ(device->GetEqBandValues(), c.held) << c.what;
+        EXPECT_EQ(device->GetAudioSettings().EqType, c.type) << c.what;
+        EXPECT_EQ(voice->GetEqType(), c.type) << c.what;
+        if (c.custom != -2) {
+            EXPECT_EQ(device->GetAudioSettings().CustomEqSeletIndex, c.custom) << c.what;
+            EXPECT_EQ(voice->GetCustomEqCurSel(), c.custom) << c.what;
+        }
+        for (int band = 0; band < 10; ++band)
+            EXPECT_EQ(voice->GetEqBandValue(band), c.held[static_cast<std::size_t>(band)]) << c.what << " band " << band;
+        EXPECT_TRUE(library->Writes().empty()) << c.what << ": the connection writes nothing";
+        EXPECT_EQ(SavedDocument(), saved) << c.what << ": nor saves";
+    }
 }
 
 TEST_F(HeadsetAudio, CustomPresetsAreAddedUpToTwentyWithDistinctNames) {

@@ -21,8 +21,10 @@
 #include "platform/dui/DesktopFileDialog.h"
 #include "platform/dui/FileChooser.h"
 #include "platform/dui/ProgramFileChooser.h"
+#include "platform/dui/WindowImplBase.h"
 #include "platform/win/Utf8.h"
 #include "platform/win/Window.h"
+#include "tests/platform/dui/DuiFixture.h"
 #include "tests/support/PrivateBus.h"
 #include "tests/support/ScriptedMsgBox.h"
 #include "tests/support/TestEnvironment.h"
@@ -38,6 +40,13 @@ const FileDialogFilter kProfiles{L"Profile Files(*.json)", L"*.json;"};
 
 // The portal's file chooser: answers each request at once with the URI it is given (or a
 // cancel), on the request path the caller asked for.
+// A window of the program's kind that a dialog is asked over.
+class OwnerWindow : public WindowImplBase {
+protected:
+    CDuiString GetSkinFile() override { return L"XML/window.xml"; }
+    LPCTSTR GetWindowClassName() const override { return L"FileDialogOwner"; }
+};
+
 class FakePortal {
 public:
     explicit FakePortal(const testsupport::PrivateBus& bus) : peer_(bus)
@@ -315,6 +324,7 @@ TEST_F(DesktopFileDialogTest, TheDialogProgramEndsOnTheSignalsThisProgramBlocksF
     EXPECT_EQ(bits & (1ull << (SIGINT - 1)), 0u) << "SIGINT is blocked in the dialog program";
 }
 
+// With no dialog at all a message box says so, at the scale of the window it was asked over.
 TEST_F(DesktopFileDialogTest, WithNoDialogAtAllAMessageBoxSaysSo)
 {
     ProgramFolder programs(folders.Root());
@@ -323,6 +333,19 @@ TEST_F(DesktopFileDialogTest, WithNoDialogAtAllAMessageBoxSaysSo)
     EXPECT_FALSE(dialog.SaveFile(nullptr, kProfiles, path));
     ASSERT_EQ(box.Calls().size(), 1u);
     EXPECT_EQ(box.Calls()[0].text, L"file_dialog_missing_text");
+    EXPECT_EQ(box.Calls()[0].dpi, 96);
+
+    ASSERT_NO_FATAL_FAILURE(duitest::UseTestSkin());
+    OwnerWindow owner;
+    const HWND shown = owner.Create(nullptr, L"owner", WS_POPUP, 0, 0, 0, 200, 100);
+    ASSERT_NE(shown, nullptr);
+    owner.GetPaintManager()->SetDPI(144);
+    EXPECT_FALSE(dialog.OpenFile(shown, kProfiles, path));
+    ::DestroyWindow(shown);
+    win::PumpPendingMessages();
+    ASSERT_EQ(box.Calls().size(), 2u);
+    EXPECT_EQ(box.Calls()[1].owner, shown);
+    EXPECT_EQ(box.Calls()[1].dpi, 144) << "the window's 150 %";
 }
 
 TEST(FileChooserText, PatternsIgnoreCaseAndOnlyLocalFileUrisArePaths)
