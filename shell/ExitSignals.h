@@ -29,10 +29,11 @@ public:
     // The window the session's end goes to, and what the signal's thread runs first (it must be
     // safe on any thread); null: a signal is remembered until a window is set.
     void SetTarget(HWND window, std::function<void()> atSignal = {});
+    // Ends the session as a signal does, from any thread (the display going away).
+    void Deliver();
 
 private:
     void Watch();
-    void Deliver();
 
     int signalFd_ = -1;
     int stopFd_ = -1;
