@@ -6,11 +6,15 @@
 #include "platform/hid/Hid.h"
 #include "platform/win/Folders.h"
 #include "shell/CommandLine.h"
+#include "shell/ExitSignals.h"
 #include "shell/Startup.h"
 #include "sim/PlugControl.h"
 #include "sim/VirtualDevices.h"
 
 int main(int argc, char** argv) {
+    // Before any thread starts (the hidraw node watch, the virtual devices' plug listener), so that
+    // none of them takes an exit signal the program's watch is to read.
+    BlockExitSignals();
     if (const auto answered = AnswerCommandLine(std::span<const char* const>(argv + 1, argc - 1), std::cout, std::cerr))
         return *answered;
     // The virtual devices keep their memory between starts, as real ones do (only a program on

@@ -22,18 +22,27 @@ sigset_t ExitSet()
     sigemptyset(&set);
     sigaddset(&set, SIGINT);
     sigaddset(&set, SIGTERM);
+    sigaddset(&set, SIGHUP);
     return set;
 }
 
 }  // namespace
+
+void BlockExitSignals()
+{
+    const sigset_t set = ExitSet();
+    pthread_sigmask(SIG_BLOCK, &set, nullptr);
+}
 
 bool PostExitCommand(HWND window) { return PostMessage(window, WM_ENDSESSION, TRUE, 0) != FALSE; }
 
 ExitSignals::ExitSignals()
 {
     const sigset_t set = ExitSet();
-    pthread_sigmask(SIG_BLOCK, &set, nullptr);
-    signalFd_ = signalfd(-1, &set, SFD_CLOEXEC);
+    pthread_sigmask(SIG_BLOCK, &set, &previousMask_);
+    // Non-blocking: a signal the poll saw may have gone to a thread that still takes it (in a test
+    // process), and the read must not wait for the next one then.
+    signalFd_ = signalfd(-1, &set, SFD_CLOEXEC | SFD_NONBLOCK);
     stopFd_ = eventfd(0, EFD_CLOEXEC);
     if (signalFd_ >= 0 && stopFd_ >= 0)
         thread_ = win::StartThread([this] { Watch(); });
@@ -51,8 +60,7 @@ ExitSignals::~ExitSignals()
         close(signalFd_);
     if (stopFd_ >= 0)
         close(stopFd_);
-    const sigset_t set = ExitSet();
-    pthread_sigmask(SIG_UNBLOCK, &set, nullptr);
+    pthread_sigmask(SIG_SETMASK, &previousMask_, nullptr);
 }
 
 void ExitSignals::SetTarget(HWND window, std::function<void()> atSignal)
@@ -89,9 +97,11 @@ void ExitSignals::Watch()
         if (fds[0].revents == 0)
             continue;
         signalfd_siginfo info;
-        if (read(signalFd_, &info, sizeof(info)) != static_cast<ssize_t>(sizeof(info)))
-            continue;
-        Deliver();
+        bool signalled = false;
+        while (read(signalFd_, &info, sizeof(info)) == static_cast<ssize_t>(sizeof(info)))
+            signalled = true;
+        if (signalled)
+            Deliver();
     }
 }
 

@@ -23,6 +23,8 @@ LRESULT CMainWnd::OnClose(UINT, WPARAM, LPARAM, BOOL& bHandled)
         bHandled = TRUE;
         return 0;
     }
+    // A game's light left on a device would be read back as the user's own at the next start.
+    RestoreDeviceLight();
     TellWorkersToStop();
     ClosePopups();
     bHandled = FALSE;

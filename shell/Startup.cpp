@@ -207,8 +207,10 @@ int RunProgram()
         std::fprintf(stderr, "KARVO Sela V2: there is no display to show the window on (%s)\n", why.c_str());
         return 1;
     }
-    CProgram program;
-    if (program.Start())
-        program.Run();
-    return 0;
+    {
+        CProgram program;
+        if (program.Start())
+            program.Run();
+    }
+    return win::DisplayLost() ? 1 : 0;
 }

@@ -7,6 +7,7 @@
 
 #include "platform/dui/DesktopFileDialog.h"
 #include "platform/dui/TrayIconImage.h"
+#include "platform/win/DisplayLoss.h"
 #include "platform/win/SpawnLauncher.h"
 #include "shell/ExitSignals.h"
 #include "shell/FontResource.h"
@@ -60,6 +61,8 @@ private:
     void WatchDesktop();
 
     ExitSignals signals_;
+    // Before any connection to the display, and after them all.
+    win::DisplayLossWatch displayLoss_{[this] { signals_.Deliver(); }};
     win::SpawnLauncher launcher_;
     dui::DesktopFileDialog fileDialog_;
     std::array<CFontResource, 4> fonts_;
@@ -75,5 +78,6 @@ private:
     std::unique_ptr<ScreenshotOnAttach> screenshot_;
 };
 
-// The program's entry point: 1 without a usable display (said on the error stream), else 0.
+// The program's entry point: 1 without a usable display or once it went away (said on the error
+// stream), else 0.
 int RunProgram();

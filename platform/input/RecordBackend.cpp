@@ -2,6 +2,7 @@
 // own from a second connection, where XRecordEnableContext blocks until the context is disabled
 // from the first.
 #include "platform/input/InputSource.h"
+#include "platform/win/DisplayLoss.h"
 
 #include <X11/Xlib.h>
 #include <X11/Xproto.h>
@@ -33,6 +34,8 @@ public:
         sink_ = &sink;
         control_ = XOpenDisplay(nullptr);
         data_ = XOpenDisplay(nullptr);
+        win::OutliveDisplayLoss(control_);
+        win::OutliveDisplayLoss(data_);
         int major = 0;
         int minor = 0;
         if (!control_ || !data_ || !XRecordQueryVersion(control_, &major, &minor)) {

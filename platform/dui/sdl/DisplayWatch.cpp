@@ -7,6 +7,7 @@
 #include "platform/dui/WindowApi.h"
 #include "platform/dui/WindowImplBase.h"
 #include "platform/dui/sdl/DisplayScale.h"
+#include "platform/win/DisplayLoss.h"
 #include "platform/win/Messages.h"
 #include "platform/win/Window.h"
 
@@ -52,6 +53,7 @@ DisplayWatch::DisplayWatch(HWND target, std::function<void(int)> dpiChanged)
     : target_(target), dpiChanged_(std::move(dpiChanged)) {
     display_ = XOpenDisplay(nullptr);
     if (!display_) return;
+    win::OutliveDisplayLoss(display_);
     const Window root = DefaultRootWindow(display_);
     workAreaAtom_ = XInternAtom(display_, "_NET_WORKAREA", False);
     desktopAtom_ = XInternAtom(display_, "_NET_CURRENT_DESKTOP", False);

@@ -8,6 +8,7 @@
 #include "platform/dui/Geometry.h"
 #include "platform/dui/WindowApi.h"
 #include "platform/dui/sdl/DisplayScale.h"
+#include "platform/win/DisplayLoss.h"
 #include "platform/win/KeyState.h"
 #include "platform/win/Utf8.h"
 #include "platform/win/Window.h"
@@ -121,7 +122,9 @@ void ScreenWindow::Close() {
     if (!window_) return;
     manager_.RemoveMessageFilter(this);
     if (manager_.GetRenderTarget() == render_.get()) manager_.SetRenderTarget(nullptr);
-    SDL_DestroyWindow(window_);
+    // SDL hides a window it destroys and waits for the server to unmap it, which a server gone
+    // never does: the window goes with the process then.
+    if (!win::DisplayLost()) SDL_DestroyWindow(window_);
     window_ = nullptr;
 }
 
@@ -231,6 +234,8 @@ void ScreenWindow::HandleEvent(const SDL_Event& event) {
 LRESULT ScreenWindow::MessageHandler(UINT uMsg, WPARAM wParam, LPARAM lParam, bool& bHandled) {
     switch (uMsg) {
         case WM_SHOWWINDOW:
+            // SDL waits for the server to map or unmap the window: a server gone never does.
+            if (win::DisplayLost()) break;
             if (!wParam) {
                 SDL_HideWindow(window_);
             } else if (passive_) {
@@ -321,6 +326,7 @@ ScreenBackend::ScreenBackend(DrawingResources& resources, WindowIdentity identit
     int fd = -1;
     if (probe && SDL_GetWindowWMInfo(probe, &info) && info.subsystem == SDL_SYSWM_X11) {
         fd = ConnectionNumber(info.info.x11.display);
+        win::OutliveDisplayLoss(info.info.x11.display);
         dpi_ = DisplayDpi(info.info.x11.display);
     }
     if (probe) SDL_DestroyWindow(probe);
@@ -341,7 +347,7 @@ ScreenBackend::~ScreenBackend() {
     }
     windows_.clear();
     bridge_.reset();
-    if (video_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    if (video_ && !win::DisplayLost()) SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
 ScreenWindow* ScreenBackend::WindowOf(HWND hwnd) const {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/dui/WindowApi.h"
+#include "platform/win/DisplayLoss.h"
 #include "platform/win/Messages.h"
 #include "platform/win/Utf8.h"
 #include "platform/win/Window.h"
@@ -83,6 +84,7 @@ private:
 XEmbedTray::XEmbedTray(TrayIconImage image) : image_(std::move(image)) {
     display_ = XOpenDisplay(nullptr);
     if (!display_) return;
+    win::OutliveDisplayLoss(display_);
     const std::string name = "_NET_SYSTEM_TRAY_S" + std::to_string(DefaultScreen(display_));
     selection_ = XInternAtom(display_, name.c_str(), False);
     opcode_ = XInternAtom(display_, "_NET_SYSTEM_TRAY_OPCODE", False);
