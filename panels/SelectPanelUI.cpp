@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <utility>
 
 #include "panels/DeviceKeyButtonUI.h"
 #include "platform/dui/AttributeParser.h"
@@ -31,6 +32,7 @@ void CSelectPanelUI::DoEvent(TEventUI& event) {
         if (IsEnabled()) {
             m_bArmed = true;
             m_ptStart = event.ptMouse;
+            m_bPressOnAKey = OnAKey(event.ptMouse);
         }
         break;
     case UIEVENT_MOUSEMOVE:
@@ -45,23 +47,53 @@ void CSelectPanelUI::DoEvent(TEventUI& event) {
             NeedUpdate();
         }
         break;
-    case UIEVENT_BUTTONUP:
-        m_bArmed = false;
-        if (!m_bDragging)
-            break;
-        m_bDragging = false;
-        for (int i = 0; i < GetCount(); ++i) {
-            CControlUI* child = GetItemAt(i);
-            if (child != nullptr && CDuiString(child->GetClass()) == L"DeviceKeyButton")
-                static_cast<CDeviceKeyButtonUI*>(child)->SetPanelSelected(Intersects(child->GetPos(), m_rcSelection) ? 1 : 0);
+    case UIEVENT_BUTTONUP: {
+        const bool armed = std::exchange(m_bArmed, false);
+        if (m_bDragging) {
+            m_bDragging = false;
+            for (CDeviceKeyButtonUI* key : Keys())
+                key->SetPanelSelected(Intersects(key->GetPos(), m_rcSelection) ? 1 : 0);
+            ReportEnd();
+        } else if (armed && !m_bPressOnAKey && ClearMarks()) {
+            ReportEnd();
         }
-        NeedUpdate();
-        if (m_pManager != nullptr)
-            m_pManager->SendNotify(this, DUI_MSGTYPE_CLICKSELECTEND);
         break;
+    }
     default:
         break;
     }
+}
+
+std::vector<CDeviceKeyButtonUI*> CSelectPanelUI::Keys() const {
+    std::vector<CDeviceKeyButtonUI*> keys;
+    for (int i = 0; i < GetCount(); ++i)
+        if (CControlUI* child = GetItemAt(i); child != nullptr && CDuiString(child->GetClass()) == L"DeviceKeyButton")
+            keys.push_back(static_cast<CDeviceKeyButtonUI*>(child));
+    return keys;
+}
+
+bool CSelectPanelUI::OnAKey(POINT pt) const {
+    for (CDeviceKeyButtonUI* key : Keys()) {
+        const RECT rc = key->GetPos();
+        if (key->IsVisible() && pt.x >= rc.left && pt.x < rc.right && pt.y >= rc.top && pt.y < rc.bottom)
+            return true;
+    }
+    return false;
+}
+
+void CSelectPanelUI::ReportEnd() {
+    NeedUpdate();
+    if (m_pManager != nullptr)
+        m_pManager->SendNotify(this, DUI_MSGTYPE_CLICKSELECTEND);
+}
+
+bool CSelectPanelUI::ClearMarks() {
+    bool any = false;
+    for (CDeviceKeyButtonUI* key : Keys()) {
+        any = any || key->IsPanelSelected() != 0;
+        key->SetPanelSelected(0);
+    }
+    return any;
 }
 
 bool CSelectPanelUI::DoPaint(HDC hDC, const RECT& rcPaint, CControlUI* pStopControl) {

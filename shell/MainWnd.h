@@ -294,6 +294,13 @@ public:
     // The end of a rubber-band selection on the keyboard's and the mouse's key panels.
     void ApplyKeyAreaLight(CControlUI* panel);
     void ApplyMouseKeyAreaLight(CControlUI* panel);
+    // The colour just picked goes to the keyboard's marked keys, as a click on each gives it,
+    // while its lighting tab shows a per-key colour mode.
+    void ColourMarkedKeys();
+    // Unmarks the current keyboard's keys; true when one was marked.
+    bool ClearKeyboardMarks();
+    // Escape clears the keyboard's marks.
+    LRESULT ResponseDefaultKeyEvent(WPARAM wParam) override;
 
     // A game's event shows a light mode on the current device for a while.
     void OnGameEvent(WPARAM wParam, LPARAM lParam);

@@ -3,14 +3,73 @@
 #include <vector>
 
 #include "devices/base/ZelvaronUSBDevice.h"
+#include "devices/keyboard/ZelvaronKeyboardDevice.h"
 #include "panels/DeviceKeyButtonUI.h"
+#include "panels/SelectPanelUI.h"
 #include "platform/dui/ContainerUI.h"
+#include "platform/win/Messages.h"
 #include "profile/JsonFile.h"
 #include "profile/TextHelpers.h"
 #include "shell/MainWnd.h"
 
-// The keyboard's selection stays marked on its key buttons; no light follows from it.
-void CMainWnd::ApplyKeyAreaLight(CControlUI*) {}
+namespace {
+
+constexpr int kLightingPanel = 1;
+
+// The current keyboard while its lighting tab shows a per-key colour mode, where its marked keys
+// take the next colour picked; null otherwise.
+CZelvaronKeyboardDevice* KeyboardTakingKeyColours(CZelvaronUSBDevice* device)
+{
+    auto* keyboard = dynamic_cast<CZelvaronKeyboardDevice*>(device);
+    return keyboard != nullptr && keyboard->GetFunctionPanel() == kLightingPanel && keyboard->InCustomColorMode()
+               ? keyboard
+               : nullptr;
+}
+
+CSelectPanelUI* KeyPicture(CZelvaronUSBDevice* device)
+{
+    return device != nullptr ? dynamic_cast<CSelectPanelUI*>(device->GetKeyLayoutContainer()) : nullptr;
+}
+
+}  // namespace
+
+// The keyboard's marks are the keys the next colour goes to; where no colour goes to keys, a band
+// marks nothing.
+void CMainWnd::ApplyKeyAreaLight(CControlUI* panel)
+{
+    CZelvaronUSBDevice* device = GetCurrentDevice();
+    if (dynamic_cast<CZelvaronKeyboardDevice*>(device) == nullptr || KeyboardTakingKeyColours(device) != nullptr)
+        return;
+    if (auto* picture = dynamic_cast<CSelectPanelUI*>(panel))
+        picture->ClearMarks();
+}
+
+void CMainWnd::ColourMarkedKeys()
+{
+    CZelvaronKeyboardDevice* keyboard = KeyboardTakingKeyColours(GetCurrentDevice());
+    if (keyboard == nullptr)
+        return;
+    std::vector<unsigned> marked;
+    for (int k = 0; k < keyboard->GetKeyCount(); ++k)
+        if (const CDeviceKeyButtonUI* key = keyboard->GetKeyButton(k); key != nullptr && key->IsPanelSelected() != 0)
+            marked.push_back(static_cast<unsigned>(k));
+    if (!marked.empty())
+        keyboard->SetKeysCustomColor(marked);
+}
+
+bool CMainWnd::ClearKeyboardMarks()
+{
+    auto* keyboard = dynamic_cast<CZelvaronKeyboardDevice*>(GetCurrentDevice());
+    CSelectPanelUI* picture = keyboard != nullptr ? KeyPicture(keyboard) : nullptr;
+    return picture != nullptr && picture->ClearMarks();
+}
+
+LRESULT CMainWnd::ResponseDefaultKeyEvent(WPARAM wParam)
+{
+    if (wParam == VK_ESCAPE)
+        ClearKeyboardMarks();
+    return WindowImplBase::ResponseDefaultKeyEvent(wParam);
+}
 
 void CMainWnd::ApplyMouseKeyAreaLight(CControlUI* panel)
 {

@@ -201,6 +201,7 @@ void CMainWnd::ApplyLightColour(DWORD colour, bool setPalette)
     record.Blue = static_cast<uint8_t>(colour);
     record.MultiColor = 0;
     StoreLightRecord(*device, record);
+    ColourMarkedKeys();
     panel->SetRedText(Decimal(record.Red));
     panel->SetGreenText(Decimal(record.Green));
     panel->SetBlueText(Decimal(record.Blue));
@@ -237,6 +238,7 @@ void CMainWnd::OnLightRgbEdit(int channel)
     (channel == 0 ? record.Red : channel == 1 ? record.Green : record.Blue) = value;
     record.MultiColor = 0;
     StoreLightRecord(*device, record);
+    ColourMarkedKeys();
     panel->SetSevenColor(0);
     panel->SetPaletteColor(0xFF000000u | static_cast<DWORD>(record.Red) << 16 | static_cast<DWORD>(record.Green) << 8 |
                            record.Blue);

@@ -30,11 +30,23 @@ int CZelvaronKeyboardDevice::WriteBank(const std::array<uint8_t, 512>& image) {
     return commandChannel_.WriteKeyColorBank(image.data(), length, lightInfo_.CustomGroup, kBankSize);
 }
 
-int CZelvaronKeyboardDevice::SetKeyCustomColor(unsigned int index) {
-    if (lightInfo_.SelectItem != kCustomColorMode || index >= ledColors_.size())
+bool CZelvaronKeyboardDevice::InCustomColorMode() const { return lightInfo_.SelectItem == kCustomColorMode; }
+
+int CZelvaronKeyboardDevice::SetKeyCustomColor(unsigned int index) { return SetKeysCustomColor({index}); }
+
+int CZelvaronKeyboardDevice::SetKeysCustomColor(const std::vector<unsigned int>& indexes) {
+    if (!InCustomColorMode())
         return 0;
-    const uint32_t entry = LoadLed(index);
-    StoreLed(index, (entry & 0xFF000000u) | lightInfo_.Red | lightInfo_.Green << 8 | lightInfo_.Blue << 16);
+    bool any = false;
+    for (unsigned int index : indexes) {
+        if (index >= ledColors_.size())
+            continue;
+        const uint32_t entry = LoadLed(index);
+        StoreLed(index, (entry & 0xFF000000u) | lightInfo_.Red | lightInfo_.Green << 8 | lightInfo_.Blue << 16);
+        any = true;
+    }
+    if (!any)
+        return 0;
     const int group = lightPanel_ != nullptr ? lightPanel_->GetCustomMode() : -1;
     if (group == -1)
         return 0;

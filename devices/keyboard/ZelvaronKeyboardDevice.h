@@ -119,8 +119,11 @@ public:
     void SetOtherKeyList(std::vector<KeyAssignRecord> keys);
     void SetSelectedKeyAssignment(KeyAssignRecord record);
 
-    // Per-key colours and system settings.
+    // Per-key colours and system settings. In the custom colour mode the keys take the light's
+    // colour, saved to the group's colours and written to its bank once for all of them.
+    bool InCustomColorMode() const;
     int SetKeyCustomColor(unsigned int index);
+    int SetKeysCustomColor(const std::vector<unsigned int>& indexes);
     int WriteCustomColors();
     int WriteCustomColorsFromProfile();
     void SetSystemStages(KeyboardSystemStages stages);

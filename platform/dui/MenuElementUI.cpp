@@ -1,7 +1,11 @@
 #include "platform/dui/MenuElementUI.h"
 
+#include <algorithm>
+
 #include "platform/dui/AttributeParser.h"
+#include "platform/dui/PaintManagerUI.h"
 #include "platform/dui/RenderEngine.h"
+#include "platform/dui/TextExtent.h"
 
 namespace {
 constexpr int kDefaultHeight = 30;
@@ -16,7 +20,17 @@ void* CMenuElementUI::GetInterface(LPCTSTR pstrName) {
 
 SIZE CMenuElementUI::EstimateSize(SIZE szAvailable) {
     const SIZE fixed = CListContainerElementUI::EstimateSize(szAvailable);
-    return SIZE{fixed.cx, fixed.cy > 0 ? fixed.cy : Scale(kDefaultHeight)};
+    return SIZE{0, fixed.cy > 0 ? fixed.cy : Scale(kDefaultHeight)};
+}
+
+int CMenuElementUI::NeededWidth() const {
+    const int own = GetFixedWidth();
+    const CDuiString text = GetText();
+    if (text.IsEmpty() || !m_item.owner || !m_pManager) return own;
+    const TListInfoUI* info = m_item.owner->GetListInfo();
+    const RECT pad = ScaleRect(info->rcTextPadding);
+    const SIZE extent = dui::TextExtent(*m_pManager, text, m_pManager->GetFontInfo(info->nFont));
+    return std::max<int>(own, pad.left + extent.cx + pad.right);
 }
 
 void CMenuElementUI::SetChecked(bool bCheck) {

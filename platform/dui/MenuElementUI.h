@@ -7,8 +7,11 @@ class CMenuElementUI : public CListContainerElementUI {
 public:
     LPCTSTR GetClass() const override;
     void* GetInterface(LPCTSTR pstrName) override;
-    // Rows without a height of their own are 30 high.
+    // Rows without a height of their own are 30 high; every row is as wide as its menu.
     SIZE EstimateSize(SIZE szAvailable) override;
+    // What the row needs across: its text in the menu's item font between the menu's text
+    // padding, or its own width where that is wider.
+    int NeededWidth() const;
 
     bool GetChecked() const { return m_bChecked; }
     void SetChecked(bool bCheck = true);

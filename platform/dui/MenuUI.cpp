@@ -1,6 +1,9 @@
 #include "platform/dui/MenuUI.h"
 
+#include <algorithm>
+
 #include "platform/dui/AttributeParser.h"
+#include "platform/dui/MenuElementUI.h"
 
 namespace {
 constexpr int kDefaultWidth = 160;
@@ -18,11 +21,14 @@ void* CMenuUI::GetInterface(LPCTSTR pstrName) {
 SIZE CMenuUI::EstimateSize(SIZE szAvailable) {
     const RECT inset = GetInset();
     int height = inset.top + inset.bottom;
+    int widest = GetFixedWidth() > 0 ? GetFixedWidth() : Scale(kDefaultWidth);
     for (CControlUI* item : m_items) {
         if (!item->IsVisible()) continue;
         const RECT p = item->GetPadding();
         height += item->EstimateSize(szAvailable).cy + p.top + p.bottom;
+        if (auto* element = static_cast<CMenuElementUI*>(item->GetInterface(L"MenuElement")))
+            widest = std::max(widest, inset.left + static_cast<int>(p.left) + element->NeededWidth() +
+                                          static_cast<int>(p.right) + inset.right);
     }
-    const int width = GetFixedWidth() > 0 ? GetFixedWidth() : Scale(kDefaultWidth);
-    return SIZE{width, height};
+    return SIZE{widest, height};
 }

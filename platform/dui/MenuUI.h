@@ -7,6 +7,7 @@ public:
     CMenuUI();
     LPCTSTR GetClass() const override;
     void* GetInterface(LPCTSTR pstrName) override;
-    // Width and height the items need: the menu's own width (or 160) and the sum of item heights.
+    // Width and height the items need: the widest item's text with its padding (at least the
+    // menu's own width, or 160) and the sum of item heights.
     SIZE EstimateSize(SIZE szAvailable) override;
 };

@@ -6,6 +6,7 @@
 
 #include "platform/dui/ButtonPress.h"
 #include "platform/dui/MenuElementUI.h"
+#include "platform/win/Messages.h"
 #include "platform/win/Window.h"
 
 namespace {
@@ -21,6 +22,16 @@ void CopyText(wchar_t* out, size_t size, const CDuiString& text) {
     out[size - 1] = L'\0';
 }
 
+// Where a menu `length` long starts on one axis, asked to start at `start` beside the point it
+// opens at: a menu that would run off the work area opens to the point's other side, and one that
+// fits on neither side stays inside the area, its start first where it is larger than the area.
+int PlaceAlong(int start, int length, int point, int areaStart, int areaEnd) {
+    const bool afterPoint = start >= point;
+    if (afterPoint && start + length > areaEnd) start = point - length;
+    if (!afterPoint && start < areaStart) start = point;
+    return std::max(std::min(start, areaEnd - length), areaStart);
+}
+
 }  // namespace
 
 CMenuWnd::~CMenuWnd() {
@@ -28,9 +39,22 @@ CMenuWnd::~CMenuWnd() {
     std::erase(OpenMenus(), this);
 }
 
-LRESULT CMenuWnd::OutsideClick::MessageHandler(UINT uMsg, WPARAM, LPARAM, bool&) {
-    if (dui::IsButtonPress(uMsg) && m_menu.GetHWND()) m_menu.Close(0);
+LRESULT CMenuWnd::OutsideClick::MessageHandler(UINT uMsg, WPARAM wParam, LPARAM, bool& bHandled) {
+    if (!m_menu.GetHWND()) return 0;
+    if (dui::IsButtonPress(uMsg)) {
+        m_menu.Close(0);
+    } else if (uMsg == WM_KEYDOWN && wParam == VK_ESCAPE) {
+        // The window it was opened for kept the keyboard: its Escape is the menu's.
+        m_menu.Close(0);
+        bHandled = true;
+    }
     return 0;
+}
+
+LRESULT CMenuWnd::ResponseDefaultKeyEvent(WPARAM wParam) {
+    if (wParam != VK_ESCAPE) return FALSE;
+    Close(0);
+    return TRUE;
 }
 
 LRESULT CMenuWnd::MessageHandler(UINT uMsg, WPARAM wParam, LPARAM lParam, bool& bHandled) {
@@ -63,6 +87,8 @@ LRESULT CMenuWnd::OnCreate(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandl
     const LRESULT result = WindowImplBase::OnCreate(uMsg, wParam, lParam, bHandled);
     CControlUI* root = m_pm.GetRoot();
     if (!root) return result;
+    // Drawn at the scale of the window it opens from.
+    if (m_pMainPaintManager) m_pm.SetDPI(m_pMainPaintManager->GetDPIObj()->GetDPI());
     if (m_pMenuCheckInfo) {
         for (CControlUI* control : m_pm.FindSubControlsByClass(root, L"MenuElementUI")) {
             const auto it = m_pMenuCheckInfo->find(control->GetName());
@@ -74,13 +100,11 @@ LRESULT CMenuWnd::OnCreate(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandl
     int y = m_ptBase.y;
     if (m_dwAlignment & eMenuAlignment_Right) x -= size.cx;
     if (m_dwAlignment & eMenuAlignment_Bottom) y -= size.cy;
-    // Opened near a corner it would run off the monitor: it stays inside the work area, its top
-    // left corner first where it is larger than the area.
     MONITORINFO monitor;
     if (GetMonitorInfo(MonitorFromWindow(m_hWnd, MONITOR_DEFAULTTONEAREST), &monitor)) {
         const RECT& work = monitor.rcWork;
-        x = std::max<int>(std::min<int>(x, work.right - size.cx), work.left);
-        y = std::max<int>(std::min<int>(y, work.bottom - size.cy), work.top);
+        x = PlaceAlong(x, size.cx, m_ptBase.x, work.left, work.right);
+        y = PlaceAlong(y, size.cy, m_ptBase.y, work.top, work.bottom);
     }
     ::SetWindowPos(m_hWnd, HWND_TOPMOST, x, y, size.cx, size.cy, SWP_NOACTIVATE);
     return result;

@@ -1,7 +1,8 @@
 #pragma once
 // A pop-up menu built from a menu file. Choosing an item posts WM_MENUCLICK with a MenuCmd to the
-// window of the paint manager it was opened for, then the menu closes; so does a click outside it
-// (on that window, or anywhere that takes the focus away from the menu).
+// window of the paint manager it was opened for, then the menu closes; so do Escape (in the menu or
+// in that window) and a click outside it (on that window, or anywhere that takes the focus away
+// from the menu).
 #include <map>
 
 #include "platform/dui/DuiMessages.h"
@@ -42,6 +43,7 @@ public:
     void Notify(TNotifyUI& msg) override;
     void OnFinalMessage(HWND hWnd) override;
     LRESULT MessageHandler(UINT uMsg, WPARAM wParam, LPARAM lParam, bool& bHandled) override;
+    LRESULT ResponseDefaultKeyEvent(WPARAM wParam) override;
 
 protected:
     CDuiString GetSkinFile() override { return m_sXml; }
@@ -49,7 +51,7 @@ protected:
     LRESULT OnCreate(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) override;
 
 private:
-    // Closes the menu when the window it was opened for is clicked.
+    // Closes the menu when the window it was opened for is clicked or takes Escape.
     class OutsideClick final : public IMessageFilterUI {
     public:
         explicit OutsideClick(CMenuWnd& menu) : m_menu(menu) {}

@@ -365,12 +365,16 @@ void CPaintManagerUI::OnPaintMessage() {
 bool CPaintManagerUI::MessageHandler(UINT uMsg, WPARAM wParam, LPARAM lParam, LRESULT& lRes) {
     if (!m_hWndPaint) return false;
     DispatchScope scope(*this);
-    for (size_t i = 0; i < m_messageFilters.size(); ++i) {
-        bool handled = false;
-        const LRESULT result = m_messageFilters[i]->MessageHandler(uMsg, wParam, lParam, handled);
-        if (handled) {
-            lRes = result;
-            return true;
+    if (uMsg >= WM_KEYDOWN && uMsg <= WM_SYSKEYUP) {
+        if (OfferKeyToFilters(uMsg, wParam, lParam, lRes)) return true;
+    } else {
+        for (size_t i = 0; i < m_messageFilters.size(); ++i) {
+            bool handled = false;
+            const LRESULT result = m_messageFilters[i]->MessageHandler(uMsg, wParam, lParam, handled);
+            if (handled) {
+                lRes = result;
+                return true;
+            }
         }
     }
     const POINT pt{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
@@ -715,6 +719,21 @@ void CPaintManagerUI::DeliverNotify(TNotifyUI& Msg) {
         if (INotifyUI* notifier = m_notifiers[i]) notifier->Notify(Msg);
     }
     if (m_nDispatchDepth == 1) std::erase(m_notifiers, nullptr);
+}
+
+bool CPaintManagerUI::OfferKeyToFilters(UINT uMsg, WPARAM wParam, LPARAM lParam, LRESULT& lRes) {
+    // A filter may close its pop-up, and leave the list, while it handles the key.
+    const std::vector<IMessageFilterUI*> latestFirst(m_messageFilters.rbegin(), m_messageFilters.rend());
+    for (IMessageFilterUI* filter : latestFirst) {
+        if (std::find(m_messageFilters.begin(), m_messageFilters.end(), filter) == m_messageFilters.end()) continue;
+        bool handled = false;
+        const LRESULT result = filter->MessageHandler(uMsg, wParam, lParam, handled);
+        if (handled) {
+            lRes = result;
+            return true;
+        }
+    }
+    return false;
 }
 
 bool CPaintManagerUI::AddMessageFilter(IMessageFilterUI* pFilter) {

@@ -118,7 +118,9 @@ public:
     // The tooltip window; null until the first tooltip was shown.
     CToolTipWnd* GetToolTipWindow() const { return m_pToolTip.get(); }
 
-    // Message filters see every window message first; one that sets bHandled consumes it.
+    // Message filters see every window message first; one that sets bHandled consumes it. Keys
+    // reach the filter added last first: a pop-up opened over the window (a menu, a picker)
+    // takes Escape before the window does.
     bool AddMessageFilter(IMessageFilterUI* pFilter);
     bool RemoveMessageFilter(IMessageFilterUI* pFilter);
 
@@ -210,6 +212,7 @@ private:
     void DisarmTimer(CControlUI* pControl, UINT nTimerID);
     void DisarmTimers(CControlUI* pControl);
     bool OnTimerMessage(UINT_PTR localId);
+    bool OfferKeyToFilters(UINT uMsg, WPARAM wParam, LPARAM lParam, LRESULT& lRes);
     bool QueueTimerRequest(const TimerRequest& request);
     void RunTimerRequests();
     void RunAsyncNotify();

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/dui/LabelUI.h"
+#include "platform/dui/TextExtent.h"
 #include "platform/dui/VerticalLayoutUI.h"
 #include "platform/dui/WindowApi.h"
 #include "platform/win/Messages.h"
@@ -43,10 +44,7 @@ LRESULT CToolTipWnd::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {
 }
 
 SIZE CToolTipWnd::LineSize(const CDuiString& line, const TFontInfo& font) {
-    const CDuiString measured = line.IsEmpty() ? CDuiString(L" ") : line;
-    if (IRender* render = m_pm.GetRenderTarget()) return render->MeasureText(measured, font);
-    // Without a drawing backend nothing is measured: an average glyph is 3/5 of the font size.
-    return SIZE{measured.GetLength() * font.iSize * 3 / 5, font.iSize * 4 / 3};
+    return dui::TextExtent(m_pm, line.IsEmpty() ? CDuiString(L" ") : line, font);
 }
 
 SIZE CToolTipWnd::Fill(const std::vector<CDuiString>& lines) {

@@ -25,6 +25,12 @@ RouteFlow RunNumbered(CMainWnd& window, const RouteArgs& args)
     return RouteFlow::Next;
 }
 
+RouteFlow KeyArea(CMainWnd& window, const RouteArgs& args)
+{
+    window.ApplyKeyAreaLight(args.sender);
+    return RouteFlow::Next;
+}
+
 constexpr RouteRow kRows[] = {
     {RouteStage::ClickCaption, RouteMatch::Name, L"control_light_status", Run<&CMainWnd::ToggleLightControl>},
     {RouteStage::ClickNumbered, RouteMatch::Prefix, L"color_option_", RunNumbered<&CMainWnd::OnLightColorOption>},
@@ -47,8 +53,8 @@ constexpr RouteRow kRows[] = {
     {RouteStage::KillFocusFirst, RouteMatch::Name, L"deng_edit_G", Run<&CMainWnd::OnLightGreenEdit>},
     {RouteStage::KillFocusFirst, RouteMatch::Name, L"deng_edit_B", Run<&CMainWnd::OnLightBlueEdit>},
     {RouteStage::ColorChanged, RouteMatch::Name, L"deng_Color_Pallet", Run<&CMainWnd::OnLightPaletteColor>},
-    {RouteStage::ClickSelectEnd, RouteMatch::Name, L"device_key_light",
-     [](CMainWnd& window, const RouteArgs& args) { window.ApplyKeyAreaLight(args.sender); return RouteFlow::Next; }},
+    {RouteStage::ClickSelectEnd, RouteMatch::Name, L"device_key_light", KeyArea},
+    {RouteStage::ClickSelectEnd, RouteMatch::Name, L"keyboard_device_key_light", KeyArea},
     {RouteStage::ClickSelectEnd, RouteMatch::Name, L"mouse_device_key_light",
      [](CMainWnd& window, const RouteArgs& args) { window.ApplyMouseKeyAreaLight(args.sender); return RouteFlow::Next; }},
 };

@@ -111,6 +111,13 @@ void MusicWnd::OnClick(TNotifyUI& msg) {
     WindowImplBase::OnClick(msg);
 }
 
+LRESULT MusicWnd::ResponseDefaultKeyEvent(WPARAM wParam) {
+    if (wParam != VK_ESCAPE)
+        return FALSE;
+    Close(0);
+    return TRUE;
+}
+
 LRESULT MusicWnd::OnSysCommand(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) {
     bHandled = TRUE;
     return RunCaptionSysCommand(*this, wParam, [&] { return CWindowWnd::HandleMessage(uMsg, wParam, lParam); },

@@ -18,6 +18,8 @@ public:
     void InitWindow() override;
     void OnClick(TNotifyUI& msg) override;
     void Notify(TNotifyUI& msg) override;
+    // Escape cancels, as "closebtn" does.
+    LRESULT ResponseDefaultKeyEvent(WPARAM wParam) override;
 
 protected:
     LPCTSTR GetWindowClassName() const override { return L"MusicWnd"; }

@@ -45,6 +45,14 @@ void CPopupWnd::OnClick(TNotifyUI& msg)
         SendMessage(WM_SYSCOMMAND, SC_RESTORE, 0);
 }
 
+LRESULT CPopupWnd::ResponseDefaultKeyEvent(WPARAM wParam)
+{
+    if (wParam != VK_ESCAPE)
+        return FALSE;
+    Close(0);
+    return TRUE;
+}
+
 LRESULT CPopupWnd::OnSysCommand(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled)
 {
     bHandled = TRUE;

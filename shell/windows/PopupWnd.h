@@ -1,7 +1,7 @@
 #pragma once
 // What the main window's modal popups (about, settings, colour picker) share: the DPI they are
 // given, the caption buttons, the system close, a new layout after a language or DPI change, and
-// the Enter/Escape key response.
+// Escape, which closes the popup as its close button does.
 #include "platform/dui/WindowImplBase.h"
 
 class CPopupWnd : public WindowImplBase {
@@ -12,6 +12,7 @@ public:
 
     void InitWindow() override;
     void OnClick(TNotifyUI& msg) override;
+    LRESULT ResponseDefaultKeyEvent(WPARAM wParam) override;
 
 protected:
     // The caption buttons found when the skin was built; "laterbtn" closes like "closebtn".

@@ -84,12 +84,16 @@ void CSkinFrame::CloseOpenFrame()
 
 void CSkinFrame::OnFinalMessage(HWND) { delete this; }
 
-LRESULT CSkinFrame::OwnerWatch::MessageHandler(UINT uMsg, WPARAM wParam, LPARAM, bool&)
+LRESULT CSkinFrame::OwnerWatch::MessageHandler(UINT uMsg, WPARAM wParam, LPARAM, bool& bHandled)
 {
     const bool click = dui::IsButtonPress(uMsg);
     const bool activated = uMsg == WM_ACTIVATE && LOWORD(wParam) != WA_INACTIVE;
-    if ((click || activated) && m_frame.GetHWND() != nullptr)
+    // The picker never takes the keyboard: Escape typed in the main window closes it.
+    const bool escape = uMsg == WM_KEYDOWN && wParam == VK_ESCAPE;
+    if ((click || activated || escape) && m_frame.GetHWND() != nullptr) {
         m_frame.Close();
+        bHandled = escape;
+    }
     return 0;
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // The skin picker: a small popup under the main window's "skinbtn" that offers preset pictures,
 // plain colours, a PNG of the user's choice and the default picture, and broadcasts each choice
-// to the skin observer. It takes no focus: a click on the main window or the main window's
+// to the skin observer. It takes no focus: a click on the main window, Escape in it or its
 // activation closes it. It deletes itself when its window is gone.
 #include "platform/dui/PaintManagerUI.h"
 #include "platform/dui/UIInterfaces.h"
@@ -25,7 +25,8 @@ protected:
     void OnFinalMessage(HWND hWnd) override;
 
 private:
-    // Closes the picker on a click in the main window or when the main window becomes active.
+    // Closes the picker on a click or Escape in the main window or when the main window becomes
+    // active.
     class OwnerWatch final : public IMessageFilterUI {
     public:
         explicit OwnerWatch(CSkinFrame& frame) : m_frame(frame) {}

@@ -4,6 +4,7 @@
 #include <utility>
 #include <vector>
 
+#include "devicelink/DeviceIdInfo.h"
 #include "devicelink/WindowMessages.h"
 #include "panels/DeviceProfileUI.h"
 #include "platform/dui/DPI.h"
@@ -141,6 +142,8 @@ void Session::ShootDevicePages() {
             if (std::string(tab.page) == "keys") ShootKeyStates(*device, page);
             if (std::string(tab.page) == "macros") ShootFullLists(*device, page + "-full");
             if (std::string(tab.page) == "lighting") ShootLightsSide(*device, page + "-lights");
+            if (std::string(tab.page) == "lighting" && device->GetDeviceKind() == kKindKeyboard)
+                ShootLightModes(*device, page);
         }
         if (!anyTab) Shoot("main", std::string(kind.name) + "-page", manager);
         ShootProfileMenu(*device, std::string(kind.name) + "-profile-menu");

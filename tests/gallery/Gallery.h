@@ -3,7 +3,8 @@
 // Every function tab of every device page of the main window with its profile row's menu open, the
 // states a page at rest does not show (a hovered and a pressed button, a combo's drop-down with a
 // row hovered, a chosen and a changed key, the key editor's buttons disabled, full macro and action
-// lists beside the empty ones, the mouse picture's Lights side), every secondary window (settings, about, colour picker, skin
+// lists beside the empty ones, the mouse picture's Lights side, the keyboard's lighting tab in its
+// per-key colour and music modes), every secondary window (settings, about, colour picker, skin
 // picker, music styles) and a message box, in English and Chinese at 100 % and 150 %. The windows
 // are the real ones, opened and switched through the notifications and openers a click reaches;
 // the pictures are drawn by the SDL drawing backend. Each state is set back after its picture, so

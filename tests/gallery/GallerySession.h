@@ -53,6 +53,7 @@ private:
     void ShootKeyStates(CZelvaronUSBDevice& device, const std::string& page);
     void ShootFullLists(CZelvaronUSBDevice& device, const std::string& page);
     void ShootLightsSide(CZelvaronUSBDevice& device, const std::string& page);
+    void ShootLightModes(CZelvaronUSBDevice& device, const std::string& page);
 
     const ShotTaker& take_;
     std::string& error_;

@@ -1,6 +1,6 @@
 // The gallery's pictures of what a page at rest does not show: the profile row's menu open, a
 // hovered and a pressed button, a drop-down with a row hovered, key changes and the key editor's
-// disabled buttons, full lists. Each state is set back after its picture.
+// disabled buttons, full lists, the keyboard's light modes with controls of their own. Each state is set back after its picture.
 #include <chrono>
 #include <string>
 
@@ -95,6 +95,35 @@ void Session::ShootInState(CButtonUI& button, UINT state, const char* window, co
     Shoot(window, page, manager, popup);
     button.SetButtonState(0);
     button.Invalidate();
+}
+
+// The keyboard's lighting tab in the modes that show controls the tab at rest hides: the per-key
+// colours' groups and the music light's colours. Then the mode it had.
+void Session::ShootLightModes(CZelvaronUSBDevice& device, const std::string& page) {
+    struct Mode {
+        int row;
+        const char* name;
+    };
+    constexpr Mode kModes[] = {{20, "custom"}, {29, "music"}};
+    CPaintManagerUI& manager = *rig_.window->GetPaintManager();
+    auto* modes = device.GetLightPanel() != nullptr ? dynamic_cast<CComboUI*>(manager.FindSubControlByName(
+                                                          device.GetLightPanel(), L"light_combo_modeSelect"))
+                                                    : nullptr;
+    if (modes == nullptr) {
+        error_ = page + ": no effect combo";
+        return;
+    }
+    const auto choose = [&](int row) {
+        modes->SelectItem(row, false, false);
+        rig_.NotifyAndHandle(DUI_MSGTYPE_ITEMSELECT, modes);
+        rig_.PumpFor(kFirstFrames);
+    };
+    const int before = modes->GetCurSel();
+    for (const Mode& mode : kModes) {
+        choose(mode.row);
+        Shoot("main", page + "-" + mode.name, manager);
+    }
+    choose(before);
 }
 
 // The mouse picture's Lights side, where the user picks lights to colour; then its Keys side again.

@@ -124,6 +124,21 @@ TEST_F(KeyButtons, ClickWithoutMoveSelectsNothing) {
     EXPECT_EQ(std::count(recorder.types.begin(), recorder.types.end(), L"click_select_end"), 0);
 }
 
+TEST_F(KeyButtons, AClickBesideTheButtonsClearsTheMarks) {
+    buttons[0]->SetPanelSelected(1);
+    buttons[2]->SetPanelSelected(1);
+    for (int clicks = 1; clicks <= 2; ++clicks) {
+        TEventUI down = Event(UIEVENT_BUTTONDOWN, {120, 100});
+        panel->DoEvent(down);
+        TEventUI up = Event(UIEVENT_BUTTONUP, {120, 100});
+        panel->DoEvent(up);
+    }
+    EXPECT_EQ(buttons[0]->IsPanelSelected(), 0);
+    EXPECT_EQ(buttons[2]->IsPanelSelected(), 0);
+    EXPECT_EQ(std::count(recorder.types.begin(), recorder.types.end(), L"click_select_end"), 1)
+        << "reported once, by the click that cleared a mark";
+}
+
 // Pressed on the key, moved and released: the events the key sees while it holds the pointer.
 void Drag(CDeviceKeyButtonUI* key, POINT from, POINT to) {
     for (TEventUI event : {Event(UIEVENT_BUTTONDOWN, from), Event(UIEVENT_MOUSEMOVE, to), Event(UIEVENT_BUTTONUP, to)})

@@ -1,5 +1,5 @@
 // A rubber-band selection over every LED zone of the mouse page re-sends the mouse's profile; any
-// other selection, and any selection on the keyboard, changes nothing.
+// other selection, and any selection on the keyboard, changes no light.
 #include "panels/DeviceKeyButtonUI.h"
 #include "panels/DeviceOptionUI.h"
 #include "platform/dui/ContainerUI.h"

@@ -47,6 +47,11 @@ std::string SizeText(const RECT& rc) {
     return std::to_string(rc.right - rc.left) + "x" + std::to_string(rc.bottom - rc.top);
 }
 
+std::string Corners(const RECT& rc) {
+    return std::to_string(rc.left) + "," + std::to_string(rc.top) + "-" + std::to_string(rc.right) + "," +
+           std::to_string(rc.bottom);
+}
+
 bool Empty(const RECT& rc) { return rc.right <= rc.left || rc.bottom <= rc.top; }
 
 RECT Intersect(const RECT& a, const RECT& b) {
@@ -226,9 +231,11 @@ private:
         const RECT shown = Clipped(control);
         if (Empty(shown)) return;
         if (const RECT reach = Clipped(control, true); !Inside(reach, window_))
-            Add(control, "outside", "at " + std::to_string(reach.left) + "," + std::to_string(reach.top) + "-" +
-                                        std::to_string(reach.right) + "," + std::to_string(reach.bottom) +
-                                        " in a window of " + SizeText(window_));
+            Add(control, "outside", "at " + Corners(reach) + " in a window of " + SizeText(window_));
+        else if (CControlUI* parent = control->GetParent(); parent != nullptr && !Scrolls(parent) &&
+                                                             !Inside(control->GetPos(), ChildArea(parent)))
+            Add(control, "outside", "at " + Corners(control->GetPos()) + ", cut off by " + Label(parent) + " at " +
+                                        Corners(ChildArea(parent)));
         else if (IsContent(control) && !drawn_.popup)
             CheckMargin(control, reach);
         CheckTexts(control, Intersect(shown, window_));

@@ -3,7 +3,8 @@
 // the control and the figure. Kinds:
 //   contrast  a text below 4.5:1 against the pixels behind it (3:1 when disabled)
 //   fit       a text larger than its box
-//   outside   a control not inside its window
+//   outside   a control not inside its window, or reaching out of its parent's area (where the
+//             parent cuts it off; a scrolling parent's rows are only scrolled away)
 //   overlap   two visible siblings that overlap, neither marked overlay="true"
 //   shape     a slider, progress bar, check or option that draws nothing but its text
 //   raw-id    a text id shown as it stands: the language has no text for it

@@ -65,6 +65,7 @@ TEST_F(SkinLintChecks, EachFaultIsFoundAndItsTwinPasses) {
         {"first", "overlap"},     {"beyond", "outside"},         {"hugging", "margin"},
         {"tight", "gap"},         {"chinese_groups", "language"}, {"named", "language"},
         {"key_crowded", "legend"}, {"key_unknown", "legend"}, {"cramped", "rows"},
+        {"cut", "outside"},
     };
     EXPECT_EQ(Lint("en"), expected);
 }

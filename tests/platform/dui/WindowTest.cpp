@@ -7,6 +7,7 @@
 #include "platform/dui/ContainerUI.h"
 #include "platform/dui/MenuWnd.h"
 #include "platform/dui/SliderUI.h"
+#include "platform/dui/TextExtent.h"
 #include "platform/dui/TrayIcon.h"
 #include "platform/win/Sync.h"
 #include "platform/win/Thread.h"
@@ -325,6 +326,57 @@ TEST_F(WindowTest, AClickOutsideTheMenuOrTheFocusLeavingItClosesIt) {
         EXPECT_EQ(menu.GetHWND(), nullptr) << (byFocus ? "focus" : "click");
         EXPECT_TRUE(window.menuChoice.empty()) << "nothing chosen";
     }
+}
+
+// Opened where it would run off the screen, a menu opens to the point's other side; one that fits
+// on neither side stays on the screen.
+TEST_F(WindowTest, AMenuThatWouldRunOffTheScreenOpensToTheOtherSide) {
+    dui::SetScreenSize(SIZE{800, 600});
+    const struct {
+        POINT at;
+        DWORD alignment;
+        RECT placed;
+    } cases[] = {
+        {{100, 100}, eMenuAlignment_Left | eMenuAlignment_Top, {100, 100, 260, 160}},
+        {{790, 590}, eMenuAlignment_Left | eMenuAlignment_Top, {630, 530, 790, 590}},
+        {{50, 30}, eMenuAlignment_Right | eMenuAlignment_Bottom, {50, 30, 210, 90}},
+        {{700, 20}, eMenuAlignment_Left | eMenuAlignment_Bottom, {540, 20, 700, 80}},
+    };
+    for (const auto& c : cases) {
+        CMenuWnd menu;
+        menu.Init(nullptr, L"<Menu><MenuElement name='a' text='A'/><MenuElement name='b' text='B'/></Menu>", c.at,
+                  window.GetPaintManager(), nullptr, c.alignment);
+        ASSERT_NE(menu.GetHWND(), nullptr);
+        RECT rc;
+        ::GetWindowRect(menu.GetHWND(), &rc);
+        EXPECT_EQ(rc.left, c.placed.left) << c.at.x << "," << c.at.y;
+        EXPECT_EQ(rc.top, c.placed.top) << c.at.x << "," << c.at.y;
+        EXPECT_EQ(rc.right, c.placed.right) << c.at.x << "," << c.at.y;
+        EXPECT_EQ(rc.bottom, c.placed.bottom) << c.at.x << "," << c.at.y;
+        CMenuWnd::DestroyMenu();
+    }
+}
+
+// Every item fits: the menu is as wide as its longest item, at least its own width.
+TEST_F(WindowTest, AMenuIsAsWideAsItsLongestItem) {
+    const CDuiString longest(L"An item whose text is far longer than the width of the menu");
+    CMenuWnd menu;
+    menu.Init(nullptr,
+              (L"<Menu width='120' itemtextpadding='12,0,12,0'><MenuElement name='a' text='A'/><MenuElement name='b' text='" +
+               longest + L"'/></Menu>")
+                  .GetData(),
+              POINT{0, 0}, window.GetPaintManager());
+    ASSERT_NE(menu.GetHWND(), nullptr);
+    CPaintManagerUI* pm = menu.GetPaintManager();
+    const SIZE text = dui::TextExtent(*pm, longest, pm->GetFontInfo(-1));
+    RECT rc;
+    ::GetWindowRect(menu.GetHWND(), &rc);
+    const LONG width = rc.right - rc.left;
+    EXPECT_EQ(width, 12 + text.cx + 12);
+    pm->UpdateLayout();
+    for (CControlUI* item : pm->FindSubControlsByClass(pm->GetRoot(), L"MenuElementUI"))
+        EXPECT_EQ(item->GetPos().right - item->GetPos().left, width) << "every row is as wide as the menu";
+    CMenuWnd::DestroyMenu();
 }
 
 TEST_F(WindowTest, DestroyMenuClosesOpenMenus) {
