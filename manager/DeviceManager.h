@@ -79,6 +79,9 @@ public:
     CZelvaronUSBDevice* FindDevice(const DeviceIdInfo& identity) const;
     void SetLightControl(bool on);
     void SetWindowActive(bool on);
+    // The window was shown, hidden, minimised or restored: the light pictures are drawn only while
+    // it can be seen, and the first paint after it shows again is current.
+    void FollowWindowView();
     void SetMultiDeviceFlag(bool on);
 
     // The shell's members.

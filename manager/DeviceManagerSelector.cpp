@@ -252,6 +252,13 @@ void CDeviceManager::SetWindowActive(bool on)
             device->EnablePreview(on ? 1 : 0);
 }
 
+void CDeviceManager::FollowWindowView()
+{
+    for (const auto* list : {&keyboards_, &mice_, &mousePads_, &headsets_})
+        for (CZelvaronUSBDevice* device : *list)
+            device->LightUseChanged();
+}
+
 void CDeviceManager::SetMultiDeviceFlag(bool on)
 {
     for (const auto* list : {&keyboards_, &mice_, &mousePads_, &headsets_}) {

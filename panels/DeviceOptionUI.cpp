@@ -4,6 +4,7 @@
 #include "devices/base/ZelvaronUSBDevice.h"
 #include "platform/dui/OptionUI.h"
 #include "platform/dui/PaintManagerUI.h"
+#include "platform/dui/WindowApi.h"
 #include "platform/win/Window.h"
 
 namespace {
@@ -169,6 +170,10 @@ bool CDeviceOptionUI::IsSelected() {
     return option != nullptr && option->IsSelected();
 }
 
+bool CDeviceOptionUI::IsPageInView() {
+    return IsSelected() && (m_pManager == nullptr || dui::IsWindowInView(m_pManager->GetPaintWindow()));
+}
+
 void CDeviceOptionUI::ApplyIconPair(bool synchro) {
     COptionUI* option = DeviceOption();
     if (option == nullptr)
@@ -289,10 +294,10 @@ void CDeviceOptionUI::OnDeviceTimer(UINT id) {
         return;
     switch (id) {
     case kTimerLightFrame:
-        m_pDevice->SendLightFrame();
+        m_pDevice->SendPacedLightFrame();
         m_pRepaintTarget = m_pDevice->GetKeyLayoutContainer();
-        // A picture that looks as it did is not repainted.
-        if (m_pRepaintTarget != nullptr && IsSelected() && m_pDevice->IsPreviewEnabled() != 0 &&
+        // A picture that looks as it did, or that nobody sees, is not repainted.
+        if (m_pRepaintTarget != nullptr && IsPageInView() && m_pDevice->IsPreviewEnabled() != 0 &&
             m_pDevice->TakePreviewChange())
             m_pRepaintTarget->Invalidate();
         // Frames the device shows go on at the frame pace; the page's picture alone takes a frame

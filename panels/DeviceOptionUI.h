@@ -51,6 +51,8 @@ public:
     void SetDeviceName(LPCTSTR text);
     void SetSelected(bool on);
     bool IsSelected();
+    // Whether the device's page can be seen: chosen, in a window that is shown and not minimised.
+    bool IsPageInView();
     void ShowSynchroOption(bool on);
     void SetSynchroSelected(bool on);
     bool IsSynchroSelected();

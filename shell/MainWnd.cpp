@@ -127,6 +127,7 @@ LRESULT CMainWnd::OnSize(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled
 {
     const LRESULT result = WindowImplBase::OnSize(uMsg, wParam, lParam, bHandled);
     ::GetWindowRect(m_hWnd, &windowRect_);
+    FollowWindowView();
     return result;
 }
 

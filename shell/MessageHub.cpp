@@ -51,6 +51,9 @@ void CMainWnd::HandleWindowState(UINT uMsg, WPARAM wParam)
             SetWindowActive(true);
         }
         break;
+    case WM_SHOWWINDOW:
+        FollowWindowView();
+        break;
     case WM_MOUSEWHEEL:
         if (CControlUI* set = CaptionControl(Caption::Set); set != nullptr)
             set->SetFocus();

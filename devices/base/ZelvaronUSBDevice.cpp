@@ -95,6 +95,7 @@ void CZelvaronUSBDevice::ClearKeyLayout() {
 
 void CZelvaronUSBDevice::BindKeyButtons(CControlUI* container, bool ledsByName) {
     previewChanged_ = true;
+    MarkLightFrame();
     auto* items = static_cast<IContainerUI*>(container->GetInterface(L"IContainer"));
     if (items == nullptr)
         return;
@@ -297,6 +298,8 @@ uint8_t CZelvaronUSBDevice::ScaledComponent(uint32_t entry, int shift) {
 }
 
 bool CZelvaronUSBDevice::ShowLedOnButton(CDeviceKeyButtonUI* button, uint32_t entry, bool lit) {
+    if (!pictureTakesFrame_)
+        return false;
     const uint32_t red = entry & 0xFF;
     const uint32_t green = (entry >> 8) & 0xFF;
     const uint32_t blue = (entry >> 16) & 0xFF;
@@ -313,7 +316,7 @@ bool CZelvaronUSBDevice::ShowLedOnButton(CDeviceKeyButtonUI* button, uint32_t en
 }
 
 bool CZelvaronUSBDevice::IsPreviewInView() const {
-    return optionItem_ != nullptr && optionItem_->IsSelected() && preview_ != 0;
+    return optionItem_ != nullptr && optionItem_->IsPageInView() && preview_ != 0;
 }
 
 void CZelvaronUSBDevice::PauseAfterFailedWrite() const {
@@ -345,10 +348,17 @@ void CZelvaronUSBDevice::SendLightFrame() {
         PauseAfterFailedWrite();
 }
 
+void CZelvaronUSBDevice::SendPacedLightFrame() {
+    pictureTakesFrame_ = lightFrameMade_.exchange(false, std::memory_order_acq_rel);
+    SendLightFrame();
+    pictureTakesFrame_ = true;
+}
+
 void CZelvaronUSBDevice::SetLedColor(int index, uint32_t packed) {
     if (index < 0 || index >= ledCount_ || static_cast<std::size_t>(index) >= ledColors_.size())
         return;
     StoreLed(static_cast<std::size_t>(index), packed);
+    MarkLightFrame();
 }
 
 uint32_t CZelvaronUSBDevice::GetLedColor(int index) {
@@ -503,7 +513,7 @@ CZelvaronUSBDevice::LightUse CZelvaronUSBDevice::UpdateLightUse() {
     LightUse use = LightUse::None;
     if (hostLighting_ != 0 && StreamsLightFrames())
         use = LightUse::Frames;
-    else if (hostLighting_ != 0 && preview_ != 0 && optionItem_->IsSelected() && ShowsLightPreview())
+    else if (hostLighting_ != 0 && preview_ != 0 && optionItem_->IsPageInView() && ShowsLightPreview())
         use = LightUse::Preview;
     if (lightUse_.exchange(use) == LightUse::None && use != LightUse::None)
         lightThread_.Wake();
@@ -511,6 +521,7 @@ CZelvaronUSBDevice::LightUse CZelvaronUSBDevice::UpdateLightUse() {
 }
 
 void CZelvaronUSBDevice::LightUseChanged() {
+    MarkLightFrame();
     const LightUse before = lightUse_.load();
     // Frames going on at their pace need no extra one.
     if ((UpdateLightUse() != LightUse::Frames || before != LightUse::Frames) && optionItem_ != nullptr)
@@ -518,6 +529,7 @@ void CZelvaronUSBDevice::LightUseChanged() {
 }
 
 void CZelvaronUSBDevice::OfferPreviewFrame() {
+    MarkLightFrame();
     if (lightUse_.load() != LightUse::Preview)
         return;
     std::lock_guard<std::mutex> lock(optionItemLock_);

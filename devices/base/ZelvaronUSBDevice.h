@@ -60,6 +60,13 @@ public:
     virtual int EffectBlinkPalette();
     virtual int EffectOff();
     virtual void SendLightFrame();
+    // The frame timer's frame: it goes to the device as every frame does, and the page's picture
+    // takes the LEDs only when a frame was made since it last took them (the timer runs at the
+    // device's pace, faster than the light thread makes frames).
+    void SendPacedLightFrame();
+    // A frame of LED colours was made (by the light thread, the common light or a change of what
+    // the light shows) for the picture to take. Any thread may call it.
+    void MarkLightFrame() { lightFrameMade_.store(true, std::memory_order_release); }
     virtual void SetLedColor(int index, uint32_t packed);
     virtual uint32_t GetLedColor(int index);
     virtual void OnDeviceConnected();
@@ -209,7 +216,8 @@ protected:
     virtual bool ShowsLightPreview() { return true; }
     // Stores new light settings for the light thread, which reads them while they change.
     void StoreLightSettings(const LightInfoRecord& info);
-    // After a light turn: asks for a frame when only the page's picture shows the light.
+    // After a light turn: marks a frame made, and asks for it when only the page's picture shows
+    // the light.
     void OfferPreviewFrame();
     // One step of the custom effect list with the effect player of a device kind.
     void PlayEffectListAs(LightDeviceKind kind);
@@ -312,6 +320,9 @@ protected:
     int hostLighting_ = 1;
     int preview_ = 1;
     bool previewChanged_ = true;
+    std::atomic<bool> lightFrameMade_{true};
+    // Cleared while a paced frame that brings nothing new goes out: the picture keeps what it shows.
+    bool pictureTakesFrame_ = true;
     // Wanted until first worked out, so a light thread started before the page turns.
     std::atomic<LightUse> lightUse_{LightUse::Frames};
     // Held while the light thread asks the tab item for a frame, and while the item changes.

@@ -1,8 +1,26 @@
 #include "platform/dui/RenderEngine.h"
 
+#include <map>
+#include <string>
+#include <utility>
+
 #include "platform/dui/AttributeParser.h"
 #include "platform/dui/Geometry.h"
 #include "platform/dui/PaintManagerUI.h"
+
+namespace {
+
+// A window draws the same few image strings at every paint: each is parsed once per thread.
+const TDrawInfo& ParsedImageString(LPCTSTR pStrImage, LPCTSTR pStrModify) {
+    constexpr std::size_t kKept = 4096;
+    thread_local std::map<std::pair<std::wstring, std::wstring>, TDrawInfo> parsed;
+    auto key = std::make_pair(std::wstring(pStrImage), std::wstring(pStrModify ? pStrModify : L""));
+    if (const auto found = parsed.find(key); found != parsed.end()) return found->second;
+    if (parsed.size() >= kKept) parsed.clear();
+    return parsed.emplace(std::move(key), CRenderEngine::ParseImageString(pStrImage, pStrModify)).first->second;
+}
+
+}  // namespace
 
 TDrawInfo CRenderEngine::ParseImageString(LPCTSTR pStrImage, LPCTSTR pStrModify) {
     TDrawInfo info;
@@ -46,7 +64,7 @@ bool CRenderEngine::DrawImageString(HDC hDC, CPaintManagerUI* pManager, const RE
                                     LPCTSTR pStrImage, LPCTSTR pStrModify, DWORD dwTintColor, int iTintStrength,
                                     bool bTint) {
     if (!pStrImage || !*pStrImage) return false;
-    return DrawImageInfo(hDC, pManager, rcItem, rcPaint, ParseImageString(pStrImage, pStrModify),
+    return DrawImageInfo(hDC, pManager, rcItem, rcPaint, ParsedImageString(pStrImage, pStrModify),
                          TImageTint{dwTintColor, iTintStrength, bTint});
 }
 

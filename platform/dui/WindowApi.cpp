@@ -281,7 +281,8 @@ HWND FindWindow(LPCTSTR lpClassName, LPCTSTR lpWindowName) {
 namespace {
 
 // Adds the area (null: the whole client area; none with `areaGiven` false) to what the next
-// WM_PAINT takes, and posts that one WM_PAINT once the window is shown and a paint waits.
+// WM_PAINT takes, and posts that one WM_PAINT once the window is shown, not minimised, and a
+// paint waits: nothing is drawn that nobody sees, and the restore paints the whole window.
 BOOL QueuePaint(HWND hWnd, const RECT* lpRect, bool areaGiven) {
     bool post = false;
     const bool known = WithWindow(hWnd, [&](WindowState& s) {
@@ -292,7 +293,7 @@ BOOL QueuePaint(HWND hWnd, const RECT* lpRect, bool areaGiven) {
             IntersectRect(&area, &area, &all);
             UnionRect(&s.invalid, &s.invalid, &area);
         }
-        post = s.visible && !s.paintPosted && (!areaGiven || !IsRectEmpty(&s.invalid));
+        post = s.visible && !s.iconic && !s.paintPosted && (!areaGiven || !IsRectEmpty(&s.invalid));
         if (post) s.paintPosted = true;
     });
     if (!known) return FALSE;
@@ -412,6 +413,12 @@ bool IsHeldOffScreen(HWND hWnd) {
     bool held = false;
     WithWindow(hWnd, [&](WindowState& s) { held = s.heldOffScreen; });
     return held;
+}
+
+bool IsWindowInView(HWND hWnd) {
+    bool seen = true;
+    WithWindow(hWnd, [&](WindowState& s) { seen = s.visible && !s.iconic; });
+    return seen;
 }
 
 CDuiString GetWindowTitle(HWND hWnd) {

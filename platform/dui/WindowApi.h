@@ -133,6 +133,9 @@ std::vector<HWND> GetShownOwnedWindows(HWND hWnd);
 // and while nothing is drawn that goes unseen; here every map is seen.
 void HoldOffScreen(HWND hWnd, bool hold);
 bool IsHeldOffScreen(HWND hWnd);
+// Whether what the window shows can be seen: it is shown and not minimised. A handle that is no
+// toolkit window (a message window hosting a page that is drawn elsewhere) counts as seen.
+bool IsWindowInView(HWND hWnd);
 // The title the window was given (at creation or with SetWindowText); empty for an unknown handle.
 CDuiString GetWindowTitle(HWND hWnd);
 // Posts the window a WM_PAINT, as InvalidateRect does, for areas its paint manager keeps itself.

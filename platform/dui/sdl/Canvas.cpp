@@ -36,6 +36,48 @@ bool InsideRoundRect(float px, float py, float left, float top, float right, flo
     return InsideEllipse(px, py, cx, cy, rx, ry);
 }
 
+// Columns [left, right) of a row.
+struct Span {
+    int left = 0;
+    int right = 0;
+    bool Holds(int x) const { return x >= left && x < right; }
+};
+
+// The pixels of a row for which every sample point is inside (full) or none is (clear).
+struct RowSpans {
+    Span full[2];
+    Span clear;
+};
+
+// The pixels of a rectangle with corners cut by quarter ellipses (as InsideRoundRect has it) of
+// which every sample point is inside: on the rows between the corners all of them, elsewhere
+// those between the corners' columns. Sample points lie 1/8, 3/8, 5/8 and 7/8 into a pixel.
+class RoundRectInterior {
+public:
+    RoundRectInterior(float left, float top, float right, float bottom, float rx, float ry)
+        : left_(static_cast<int>(left)), top_(static_cast<int>(top)), right_(static_cast<int>(right)),
+          bottom_(static_cast<int>(bottom)) {
+        rx = std::min(rx, (right - left) / 2);
+        ry = std::min(ry, (bottom - top) / 2);
+        const bool square = rx <= 0 || ry <= 0;
+        constexpr float kFirst = 0.5f / kSamples, kLast = 1 - kFirst;
+        bandTop_ = square ? top_ : static_cast<int>(std::ceil(top + ry - kFirst));
+        bandBottom_ = square ? bottom_ : static_cast<int>(std::floor(bottom - ry - kLast)) + 1;
+        columns_.left = square ? left_ : std::max(left_, static_cast<int>(std::ceil(left + rx - kFirst)));
+        columns_.right = square ? right_ : std::min(right_, static_cast<int>(std::floor(right - rx - kLast)) + 1);
+    }
+    Span Full(int y) const {
+        if (y < top_ || y >= bottom_) return {};
+        if (y >= bandTop_ && y < bandBottom_) return {left_, right_};
+        return columns_;
+    }
+
+private:
+    int left_, top_, right_, bottom_;
+    int bandTop_, bandBottom_;
+    Span columns_;
+};
+
 }  // namespace
 
 Canvas::Canvas(Surface& target) : target_(target), clip_{0, 0, target.Width(), target.Height()} {}
@@ -107,9 +149,11 @@ void Canvas::FillRoundRect(const Rect& rect, int roundX, int roundY, uint32_t ar
         return;
     }
     float rx = roundX / 2.0f, ry = roundY / 2.0f;
-    FillCoverage(rect, argb, [&](float px, float py) {
-        return InsideRoundRect(px, py, rect.left, rect.top, rect.right, rect.bottom, rx, ry);
-    });
+    const RoundRectInterior interior(rect.left, rect.top, rect.right, rect.bottom, rx, ry);
+    FillCoverage(
+        rect, argb,
+        [&](float px, float py) { return InsideRoundRect(px, py, rect.left, rect.top, rect.right, rect.bottom, rx, ry); },
+        [&](int y) { return RowSpans{{interior.Full(y), {}}, {}}; });
 }
 
 void Canvas::DrawRoundRect(const Rect& rect, int size, int roundX, int roundY, uint32_t argb) {
@@ -120,11 +164,25 @@ void Canvas::DrawRoundRect(const Rect& rect, int size, int roundX, int roundY, u
     }
     float rx = roundX / 2.0f, ry = roundY / 2.0f;
     float s = static_cast<float>(size);
-    FillCoverage(rect, argb, [&](float px, float py) {
-        return InsideRoundRect(px, py, rect.left, rect.top, rect.right, rect.bottom, rx, ry) &&
-               !InsideRoundRect(px, py, rect.left + s, rect.top + s, rect.right - s, rect.bottom - s,
-                                std::max(rx - s, 0.0f), std::max(ry - s, 0.0f));
-    });
+    const RoundRectInterior outer(rect.left, rect.top, rect.right, rect.bottom, rx, ry);
+    const Rect hole{rect.left + size, rect.top + size, rect.right - size, rect.bottom - size};
+    const RoundRectInterior inner(hole.left, hole.top, hole.right, hole.bottom, std::max(rx - s, 0.0f),
+                                  std::max(ry - s, 0.0f));
+    FillCoverage(
+        rect, argb,
+        [&](float px, float py) {
+            return InsideRoundRect(px, py, rect.left, rect.top, rect.right, rect.bottom, rx, ry) &&
+                   !InsideRoundRect(px, py, hole.left, hole.top, hole.right, hole.bottom, std::max(rx - s, 0.0f),
+                                    std::max(ry - s, 0.0f));
+        },
+        [&](int y) {
+            // Full: inside the outer shape and on no sample inside the hole, which the rows above
+            // and below it and the columns beside it are; clear: wholly inside the hole.
+            const Span full = outer.Full(y);
+            if (hole.IsEmpty() || y < hole.top || y >= hole.bottom) return RowSpans{{full, {}}, {}};
+            return RowSpans{{{full.left, std::min(full.right, hole.left)}, {std::max(full.left, hole.right), full.right}},
+                            inner.Full(y)};
+        });
 }
 
 void Canvas::DrawPixels(const Rect& rect, const uint32_t* pixels) {
@@ -169,10 +227,21 @@ void Canvas::FillPie(float x, float y, float width, float height, float startAng
 
 template <class Inside>
 void Canvas::FillCoverage(const Rect& bounds, uint32_t argb, Inside inside) {
+    FillCoverage(bounds, argb, inside, [](int) { return RowSpans{}; });
+}
+
+template <class Inside, class Spans>
+void Canvas::FillCoverage(const Rect& bounds, uint32_t argb, Inside inside, Spans spans) {
     Rect area = bounds.Intersect(clip_);
     for (int y = area.top; y < area.bottom; ++y) {
         uint32_t* row = target_.Row(y);
+        const RowSpans known = spans(y);
         for (int x = area.left; x < area.right; ++x) {
+            if (known.clear.Holds(x)) continue;
+            if (known.full[0].Holds(x) || known.full[1].Holds(x)) {
+                row[x] = BlendOver(row[x], argb, 255);
+                continue;
+            }
             int hits = 0;
             for (int sy = 0; sy < kSamples; ++sy) {
                 for (int sx = 0; sx < kSamples; ++sx) {

@@ -55,6 +55,11 @@ private:
     // Fills the pixels of `bounds` by the share of 4 x 4 sample points for which inside(x, y) holds.
     template <class Inside>
     void FillCoverage(const Rect& bounds, uint32_t argb, Inside inside);
+    // The same, sampling only the pixels outside the spans spans(y) gives for each row (where
+    // every sample point is inside or none is): a large shape is sampled at its edges alone, to
+    // the same pixels.
+    template <class Inside, class Spans>
+    void FillCoverage(const Rect& bounds, uint32_t argb, Inside inside, Spans spans);
 
     Surface& target_;
     Rect clip_;

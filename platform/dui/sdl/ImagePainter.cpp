@@ -125,7 +125,7 @@ void DrawPart(Canvas& canvas, const Surface& image, const Rect& source, const Re
                     area.Width(), look);
         return;
     }
-    if (!unscaled && parts != nullptr && ResampledParts::Keeps(dest.Width(), dest.Height())) {
+    if (!unscaled && parts != nullptr) {
         const ResampledParts::Key key{&image, source, dest.Width(), dest.Height(), xtiled, ytiled};
         const Surface* part = parts->Find(key);
         if (part == nullptr)

@@ -1,8 +1,9 @@
 #pragma once
 // Image parts resampled to the size they are drawn at, kept between paints: a window draws the
-// same scaled images (a key's light, an LED, a stretched frame) over and over, and resampling
-// costs far more than drawing a pixel as it is. The least recently drawn parts go first once the
-// kept pixels pass the budget.
+// same scaled images (a key's light, an LED, a stretched frame, the middle of a framed picture)
+// over and over, and resampling costs far more than drawing a pixel as it is. A part of any size
+// is kept; the least recently drawn parts go first once the kept pixels pass the budget, which
+// holds a whole window's worth at 200 % and more.
 #include <cstddef>
 #include <list>
 #include <map>
@@ -29,13 +30,7 @@ public:
         bool operator<(const Key& other) const { return Tied() < other.Tied(); }
     };
 
-    static constexpr std::size_t kBudgetPixels = std::size_t{1} << 20;
-    // Larger parts (a whole page's background) are resampled where they are drawn, every time.
-    static constexpr std::size_t kLargestPartPixels = std::size_t{1} << 16;
-
-    static bool Keeps(int width, int height) {
-        return static_cast<std::size_t>(width) * static_cast<std::size_t>(height) <= kLargestPartPixels;
-    }
+    static constexpr std::size_t kBudgetPixels = std::size_t{1} << 22;
 
     // The kept part, now the most recently drawn; null when it is not kept.
     const Surface* Find(const Key& key);

@@ -171,33 +171,65 @@ Rect TextPainter::Measure(const FontSpec& font, std::wstring_view text, const Re
     return Arrange(font, text, rect, format).bounds;
 }
 
-void TextPainter::Draw(Canvas& canvas, const FontSpec& font, std::wstring_view text, const Rect& rect, uint32_t argb,
-                       const TextFormat& format) {
-    Layout layout = Arrange(font, text, rect, format);
-    if (layout.lines.empty()) return;
+std::vector<TextPainter::Piece> TextPainter::Render(const FontSpec& font, std::wstring_view text, const Rect& rect,
+                                                    const TextFormat& format) {
+    std::vector<Piece> pieces;
+    const Layout layout = Arrange(font, text, {0, 0, rect.Width(), rect.Height()}, format);
+    if (layout.lines.empty()) return pieces;
     const int ascent = TTF_FontAscent(fonts_.Get(font));
     const Faces faces{fonts_, font};
-    argb = OpaqueIfNoAlpha(argb);
-    SDL_Color color{static_cast<Uint8>(Red(argb)), static_cast<Uint8>(Green(argb)), static_cast<Uint8>(Blue(argb)), 255};
-    Canvas::ClipScope clip(canvas, rect);
+    // Blended text takes the colour as it is and the glyphs' coverage as its alpha: one rendering
+    // serves every colour.
+    const SDL_Color color{255, 255, 255, 255};
     int y = layout.bounds.top;
     for (const auto& line : layout.lines) {
         int x = layout.bounds.left;
         if (format.horizontal == TextFormat::Horizontal::Center) x += (layout.bounds.Width() - line.width) / 2;
         if (format.horizontal == TextFormat::Horizontal::Right) x = layout.bounds.right - line.width;
         for (const auto& run : faces.Runs(line.text)) {
-            Surface rendered = Surface::Adopt(TTF_RenderUTF8_Blended(run.font, run.utf8.c_str(), color));
             // Runs of other faces share the line's baseline.
-            const int top = y + ascent - TTF_FontAscent(run.font);
-            for (int row = 0; row < rendered.Height(); ++row) {
-                const uint32_t* pixels = rendered.Row(row);
-                for (int column = 0; column < rendered.Width(); ++column) {
-                    if (Alpha(pixels[column])) canvas.BlendPixel(x + column, top + row, pixels[column], Alpha(argb));
-                }
-            }
+            pieces.push_back({x, y + ascent - TTF_FontAscent(run.font),
+                              Surface::Adopt(TTF_RenderUTF8_Blended(run.font, run.utf8.c_str(), color))});
             x += WidthOf(run.font, run.utf8);
         }
         y += layout.lineHeight;
+    }
+    return pieces;
+}
+
+const std::vector<TextPainter::Piece>& TextPainter::Pieces(const FontSpec& font, std::wstring_view text,
+                                                           const Rect& rect, const TextFormat& format) {
+    DrawnKey key{font, std::wstring(text), rect.Width(), rect.Height(), format};
+    if (const auto found = kept_.find(key); found != kept_.end()) {
+        recent_.splice(recent_.begin(), recent_, found->second);
+        return found->second->pieces;
+    }
+    if (recent_.size() >= kKeptTexts) {
+        kept_.erase(recent_.back().key);
+        recent_.pop_back();
+    }
+    std::vector<Piece> pieces = Render(font, text, rect, format);
+    recent_.push_front({key, std::move(pieces)});
+    kept_.emplace(std::move(key), recent_.begin());
+    return recent_.front().pieces;
+}
+
+void TextPainter::Draw(Canvas& canvas, const FontSpec& font, std::wstring_view text, const Rect& rect, uint32_t argb,
+                       const TextFormat& format) {
+    argb = OpaqueIfNoAlpha(argb);
+    const std::vector<Piece>& pieces = Pieces(font, text, rect, format);
+    if (pieces.empty()) return;
+    const uint32_t rgb = argb & 0xFFFFFF;
+    Canvas::ClipScope clip(canvas, rect);
+    for (const Piece& piece : pieces) {
+        const int left = rect.left + piece.left, top = rect.top + piece.top;
+        for (int row = 0; row < piece.pixels.Height(); ++row) {
+            const uint32_t* pixels = piece.pixels.Row(row);
+            for (int column = 0; column < piece.pixels.Width(); ++column) {
+                if (const uint32_t coverage = Alpha(pixels[column]))
+                    canvas.BlendPixel(left + column, top + row, coverage << 24 | rgb, Alpha(argb));
+            }
+        }
     }
 }
 

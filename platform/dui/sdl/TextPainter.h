@@ -1,10 +1,16 @@
 #pragma once
 // Lays out and draws text in a rectangle: horizontal and vertical alignment, one line or
 // word-wrapped lines, and an end ellipsis ("...") where the text does not fit. Characters the
-// face lacks are drawn from the other files of the font table, on the same baseline.
+// face lacks are drawn from the other files of the font table, on the same baseline. A window
+// draws the same texts over and over (a key's legend at every light frame): a text laid out and
+// rendered for a font, format and box size is kept, and drawn again in any colour.
+#include <cstddef>
 #include <cstdint>
+#include <list>
+#include <map>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <vector>
 
 #include "platform/dui/sdl/Canvas.h"
@@ -21,6 +27,8 @@ struct TextFormat {
     bool singleLine = false;
     bool wordBreak = false;
     bool endEllipsis = false;
+
+    auto Tied() const { return std::tie(horizontal, vertical, singleLine, wordBreak, endEllipsis); }
 };
 
 class TextPainter {
@@ -33,6 +41,10 @@ public:
     // The rectangle the laid-out text takes inside `rect` (after alignment).
     Rect Measure(const FontSpec& font, std::wstring_view text, const Rect& rect, const TextFormat& format);
 
+    // Past this many kept texts the least recently drawn goes.
+    static constexpr std::size_t kKeptTexts = 1024;
+    std::size_t KeptTexts() const { return recent_.size(); }
+
 private:
     struct Line {
         std::wstring text;
@@ -44,9 +56,37 @@ private:
         Rect bounds;
     };
 
+    // A rendered run of a drawn text (its coverage in the alpha of each pixel) and where it goes
+    // from the top left of the text's box.
+    struct Piece {
+        int left = 0;
+        int top = 0;
+        Surface pixels;
+    };
+    struct DrawnKey {
+        FontSpec font;
+        std::wstring text;
+        int width = 0;
+        int height = 0;
+        TextFormat format;
+        auto Tied() const { return std::tuple_cat(std::tie(font, text, width, height), format.Tied()); }
+        bool operator<(const DrawnKey& other) const { return Tied() < other.Tied(); }
+    };
+    struct Drawn {
+        DrawnKey key;
+        std::vector<Piece> pieces;
+    };
+
     Layout Arrange(const FontSpec& font, std::wstring_view text, const Rect& rect, const TextFormat& format);
+    // The text's runs laid out and rendered in a box of the rectangle's size at the origin.
+    std::vector<Piece> Render(const FontSpec& font, std::wstring_view text, const Rect& rect, const TextFormat& format);
+    // The kept drawing of the text, made now when it is not kept.
+    const std::vector<Piece>& Pieces(const FontSpec& font, std::wstring_view text, const Rect& rect,
+                                     const TextFormat& format);
 
     FontCache& fonts_;
+    std::list<Drawn> recent_;  // most recently drawn first
+    std::map<DrawnKey, std::list<Drawn>::iterator> kept_;
 };
 
 }  // namespace sdl

@@ -242,6 +242,30 @@ TEST_F(KeyboardPage, FrameTimerRepaintsThePictureOnlyAfterALedButtonChanged) {
     EXPECT_TRUE(frame());
 }
 
+// The frame timer runs faster than the light thread makes frames: a tick with no frame made since
+// the last leaves the picture as it is, though a turn under way has changed LEDs; the frame, once
+// made, repaints what changed.
+TEST_F(KeyboardPage, FrameTimerTakesTheLedsToThePictureOnlyFromANewFrame) {
+    keyboard->ShowFunctionPanel(1);
+    page->Option()->SetSelected(true);
+    CPaintManagerUI& manager = page->Manager();
+    const auto tick = [&] {
+        manager.Paint(nullptr);
+        page->Option()->OnDeviceTimer(kTimerLightFrame);
+        const RECT invalid = manager.GetInvalidRect();
+        return !IsRectEmpty(&invalid);
+    };
+    keyboard->SetLedColor(0, 0x10 | 0xFFu << 24);
+    ASSERT_TRUE(tick());
+    const DWORD shown = keyboard->GetLedButton(0)->GetLightColor();
+    keyboard->EffectOff();   // what a turn renders, before the turn has ended
+    EXPECT_FALSE(tick());
+    EXPECT_EQ(keyboard->GetLedButton(0)->GetLightColor(), shown);
+    keyboard->MarkLightFrame();
+    EXPECT_TRUE(tick());
+    EXPECT_FALSE(tick());
+}
+
 // A frame that changes one LED repaints that LED's key, not the keyboard around it.
 TEST_F(KeyboardPage, AFrameRepaintsOnlyTheKeysWhoseLightChanged) {
     keyboard->ShowFunctionPanel(1);

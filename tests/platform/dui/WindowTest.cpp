@@ -6,6 +6,7 @@
 #include "platform/dui/ButtonUI.h"
 #include "platform/dui/ContainerUI.h"
 #include "platform/dui/MenuWnd.h"
+#include "platform/dui/RecordingRender.h"
 #include "platform/dui/SliderUI.h"
 #include "platform/dui/TextExtent.h"
 #include "platform/dui/TrayIcon.h"
@@ -424,6 +425,56 @@ TEST_F(WindowTest, ShowHideAndCentreOverTheOwner) {
     EXPECT_FALSE(::IsIconic(hwnd));
     EXPECT_EQ(EventsOf(L"windowsize").size(), sizes + 2);
     ::DestroyWindow(child.GetHWND());
+}
+
+// Every WM_PAINT a paint manager takes.
+class PaintCount final : public IMessageFilterUI {
+public:
+    LRESULT MessageHandler(UINT message, WPARAM, LPARAM, bool&) override {
+        if (message == WM_PAINT) ++paints;
+        return 0;
+    }
+    int paints = 0;
+};
+
+// A window nobody sees is not painted, whatever is invalidated meanwhile; shown again, it is
+// painted once, whole.
+TEST_F(WindowTest, AMinimisedOrHiddenWindowIsPaintedOnlyOnceItIsSeenAgain) {
+    const HWND hwnd = window.GetHWND();
+    CPaintManagerUI& manager = *window.GetPaintManager();
+    CRecordingRender render;
+    manager.SetRenderTarget(&render);
+    PaintCount count;
+    manager.AddMessageFilter(&count);
+    struct Case {
+        const char* name;
+        int away;
+        int back;
+    };
+    for (const Case& c : {Case{"minimised", SW_MINIMIZE, SW_RESTORE}, Case{"hidden", SW_HIDE, SW_SHOW}}) {
+        SCOPED_TRACE(c.name);
+        ::ShowWindow(hwnd, c.away);
+        win::PumpPendingMessages();
+        EXPECT_FALSE(dui::IsWindowInView(hwnd));
+        manager.TakePaintedRects();
+        count.paints = 0;
+        window.Find(L"go_btn")->Invalidate();
+        win::PumpPendingMessages();
+        EXPECT_EQ(count.paints, 0) << "nothing is painted that nobody sees";
+        ::ShowWindow(hwnd, c.back);
+        EXPECT_TRUE(dui::IsWindowInView(hwnd));
+        win::PumpPendingMessages();
+        EXPECT_EQ(count.paints, 1);
+        RECT painted{};
+        for (const RECT& area : manager.TakePaintedRects()) UnionRect(&painted, &painted, &area);
+        RECT client{};
+        ::GetClientRect(hwnd, &client);
+        EXPECT_TRUE(EqualRect(&painted, &client)) << painted.left << "," << painted.top << " " << painted.right << ","
+                                                  << painted.bottom;
+    }
+    manager.RemoveMessageFilter(&count);
+    manager.SetRenderTarget(nullptr);
+    EXPECT_TRUE(dui::IsWindowInView(nullptr)) << "no toolkit window: drawn elsewhere";
 }
 
 TEST_F(WindowTest, AsyncNotificationsArriveFromTheLoopAndNotForRemovedSenders) {

@@ -151,6 +151,8 @@ TEST_F(ImagePainterTest, KeptScaledPartsDrawThePixelsOfAFreshResample) {
         {"tiled along x", {0, 0, 35, 22}, {2, 2, 2, 2}, true, false, 255, {0, 0, 40, 40}},
         {"tinted and faded", {2, 1, 30, 36}, {}, false, true, 170, {0, 0, 40, 40}},
         {"clipped", {1, 2, 38, 31}, {3, 3, 3, 3}, false, true, 255, {5, 7, 21, 19}},
+        // As the middle of a framed picture at 150 %, mostly outside the canvas.
+        {"larger than a page", {-300, -200, 940, 300}, {3, 3, 3, 3}, false, false, 255, {0, 0, 40, 40}},
     };
     const Surface image = GradientImage(11, 9);
     for (const Case& c : cases) {
@@ -188,7 +190,7 @@ TEST(ResampledPartsTest, TheLeastRecentlyDrawnPartsGoOnceTheBudgetIsPassed) {
     const Surface image = GradientImage(4, 4);
     sdl::ResampledParts parts;
     // Parts of a quarter of the budget each: four fit, a fifth pushes out the least recent.
-    constexpr int kSide = 512;
+    constexpr int kSide = 1024;
     static_assert(std::size_t{kSide} * kSide * 4 == sdl::ResampledParts::kBudgetPixels);
     auto key = [&](int n) { return sdl::ResampledParts::Key{&image, {0, 0, n + 1, 4}, kSide, kSide, false, false}; };
     for (int n = 0; n < 4; ++n)

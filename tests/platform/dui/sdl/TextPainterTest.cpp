@@ -211,4 +211,36 @@ TEST_F(TextPainterTest, WithoutAnyFontNothingIsDrawn) {
     EXPECT_TRUE(Inked().IsEmpty());
 }
 
+// A text kept from an earlier drawing, elsewhere and in another colour, draws the pixels a painter
+// that never drew it draws: aligned in its box, wrapped, cut with an ellipsis, clipped.
+TEST_F(TextPainterTest, AKeptTextDrawsAsAFreshOneInAnyPlaceAndColour) {
+    struct Case {
+        const char* name;
+        std::wstring text;
+        TextFormat format;
+    };
+    const Case cases[] = {
+        {"centred", L"Esc", {H::Center, V::Center, true, false, false}},
+        {"wrapped", L"Two words and more", {H::Right, V::Bottom, false, true, false}},
+        {"cut", L"A text far too long for the box", {H::Left, V::Top, true, false, true}},
+    };
+    for (const Case& c : cases) {
+        painter.Draw(canvas, font, c.text, {3, 4, 83, 64}, 0xFF102030, c.format);
+        surface.Fill(kWhite);
+        painter.Draw(canvas, font, c.text, {57, 21, 137, 81}, 0xFFC04010, c.format);
+        Surface fresh(200, 100);
+        fresh.Fill(kWhite);
+        Canvas freshCanvas(fresh);
+        sdl::TextPainter other{fonts};
+        other.Draw(freshCanvas, font, c.text, {57, 21, 137, 81}, 0xFFC04010, c.format);
+        for (int y = 0; y < 100; ++y)
+            for (int x = 0; x < 200; ++x)
+                ASSERT_EQ(surface.Pixel(x, y), fresh.Pixel(x, y)) << c.name << " at " << x << "," << y;
+        surface.Fill(kWhite);
+    }
+    for (std::size_t i = 0; i < sdl::TextPainter::kKeptTexts + 5; ++i)
+        painter.Draw(canvas, font, std::to_wstring(i), {0, 0, 40, 20}, kWhite, {});
+    EXPECT_EQ(painter.KeptTexts(), sdl::TextPainter::kKeptTexts) << "the least recently drawn go";
+}
+
 }  // namespace
