@@ -10,7 +10,6 @@
 #include "panels/LightControlUI.h"
 #include "platform/dui/ComboUI.h"
 #include "platform/dui/EditUI.h"
-#include "profile/JsonFile.h"
 // Last: they bring Xlib.
 #include "tests/e2e/WindowManagerFixture.h"
 
@@ -124,6 +123,16 @@ protected:
             return false;
         });
     }
+    // The marked keys that have a light: a key without one (a macro key) takes no colour, as a click
+    // on it gives none.
+    std::vector<int> MarkedLitKeys() const
+    {
+        std::vector<int> lit;
+        for (int key : MarkedKeys())
+            if (key < board->GetLedCount())
+                lit.push_back(key);
+        return lit;
+    }
     std::vector<int> MarkedKeys() const
     {
         std::vector<int> marked;
@@ -132,13 +141,13 @@ protected:
                 marked.push_back(k);
         return marked;
     }
-    // The key's colour in the current group, as the profile file keeps it.
+    // The key's colour in the current group, as the keyboard's profile keeps it to save it.
     Rgb Saved(int key) const
     {
-        const Json::Value file = CJsonFile::ReadJson(board->GetProfilePath());
-        const Json::Value& colour =
-            file["CustomLightMode"]["LightColorInfo"][board->GetLightInfo().CustomGroup][key];
-        return Rgb{colour["Red"].asInt(), colour["Green"].asInt(), colour["Blue"].asInt()};
+        const std::vector<KeyLightColor> colours =
+            board->Profile().GetCustomLightColors(board->GetLightInfo().CustomGroup, board->GetLedCount());
+        const KeyLightColor& colour = colours.at(static_cast<std::size_t>(key));
+        return Rgb{colour.Red, colour.Green, colour.Blue};
     }
     // How many keys the keyboard's bank of the current group holds in the colour.
     int InTheBank(const Rgb& c) const
@@ -185,10 +194,14 @@ protected:
 TEST_F(KeyAreaEndToEndTest, APickedColourGoesToEveryMarkedKeySavedAndSent)
 {
     ASSERT_NO_FATAL_FAILURE(ChooseMode(kPerKeyColourMode));
+    // The colours go to the group chosen beside the mode.
+    constexpr int kGroup = 1;
+    ChooseComboRow(dynamic_cast<CComboUI*>(Lighting(L"light_combo_custommodeSelect")), kGroup);
+    ASSERT_TRUE(PumpUntil([&] { return board->GetLightInfo().CustomGroup == kGroup; }));
     ASSERT_NO_FATAL_FAILURE(DragTo(0.3, 0.6));
-    const std::vector<int> marked = MarkedKeys();
+    const std::vector<int> marked = MarkedLitKeys();
     ASSERT_GE(marked.size(), 4u) << "the drag marks the keys it spans";
-    int unmarked = board->GetKeyCount() - 1;
+    int unmarked = board->GetLedCount() - 1;
     while (unmarked >= 0 && std::count(marked.begin(), marked.end(), unmarked) != 0)
         --unmarked;
     ASSERT_GE(unmarked, 0);
@@ -198,7 +211,8 @@ TEST_F(KeyAreaEndToEndTest, APickedColourGoesToEveryMarkedKeySavedAndSent)
     const Rgb red{255, 0, 0};
     EXPECT_TRUE(PumpUntil([&] {
         return std::all_of(marked.begin(), marked.end(), [&](int key) { return Saved(key) == red; });
-    })) << "the swatch's red is saved for every marked key";
+    })) << "the swatch's red is saved for every marked key: key " << marked.front() << " has "
+        << Text(Saved(marked.front()));
     EXPECT_EQ(Saved(unmarked), untouched) << "a key not marked keeps its colour: " << Text(Saved(unmarked));
 
     // A colour typed channel by channel; each edit takes its value when the next one is clicked.
@@ -212,7 +226,7 @@ TEST_F(KeyAreaEndToEndTest, APickedColourGoesToEveryMarkedKeySavedAndSent)
     })) << "the typed colour is saved for every marked key";
     EXPECT_TRUE(PumpUntil([&] { return InTheBank(typed) == static_cast<int>(marked.size()); }))
         << "the keyboard's bank holds it for the marked keys: " << InTheBank(typed) << " of " << marked.size();
-    EXPECT_EQ(MarkedKeys(), marked) << "the marks stay for the next colour";
+    EXPECT_EQ(MarkedLitKeys(), marked) << "the marks stay for the next colour";
 }
 
 TEST_F(KeyAreaEndToEndTest, AClickOnAnEmptyPartOfThePictureOrEscapeClearsTheMarks)

@@ -45,7 +45,9 @@ protected:
         CMacroControlUI* editor = keyboard->GetMacroPanel();
         ASSERT_NE(editor, nullptr);
         actions = static_cast<CListUI*>(pm->FindSubControlByName(editor, L"macro_action_list"));
+        names = static_cast<CListUI*>(pm->FindSubControlByName(editor, L"macro_name_list"));
         ASSERT_NE(actions, nullptr);
+        ASSERT_NE(names, nullptr);
         // The question before a macro is added is answered yes.
         box.emplace();
         box->QueueAnswer(1);
@@ -57,6 +59,14 @@ protected:
     // A double click on the first action row, until its menu is on the display.
     HWND OpenTheRowsMenu()
     {
+        // The window has the keyboard again once a menu it opened has gone: a click on the macro's
+        // name gives it back, as a user's would, far enough from the row that the double click
+        // counts its own clicks.
+        Click(names->GetItemAt(0));
+        EXPECT_TRUE(PumpUntil([&] {
+            const sdl::ScreenWindow* shown = program->Screen()->WindowOf(window->GetHWND());
+            return shown != nullptr && SDL_GetKeyboardFocus() == shown->Window();
+        })) << "the main window has the keyboard";
         MoveTo(actions->GetItemAt(0), 0.3);
         if (HasFatalFailure())
             return nullptr;
@@ -114,6 +124,7 @@ protected:
     std::optional<testsupport::ScriptedMsgBox> box;
     CPaintManagerUI* pm = nullptr;
     CListUI* actions = nullptr;
+    CListUI* names = nullptr;
 };
 
 TEST_P(MenuEndToEndTest, EveryItemFitsInBothLanguages)
