@@ -1,36 +1,31 @@
 #include "devicelink/UdevRule.h"
 
 #include <filesystem>
-#include <fstream>
 #include <mutex>
 
 #include "platform/win/Folders.h"
 
 namespace {
 
-std::mutex rootMutex;
+// Where the package puts the program; cmake --install puts it under its prefix, /usr/local unless
+// told otherwise.
+constexpr const char* kPackagedProgram = "/usr/libexec/karvo-sela-v2/sela";
+
+std::mutex lookupMutex;
 std::string systemRoot;
-
-std::string SystemRoot()
-{
-    std::lock_guard lock(rootMutex);
-    return systemRoot;
-}
-
-bool ListsFile(const std::string& list, const std::string& file)
-{
-    std::ifstream in(list);
-    for (std::string line; std::getline(in, line);)
-        if (line == file)
-            return true;
-    return false;
-}
+std::string programPath;
 
 }  // namespace
 
 UdevRuleState FindUdevRule()
 {
-    const std::string root = SystemRoot();
+    std::string root;
+    std::string program;
+    {
+        std::lock_guard lock(lookupMutex);
+        root = systemRoot;
+        program = programPath.empty() ? win::ProgramPath() : programPath;
+    }
     UdevRuleState state;
     // udev's order of precedence: a local rule hides the packaged ones of the same name.
     for (const char* folder : {"/etc/udev/rules.d", "/usr/local/lib/udev/rules.d", "/usr/lib/udev/rules.d"}) {
@@ -41,12 +36,13 @@ UdevRuleState FindUdevRule()
             break;
         }
     }
-    state.Packaged = ListsFile(root + "/var/lib/dpkg/info/karvo-sela-v2.list", win::ProgramPath());
+    state.Packaged = program == kPackagedProgram;
     return state;
 }
 
-void SetUdevSystemRoot(std::string root)
+void SetUdevSystemRoot(std::string root, std::string program)
 {
-    std::lock_guard lock(rootMutex);
+    std::lock_guard lock(lookupMutex);
     systemRoot = std::move(root);
+    programPath = std::move(program);
 }

@@ -8,11 +8,11 @@ inline constexpr const char* kUdevRuleName = "70-karvo-sela.rules";
 
 struct UdevRuleState {
     std::string FoundRule;   // the rule in one of the folders udev reads; empty when none has it
-    bool Packaged = false;   // this program is a file of the installed Debian package
+    bool Packaged = false;   // this program is where the Debian package puts it, under /usr
 };
 
 UdevRuleState FindUdevRule();
 
-// Tests: the folder that stands for "/" when looking (udev's folders, dpkg's file lists); empty
-// for the machine's own.
-void SetUdevSystemRoot(std::string root);
+// Tests: the folder that stands for "/" when looking for the rule (empty for the machine's own),
+// and the program's path to go by (empty for this program's own).
+void SetUdevSystemRoot(std::string root, std::string program = "");

@@ -23,7 +23,6 @@
 #include "devicelink/WindowMessages.h"
 #include "platform/hid/HidrawIo.h"
 #include "platform/hid/VirtualBus.h"
-#include "platform/win/Folders.h"
 #include "sim/DeviceFirmware.h"
 #include "sim/ReportDescriptors.h"
 #include "tests/devicelink/DiscoveryThreadFixture.h"
@@ -34,7 +33,7 @@ namespace {
 
 class DeviceAccessTest : public testing::Test {
 protected:
-    // A machine without the udev rule, whatever this one has, and without the package.
+    // A machine without the udev rule, whatever this one has; the program run from its build tree.
     void SetUp() override { SetUdevSystemRoot(System()); }
     void TearDown() override
     {
@@ -94,7 +93,6 @@ TEST_F(DeviceAccessTest, TheSurveyNamesEachRefusedDeviceWhyAndTheFix)
 
 TEST_F(DeviceAccessTest, TheFixFitsTheRuleFoundAndHowTheProgramWasInstalled)
 {
-    const std::string packaged = "/var/lib/dpkg/info/karvo-sela-v2.list";
     const std::string seatless = "A session without a seat (over ssh, for one) gets no access from the rule.";
     struct Case {
         const char* name;
@@ -123,8 +121,9 @@ TEST_F(DeviceAccessTest, TheFixFitsTheRuleFoundAndHowTheProgramWasInstalled)
         testsupport::RemoveTree(System());
         for (const std::string& file : c.files)
             Put(file, "# a rule\n");
-        // dpkg's list of the package's files names this program, or another one.
-        Put(packaged, "/usr/bin/karvo-sela-v2\n" + (c.fromThePackage ? win::ProgramPath() : "/usr/libexec/other") + "\n");
+        // The program where the package puts it, or where cmake --install does.
+        SetUdevSystemRoot(System(), c.fromThePackage ? "/usr/libexec/karvo-sela-v2/sela"
+                                                     : "/usr/local/libexec/karvo-sela-v2/sela");
         testsupport::InstallRefusingHidraw(EACCES);
         std::ostringstream out;
         EXPECT_EQ(SurveySupportedDevices(out), 2);

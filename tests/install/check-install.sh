@@ -46,8 +46,15 @@ outside=$(find "$root" -type l -lname '/*')
 desktop=$usr/share/applications/com.karvo.selav2.desktop
 desktop-file-validate "$desktop" || fail "desktop-file-validate refuses the menu entry"
 grep -qx "StartupWMClass=karvo-sela-v2" "$desktop" || fail "the menu entry's StartupWMClass is not the window's class"
+# A Chinese desktop shows its own name and summary, as the program starts in Chinese there.
+for key in Name Comment; do
+    grep -q "^$key\[zh_CN\]=." "$desktop" || fail "the menu entry has no Chinese $key"
+done
 metainfo=$usr/share/metainfo/com.karvo.selav2.metainfo.xml
 appstreamcli validate --no-net "$metainfo" >/dev/null || fail "appstreamcli refuses the metainfo"
+for tag in name summary; do
+    grep -q "<$tag xml:lang=\"zh-CN\">.*</$tag>" "$metainfo" || fail "the metainfo has no Chinese $tag"
+done
 # The whole tree as AppStream sees it: the component's id names its files and its icon.
 appstreamcli validate-tree --no-net "$root" >"$work/validate-tree.txt" 2>&1 ||
     fail "appstreamcli refuses the install tree: $(cat "$work/validate-tree.txt")"
@@ -56,6 +63,22 @@ grep -qx "Icon=com.karvo.selav2" "$desktop" || fail "the menu entry's icon is no
 # Its screenshot is a picture of the gallery, by the name it has there.
 shot=$(sed -n 's|.*<image>.*/screenshots/\([^<]*\)</image>.*|\1|p' "$metainfo")
 [[ -n $shot && -f $source/docs/gallery/$shot ]] || fail "the metainfo's screenshot '$shot' is not a picture of the gallery"
+
+# The manual pages: the program's names its environment, its files and sela-send's page; sela-send's
+# lists the messages other programs send, each with an example.
+manual() { gzip -dc "$usr/share/man/man1/$1.1.gz"; }
+manual karvo-sela-v2 >"$work/karvo-sela-v2.1"
+for section in ENVIRONMENT FILES "SEE ALSO"; do
+    grep -qx "\.SH \"\?$section\"\?" "$work/karvo-sela-v2.1" || fail "the program's manual page has no $section"
+done
+for told in SELA_HID SELA_DEBUG "registry.json" "70-karvo-sela.rules" "sela-send (1)"; do
+    grep -qF "$told" "$work/karvo-sela-v2.1" || fail "the program's manual page does not name $told"
+done
+manual sela-send >"$work/sela-send.1"
+for example in Game_End Game_Kill Game_Death 'sela\-send Game_Start 0 9' "EBF17}' 1 0" \
+               "\\-\\-reply\\fR '{4695579F" "\\-\\-listen\\fR '{4695579F"; do
+    grep -qF -- "$example" "$work/sela-send.1" || fail "sela-send's manual page lacks $example"
+done
 
 # --help and --version answer and end; an unknown argument gets the usage and exit code 2.
 "$usr/bin/karvo-sela-v2" --help | grep -q "^Usage: karvo-sela-v2" || fail "--help prints no usage"
