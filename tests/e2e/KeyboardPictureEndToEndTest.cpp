@@ -1,6 +1,7 @@
 // The keyboard drawn on its page, under a real X server: a key found by its drawn legend and
 // clicked there is assigned and shows the assignment mark and its new tooltip; a static colour
-// shows in the pixels of the drawn keys.
+// shows in the pixels of the drawn keys, and the drawn keys follow the factory wave.
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstdlib>
@@ -96,6 +97,22 @@ protected:
         return text;
     }
     double Scale() const { return pm->GetDPIObj()->GetScale() / 100.0; }
+    // A point of the key's cap away from its legend.
+    POINT CapPoint(const CDeviceKeyButtonUI* key) const
+    {
+        const RECT rc = key->GetPos();
+        return POINT{rc.left + static_cast<int>(6 * Scale()), rc.bottom - static_cast<int>(5 * Scale())};
+    }
+    // The colour the key's light gives its cap (#33363F) as it stands.
+    static Rgb LitCap(const CDeviceKeyButtonUI* key)
+    {
+        const int s = key->GetLightStrength();
+        const DWORD light = key->GetLightColor();
+        const Rgb lit{static_cast<int>(light & 0xFF), static_cast<int>((light >> 16) & 0xFF),
+                      static_cast<int>((light >> 8) & 0xFF)};
+        return {(lit.r * s + 0x33 * (255 - s)) / 255, (lit.g * s + 0x36 * (255 - s)) / 255,
+                (lit.b * s + 0x3F * (255 - s)) / 255};
+    }
 
     CZelvaronKeyboardDevice* device = nullptr;
 };
@@ -170,20 +187,44 @@ TEST_F(KeyboardPictureEndToEndTest, AStaticColourIsReadBackFromTheDrawnKeys)
     for (const wchar_t* id : {L"keyboard_key_Esc", L"keyboard_key_Space", L"key_legend_NumLock", L"keyboard_key_F12"}) {
         CDeviceKeyButtonUI* key = KeyWithLegend(id);
         ASSERT_NE(key, nullptr);
-        const RECT rc = key->GetPos();
-        const int x = rc.left + static_cast<int>(6 * Scale()), y = rc.bottom - static_cast<int>(5 * Scale());
+        const POINT at = CapPoint(key);
         Rgb shown{};
         const bool red = PumpUntil([&] {
-            shown = Pixel(x, y);
-            const int s = key->GetLightStrength();
+            shown = Pixel(at.x, at.y);
             const DWORD light = key->GetLightColor();
-            const Rgb lit{static_cast<int>(light & 0xFF), static_cast<int>((light >> 16) & 0xFF),
-                          static_cast<int>((light >> 8) & 0xFF)};
-            const Rgb expected{(lit.r * s + 0x33 * (255 - s)) / 255, (lit.g * s + 0x36 * (255 - s)) / 255,
-                               (lit.b * s + 0x3F * (255 - s)) / 255};
-            return key->IsLightShown() && lit.r == 255 && lit.g == 0 && lit.b == 0 && Near(shown, expected, 10);
+            return key->IsLightShown() && light == 0xFF && Near(shown, LitCap(key), 10);
         });
         EXPECT_TRUE(red) << win::WideToUtf8(id) << " shows " << Text(shown) << " at strength " << key->GetLightStrength();
+    }
+}
+
+// The factory wave on the lighting tab: the drawn keys take colour after colour as the light
+// gives them, each read back from the screen while it is the key's light (or was, a frame ago).
+TEST_F(KeyboardPictureEndToEndTest, TheDrawnKeysFollowTheFactoryWaveFrameAfterFrame)
+{
+    ASSERT_NO_FATAL_FAILURE(OpenFunctionTab(device, L"deng_Op_tab", 1));
+    for (const wchar_t* id : {L"keyboard_key_Esc", L"keyboard_key_Space"}) {
+        CDeviceKeyButtonUI* key = KeyWithLegend(id);
+        ASSERT_NE(key, nullptr);
+        const POINT at = CapPoint(key);
+        constexpr std::size_t kColours = 6;
+        std::vector<DWORD> followed;
+        DWORD before = key->GetLightColor();
+        Rgb beforeCap = LitCap(key);
+        const bool follows = PumpUntil([&] {
+            const Rgb now = LitCap(key);
+            const DWORD light = key->GetLightColor();
+            const Rgb shown = Pixel(at.x, at.y);
+            for (const auto& [colour, cap] : {std::pair{light, now}, std::pair{before, beforeCap}})
+                if (key->IsLightShown() && Near(shown, cap, 10) && std::find(followed.begin(), followed.end(), colour) == followed.end())
+                    followed.push_back(colour);
+            if (light != before) {
+                before = light;
+                beforeCap = now;
+            }
+            return followed.size() >= kColours;
+        });
+        EXPECT_TRUE(follows) << win::WideToUtf8(id) << " was drawn in " << followed.size() << " of the wave's colours";
     }
 }
 
