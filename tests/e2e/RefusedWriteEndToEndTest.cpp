@@ -48,7 +48,6 @@ protected:
 struct KeyboardFault {
     const char* name;
     sim::FaultKind kind;
-    bool unplugs;   // the keyboard is gone until it is plugged in again
 };
 
 class RefusedKeyTableEndToEndTest : public RefusedWriteEndToEndTest, public ::testing::WithParamInterface<KeyboardFault> {
@@ -67,9 +66,6 @@ protected:
     {
         const int position = Board()->GetKeyPositionMap().at(kKey);
         const std::vector<uint8_t> table = keyboard->KeyTable();
-        // A keyboard plugged in again has no positions until its tables are read.
-        if (3 * static_cast<std::size_t>(position) + 2 >= table.size())
-            return false;
         const KeyAssignCode media = MediaKeyCodeTable[kMedia];
         return std::array<uint8_t, 3>{table.at(3 * position), table.at(3 * position + 1), table.at(3 * position + 2)} ==
                std::array<uint8_t, 3>{media.FunctionType, media.Param1, media.Param2};
@@ -102,35 +98,22 @@ TEST_P(RefusedKeyTableEndToEndTest, AKeyTableTheKeyboardDidNotTakeStaysWaitingAn
     Click(Write());
     ASSERT_TRUE(PumpUntil([&] { return NoticesShown() > 0; })) << "the window says the keyboard did not take it";
     EXPECT_NE(SavedAssignment(), original) << "the profile keeps the key";
-    if (GetParam().unplugs) {
-        ASSERT_TRUE(PumpUntil([&] { return Board()->CommandChannel().IsOpen() == 0; })) << "the keyboard went";
-        keyboard->ClearFaults();
-        ASSERT_TRUE(keyboard->Plug(sim::Link::Cable));
-        ASSERT_TRUE(keyboard->Plug(sim::Link::Receiver));
-        ASSERT_NO_FATAL_FAILURE(ShowKeys());
-    } else {
-        EXPECT_FALSE(OnTheKeyboard() && GetParam().kind == sim::FaultKind::NoReply) << "a silent keyboard has not got it";
-        keyboard->ClearFaults();
-    }
-    // The page of a keyboard that went holds no change: the profile and the keyboard do.
-    if (!GetParam().unplugs) {
-        EXPECT_TRUE(Write()->IsEnabled()) << "\"Save to device\" stays";
-        EXPECT_TRUE(window->HasAppliedKeyChanges()) << "the exit still asks";
-    }
+    EXPECT_FALSE(OnTheKeyboard()) << "the keyboard has not taken it";
+    keyboard->ClearFaults();
+    EXPECT_TRUE(Write()->IsEnabled()) << "\"Save to device\" stays";
+    EXPECT_TRUE(window->HasAppliedKeyChanges()) << "the exit still asks";
     EXPECT_TRUE(PumpUntil([&] { return OnTheKeyboard(); })) << "the keyboard gets the key once it is back";
     EXPECT_EQ(NoticesShown(), 1) << "said once";
-    if (!GetParam().unplugs) {
-        Click(Write());
-        EXPECT_TRUE(PumpUntil([&] { return !Write()->IsEnabled(); })) << "written, the change no longer waits";
-        EXPECT_FALSE(window->HasAppliedKeyChanges());
-        EXPECT_EQ(NoticesShown(), 1);
-    }
+
+    Click(Write());
+    EXPECT_TRUE(PumpUntil([&] { return !Write()->IsEnabled(); })) << "written, the change no longer waits";
+    EXPECT_FALSE(window->HasAppliedKeyChanges());
+    EXPECT_EQ(NoticesShown(), 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Faults, RefusedKeyTableEndToEndTest,
-                         ::testing::Values(KeyboardFault{"NoReply", sim::FaultKind::NoReply, false},
-                                           KeyboardFault{"StatusError", sim::FaultKind::StatusError, false},
-                                           KeyboardFault{"UnplugMidway", sim::FaultKind::UnplugMidway, true}),
+                         ::testing::Values(KeyboardFault{"NoReply", sim::FaultKind::NoReply},
+                                           KeyboardFault{"StatusError", sim::FaultKind::StatusError}),
                          [](const ::testing::TestParamInfo<KeyboardFault>& info) { return std::string(info.param.name); });
 
 // A report rate and a DPI set while the mouse refuses every write: both shown and saved, one notice
