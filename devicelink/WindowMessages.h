@@ -17,6 +17,7 @@ inline constexpr UINT WM_DEVICE_REMOVED = 0xC13;          // wParam device slot 
 inline constexpr UINT WM_DEVICE_REFUSED = 0xC14;          // lParam the DeviceAccessProblem, sent
 inline constexpr UINT WM_OPEN_SETTINGS = 0xC15;
 inline constexpr UINT WM_UPDATE_CHECKED = 0xC16;
+inline constexpr UINT WM_DEVICE_NOT_TAKEN = 0xC17;        // posted: a device did not take a change
 inline constexpr UINT WM_DEVICE_SYNC_NOTIFY = 0xD00;      // wParam a device value
 inline constexpr UINT WM_DEVICE_POWER_NOTIFY = 0xD01;     // wParam byte 4 of the power status
 inline constexpr UINT WM_REFRESH_LINK_STATE = 0xD02;      // wParam the keyboard's link byte, or 0

@@ -22,6 +22,7 @@ constexpr UINT kFirstKeepAliveMs = 50;
 constexpr UINT kKeepAliveMs = 150000;
 // The connect sequence once a silent device answers again.
 constexpr UINT kAnsweredConnectMs = 5;
+constexpr UINT kWriteRetryMs = 2000;
 
 
 // The icon prefix of a kind; null: leave the icons as they are.
@@ -252,6 +253,8 @@ void CDeviceOptionUI::StartConnectTimer() { Arm(kTimerConnect, kConnectDelayMs);
 
 void CDeviceOptionUI::RestartKeepAlive() { Arm(kTimerKeepAlive, kFirstKeepAliveMs); }
 
+void CDeviceOptionUI::ScheduleWriteRetry() { Arm(kTimerWriteRetry, kWriteRetryMs); }
+
 void CDeviceOptionUI::ScheduleLinkCheck(UINT milliseconds) {
     if (IsOpen())
         Arm(kTimerLinkCheck, milliseconds);
@@ -286,7 +289,7 @@ void CDeviceOptionUI::CheckLink() {
 }
 
 void CDeviceOptionUI::OnDeviceTimer(UINT id) {
-    if (id < kTimerLightFrame || id > kTimerAnswering || id == 1006)
+    if (id < kTimerLightFrame || id > kTimerWriteRetry || id == 1006)
         return;
     if (m_pManager != nullptr)
         m_pManager->KillTimer(this, id);
@@ -359,6 +362,16 @@ void CDeviceOptionUI::OnDeviceTimer(UINT id) {
         break;
     case kTimerAnswering:
         OnAnsweringChanged();
+        break;
+    case kTimerWriteRetry:
+        // A write that fails again arms the next try itself; a device that does not answer is
+        // sent nothing until it does.
+        if (!IsOpen() || !m_pDevice->HasPendingWrites())
+            break;
+        if (IsAnswering())
+            m_pDevice->WritePendingChanges();
+        else
+            Arm(kTimerWriteRetry, kWriteRetryMs);
         break;
     default:
         break;

@@ -21,6 +21,8 @@ inline constexpr UINT kTimerLinkCheck = 1007;
 inline constexpr UINT kTimerKeepAlive = 1008;
 // Armed by the device's command channel when its device stops or starts answering again.
 inline constexpr UINT kTimerAnswering = 1009;
+// Writes the device answered but did not take, tried again.
+inline constexpr UINT kTimerWriteRetry = 1010;
 
 // Shown in the item's name while its device does not answer.
 inline constexpr const wchar_t* kNotAnsweringTextId = L"device_not_answering_text";
@@ -68,6 +70,8 @@ public:
     void StartConnectTimer();
     void RestartKeepAlive();
     void ScheduleLinkCheck(UINT milliseconds);
+    // Tries the device's pending writes again a while later, once it answers, while it is open.
+    void ScheduleWriteRetry();
     void OnDeviceTimer(UINT id);
     // Asks for a light frame soon, once the connect step has begun the frames and while the
     // channel is open. Any thread may ask.

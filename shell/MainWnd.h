@@ -181,7 +181,8 @@ public:
     void SaveKeyAssignment();
     void RestoreDefaultKey();
     void CancelKeyAssignment();
-    void WriteKeysToDevice();
+    // The applied key changes written to the current device; false when they still wait.
+    bool WriteKeysToDevice();
     void EnableDeviceSelection(bool alsoSelector, bool enable) override;
     void OnComboKeyCheck(int choice);
     void OnHookSingleKey(WPARAM wParam, const KBDLLHOOKSTRUCT& key);
@@ -440,10 +441,15 @@ private:
     void SwitchProfile(CZelvaronUSBDevice& device);
     int AskConfirm(LPCTSTR textId);
     void TellNotice(LPCTSTR textId);
-    void WriteRecord(CZelvaronUSBDevice& device);
-    // The used macros to the device, then its key table. False when the macros do not fit: that
-    // is told, and the key table is left as it was.
-    bool WriteMacrosAndKeyTable(CZelvaronUSBDevice& device);
+    // The device's record, written with the screen's size; false when the device did not take it.
+    bool WriteRecord(CZelvaronUSBDevice& device);
+    // Tells the user that the device did not take a change, once for each stretch of writes it
+    // does not take; told after the handler at hand is done.
+    void TellNotTakenOnce(CZelvaronUSBDevice& device);
+    // The used macros to the device, then its key table. When the macros do not fit that is told
+    // and the key table is left as it was.
+    enum class KeysWritten { Done, MacrosTooLarge, NotTaken };
+    KeysWritten WriteMacrosAndKeyTable(CZelvaronUSBDevice& device);
     // Stage stage of the mouse's DPI stages changed by change, stored, saved and written.
     template <class Change>
     void StoreDpiStage(CZelvaronMouseDevice& mouse, int stage, Change change);

@@ -1,7 +1,8 @@
 // The mouse's DPI stages and the system settings of the mouse and the keyboard, edited on their
 // pages: each reads the changed control, stores the value in the device's settings record, saves
-// the profile and, where the device's record carries it, writes the record at once. The
-// desktop's own mouse and keyboard settings are never changed.
+// the profile and, where the device's record carries it, writes the record at once (a device that
+// does not take it gets it when it comes back, and the user is told). The desktop's own mouse and
+// keyboard settings are never changed.
 #include <algorithm>
 
 #include "devicelink/DeviceIdInfo.h"
@@ -46,7 +47,8 @@ void CMainWnd::StoreDpiStage(CZelvaronMouseDevice& mouse, int stage, Change chan
     change(stages);
     mouse.SetDpiStages(std::move(stages));
     mouse.SaveProfile();
-    WriteRecord(mouse);
+    if (!WriteRecord(mouse))
+        TellNotTakenOnce(mouse);
 }
 
 template <class Change>
@@ -58,8 +60,8 @@ void CMainWnd::StoreMouseSettings(CZelvaronMouseDevice& mouse, bool write, Chang
                           Pack(settings.PointerPrecision, settings.ScorllPage),
                           Pack(settings.WheelScorlllinse, settings.ReportRate));
     mouse.SaveProfile();
-    if (write)
-        WriteRecord(mouse);
+    if (write && !WriteRecord(mouse))
+        TellNotTakenOnce(mouse);
 }
 
 template <class Change>
@@ -75,8 +77,8 @@ void CMainWnd::StoreKeyboardSettings(bool write, Change change)
     change(*keyboard, settings);
     keyboard->SetSystemStages(settings);
     keyboard->SaveProfile();
-    if (write)
-        WriteRecord(*keyboard);
+    if (write && !WriteRecord(*keyboard))
+        TellNotTakenOnce(*keyboard);
 }
 
 // ---- DPI stages ----

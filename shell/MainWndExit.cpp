@@ -50,7 +50,8 @@ bool CMainWnd::SettleAppliedKeyChanges()
     // The session may have ended while the question was open: the window is gone then.
     if (sessionEnding_ || !::IsWindow(m_hWnd))
         return false;
+    // A write the device does not take keeps the program open, with the change still waiting.
     if (answer == MSGBOX_ANSWER_WRITE)
-        WriteKeysToDevice();
-    return answer == MSGBOX_ANSWER_WRITE || answer == MSGBOX_ANSWER_DISCARD;
+        return WriteKeysToDevice();
+    return answer == MSGBOX_ANSWER_DISCARD;
 }

@@ -134,21 +134,29 @@ void CMainWnd::CancelKeyAssignment()
     EnableDeviceSelection(false, true);
 }
 
-void CMainWnd::WriteKeysToDevice()
+bool CMainWnd::WriteKeysToDevice()
 {
     CZelvaronUSBDevice* device = GetCurrentDevice();
     if (device == nullptr) {
         EnableDeviceSelection(false, true);
-        return;
+        return true;
     }
-    if (!WriteMacrosAndKeyTable(*device))
-        return;
+    const KeysWritten written = WriteMacrosAndKeyTable(*device);
+    if (written == KeysWritten::MacrosTooLarge)
+        return false;
     device->SaveProfile();
     if (auto* keyboard = dynamic_cast<CZelvaronKeyboardDevice*>(device); keyboard != nullptr)
         keyboard->HighlightChangedKeys();
     else if (auto* mouse = dynamic_cast<CZelvaronMouseDevice*>(device); mouse != nullptr)
         mouse->HighlightChangedKeys();
+    if (written == KeysWritten::NotTaken) {
+        // The profile keeps the keys and the device gets them when it comes back; until then the
+        // change waits on the page's buttons and the exit's question.
+        TellNotice(L"message_device_not_taken");
+        return false;
+    }
     EnableDeviceSelection(false, true);
+    return true;
 }
 
 void CMainWnd::EnableDeviceSelection(bool alsoSelector, bool enable)

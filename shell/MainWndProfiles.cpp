@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "devicelink/DeviceIdInfo.h"
+#include "devicelink/WindowMessages.h"
 #include "devices/keyboard/ZelvaronKeyboardDevice.h"
 #include "devices/mouse/ZelvaronMouseDevice.h"
 #include "panels/DeviceProfileUI.h"
@@ -17,6 +18,7 @@
 #include "platform/win/Folders.h"
 #include "platform/win/Timer.h"
 #include "platform/win/Utf8.h"
+#include "platform/win/Window.h"
 #include "profile/TextHelpers.h"
 #include "shell/MainWnd.h"
 
@@ -76,9 +78,18 @@ int CMainWnd::AskConfirm(LPCTSTR textId) { return ShowMsgBox(m_hWnd, nullptr, te
 
 void CMainWnd::TellNotice(LPCTSTR textId) { ShowMsgBox(m_hWnd, nullptr, textId, dpi_, 1, MSGBOX_NOTICE); }
 
-void CMainWnd::WriteRecord(CZelvaronUSBDevice& device) { device.WriteDeviceRecord(0, 0, 1, screenWidth_, screenHeight_); }
+bool CMainWnd::WriteRecord(CZelvaronUSBDevice& device)
+{
+    return device.WriteDeviceRecord(0, 0, 1, screenWidth_, screenHeight_) != 0;
+}
 
-bool CMainWnd::WriteMacrosAndKeyTable(CZelvaronUSBDevice& device)
+void CMainWnd::TellNotTakenOnce(CZelvaronUSBDevice& device)
+{
+    if (device.TakeNotTakenNotice())
+        ::PostMessage(m_hWnd, WM_DEVICE_NOT_TAKEN, 0, 0);
+}
+
+CMainWnd::KeysWritten CMainWnd::WriteMacrosAndKeyTable(CZelvaronUSBDevice& device)
 {
     const int result = device.WriteMacros(device.CollectUsedMacros());
     if (result == -1) {
@@ -87,10 +98,9 @@ bool CMainWnd::WriteMacrosAndKeyTable(CZelvaronUSBDevice& device)
         // The macros do not fit: the key table would name macros the device lacks.
         if (const CDuiString text = NumberedText(L"message_text_16", result); !text.IsEmpty())
             ShowMsgBox(m_hWnd, nullptr, text, dpi_, 0, MSGBOX_NOTICE);
-        return false;
+        return KeysWritten::MacrosTooLarge;
     }
-    device.WriteCurrentKeyTable(0);
-    return true;
+    return device.WriteCurrentKeyTable(0) != 0 ? KeysWritten::Done : KeysWritten::NotTaken;
 }
 
 void CMainWnd::AddProfile()
@@ -248,12 +258,12 @@ void CMainWnd::ResetDevice()
                 panel->ShowPanel(false);
                 panel->ResetPanel();
             }
-            if (!WriteMacrosAndKeyTable(*device))
+            if (WriteMacrosAndKeyTable(*device) == KeysWritten::MacrosTooLarge)
                 return;
             keyboard->WriteCustomColorsFromProfile();
             keyboard->ResetKeyHighlights();
         } else if (auto* mouse = dynamic_cast<CZelvaronMouseDevice*>(device)) {
-            if (!WriteMacrosAndKeyTable(*device))
+            if (WriteMacrosAndKeyTable(*device) == KeysWritten::MacrosTooLarge)
                 return;
             if (panel != nullptr) {
                 panel->ShowPanel(false);

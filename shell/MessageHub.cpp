@@ -166,6 +166,9 @@ void CMainWnd::HandleOwnMessage(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& b
     case WM_HOOK_CONTROL:
         OnHookControl(wParam);
         break;
+    case WM_DEVICE_NOT_TAKEN:
+        TellNotice(L"message_device_not_taken");
+        break;
     case WM_COPYDATA:
         ReceiveCaptureData(wParam, lParam);
         break;

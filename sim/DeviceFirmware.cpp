@@ -227,7 +227,8 @@ void DeviceFirmware::OnOutputReport(Link link, uint8_t interfaceNumber, const ui
         std::lock_guard lock(mutex_);
         received_.Add({link, request});
         fault = TakeFaultLocked(request.Command());
-        reply = AnswerLocked(link, request);
+        const bool refused = fault && (fault->kind == FaultKind::StatusError || fault->kind == FaultKind::StatusRefused);
+        reply = AnswerLocked(link, request, !refused);
         SaveMemoryLocked();
         latency = latency_;
     }
@@ -268,7 +269,7 @@ std::optional<FaultPlan> DeviceFirmware::TakeFaultLocked(uint8_t command) {
     return std::nullopt;
 }
 
-Packet DeviceFirmware::AnswerLocked(Link link, const Packet& request) {
+Packet DeviceFirmware::AnswerLocked(Link link, const Packet& request, bool execute) {
     Packet reply;
     reply.bytes[0] = kCommandReportId;
     std::copy(request.bytes.begin() + 3, request.bytes.begin() + 7, reply.bytes.begin() + 3);
@@ -279,7 +280,8 @@ Packet DeviceFirmware::AnswerLocked(Link link, const Packet& request) {
         reply.bytes[7] = kStatusError;
     } else {
         reply.bytes[7] = kStatusOk;
-        ExecuteLocked(link, request, reply);
+        if (execute)
+            ExecuteLocked(link, request, reply);
     }
     reply.Seal();
     return reply;

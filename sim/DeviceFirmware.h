@@ -138,7 +138,9 @@ private:
 
     void OnOutputReport(Link link, uint8_t interfaceNumber, const uint8_t* report, size_t length, hid::OutputPipe pipe);
     std::optional<FaultPlan> TakeFaultLocked(uint8_t command);
-    Packet AnswerLocked(Link link, const Packet& request);
+    // execute: whether the request is carried out (a device that answers with an error status
+    // has not done it).
+    Packet AnswerLocked(Link link, const Packet& request, bool execute);
     // Writes the kept memory to its file when it changed since the last write.
     void SaveMemoryLocked();
     hid::PlugId PlugIdOf(Link link) const;

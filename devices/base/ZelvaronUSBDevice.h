@@ -182,6 +182,22 @@ public:
     CDeviceKeyButtonUI* GetKeyButton(int index) const;
     CDeviceKeyButtonUI* GetLedButton(int index) const;
 
+    // What the device was sent and did not take while the profile kept it. A device that comes
+    // back (answers again, is plugged in again, takes a write again) is given these, in place of
+    // the read that would put its own older record over the profile.
+    enum PendingWrite : unsigned {
+        kPendingRecord = 1u << 0,
+        kPendingKeyTable = 1u << 1,   // with the macros it names
+        kPendingFnKeyTable = 1u << 2,
+        kPendingColors = 1u << 3,     // the custom colour bank in use
+    };
+    bool HasPendingWrites() const { return pendingWrites_.load() != 0; }
+    bool IsWritePending(PendingWrite what) const { return (pendingWrites_.load() & what) != 0; }
+    // Writes again what is pending, from what the profile holds now; true once nothing is left.
+    bool WritePendingChanges();
+    // True once for each stretch of writes the device does not take: the user hears of it once.
+    bool TakeNotTakenNotice();
+
     // Command 0x1A to the power panel and to the notify window (its byte 4 with message 0xD01),
     // unless the power state is already known or the wireless link is down.
     void ReadPowerStatus();
@@ -273,6 +289,21 @@ protected:
     // Text of a language id through the page's hidden label "text_test".
     CDuiString LanguageText(const CDuiString& id);
     void PauseAfterFailedWrite() const;
+    // Notes whether a write of `what` went through (a channel result); 1 when it did, else 0. What
+    // did not go through is tried again a while later once the device answers, and at the connect
+    // step of a device plugged in again.
+    int SettleWrite(PendingWrite what, int channelResult);
+    // The record's write, as the window asked for it last: a pending record goes again the same way.
+    struct RecordWrite {
+        int profileIndex = 0;
+        int firstByte = 0;
+        int flag = 0;
+        int width = 0;
+        int height = 0;
+    };
+    RecordWrite lastRecordWrite_;
+    // The custom colour bank in use written again; a device without one has nothing pending.
+    virtual void WritePendingColors();
     uint32_t LoadLed(std::size_t index) const;
     void StoreLed(std::size_t index, uint32_t entry);
 
@@ -349,4 +380,6 @@ protected:
     AudioLightRecord audioLightInfo_;
     std::array<std::array<int32_t, 25>, 4> musicBuffers_{};
     std::array<int32_t, 24> screenColorValues_{};
+    std::atomic<unsigned> pendingWrites_{0};
+    bool notTakenTold_ = false;
 };

@@ -91,7 +91,7 @@ std::vector<int> CZelvaronKeyboardDevice::CollectUsedMacros() {
 int CZelvaronKeyboardDevice::WriteKeyTable(int bank, std::vector<KeyAssignRecord> keys) {
     std::array<uint8_t, 512> image{};
     if (commandChannel_.IsOpen() == 0)
-        return 0;
+        return SettleWrite(kPendingKeyTable, kChannelNoReply);
     commandChannel_.ReadInfoBlock(infoBlock_.bytes.data());
     const std::size_t length = std::min<std::size_t>(3u * infoBlock_.PositionCount(), image.size());
     std::copy_n(keyTableImage_.begin(), length, image.begin());
@@ -108,9 +108,9 @@ int CZelvaronKeyboardDevice::WriteKeyTable(int bank, std::vector<KeyAssignRecord
         image[3 * p + 2] = entry.Current.Param2;
     }
     commandChannel_.CmdBegin();
-    commandChannel_.WriteKeyTable(image.data(), bank);
+    const int written = commandChannel_.WriteKeyTable(image.data(), bank);
     commandChannel_.CmdEnd();
-    return 1;
+    return SettleWrite(kPendingKeyTable, written);
 }
 
 int CZelvaronKeyboardDevice::WriteCurrentKeyTable(int bank) { return WriteKeyTable(bank, keyList_); }
@@ -120,7 +120,7 @@ int CZelvaronKeyboardDevice::WriteCurrentFnKeyTable(int bank) { return WriteFnKe
 int CZelvaronKeyboardDevice::WriteFnKeyTable(int bank, std::vector<KeyAssignRecord> keys) {
     std::array<uint8_t, 512> image{};
     if (commandChannel_.IsOpen() == 0)
-        return 0;
+        return SettleWrite(kPendingFnKeyTable, kChannelNoReply);
     commandChannel_.ReadInfoBlock(infoBlock_.bytes.data());
     const std::size_t length = std::min<std::size_t>(3u * infoBlock_.PositionCount(), image.size());
     std::copy_n(fnBaseImage_.begin(), length, image.begin());
@@ -133,9 +133,9 @@ int CZelvaronKeyboardDevice::WriteFnKeyTable(int bank, std::vector<KeyAssignReco
         image[3 * p + 2] = keys[i].Current.Param2;
     }
     commandChannel_.CmdBegin();
-    commandChannel_.WriteKeyTableB(image.data(), bank);
+    const int written = commandChannel_.WriteKeyTableB(image.data(), bank);
     commandChannel_.CmdEnd();
-    return 1;
+    return SettleWrite(kPendingFnKeyTable, written);
 }
 
 int CZelvaronKeyboardDevice::WriteMacros(std::vector<int> macros) {

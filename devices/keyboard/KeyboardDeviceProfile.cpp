@@ -205,7 +205,8 @@ int CZelvaronKeyboardDevice::ReadDeviceRecord(int& profileIndex, int& unused) {
     return 1;
 }
 
-int CZelvaronKeyboardDevice::WriteDeviceRecord(int profileIndex, int firstByte, int, int, int) {
+int CZelvaronKeyboardDevice::WriteDeviceRecord(int profileIndex, int firstByte, int flag, int width, int height) {
+    lastRecordWrite_ = {profileIndex, firstByte, flag, width, height};
     KeyboardProfileRecord record = LoadRecord(profileRecord_);
     const KeyboardSystemStages stages = profile_.GetSystemStages();
     // Settings from a file the user may have edited or imported: the flags are on or off, a
@@ -234,8 +235,8 @@ int CZelvaronKeyboardDevice::WriteDeviceRecord(int profileIndex, int firstByte, 
         record.bytes[1] = kStreamedModeCode;
     if (commandChannel_.IsOpen() != 0)
         commandChannel_.CmdBegin();
-    commandChannel_.WriteProfileMemory(record.bytes.data(), KeyboardProfileRecord::kSize,
-                                       profileIndex * KeyboardProfileRecord::kSpacing);
+    const int written = commandChannel_.WriteProfileMemory(record.bytes.data(), KeyboardProfileRecord::kSize,
+                                                           profileIndex * KeyboardProfileRecord::kSpacing);
     commandChannel_.CmdEnd();
-    return 1;
+    return SettleWrite(kPendingRecord, written);
 }

@@ -27,7 +27,19 @@ std::array<uint8_t, 512> CZelvaronKeyboardDevice::BankImage(bool scaleByAlpha) c
 
 int CZelvaronKeyboardDevice::WriteBank(const std::array<uint8_t, 512>& image) {
     const int length = std::min(3 * infoBlock_.PositionCount(), static_cast<int>(image.size()));
-    return commandChannel_.WriteKeyColorBank(image.data(), length, lightInfo_.CustomGroup, kBankSize);
+    const int written = commandChannel_.WriteKeyColorBank(image.data(), length, lightInfo_.CustomGroup, kBankSize);
+    SettleWrite(kPendingColors, written);
+    return written;
+}
+
+void CZelvaronKeyboardDevice::WritePendingColors() {
+    // Outside the custom colour mode no bank is in use: choosing the mode again writes the bank
+    // from the profile.
+    if (lightInfo_.SelectItem != kCustomColorMode) {
+        CZelvaronUSBDevice::WritePendingColors();
+        return;
+    }
+    WriteBank(BankImage(false));
 }
 
 bool CZelvaronKeyboardDevice::InCustomColorMode() const { return lightInfo_.SelectItem == kCustomColorMode; }

@@ -63,9 +63,7 @@ void CZelvaronKeyboardDevice::BindDeviceControls() {
 void CZelvaronKeyboardDevice::OnDeviceConnected() {
     ReadDeviceTables();
     ReloadProfile();
-    int profileIndex = 0;
-    int unused = 0;
-    ReadDeviceRecord(profileIndex, unused);
+    TakeDeviceRecord();
     RefreshUI();
     StartLightThread();
     // Write the link byte back only over a block read in this connection: a block left from
@@ -86,10 +84,20 @@ void CZelvaronKeyboardDevice::OnSyncRequest() {
         ResetKeyHighlights();
         profileResetPending_.store(false);
     }
+    TakeDeviceRecord();
+    RefreshUI();
+}
+
+void CZelvaronKeyboardDevice::TakeDeviceRecord() {
+    // Only a record the device did not take stands for changes its own record would undo.
+    const bool recordPending = IsWritePending(kPendingRecord);
+    if (HasPendingWrites())
+        WritePendingChanges();
+    if (recordPending)
+        return;
     int profileIndex = 0;
     int unused = 0;
     ReadDeviceRecord(profileIndex, unused);
-    RefreshUI();
 }
 
 bool CZelvaronKeyboardDevice::IsLinkOnline() { return IsReceiverLinkUp(); }

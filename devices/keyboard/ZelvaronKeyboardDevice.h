@@ -164,10 +164,14 @@ public:
 protected:
     bool StreamsLightFrames() const override;
     bool ShowsLightPreview() override;
+    void WritePendingColors() override;
 
 private:
     CConsumerListener* Listener(int kind) override;
     void TakeProfileSettings();
+    // At a connect or a sync: the keyboard is given what it did not take, then gives its record to
+    // the profile unless that record was among it.
+    void TakeDeviceRecord();
     void SelectOptionGroup(const wchar_t* prefix, int index, COptionUI*& cached);
     void SetOption(const wchar_t* name, COptionUI*& cached, bool on);
     bool IsOptionSelected(const wchar_t* name, COptionUI*& cached);

@@ -31,9 +31,9 @@ std::vector<int> CZelvaronMouseDevice::CollectUsedMacros() {
 
 int CZelvaronMouseDevice::WriteKeyTable(int bank, std::vector<KeyAssignRecord> keys) {
     if (commandChannel_.IsOpen() == 0 || !WirelessGate())
-        return 0;
-    if (commandChannel_.ReadInfoBlock(infoBlock_.bytes.data()) != kChannelDone)
-        return 0;
+        return SettleWrite(kPendingKeyTable, kChannelNoReply);
+    if (const int read = commandChannel_.ReadInfoBlock(infoBlock_.bytes.data()); read != kChannelDone)
+        return SettleWrite(kPendingKeyTable, read);
     std::array<uint8_t, 512> image{};
     const std::size_t length = std::min<std::size_t>(3u * infoBlock_.PositionCount(), image.size());
     std::copy_n(keyTableImage_.begin(), length, image.begin());
@@ -53,16 +53,16 @@ int CZelvaronMouseDevice::WriteKeyTable(int bank, std::vector<KeyAssignRecord> k
     }
     if (commandChannel_.IsOpen() != 0) {
         if (!WirelessGate())
-            return 0;
+            return SettleWrite(kPendingKeyTable, kChannelNoReply);
         commandChannel_.CmdBegin();
     }
     if (!WirelessGate())
-        return 0;
-    commandChannel_.WriteKeyTable(image.data(), bank);
+        return SettleWrite(kPendingKeyTable, kChannelNoReply);
+    const int written = commandChannel_.WriteKeyTable(image.data(), bank);
     if (!WirelessGate())
-        return 0;
+        return SettleWrite(kPendingKeyTable, kChannelNoReply);
     commandChannel_.CmdEnd();
-    return 1;
+    return SettleWrite(kPendingKeyTable, written);
 }
 
 int CZelvaronMouseDevice::WriteCurrentKeyTable(int bank) { return WriteKeyTable(bank, keyList_); }

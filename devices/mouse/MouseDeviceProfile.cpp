@@ -210,6 +210,7 @@ int CZelvaronMouseDevice::ReadDeviceRecord(int& profileIndex) {
 }
 
 int CZelvaronMouseDevice::WriteDeviceRecord(int profileIndex, int firstByte, int flag, int width, int height) {
+    lastRecordWrite_ = {profileIndex, firstByte, flag, width, height};
     MouseProfileRecord record;
     const std::vector<DpiStageRecord> stages = profile_.GetDpiStages();
     // Settings from a file the user may have edited or imported are bounded to what the sensor
@@ -252,17 +253,18 @@ int CZelvaronMouseDevice::WriteDeviceRecord(int profileIndex, int firstByte, int
             break;
         }
     }
+    // A closed wireless gate: the mouse is away from its receiver and takes the record once back.
     if (commandChannel_.IsOpen() != 0) {
         if (!WirelessGate())
-            return 0;
+            return SettleWrite(kPendingRecord, kChannelNoReply);
         commandChannel_.CmdBegin();
     }
     if (!WirelessGate())
-        return 0;
-    commandChannel_.WriteProfileMemory(record.bytes.data(), MouseProfileRecord::kSize,
-                                       profileIndex * MouseProfileRecord::kSpacing);
+        return SettleWrite(kPendingRecord, kChannelNoReply);
+    const int written = commandChannel_.WriteProfileMemory(record.bytes.data(), MouseProfileRecord::kSize,
+                                                           profileIndex * MouseProfileRecord::kSpacing);
     if (!WirelessGate())
-        return 0;
+        return SettleWrite(kPendingRecord, kChannelNoReply);
     commandChannel_.CmdEnd();
-    return 1;
+    return SettleWrite(kPendingRecord, written);
 }

@@ -141,16 +141,25 @@ void CZelvaronMouseDevice::BindDeviceControls() {
 void CZelvaronMouseDevice::OnDeviceConnected() {
     ReadDeviceTables();
     ReloadProfile();
-    int profileIndex = 0;
-    ReadDeviceRecord(profileIndex);
+    TakeDeviceRecord();
     RefreshUI();
     StartLightThread();
 }
 
 void CZelvaronMouseDevice::OnSyncRequest() {
+    TakeDeviceRecord();
+    RefreshUI();
+}
+
+void CZelvaronMouseDevice::TakeDeviceRecord() {
+    // Only a record the device did not take stands for changes its own record would undo.
+    const bool recordPending = IsWritePending(kPendingRecord);
+    if (HasPendingWrites())
+        WritePendingChanges();
+    if (recordPending)
+        return;
     int profileIndex = 0;
     ReadDeviceRecord(profileIndex);
-    RefreshUI();
 }
 
 void CZelvaronMouseDevice::RefreshUI() {

@@ -103,6 +103,9 @@ public:
     // Connection tables and the on-device record.
     void ReadDeviceTables();
     int ReadDeviceRecord(int& profileIndex);
+    // At a connect or a sync: the mouse is given what it did not take, then gives its record to the
+    // profile unless that record was among it.
+    void TakeDeviceRecord();
     void BuildLedKeyMap();
 
     // DPI stages and system settings.

@@ -29,7 +29,10 @@ constexpr RouteRow kRows[] = {
     {RouteStage::ClickName, RouteMatch::Name, L"key_butt_keysave", kSave},
     {RouteStage::ClickName, RouteMatch::Name, L"key_butt_keydefalut", Run<&CMainWnd::RestoreDefaultKey>},
     {RouteStage::ClickName, RouteMatch::Name, L"key_butt_keycancel", Run<&CMainWnd::CancelKeyAssignment>},
-    {RouteStage::ClickName, RouteMatch::Name, L"key_butt_prosave", Run<&CMainWnd::WriteKeysToDevice>},
+    {RouteStage::ClickName, RouteMatch::Name, L"key_butt_prosave", [](CMainWnd& window, const RouteArgs&) {
+         window.WriteKeysToDevice();
+         return RouteFlow::Next;
+     }},
     {RouteStage::ClickName, RouteMatch::Name, L"key_fictitious_keyboard", Run<&CMainWnd::StartOnScreenKeyboard>},
 
     {RouteStage::ItemSelectFirst, RouteMatch::Name, L"keyset_function_combo", Run<&CMainWnd::OnKeyFunctionSelect>},

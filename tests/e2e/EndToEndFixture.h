@@ -25,6 +25,7 @@
 #include "platform/dui/OptionUI.h"
 #include "platform/dui/PaintManagerUI.h"
 #include "platform/dui/ResourceManager.h"
+#include "platform/dui/SliderUI.h"
 #include "platform/dui/TabLayoutUI.h"
 #include "platform/dui/ToolTipWnd.h"
 #include "platform/dui/WindowApi.h"
@@ -175,6 +176,16 @@ protected:
         Click(shown);
         ASSERT_TRUE(PumpUntil([&] { return combo->GetCurSel() == row && combo->GetDropDownWindow() == nullptr; }))
             << name << " takes row " << row << " and closes its drop-down";
+    }
+    // A click on the slider's bar where it takes the value.
+    void ClickValue(CSliderUI* slider, int value)
+    {
+        ASSERT_NE(slider, nullptr);
+        const RECT bar = slider->GetBarPos();
+        const RECT whole = slider->GetPos();
+        const double along = static_cast<double>(value - slider->GetMinValue()) / (slider->GetMaxValue() - slider->GetMinValue());
+        Click(slider, (bar.left + along * (bar.right - bar.left) - whole.left) / (whole.right - whole.left));
+        ASSERT_TRUE(PumpUntil([&] { return slider->GetValue() == value; })) << "at " << slider->GetValue();
     }
     // A real click through the X server at the middle of the control, or at the point given as
     // fractions of its width and height.

@@ -157,17 +157,6 @@ protected:
         EXPECT_NE(control, nullptr) << win::WideToUtf8(name);
         return control;
     }
-    // A click on the slider's bar where it takes the value.
-    void ClickValue(CSliderUI* slider, int value)
-    {
-        ASSERT_NE(slider, nullptr);
-        const RECT bar = slider->GetBarPos();
-        const RECT whole = slider->GetPos();
-        const double along = static_cast<double>(value - slider->GetMinValue()) /
-                             (slider->GetMaxValue() - slider->GetMinValue());
-        Click(slider, (bar.left + along * (bar.right - bar.left) - whole.left) / (whole.right - whole.left));
-        ASSERT_TRUE(PumpUntil([&] { return slider->GetValue() == value; })) << "at " << slider->GetValue();
-    }
     CZelvaronUSBDevice* Board() const { return window->Keyboards().at(0); }
     CZelvaronMouseDevice* Rodent() const { return dynamic_cast<CZelvaronMouseDevice*>(window->Mice().at(0)); }
     static int StageCode(CZelvaronUSBDevice* device)

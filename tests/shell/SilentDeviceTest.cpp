@@ -1,6 +1,7 @@
 // The window with a device that stops answering, on the fake clock: the first time-out holds the
 // UI thread one wait, later requests return at once, the device's tab says it does not answer,
-// and once the device answers again the tab and the page show it within one probe period.
+// and once the device answers again the tab shows it within one probe period and the device gets
+// what was changed meanwhile.
 #include <functional>
 #include <utility>
 #include <vector>
@@ -79,15 +80,21 @@ TEST_F(SilentDeviceTest, AfterTheFirstTimeOutTheWindowAnswersAtOnceAndTheTabSays
     EXPECT_FALSE(window->Mice().at(0)->GetOptionItem()->IsShowingNotAnswering());
     EXPECT_TRUE(window->Mice().at(0)->CommandChannel().IsAnswering());
 
+    // Mode rows 2 and 3 are the keyboard's codes 2 and 3.
+    const uint8_t chosen = device->GetLightInfo().SelectItem;
+    ASSERT_NE(keyboard->ProfileRecord(0).at(1), chosen);
     keyboard->ClearFaults();
     const std::size_t before = keyboard->ReceivedPackets().size();
     const auto answered = win::Now();
     ASSERT_TRUE(PumpWithin(kProbePeriod + 1000ms, [&] { return device->CommandChannel().IsAnswering(); }));
     EXPECT_LE(win::Now() - answered, kProbePeriod + 50ms) << "within one probe period";
-    // The page shows the device's state: the connect sequence read its record again.
+    // The connect sequence gives the keyboard the mode chosen while it was silent, rather than
+    // reading its old record over the page and the profile.
     ASSERT_TRUE(PumpWithin(100ms, [&] { return !device->GetOptionItem()->IsShowingNotAnswering(); }));
     EXPECT_EQ(NameShown(device), name);
-    EXPECT_TRUE(PumpWithin(100ms, [&] { return ReadSince(*keyboard, before, 0x05); })) << "the record read again";
+    EXPECT_TRUE(PumpWithin(100ms, [&] { return keyboard->ProfileRecord(0).at(1) == chosen; })) << "the mode written";
+    EXPECT_FALSE(ReadSince(*keyboard, before, 0x05)) << "the old record read over it";
+    EXPECT_EQ(device->GetLightInfo().SelectItem, chosen);
 }
 
 TEST_F(SilentDeviceTest, ADeviceThatAnswersAfterNineHundredMillisecondsStillWorksOnTheCable)

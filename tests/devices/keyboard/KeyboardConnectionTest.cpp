@@ -29,8 +29,12 @@ TEST_F(KeyboardPage, PageBindsButtonsAndProfileBar) {
 TEST_F(KeyboardPage, ClosedChannelSendsNothing) {
     keyboard->OnDeviceConnected();
     EXPECT_TRUE(firmware->ReceivedPackets().empty());
-    EXPECT_EQ(keyboard->WriteDeviceRecord(0, 0, 1, 0, 0), 1);
+    // Nothing reached the keyboard: the record and the key table wait for it.
+    EXPECT_EQ(keyboard->WriteDeviceRecord(0, 0, 1, 0, 0), 0);
     EXPECT_EQ(keyboard->WriteCurrentKeyTable(0), 0);
+    EXPECT_TRUE(keyboard->IsWritePending(CZelvaronUSBDevice::kPendingRecord));
+    EXPECT_TRUE(keyboard->IsWritePending(CZelvaronUSBDevice::kPendingKeyTable));
+    EXPECT_TRUE(firmware->ReceivedPackets().empty());
     EXPECT_FALSE(keyboard->IsLinkOnline());
 }
 

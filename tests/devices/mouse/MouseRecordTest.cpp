@@ -193,8 +193,9 @@ TEST_F(MouseRecord, AClosedChannelChangesNothing) {
     const LightInfoRecord after = mouse->GetLightInfo();
     EXPECT_EQ(std::memcmp(&before, &after, sizeof(before)), 0);
     EXPECT_EQ(mouse->GetLightState().bytes, state);
-    // On a closed cable the write reports success and sends nothing.
-    EXPECT_EQ(mouse->WriteDeviceRecord(0, 0, 1, 0, 0), 1);
+    // On a closed cable the write sends nothing and says the record waits for the mouse.
+    EXPECT_EQ(mouse->WriteDeviceRecord(0, 0, 1, 0, 0), 0);
+    EXPECT_TRUE(mouse->IsWritePending(CZelvaronUSBDevice::kPendingRecord));
 }
 
 TEST_F(MouseRecord, DefaultProfileRestoresTheFactoryStagesAndKeys) {
