@@ -1,9 +1,5 @@
 #include "sim/HeadsetSoundCard.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -14,6 +10,7 @@
 #include "platform/cmedia/ConfLib.h"
 #include "platform/cmedia/ConfLibBackend.h"
 #include "platform/win/AtomicFile.h"
+#include "platform/win/FileRead.h"
 #include "platform/win/Folders.h"
 
 namespace sim {
@@ -28,23 +25,6 @@ bool ValidChannel(int channel) { return channel >= -1 && channel <= 1; }
 
 constexpr std::string_view kMagic = "KARVO virtual sound card 1\n";
 constexpr std::size_t kMostMemoryBytes = 4096;
-
-// The file's bytes when it is a regular file of a sane size; a link, a folder or a pipe gives
-// nothing, and nothing waits on one.
-std::string ReadMemoryFile(const std::string& path) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
-        return {};
-    std::string bytes;
-    struct stat info {};
-    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size <= static_cast<off_t>(kMostMemoryBytes)) {
-        bytes.resize(kMostMemoryBytes + 1);
-        const ssize_t got = ::read(fd, bytes.data(), bytes.size());
-        bytes.resize(got > 0 ? static_cast<std::size_t>(got) : 0);
-    }
-    ::close(fd);
-    return bytes;
-}
 
 // Levels are kept in millionths, as whole numbers, which read the same in every locale.
 constexpr long kLevelSteps = 1000000;
@@ -68,7 +48,9 @@ bool ReadLevel(const char*& at, float& level) {
 HeadsetSoundCard::HeadsetSoundCard(std::string memoryPath) : memoryPath_(std::move(memoryPath)) {
     if (memoryPath_.empty())
         return;
-    if (const std::optional<Sides> kept = DecodeMemory(ReadMemoryFile(memoryPath_)))
+    std::string bytes;
+    win::ReadWholeFile(memoryPath_, &bytes, kMostMemoryBytes);
+    if (const std::optional<Sides> kept = DecodeMemory(bytes))
         sides_ = *kept;
 }
 

@@ -76,14 +76,15 @@ TEST_F(JsonFileTest, NonAsciiTextIsEscapedAndReadsBackTheSame) {
     EXPECT_EQ(ReadFile(PathOf("utf8.json"))["Name"].asString(), "配置 ä");
 }
 
-TEST_F(JsonFileTest, FailedWriteIsReportedAndLeavesNothingBehind) {
+TEST_F(JsonFileTest, FailedWriteIsReportedAndAFolderInTheWayIsKeptAside) {
     EXPECT_EQ(CJsonFile::WriteJson(Wide(PathOf("missing/out.json")), Json::Value(1)), -1);
     EXPECT_FALSE(std::filesystem::exists(PathOf("missing")));
-    // A target that is a folder cannot be replaced; the folder stays as it was.
+    // A folder in the target's place is kept aside whole, and the file takes its place.
     std::filesystem::create_directory(PathOf("taken"));
     WriteText(PathOf("taken/keep"), "x");
-    EXPECT_EQ(CJsonFile::WriteJson(Wide(PathOf("taken")), Json::Value(1)), -1);
-    EXPECT_EQ(ReadText(PathOf("taken/keep")), "x");
+    EXPECT_EQ(CJsonFile::WriteJson(Wide(PathOf("taken")), Json::Value(1)), 0);
+    EXPECT_EQ(ReadText(PathOf("taken.bak/keep")), "x");
+    EXPECT_EQ(ReadFile(PathOf("taken")).asInt(), 1);
 }
 
 TEST_F(JsonFileTest, RewriteReplacesTheWholeFile) {
