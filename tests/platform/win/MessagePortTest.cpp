@@ -189,10 +189,16 @@ protected:
 
     // Sends the marker last and handles messages until it arrives: whatever was sent before it
     // has then been taken or dropped (at most 10 s).
-    bool ReceiveUpToMarker() {
+    // With `readWholeFirst`, the window takes nothing until the port has queued the marker, so
+    // a flood the port's thread is still reading cannot flow into a queue the window drains.
+    bool ReceiveUpToMarker(bool readWholeFirst = false) {
         markerSeen = timedOut = false;
         // Waiting while the port's queue is full: a flood sent just before may still fill it.
         EXPECT_TRUE(SendRaw(win::MessagePortPath(), Encoded(kMarker)));
+        const UINT markers[] = {marker};
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(testsupport::kHangDeadlineMs);
+        while (readWholeFirst && !IsMessagePosted(admitting, markers) && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
         SetTimer(admitting, 1, 10000, nullptr);
         MSG msg;
         while (!markerSeen && !timedOut && GetMessage(&msg, nullptr, 0, 0) > 0) DispatchMessage(&msg);
@@ -363,7 +369,7 @@ TEST_F(MessagePortQueryTest, OneProcessQueuesNoMoreThanTheBound) {
     int status = 0;
     ::waitpid(child, &status, 0);
     ASSERT_EQ(WEXITSTATUS(status), 0);
-    ASSERT_TRUE(ReceiveUpToMarker()) << "another process's messages still come in";
+    ASSERT_TRUE(ReceiveUpToMarker(true)) << "another process's messages still come in";
     EXPECT_EQ(received.size(), win::detail::kPeerQueueLimit);
     for (const Received& message : received) EXPECT_EQ(message.message, query);
 }
