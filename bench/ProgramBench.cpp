@@ -110,14 +110,7 @@ public:
     }
     ~Program()
     {
-        if (program_ != nullptr && !ended_)
-            benchsupport::RunProgramFor(*program_, std::chrono::milliseconds(1), [] {});
-        program_.reset();
-        MSG quit;
-        while (PeekMessage(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) {
-        }
-        hid::TheVirtualBus().Reset();
-        unsetenv("PULSE_SERVER");
+        benchsupport::EndProgram(program_, ended_);
     }
     Program(const Program&) = delete;
     Program& operator=(const Program&) = delete;

@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "devices/base/ZelvaronUSBDevice.h"
+#include "platform/hid/VirtualBus.h"
 #include "panels/DeviceOptionUI.h"
 #include "panels/LightControlUI.h"
 #include "platform/dui/ContainerUI.h"
@@ -77,6 +78,18 @@ void RunProgramFor(CProgram& program, std::chrono::milliseconds time, const std:
     ::SetTimer(timer, 1, static_cast<UINT>(time.count()), nullptr);
     program.Run();
     DestroyWindow(timer);
+}
+
+void EndProgram(std::unique_ptr<CProgram>& program, bool ended)
+{
+    if (program != nullptr && !ended)
+        RunProgramFor(*program, std::chrono::milliseconds(1), [] {});
+    program.reset();
+    MSG quit;
+    while (PeekMessage(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) {
+    }
+    hid::TheVirtualBus().Reset();
+    unsetenv("PULSE_SERVER");
 }
 
 namespace {

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <sys/types.h>
 
@@ -31,6 +32,10 @@ void PumpFor(std::chrono::milliseconds time);
 // Runs the program's own message loop, with no pump of the bench waking it, for the given time;
 // then calls `atEnd` from within the loop and ends the program as its exit command does.
 void RunProgramFor(CProgram& program, std::chrono::milliseconds time, const std::function<void()>& atEnd);
+
+// Ends the program unless `ended` says it ran to its end, drops it with the quit it left queued,
+// and unplugs the virtual devices, so that the next run starts afresh.
+void EndProgram(std::unique_ptr<CProgram>& program, bool ended);
 
 // The CPU each thread of the process has used since the meter was made.
 class ThreadCpuMeter {
