@@ -10,6 +10,7 @@
 #include "panels/LightControlUI.h"
 #include "platform/dui/ButtonUI.h"
 #include "platform/dui/Geometry.h"
+#include "platform/dui/sdl/ScreenWindow.h"
 
 // Last: they bring Xlib, whose macros (Status, True, ...) the project's own names would meet.
 #include "tests/e2e/WindowManagerFixture.h"
@@ -42,8 +43,8 @@ protected:
     static bool Hot(const CButtonUI* button) { return button != nullptr && (button->GetButtonState() & UISTATE_HOT) != 0; }
 };
 
-// An expose copies the whole window to the display again: what it shows before and after must be
-// the same, but for the light picture, whose frames go on changing it.
+// What the window painted reaches the display, but for the light picture, whose frames go on
+// changing it: after the moves, and again after an expose.
 TEST_F(RepaintEndToEndTest, TheDisplayShowsWhatTheWindowPaintedAfterAMinimiseADropDownAndHovers)
 {
     ASSERT_NO_FATAL_FAILURE(WaitUntilStarted());
@@ -90,17 +91,23 @@ TEST_F(RepaintEndToEndTest, TheDisplayShowsWhatTheWindowPaintedAfterAMinimiseADr
                });
     })) << "no tab is hot once the pointer has left";
 
-    RECT client;
-    ::GetClientRect(window->GetHWND(), &client);
-    const int width = client.right, height = client.bottom;
+    const sdl::ScreenWindow* shown = program->Screen()->WindowOf(window->GetHWND());
+    ASSERT_NE(shown, nullptr);
     const RECT picture = device->GetKeyLayoutContainer()->GetPos();
+    // The pixels, outside the light picture whose frames go on changing it, where the display
+    // does not show what the window painted; the first of them in `first`.
     std::string first;
-    const auto differing = [&](const std::vector<uint32_t>& was, const std::vector<uint32_t>& now) {
+    const auto unshown = [&] {
+        const sdl::Surface& painted = shown->Painted();
+        const int width = painted.Width(), height = painted.Height();
+        const std::vector<uint32_t> look = Displayed(xid, width, height);
+        if (look.size() != static_cast<std::size_t>(width) * height)
+            return -1;
         int count = 0;
         for (int y = 0; y < height; ++y) {
             for (int x = 0; x < width; ++x) {
-                const std::size_t at = static_cast<std::size_t>(y) * width + x;
-                if (PtInRect(&picture, POINT{x, y}) || was[at] == now[at])
+                if (PtInRect(&picture, POINT{x, y}) ||
+                    look[static_cast<std::size_t>(y) * width + x] == (painted.Pixel(x, y) & 0xFFFFFF))
                     continue;
                 if (count++ == 0)
                     first = std::to_string(x) + "," + std::to_string(y);
@@ -108,36 +115,29 @@ TEST_F(RepaintEndToEndTest, TheDisplayShowsWhatTheWindowPaintedAfterAMinimiseADr
         }
         return count;
     };
-    // The display looked at until two looks a while apart show the same: what the window shows
-    // once every paint the moves caused has reached it.
-    const std::size_t size = static_cast<std::size_t>(width) * height;
-    std::vector<uint32_t> before;
-    std::vector<uint32_t> look;
-    auto nextLook = std::chrono::steady_clock::now();
-    ASSERT_TRUE(PumpUntil([&] {
-        if (std::chrono::steady_clock::now() < nextLook)
-            return false;
-        nextLook = std::chrono::steady_clock::now() + std::chrono::milliseconds(100);
-        before = std::move(look);
-        look = Displayed(xid, width, height);
-        return before.size() == size && look.size() == size && differing(before, look) == 0;
-    })) << "the display settles";
-    const auto stale = [&](const std::vector<uint32_t>& after) { return differing(before, after); };
+    // Each look is taken between two turns of the program's loop: what it painted by then and
+    // is still to present reaches the display at a later turn, which a loaded machine may delay.
+    const auto shownInFull = [&] {
+        auto nextLook = std::chrono::steady_clock::now();
+        int count = -1;
+        const bool reached = PumpUntil([&] {
+            if (std::chrono::steady_clock::now() < nextLook)
+                return false;
+            nextLook = std::chrono::steady_clock::now() + std::chrono::milliseconds(100);
+            count = unshown();
+            return count == 0;
+        });
+        return testing::AssertionResult(reached) << count << " pixels the display does not show as painted, the first at " << first;
+    };
+    EXPECT_TRUE(shownInFull()) << "after the moves";
+
+    // An expose of the whole window, its background first filled with a colour the skin never
+    // paints: the window is copied to the display again, all of it.
+    XSetWindowBackground(input, xid, 0xFF00FF);
     XClearArea(input, xid, 0, 0, 0, 0, True);
+    XSetWindowBackgroundPixmap(input, xid, None);
     XFlush(input);
-    // The program answers the expose when it gets its turn, which a loaded machine may delay: the
-    // display is looked at until it shows the window again, or the pump gives up.
-    std::vector<uint32_t> after;
-    nextLook = std::chrono::steady_clock::now() + std::chrono::milliseconds(100);
-    PumpUntil([&] {
-        if (std::chrono::steady_clock::now() < nextLook)
-            return false;
-        nextLook = std::chrono::steady_clock::now() + std::chrono::milliseconds(100);
-        after = Displayed(xid, width, height);
-        return after.size() == before.size() && stale(after) == 0;
-    });
-    ASSERT_EQ(after.size(), before.size());
-    EXPECT_EQ(stale(after), 0) << "pixels the display showed stale, the first at " << first;
+    EXPECT_TRUE(shownInFull()) << "after an expose";
 }
 
 }  // namespace

@@ -48,6 +48,8 @@ public:
     SDL_Window* Window() const { return window_; }
     Uint32 WindowId() const { return window_ ? SDL_GetWindowID(window_) : 0; }
     HWND Handle() const { return hwnd_; }
+    // What the paint manager painted, which the display is to show once it is presented.
+    const Surface& Painted() const { return back_; }
     bool Shows(const CPaintManagerUI& manager) const { return &manager == &manager_; }
     // Never raised or focused (WS_EX_NOACTIVATE).
     bool IsPassive() const { return passive_; }
