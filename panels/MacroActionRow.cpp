@@ -59,7 +59,7 @@ CListContainerElementUI* CreateRow(CPaintManagerUI* manager, bool withChildren) 
     auto* delay = new CEditUI();
     delay->SetName(L"macro_delay");
     row->Add(delay);
-    delay->SetAttribute(L"style", L"macro_label_text_style");
+    delay->SetAttribute(L"style", L"macro_delay_style");
     delay->SetBkColor(0x444444);
     delay->SetFixedHeight(25);
     delay->SetMaxChar(6);

@@ -62,6 +62,8 @@ public:
 protected:
     // Drawn by images rather than as a face.
     bool HasImageFace() const { return !m_sNormalImage.IsEmpty(); }
+    // An image face draws no border.
+    bool HasFrame() const override { return !HasImageFace() && CLabelUI::HasFrame(); }
 
     UINT m_uButtonState = 0;
     CDuiString m_sNormalImage;

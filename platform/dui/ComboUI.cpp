@@ -29,7 +29,9 @@ void* CComboUI::GetInterface(LPCTSTR pstrName) {
     return CContainerUI::GetInterface(pstrName);
 }
 
-UINT CComboUI::GetControlFlags() const { return UIFLAG_TABSTOP; }
+UINT CComboUI::GetControlFlags() const {
+    return UIFLAG_TABSTOP | (m_bDropped ? UIFLAG_WANTRETURN | UIFLAG_WANTESCAPE : 0);
+}
 
 CDuiString CComboUI::GetText() const {
     CControlUI* row = GetItemAt(m_owner.cur);
@@ -157,14 +159,7 @@ void CComboUI::DoEvent(TEventUI& event) {
         Invalidate();
         return;
     case UIEVENT_KEYDOWN:
-        if (event.chKey == VK_UP && m_owner.cur > 0) {
-            SelectItem(m_owner.cur - 1);
-            return;
-        }
-        if (event.chKey == VK_DOWN && m_owner.cur + 1 < GetCount()) {
-            SelectItem(m_owner.cur + 1);
-            return;
-        }
+        if (IsEnabled() && OnKey(event.chKey)) return;
         break;
     case UIEVENT_SCROLLWHEEL: {
         const auto delta = static_cast<int16_t>((event.wParam >> 16) & 0xFFFF);
@@ -184,6 +179,62 @@ void CComboUI::DoEvent(TEventUI& event) {
         break;
     }
     CContainerUI::DoEvent(event);
+}
+
+namespace {
+
+// How far a key moves the selection; 0 for a key that moves none.
+int StepOf(wchar_t key, int rows) {
+    switch (key) {
+    case VK_UP: return -1;
+    case VK_DOWN: return 1;
+    case VK_PRIOR: return -CComboUI::kPageRows;
+    case VK_NEXT: return CComboUI::kPageRows;
+    case VK_HOME: return -rows;
+    case VK_END: return rows;
+    default: return 0;
+    }
+}
+
+}  // namespace
+
+bool CComboUI::OnKey(wchar_t key) {
+    const int step = StepOf(key, GetCount());
+    if (m_bDropped) {
+        if (key == VK_ESCAPE) {
+            CloseDropDown();
+            return true;
+        }
+        if (key == VK_RETURN) {
+            if (m_pWindow) {
+                m_pWindow->TakeChoice();
+            } else {
+                CloseDropDown();
+            }
+            return true;
+        }
+        if (step != 0 && m_pWindow) {
+            m_pWindow->MoveChoice(step);
+            return true;
+        }
+    }
+    if (step == 0) return false;
+    const int next = ShownRowFrom(m_owner.cur, step);
+    if (next != m_owner.cur) SelectItem(next);
+    return true;
+}
+
+int CComboUI::ShownRowFrom(int from, int step) const {
+    const int direction = step > 0 ? 1 : -1;
+    int found = from;
+    int left = step * direction;
+    for (int i = from + direction; left > 0 && i >= 0 && i < GetCount(); i += direction) {
+        CControlUI* row = GetItemAt(i);
+        if (!row->IsVisible() || !row->IsEnabled()) continue;
+        found = i;
+        --left;
+    }
+    return found;
 }
 
 void CComboUI::SetAttribute(LPCTSTR pstrName, LPCTSTR pstrValue) {

@@ -3,6 +3,9 @@
 // (a click on the combo) sends "dropdown" and shows its rows in a pop-up; choosing a row there
 // sends "itemselect". Without images the combo is a frame (its border; "hotbordercolor" under the
 // pointer or while open) with a chevron in "arrowcolor" at its right end.
+// Keys: Up/Down, Page Up/Page Down and Home/End move the selection of a closed combo (with
+// "itemselect"); in an open drop-down they move the row chosen there, which Enter takes and
+// Escape leaves, closing the drop-down without a change.
 #include "platform/dui/ContainerUI.h"
 #include "platform/dui/ListOwner.h"
 
@@ -14,6 +17,7 @@ public:
     ~CComboUI() override;
     LPCTSTR GetClass() const override;
     void* GetInterface(LPCTSTR pstrName) override;
+    // Wants Enter and Escape while its drop-down is open.
     UINT GetControlFlags() const override;
 
     // The selected row's text; empty when none is selected.
@@ -42,6 +46,8 @@ public:
     bool Activate() override;
     bool IsDropped() const { return m_bDropped; }
     void CloseDropDown();
+    // The rows Page Up and Page Down move over: a drop-down's view less the row kept in sight.
+    static constexpr int kPageRows = 9;
     // The pop-up while the drop-down is open on a window that could show one; else null.
     CComboWnd* GetDropDownWindow() const { return m_pWindow; }
     // Its window is gone (closed by the system rather than by the combo).
@@ -66,6 +72,11 @@ public:
 
 private:
     void PaintChevron(HDC hDC);
+    // A key of a focused combo; false when the combo does not take it.
+    bool OnKey(wchar_t key);
+    // The shown, enabled row `step` such rows from `from` (towards the end when positive), or
+    // the last one before the rows end; `from` when there is none.
+    int ShownRowFrom(int from, int step) const;
 
     dui::ListOwner m_owner;
     bool m_bDropped = false;

@@ -6,7 +6,7 @@
 #include "platform/dui/ButtonUI.h"
 #include "platform/dui/ComboUI.h"
 #include "platform/dui/Geometry.h"
-#include "platform/dui/VerticalLayoutUI.h"
+#include "platform/dui/ListUI.h"
 #include "platform/dui/WindowApi.h"
 #include "platform/win/Messages.h"
 
@@ -29,13 +29,13 @@ CComboWnd* CComboWnd::Open(CComboUI& owner) {
     if (!manager || !manager->GetPaintWindow()) return nullptr;
     auto* drop = new CComboWnd(owner);
     drop->m_pOwnerManager = manager;
-    drop->m_pm.SetDPI(manager->GetDPIObj()->GetDPI());
     if (!drop->Create(manager->GetPaintWindow(), L"", WS_POPUP, WS_EX_TOOLWINDOW | WS_EX_TOPMOST | WS_EX_NOACTIVATE)) {
         delete drop;
         return nullptr;
     }
     drop->m_bWatchingOutside = manager->AddMessageFilter(&drop->m_outsideClick);
     drop->Place();
+    drop->ShowChoice(drop->m_iChoice);
     ::ShowWindow(drop->m_hWnd, SW_SHOWNOACTIVATE);
     return drop;
 }
@@ -43,6 +43,8 @@ CComboWnd* CComboWnd::Open(CComboUI& owner) {
 LRESULT CComboWnd::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {
     if (uMsg == WM_CREATE) {
         m_pm.Init(m_hWnd, L"combo");
+        // At the combo's scale: the display's, which the window was given, may be another.
+        m_pm.SetDPI(m_pOwnerManager->GetDPIObj()->GetDPI());
         m_pm.AddNotifier(this);
         Fill();
         return 0;
@@ -56,11 +58,10 @@ LRESULT CComboWnd::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {
 // the combo.
 void CComboWnd::Fill() {
     const TListInfoUI& info = *m_pOwner->GetListInfo();
-    const CDPI& dpi = *m_pm.GetDPIObj();
+    const CDPI& dpi = *m_pOwnerManager->GetDPIObj();
     const TFontInfo font = m_pOwnerManager->GetFontInfo(info.nFont);
-    m_pm.SetDefaultFont(font.sFontName, m_pOwnerManager->GetDPIObj()->ScaleBack(font.iSize), font.bBold,
-                        font.bUnderline, font.bItalic);
-    auto* root = new CVerticalLayoutUI();
+    m_pm.SetDefaultFont(font.sFontName, dpi.ScaleBack(font.iSize), font.bBold, font.bUnderline, font.bItalic);
+    auto* root = new CListUI();
     root->SetBkColor(info.dwBkColor != 0 ? info.dwBkColor : kBackColor);
     root->SetBorderColor(kBorderColor);
     root->SetBorderSize(1);
@@ -77,9 +78,8 @@ void CComboWnd::Fill() {
         const RECT& pad = info.rcTextPadding;
         const bool unpadded = pad.left == 0 && pad.top == 0 && pad.right == 0 && pad.bottom == 0;
         row->SetTextPadding(unpadded ? kTextPadding : pad);
-        const bool selected = i == m_pOwner->GetCurSel();
-        row->SetTextColor(selected ? info.dwSelectedTextColor : info.dwTextColor);
-        if (selected) row->SetBkColor(info.dwSelectedBkColor);
+        if (i == m_pOwner->GetCurSel()) m_iChoice = root->GetCount();
+        row->SetTextColor(info.dwTextColor);
         row->SetHotTextColor(info.dwHotTextColor);
         row->SetHotBkColor(info.dwHotBkColor);
         root->Add(row);
@@ -118,6 +118,46 @@ void CComboWnd::Place() {
     const int width = std::max(static_cast<int>(bottomRight.x - topLeft.x), 1);
     const int x = std::max<int>(std::min<int>(topLeft.x, work.right - width), work.left);
     ::SetWindowPos(m_hWnd, HWND_TOPMOST, x, y, width, height, SWP_NOACTIVATE);
+    // Laid out at once, so that the combo's row can be scrolled into view before the first paint.
+    m_pm.UpdateLayout();
+}
+
+void CComboWnd::ShowChoice(int listRow) {
+    auto* list = static_cast<CListUI*>(m_pm.GetRoot());
+    if (!list || !m_pOwner) return;
+    const TListInfoUI& info = *m_pOwner->GetListInfo();
+    if (CControlUI* old = list->GetItemAt(m_iChoice)) {
+        static_cast<CButtonUI*>(old)->SetTextColor(info.dwTextColor);
+        old->SetBkColor(0);
+    }
+    m_iChoice = list->GetItemAt(listRow) ? listRow : -1;
+    auto* chosen = static_cast<CButtonUI*>(list->GetItemAt(m_iChoice));
+    if (!chosen) return;
+    chosen->SetTextColor(info.dwSelectedTextColor);
+    chosen->SetBkColor(info.dwSelectedBkColor);
+    list->EnsureVisible(m_iChoice);
+}
+
+int CComboWnd::GetChoice() const {
+    CControlUI* list = m_pm.GetRoot();
+    CControlUI* chosen = list ? static_cast<CListUI*>(list)->GetItemAt(m_iChoice) : nullptr;
+    return chosen ? static_cast<int>(chosen->GetTag()) : -1;
+}
+
+void CComboWnd::MoveChoice(int rows) {
+    auto* list = static_cast<CListUI*>(m_pm.GetRoot());
+    if (!list || list->GetCount() == 0 || rows == 0) return;
+    const int from = m_iChoice >= 0 ? m_iChoice : (rows > 0 ? -1 : list->GetCount());
+    ShowChoice(std::clamp(from + rows, 0, list->GetCount() - 1));
+}
+
+void CComboWnd::TakeChoice() {
+    const int row = GetChoice();
+    if (row >= 0) {
+        Choose(row);
+    } else if (m_pOwner) {
+        m_pOwner->CloseDropDown();
+    }
 }
 
 int CComboWnd::RowAt(POINT client) const {
@@ -128,11 +168,15 @@ int CComboWnd::RowAt(POINT client) const {
 
 void CComboWnd::Notify(TNotifyUI& msg) {
     if (msg.sType != DUI_MSGTYPE_CLICK || !msg.pSender || !m_pOwner) return;
+    Choose(static_cast<int>(msg.pSender->GetTag()));
+}
+
+void CComboWnd::Choose(int comboRow) {
     CComboUI* owner = m_pOwner;
-    const int row = static_cast<int>(msg.pSender->GetTag());
+    if (!owner) return;
     // The combo lets go of the drop-down first: what the choice sets off may remove the combo.
     owner->CloseDropDown();
-    owner->SelectItem(row, false, true);
+    owner->SelectItem(comboRow, false, true);
 }
 
 void CComboWnd::Detach() {

@@ -1,10 +1,15 @@
 #include "platform/dui/ControlUI.h"
 
+#include <algorithm>
+
 #include "platform/dui/AttributeParser.h"
 #include "platform/dui/Geometry.h"
 #include "platform/dui/PaintManagerUI.h"
 #include "platform/dui/RenderEngine.h"
 #include "platform/dui/ResourceManager.h"
+#include "platform/dui/TabOrder.h"
+#include "platform/win/KeyState.h"
+#include "platform/win/Messages.h"
 
 using dui::EqualsNoCase;
 
@@ -268,6 +273,13 @@ void CControlUI::DoEvent(TEventUI& event) {
     case UIEVENT_TIMER:
         if (m_pManager) m_pManager->SendNotify(this, DUI_MSGTYPE_TIMER, event.wParam, event.lParam);
         return;
+    // A Tab no control took moves the focus on.
+    case UIEVENT_KEYDOWN:
+        if (event.chKey == VK_TAB && m_pManager) {
+            dui::MoveTabFocus(*m_pManager, m_pManager->GetFocus(), (GetKeyState(VK_SHIFT) & 0x8000) == 0);
+            return;
+        }
+        break;
     case UIEVENT_CONTEXTMENU:
         if (IsContextMenuUsed()) {
             if (m_pManager) m_pManager->SendNotify(this, DUI_MSGTYPE_MENU, event.wParam, event.lParam);
@@ -366,6 +378,7 @@ bool CControlUI::DoPaint(HDC hDC, const RECT& rcPaint, CControlUI* pStopControl)
     PaintForeImage(hDC);
     PaintText(hDC);
     PaintBorder(hDC);
+    if (IsFocused()) PaintFocusFrame(hDC);
     return true;
 }
 
@@ -404,6 +417,10 @@ void CControlUI::PaintText(HDC) {}
 void CControlUI::PaintBorder(HDC hDC) {
     PaintFrame(hDC, IsFocused() && m_dwFocusBorderColor != 0 ? m_dwFocusBorderColor : m_dwBorderColor,
                GetBorderSize());
+}
+
+void CControlUI::PaintFocusFrame(HDC hDC) {
+    if (!HasFrame() && m_pManager && m_pManager->IsFocusShown()) PaintFrame(hDC, m_dwFocusBorderColor, std::max(1, Scale(1)));
 }
 
 void CControlUI::PaintFrame(HDC hDC, DWORD color, int size) {

@@ -30,10 +30,12 @@ inline constexpr UINT UISTATE_PUSHED = 0x00000010;
 inline constexpr UINT UISTATE_READONLY = 0x00000020;
 inline constexpr UINT UISTATE_CAPTURED = 0x00000040;
 
-// GetControlFlags: takes the focus by tab, wants the cursor, wants the return key.
+// GetControlFlags: takes the focus by tab, wants the cursor, wants the return key, wants the
+// escape key (before its window's own use of them).
 inline constexpr UINT UIFLAG_TABSTOP = 0x00000001;
 inline constexpr UINT UIFLAG_SETCURSOR = 0x00000002;
 inline constexpr UINT UIFLAG_WANTRETURN = 0x00000004;
+inline constexpr UINT UIFLAG_WANTESCAPE = 0x00000008;
 
 class CControlUI {
 public:
@@ -181,10 +183,15 @@ public:
     virtual void PaintForeImage(HDC hDC);
     virtual void PaintText(HDC hDC);
     virtual void PaintBorder(HDC hDC);
+    // While focused by the keyboard, where the control's border does not show the focus: a frame
+    // in its "focusbordercolor" (none without one).
+    virtual void PaintFocusFrame(HDC hDC);
     // Draws an image string over the control; modify adds or replaces attributes of it.
     bool DrawImage(HDC hDC, LPCTSTR pStrImage, LPCTSTR pStrModify = nullptr);
 
 protected:
+    // Whether PaintBorder draws a border, and so shows the focus in it.
+    virtual bool HasFrame() const { return GetBorderSize() > 0; }
     // Fills the control's shape (its border's round corners, if any) where it meets the paint area.
     void PaintFill(HDC hDC, DWORD dwColor);
     // The border in the given colour, `size` pixels wide (none when the colour or the size is 0).

@@ -1,13 +1,16 @@
 #pragma once
 // A one-line text box. Typed characters arrive as key events while it has the focus; the limits
-// (length, digits only, highest value) apply to what the user types or pastes. Typing goes to
-// the end of the text: Ctrl+C copies the whole text, Ctrl+X cuts it, Ctrl+V adds the clipboard's
-// (a password is never copied). Ctrl+A or a double click selects the whole text, shown on
-// "selectedbkcolor": what is typed or pasted next replaces it, Backspace clears it; a click or
-// the focus leaving ends it. Enter commits the text as leaving does (the edit gives up the focus),
-// Tab and Shift+Tab move the focus to the next and previous edit of its panel (the page of the
-// nearest tab layout, else the window); an edit that wants those keys ("wantreturn", "wanttab")
-// takes them as keys.
+// (length, digits only, highest value) apply to what the user types or pastes. While focused it
+// shows a steady caret (a line in its text colour) where typing goes: a click places it,
+// Left/Right/Home/End move it, and with Shift they select from where it was. Ctrl+A selects the
+// whole text, a double click the number or word under the pointer; the selection shows on
+// "selectedbkcolor", and what is typed or pasted next replaces it, Backspace clears it; a click
+// or the focus leaving ends it. Ctrl+C copies the whole text, Ctrl+X cuts it, Ctrl+V puts the
+// clipboard's in at the caret (a password is never copied). A text set from code puts the caret
+// at its end. Enter commits the text as leaving does (the edit gives up the focus),
+// Tab and Shift+Tab move the focus on as everywhere (TabOrder.h; a read-only edit is passed
+// over); an edit that wants those keys ("wantreturn", "wanttab") takes them as keys.
+#include <algorithm>
 #include <functional>
 #include <utility>
 
@@ -40,9 +43,17 @@ public:
     void SetTipValue(LPCTSTR pStrTipValue);
     CDuiString GetTipValue() const;
     void SetTipValueColor(DWORD dwColor) { m_dwTipValueColor = dwColor; }
-    bool IsAllSelected() const { return m_bAllSelected; }
+    bool IsAllSelected() const;
     // Selects the whole text (nothing when it is empty), as Ctrl+A does.
-    void SetSelAll() { SelectAll(!m_sText.IsEmpty()); }
+    void SetSelAll() { SetSel(0, m_sText.GetLength()); }
+    // The insertion point, in characters from the start; the selection runs from its anchor to it.
+    int GetCaret() const { return m_nCaret; }
+    int GetSelStart() const { return std::min(m_nAnchor, m_nCaret); }
+    int GetSelEnd() const { return std::max(m_nAnchor, m_nCaret); }
+    // Selects from anchor to caret (equal: nothing selected, the caret there), within the text.
+    void SetSel(int anchor, int caret);
+    // Where the caret is drawn while the edit is focused, measured by the window's drawing.
+    RECT GetCaretRect() const;
     void SetSelectedBkColor(DWORD dwColor) { m_dwSelectedBkColor = dwColor; }
 
     void DoEvent(TEventUI& event) override;
@@ -51,13 +62,28 @@ public:
     void PaintText(HDC hDC) override;
 
 protected:
-    // The text after typing ch, or the text unchanged when the limits refuse it.
-    CDuiString Typed(const CDuiString& text, wchar_t ch) const;
-    // The text after one key's character: typing, or a clipboard command.
-    CDuiString Edited(wchar_t ch) const;
-    void SelectAll(bool bSelected);
-    // Focuses the next (or previous) edit of the panel that takes typing, all selected.
-    void FocusNextEdit(bool forward);
+    struct Typing {
+        CDuiString text;
+        int caret;
+    };
+    // Types ch at the caret; false (and nothing changed) when the limits refuse it.
+    bool TypeAt(Typing& typing, wchar_t ch) const;
+    // The text and caret after one key's character: typing, Backspace, or a clipboard command;
+    // the text unchanged when the key changes nothing.
+    Typing Edited(wchar_t ch) const;
+    // Left/Right/Home/End; false for any other key.
+    bool MoveCaret(wchar_t key, bool select);
+    // The text as shown (a password as stars) and the x of the boundary before character index.
+    CDuiString ShownText() const;
+    int TextX(HDC hDC, int index) const;
+    RECT CaretRect(HDC hDC) const;
+    // The boundary nearest to x.
+    int IndexAt(int x) const;
+    // The number or word around the boundary: the run of letters and digits, or of the other
+    // characters, it touches.
+    std::pair<int, int> WordAt(int index) const;
+    // The text, the tip while it is empty or the stars of a password.
+    void PaintShownText(HDC hDC);
 
     UINT m_uMaxChar = 255;
     bool m_bNumberOnly = false;
@@ -70,5 +96,6 @@ protected:
     CDuiString m_sTipValue;
     DWORD m_dwTipValueColor = 0xFFBAC0C5;
     DWORD m_dwSelectedBkColor = 0;
-    bool m_bAllSelected = false;
+    int m_nCaret = 0;
+    int m_nAnchor = 0;
 };

@@ -13,8 +13,10 @@
 #include "platform/dui/ResourceManager.h"
 #include "platform/dui/WindowHost.h"
 #include "platform/dui/SkinFile.h"
+#include "platform/dui/TabOrder.h"
 #include "platform/dui/ToolTipWnd.h"
 #include "platform/dui/WindowApi.h"
+#include "platform/win/KeyState.h"
 #include "platform/win/RegisteredMessage.h"
 #include "platform/win/Thread.h"
 #include "platform/win/Tick.h"
@@ -296,6 +298,7 @@ void CPaintManagerUI::OnMouseMove(POINT pt, WPARAM wParam) {
 
 void CPaintManagerUI::OnButton(int type, POINT pt, WPARAM wParam) {
     HideToolTip();
+    SetFocusShown(false);
     CControlUI* control = FindControl(pt);
     if (!control) return;
     if (type == UIEVENT_BUTTONDOWN || type == UIEVENT_DBLCLICK) {
@@ -464,6 +467,11 @@ bool CPaintManagerUI::MessageHandler(UINT uMsg, WPARAM wParam, LPARAM lParam, LR
         return false;
     }
     case WM_KEYDOWN:
+        // With nothing focused, Tab takes the focus to the window's first (or last) control.
+        if (!m_pFocus && wParam == VK_TAB) {
+            dui::MoveTabFocus(*this, nullptr, (GetKeyState(VK_SHIFT) & 0x8000) == 0);
+            return false;
+        }
         SendEvent(m_pFocus, UIEVENT_KEYDOWN, POINT{}, wParam, lParam, static_cast<wchar_t>(wParam));
         return false;
     case WM_KEYUP:
@@ -667,6 +675,12 @@ void CPaintManagerUI::SetFocus(CControlUI* pControl) {
         pControl->Event(event);
         SendNotify(pControl, DUI_MSGTYPE_SETFOCUS);
     }
+}
+
+void CPaintManagerUI::SetFocusShown(bool bShown) {
+    if (m_bFocusShown == bShown) return;
+    m_bFocusShown = bShown;
+    if (m_pFocus) m_pFocus->Invalidate();
 }
 
 void CPaintManagerUI::SetCapture() { m_bMouseCapture = true; }

@@ -95,6 +95,10 @@ public:
     // Focus and capture.
     CControlUI* GetFocus() const { return m_pFocus; }
     void SetFocus(CControlUI* pControl);
+    // Whether the focus was moved with the keyboard since the last press of a mouse button: the
+    // focused control then carries its focus frame.
+    bool IsFocusShown() const { return m_bFocusShown; }
+    void SetFocusShown(bool bShown);
     void SetCapture();
     void ReleaseCapture();
     bool IsCaptured() const { return m_bMouseCapture; }
@@ -249,6 +253,7 @@ private:
     CControlUI* m_pEventClick = nullptr;
     CControlUI* m_pEventKey = nullptr;
     bool m_bMouseCapture = false;
+    bool m_bFocusShown = false;
     IToolTipCallBack* m_pToolTipCallBack = nullptr;
     UINT m_uHoverTime = 400;
     std::unique_ptr<CToolTipWnd> m_pToolTip;

@@ -8,6 +8,7 @@
 #include "platform/dui/Geometry.h"
 #include "platform/dui/PaintManagerUI.h"
 #include "platform/dui/RenderEngine.h"
+#include "platform/win/Messages.h"
 
 LPCTSTR CSliderUI::GetClass() const { return L"SliderUI"; }
 
@@ -16,7 +17,7 @@ void* CSliderUI::GetInterface(LPCTSTR pstrName) {
     return CProgressUI::GetInterface(pstrName);
 }
 
-UINT CSliderUI::GetControlFlags() const { return IsEnabled() ? UIFLAG_SETCURSOR : 0; }
+UINT CSliderUI::GetControlFlags() const { return IsEnabled() ? UIFLAG_TABSTOP | UIFLAG_SETCURSOR : 0; }
 
 void CSliderUI::SetThumbImage(LPCTSTR pStrImage) {
     m_sThumbImage = pStrImage;
@@ -126,6 +127,17 @@ void CSliderUI::DoEvent(TEventUI& event) {
             if (m_pManager) m_pManager->SendNotify(this, DUI_MSGTYPE_VALUECHANGED);
         }
         return;
+    // The arrows move a focused slider a step: Right and Up towards its highest value.
+    case UIEVENT_KEYDOWN:
+        if (IsEnabled() && (event.chKey == VK_LEFT || event.chKey == VK_DOWN)) {
+            MoveTo(m_nValue - m_nStep, DUI_MSGTYPE_VALUECHANGED);
+            return;
+        }
+        if (IsEnabled() && (event.chKey == VK_RIGHT || event.chKey == VK_UP)) {
+            MoveTo(m_nValue + m_nStep, DUI_MSGTYPE_VALUECHANGED);
+            return;
+        }
+        break;
     case UIEVENT_SCROLLWHEEL:
         if (IsEnabled()) {
             const auto delta = static_cast<int16_t>((event.wParam >> 16) & 0xFFFF);

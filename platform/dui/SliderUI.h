@@ -1,6 +1,7 @@
 #pragma once
 // A progress the user drags: "movevaluechanged" while the thumb moves, "valuechanged" when it is
-// released or the wheel turns it. Setting the value from code sends nothing. The thumb is its
+// released, the wheel turns it or an arrow key moves a focused one a step. Setting the value from
+// code sends nothing. The thumb is its
 // image, or else a disc in "thumbcolor" ("thumbhotcolor" under the pointer or while dragged),
 // always inside the control, at the ends too. With "valuetext" (the value's text, "{}ms"; "{+}" for a signed one)
 // the slider shows its value in "valuesize" pixels at its end (the right, or the top of an upright

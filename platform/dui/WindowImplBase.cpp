@@ -39,6 +39,10 @@ bool WindowImplBase::GetToolTipText(CControlUI*, CDuiString&, CDuiString&) { ret
 
 LRESULT WindowImplBase::MessageHandler(UINT uMsg, WPARAM wParam, LPARAM, bool& bHandled) {
     if (uMsg == WM_KEYDOWN && (wParam == VK_RETURN || wParam == VK_ESCAPE)) {
+        // A focused control that takes the key (an open drop-down, say) has it first.
+        const CControlUI* focus = m_pm.GetFocus();
+        const UINT wants = wParam == VK_RETURN ? UIFLAG_WANTRETURN : UIFLAG_WANTESCAPE;
+        if (focus && (focus->GetControlFlags() & wants)) return FALSE;
         const LRESULT handled = ResponseDefaultKeyEvent(wParam);
         bHandled = handled != FALSE;
         return handled;

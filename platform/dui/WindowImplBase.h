@@ -33,7 +33,8 @@ public:
     CControlUI* CreateControl(LPCTSTR pstrClass) override;
     LPCTSTR QueryControlText(LPCTSTR lpstrId, LPCTSTR lpstrType) override;
     bool GetToolTipText(CControlUI* control, CDuiString& title, CDuiString& text) override;
-    // Enter and Escape: handled (TRUE) only for Escape, which closes nothing by itself.
+    // Enter and Escape: handled (TRUE) only for Escape, which closes nothing by itself; a focused
+    // control that wants the key (UIFLAG_WANTRETURN, UIFLAG_WANTESCAPE) gets it instead.
     LRESULT MessageHandler(UINT uMsg, WPARAM wParam, LPARAM lParam, bool& bHandled) override;
     virtual LRESULT ResponseDefaultKeyEvent(WPARAM wParam);
 

@@ -10,7 +10,6 @@
 #include "tests/shell/ModalScript.h"
 // Last: the fixture brings Xlib.
 #include "tests/e2e/DevicePageFixture.h"
-#include <X11/Xutil.h>
 #include <X11/keysym.h>
 
 namespace {
@@ -33,24 +32,6 @@ protected:
         auto* control = dynamic_cast<Control*>(pm->FindSubControlByName(board->GetLightPanel(), name));
         EXPECT_NE(control, nullptr) << win::WideToUtf8(name);
         return control;
-    }
-    // A point of a window's client area on the screen.
-    static POINT OnScreen(CPaintManagerUI* manager, POINT client)
-    {
-        RECT window_rc;
-        ::GetWindowRect(manager->GetPaintWindow(), &window_rc);
-        return POINT{window_rc.left + client.x, window_rc.top + client.y};
-    }
-    static POINT Centre(const RECT& rc) { return POINT{(rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2}; }
-    // What the X server shows at a point of the screen, as 0xRRGGBB.
-    unsigned long ScreenPixel(POINT at) const
-    {
-        XImage* image = XGetImage(input, DefaultRootWindow(input), at.x, at.y, 1, 1, AllPlanes, ZPixmap);
-        if (image == nullptr)
-            return 0;
-        const unsigned long pixel = XGetPixel(image, 0, 0) & 0xFFFFFF;
-        XDestroyImage(image);
-        return pixel;
     }
     // The slider thumb's light disc, against the grey track and the dark surface.
     static bool IsLight(unsigned long rgb)

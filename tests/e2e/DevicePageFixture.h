@@ -41,35 +41,14 @@ protected:
         ASSERT_NE(edit, nullptr);
         Click(edit);
         ASSERT_TRUE(PumpUntil([&] { return edit->IsFocused(); })) << win::WideToUtf8(edit->GetName().GetData());
-        SDL_DelEventWatch(&CountKeyRelease, this);
-        SDL_AddEventWatch(&CountKeyRelease, this);
-        const auto type = [&](KeySym key, bool withControl) {
-            const int read = keyReleasesRead;
-            if (withControl)
-                XTestFakeKeyEvent(input, XKeysymToKeycode(input, XK_Control_L), True, 0);
-            XTestFakeKeyEvent(input, XKeysymToKeycode(input, key), True, 0);
-            XTestFakeKeyEvent(input, XKeysymToKeycode(input, key), False, 0);
-            if (withControl)
-                XTestFakeKeyEvent(input, XKeysymToKeycode(input, XK_Control_L), False, 0);
-            XFlush(input);
-            EXPECT_TRUE(PumpUntil([&] { return keyReleasesRead > read + (withControl ? 1 : 0); })) << "the key reached the program";
-        };
-        type(XK_a, true);
+        TypeKey(XK_a, {XK_Control_L});
         ASSERT_TRUE(PumpUntil([&] { return edit->IsAllSelected() || edit->GetText().IsEmpty(); }));
         for (char ch : text)
-            type(static_cast<KeySym>(static_cast<unsigned char>(ch)), false);
+            TypeKey(static_cast<KeySym>(static_cast<unsigned char>(ch)));
         if (text.empty())
-            type(XK_BackSpace, false);
-        SDL_DelEventWatch(&CountKeyRelease, this);
-    }
-    static int CountKeyRelease(void* self, SDL_Event* event)
-    {
-        if (event->type == SDL_KEYUP)
-            ++static_cast<DevicePageFixture*>(self)->keyReleasesRead;
-        return 1;
+            TypeKey(XK_BackSpace);
     }
 
-    int keyReleasesRead = 0;
     CPaintManagerUI* pm = nullptr;
 };
 

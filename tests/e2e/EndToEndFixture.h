@@ -50,6 +50,7 @@
 
 // Last: Xlib defines macros (Status, True, ...) that the project's own names would meet.
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 #include <SDL_events.h>
 
@@ -87,6 +88,7 @@ protected:
             EndProgram();
         program.reset();
         SDL_DelEventWatch(&CountRelease, this);
+        SDL_DelEventWatch(&CountKeyRelease, this);
         if (input)
             XCloseDisplay(input);
         hid::TheVirtualBus().Reset();
@@ -232,6 +234,42 @@ protected:
                              window_rc.top + along(rc.top, rc.bottom, down), 0);
         XFlush(input);
     }
+    // A key pressed and released through the X server with the modifiers given held down, once
+    // the program has read the key before: what the focused control makes of it is the
+    // scenario's to wait for.
+    void TypeKey(KeySym key, std::initializer_list<KeySym> held = {})
+    {
+        SDL_DelEventWatch(&CountKeyRelease, this);
+        SDL_AddEventWatch(&CountKeyRelease, this);
+        EXPECT_TRUE(PumpUntil([&] { return keyReleasesRead >= keyReleasesAwaited; })) << "the key before reached the program";
+        for (KeySym modifier : held)
+            XTestFakeKeyEvent(input, XKeysymToKeycode(input, modifier), True, 0);
+        XTestFakeKeyEvent(input, XKeysymToKeycode(input, key), True, 0);
+        XTestFakeKeyEvent(input, XKeysymToKeycode(input, key), False, 0);
+        for (KeySym modifier : held)
+            XTestFakeKeyEvent(input, XKeysymToKeycode(input, modifier), False, 0);
+        XFlush(input);
+        keyReleasesAwaited = keyReleasesRead + 1 + static_cast<int>(held.size());
+        EXPECT_TRUE(PumpUntil([&] { return keyReleasesRead >= keyReleasesAwaited; })) << "the key reached the program";
+    }
+    // A point of a window's client area on the screen.
+    static POINT OnScreen(CPaintManagerUI* manager, POINT client)
+    {
+        RECT window_rc;
+        ::GetWindowRect(manager->GetPaintWindow(), &window_rc);
+        return POINT{window_rc.left + client.x, window_rc.top + client.y};
+    }
+    static POINT Centre(const RECT& rc) { return POINT{(rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2}; }
+    // What the X server shows at a point of the screen, as 0xRRGGBB.
+    unsigned long ScreenPixel(POINT at) const
+    {
+        XImage* image = XGetImage(input, DefaultRootWindow(input), at.x, at.y, 1, 1, AllPlanes, ZPixmap);
+        if (image == nullptr)
+            return 0;
+        const unsigned long pixel = XGetPixel(image, 0, 0) & 0xFFFFFF;
+        XDestroyImage(image);
+        return pixel;
+    }
     // Rests the pointer on the control until the tooltip pop-up shows: its title and text.
     std::pair<std::wstring, std::wstring> RestOn(CControlUI* control)
     {
@@ -312,6 +350,12 @@ protected:
             ++static_cast<EndToEndFixture*>(self)->releasesRead;
         return 1;
     }
+    static int CountKeyRelease(void* self, SDL_Event* event)
+    {
+        if (event->type == SDL_KEYUP)
+            ++static_cast<EndToEndFixture*>(self)->keyReleasesRead;
+        return 1;
+    }
     static bool Attached(const CDeviceOptionUI* option)
     {
         return option->GetDevice() != nullptr && option->GetDevice()->CommandChannel().IsOpen() != 0;
@@ -333,6 +377,8 @@ protected:
     CMainWnd* window = nullptr;
     int releasesRead = 0;
     int releasesAwaited = 0;
+    int keyReleasesRead = 0;
+    int keyReleasesAwaited = 0;
 };
 
 }  // namespace e2etest

@@ -322,6 +322,14 @@ TEST_F(MacroEndToEndTest, RecordedDelaysAreTheTimesPlayedAndADelayOpensForTyping
     ASSERT_TRUE(PumpUntil([&] { return actions->GetCurSel() == second && saved(first) == "250"; }));
     Type({kKeycodeReturn});
     ASSERT_TRUE(PumpUntil([&] { return pm->GetFocus() == macrorow::DelayEdit(actions->GetItemAt(second)); }));
+    // It shows that it takes the typing: its frame in the accent (orange) at its left edge.
+    const RECT cell = macrorow::DelayEdit(actions->GetItemAt(second))->GetPos();
+    const auto orange = [](unsigned long rgb) {
+        return (rgb >> 16) >= 0xE0 && ((rgb >> 8) & 0xFF) >= 0x50 && ((rgb >> 8) & 0xFF) <= 0xA0 && (rgb & 0xFF) <= 0x60;
+    };
+    EXPECT_TRUE(PumpUntil([&] {
+        return !pm->IsUpdateNeeded() && orange(ScreenPixel(OnScreen(pm, POINT{cell.left, (cell.top + cell.bottom) / 2})));
+    })) << "the open delay is framed";
     Type({13, 19});   // 4 0
     ASSERT_TRUE(PumpUntil([&] { return macrorow::DelayEdit(actions->GetItemAt(second))->GetText() == L"40"; }));
     Click(macrorow::NameLabel(actions->GetItemAt(first)));

@@ -8,6 +8,7 @@
 
 #include "devices/base/ZelvaronUSBDevice.h"
 #include "platform/dui/ButtonUI.h"
+#include "platform/dui/ComboUI.h"
 #include "platform/dui/PaintManagerUI.h"
 #include "platform/dui/sdl/DrawingResources.h"
 #include "tests/gallery/Gallery.h"
@@ -48,6 +49,8 @@ private:
     // The states, each set back after its picture (GalleryStates.cpp).
     void ShootProfileMenu(CZelvaronUSBDevice& device, const std::string& page);
     void ShootControlStates();
+    void ShootFarChoice(CComboUI& combo);
+    void ShootFocusedEdit(CZelvaronUSBDevice& keyboard);
     void ShootInState(CButtonUI& button, UINT state, const char* window, const std::string& page,
                       CPaintManagerUI& manager, bool popup = false);
     void ShootKeyStates(CZelvaronUSBDevice& device, const std::string& page);

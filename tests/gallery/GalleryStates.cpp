@@ -1,6 +1,7 @@
 // The gallery's pictures of what a page at rest does not show: the profile row's menu open, a
-// hovered and a pressed button, a drop-down with a row hovered, key changes and the key editor's
-// disabled buttons, full lists, the keyboard's light modes with controls of their own. Each state is set back after its picture.
+// hovered and a pressed button, a drop-down with a row hovered and one opened far down its list, a
+// focused edit with its caret, key changes and the key editor's disabled buttons, full lists, the
+// keyboard's light modes with controls of their own. Each state is set back after its picture.
 #include <chrono>
 #include <string>
 
@@ -54,7 +55,8 @@ void Session::ShootProfileMenu(CZelvaronUSBDevice& device, const std::string& pa
 }
 
 // The states a picture of a page at rest does not show, on the keyboard's lighting tab: a
-// hovered and a pressed button, and the effect combo's open drop-down with a row hovered.
+// hovered and a pressed button, the effect combo's open drop-down with a row hovered and with its
+// selection far down the list, and an edit focused, with its caret.
 void Session::ShootControlStates() {
     CMainWnd& window = *rig_.window;
     CPaintManagerUI& manager = *window.GetPaintManager();
@@ -84,6 +86,38 @@ void Session::ShootControlStates() {
         ShootInState(*hovered, UISTATE_HOT, "dropdown", "keyboard-effect", drop, true);
     }
     effects->CloseDropDown();
+    rig_.PumpFor(milliseconds(20));
+    ShootFarChoice(*effects);
+    ShootFocusedEdit(*keyboard);
+}
+
+// The effect combo opened with its selection far down its list: the drop-down scrolled to it.
+void Session::ShootFarChoice(CComboUI& combo) {
+    const int before = combo.GetCurSel();
+    combo.SelectItem(combo.GetCount() - 2, false, false);
+    if (!combo.Activate() || combo.GetDropDownWindow() == nullptr) {
+        error_ = "the effect combo's drop-down did not open again";
+        return;
+    }
+    rig_.PumpFor(milliseconds(20));
+    Shoot("dropdown", "keyboard-effect-far-choice", combo.GetDropDownWindow()->GetPaintManager(), true);
+    combo.CloseDropDown();
+    combo.SelectItem(before, false, false);
+    rig_.PumpFor(milliseconds(20));
+}
+
+// The red edit of the lighting tab focused, its caret after the value.
+void Session::ShootFocusedEdit(CZelvaronUSBDevice& keyboard) {
+    CPaintManagerUI& manager = *rig_.window->GetPaintManager();
+    CControlUI* red = manager.FindSubControlByName(keyboard.GetLightPanel(), L"deng_edit_R");
+    if (red == nullptr) {
+        error_ = "no red edit on the keyboard's lighting tab";
+        return;
+    }
+    red->SetFocus();
+    rig_.PumpFor(milliseconds(20));
+    Shoot("main", "keyboard-lighting-edit-focused", manager);
+    manager.SetFocus(nullptr);
     rig_.PumpFor(milliseconds(20));
 }
 

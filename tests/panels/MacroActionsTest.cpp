@@ -1,5 +1,8 @@
 // Editing the selected macro's actions: moves, deletes, manual mouse actions, the fixed delay.
+#include <algorithm>
+
 #include "platform/dui/OptionUI.h"
+#include "platform/dui/RecordingRender.h"
 #include "platform/win/Messages.h"
 #include "tests/panels/MacroPanelFixture.h"
 
@@ -95,6 +98,22 @@ TEST_F(MacroActions, EnterOnARowOrADoubleClickOnItsDelayOpensTheDelayForTyping) 
     EXPECT_TRUE(delay->IsAllSelected());
     typed(L"250");
     EXPECT_EQ(RowDelay(3), L"250");
+    // The open delay shows that it takes the typing: framed in the accent, with its caret.
+    const auto drawn = [&](CRecordingRender::Kind kind, DWORD colour) {
+        CRecordingRender render;
+        manager->SetInitSize(1500, 960);
+        manager->UpdateLayout();
+        Actions().EnsureVisible(3);
+        manager->UpdateLayout();
+        manager->Paint(&render, &delay->GetPos());
+        return std::count_if(render.Calls().begin(), render.Calls().end(), [&](const CRecordingRender::Call& call) {
+            RECT inside;
+            return call.kind == kind && call.color == colour && IntersectRect(&inside, &call.rc, &delay->GetPos()) != FALSE;
+        });
+    };
+    constexpr DWORD kAccent = 0xFFFF7A2E, kText = 0xFFE6E8EC;
+    EXPECT_EQ(drawn(CRecordingRender::Kind::DrawRoundRect, kAccent), 1) << "the frame";
+    EXPECT_EQ(drawn(CRecordingRender::Kind::FillRect, kText), 1) << "the caret";
 
     // Enter outside the action list is no row's: the edit it was typed in only commits.
     manager->SetFocus(&Control(L"macro_fixed_time_edit"));

@@ -10,6 +10,7 @@
 #include "platform/dui/ComboUI.h"
 #include "platform/dui/ContainerUI.h"
 #include "platform/dui/ListLabelElementUI.h"
+#include "platform/dui/ListUI.h"
 #include "platform/dui/WindowApi.h"
 #include "platform/dui/WindowImplBase.h"
 #include "platform/win/Window.h"
@@ -252,6 +253,130 @@ TEST_F(ComboWndTest, ALongListShowsTenRowsAndScrollsAndTheDropDownStaysOnTheMoni
     win::PumpPendingMessages();
     auto* list = static_cast<CContainerUI*>(drop->GetPaintManager().GetRoot());
     EXPECT_EQ(list->GetScrollRange().cy, 4 * 20) << "the other four rows scroll into view";
+}
+
+}  // namespace
+
+namespace {
+
+// A list of 30 rows of 20 px (ten shown), the combo's choice far down.
+class LongComboTest : public ComboWndTest {
+protected:
+    void SetUp() override {
+        ComboWndTest::SetUp();
+        combo->RemoveAll();
+        for (int i = 0; i < 30; ++i) {
+            auto* row = new CListLabelElementUI;
+            row->SetResourceText(false);
+            row->SetText(std::to_wstring(i).c_str());
+            row->SetFixedHeight(20);
+            combo->Add(row);
+        }
+        combo->GetItemAt(5)->SetVisible(false);
+        Layout();
+    }
+    void Key(WPARAM vk) {
+        ::SendMessage(window.GetHWND(), WM_KEYDOWN, vk, 0);
+        win::PumpPendingMessages();
+    }
+    void Wheel(int notches) {
+        RECT placed{};
+        ::GetWindowRect(combo->GetDropDownWindow()->GetHWND(), &placed);
+        const WPARAM delta = static_cast<WORD>(static_cast<int16_t>(-notches * WHEEL_DELTA));
+        ::SendMessage(combo->GetDropDownWindow()->GetHWND(), WM_MOUSEWHEEL, delta << 16,
+                      MAKELPARAM(static_cast<WORD>(placed.left + 10), static_cast<WORD>(placed.top + 10)));
+        win::PumpPendingMessages();
+    }
+    CListUI* List() { return static_cast<CListUI*>(combo->GetDropDownWindow()->GetPaintManager().GetRoot()); }
+    // The combo rows the drop-down shows whole, first to last.
+    std::pair<int, int> RowsInView() {
+        CPaintManagerUI& list = combo->GetDropDownWindow()->GetPaintManager();
+        list.UpdateLayout();
+        const RECT view = List()->GetChildArea();
+        int first = -1, last = -1;
+        for (CControlUI* row : list.FindSubControlsByClass(list.GetRoot(), L"ButtonUI")) {
+            const RECT rc = row->GetPos();
+            if (rc.top < view.top || rc.bottom > view.bottom) continue;
+            if (first < 0) first = static_cast<int>(row->GetTag());
+            last = static_cast<int>(row->GetTag());
+        }
+        return {first, last};
+    }
+};
+
+TEST_F(LongComboTest, TheDropDownOpensWithTheChosenRowInViewAndScrollsThreeRowsANotch) {
+    combo->SelectItem(25, false, false);
+    ASSERT_NO_FATAL_FAILURE(Open());
+    EXPECT_EQ(combo->GetDropDownWindow()->GetChoice(), 25);
+    const auto [first, last] = RowsInView();
+    EXPECT_LE(first, 25);
+    EXPECT_GE(last, 25) << "the chosen row is shown";
+    EXPECT_EQ(last - first, 9) << "ten whole rows";
+
+    Wheel(-1);
+    EXPECT_EQ(RowsInView().first, first - 3) << "a notch up scrolls three rows";
+    Wheel(1);
+    EXPECT_EQ(RowsInView().first, first);
+    Wheel(-20);
+    EXPECT_EQ(RowsInView().first, 0) << "at most to the top";
+}
+
+TEST_F(LongComboTest, KeysMoveTheChoiceInTheOpenListEnterTakesItAndEscapeLeavesIt) {
+    struct Step {
+        WPARAM key;
+        int choice;
+    };
+    // Row 5 is hidden: the list leaves it out.
+    const Step steps[] = {{VK_DOWN, 4}, {VK_DOWN, 6}, {VK_UP, 4}, {VK_NEXT, 14}, {VK_PRIOR, 4},
+                          {VK_END, 29}, {VK_DOWN, 29}, {VK_HOME, 0}, {VK_UP, 0}};
+    combo->SelectItem(3, false, false);
+    combo->SetFocus();
+    ASSERT_NO_FATAL_FAILURE(Open());
+    recorder.records.clear();
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.key);
+        Key(step.key);
+        ASSERT_NE(combo->GetDropDownWindow(), nullptr);
+        EXPECT_EQ(combo->GetDropDownWindow()->GetChoice(), step.choice);
+        const auto [first, last] = RowsInView();
+        EXPECT_TRUE(first <= step.choice && step.choice <= last) << "the choice is in view";
+    }
+    EXPECT_EQ(combo->GetCurSel(), 3) << "moving the choice selects nothing yet";
+    EXPECT_TRUE(recorder.Events().empty());
+    Key(VK_END);
+    Key(VK_ESCAPE);
+    EXPECT_EQ(combo->GetDropDownWindow(), nullptr) << "Escape closes the list";
+    EXPECT_EQ(combo->GetCurSel(), 3) << "without a change";
+    EXPECT_TRUE(recorder.Events().empty());
+
+    ASSERT_NO_FATAL_FAILURE(Open());
+    EXPECT_EQ(combo->GetDropDownWindow()->GetChoice(), 3) << "the list opens at the selection again";
+    recorder.records.clear();
+    Key(VK_DOWN);
+    Key(VK_DOWN);
+    Key(VK_RETURN);
+    EXPECT_EQ(combo->GetDropDownWindow(), nullptr) << "Enter closes the list";
+    EXPECT_EQ(combo->GetCurSel(), 6) << "and takes the choice";
+    EXPECT_EQ(recorder.Events(), std::vector<std::wstring>{L"itemselect:choice"});
+}
+
+TEST_F(LongComboTest, KeysMoveTheSelectionOfAClosedCombo) {
+    struct Step {
+        WPARAM key;
+        int selected;
+    };
+    const Step steps[] = {{VK_DOWN, 4}, {VK_DOWN, 6}, {VK_UP, 4}, {VK_NEXT, 14}, {VK_PRIOR, 4},
+                          {VK_END, 29}, {VK_DOWN, 29}, {VK_HOME, 0}, {VK_UP, 0}};
+    combo->SelectItem(3, false, false);
+    combo->SetFocus();
+    recorder.records.clear();
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.key);
+        Key(step.key);
+        EXPECT_EQ(combo->GetCurSel(), step.selected);
+        EXPECT_EQ(combo->GetDropDownWindow(), nullptr);
+    }
+    EXPECT_EQ(recorder.Events().size(), 7u) << "an itemselect for each change";
 }
 
 }  // namespace

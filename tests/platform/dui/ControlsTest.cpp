@@ -294,7 +294,7 @@ TEST_F(ControlsTest, EditNotifiesTextChangesAndReturnAndKeepsTextsUntranslated) 
 }
 
 // Enter leaves the edit, so that what leaving commits is committed; Tab and Shift+Tab go round
-// the edits of the tab page that takes typing; an edit that wants the keys keeps them.
+// the window's edits that take typing; an edit that wants the keys keeps them.
 TEST_F(ControlsTest, EnterLeavesAnEditAndTabMovesAmongThePagesEdits) {
     auto* outside = Add(new CEditUI, L"outside");
     auto* tabs = Add(new CTabLayoutUI, L"tabs");
@@ -341,12 +341,9 @@ TEST_F(ControlsTest, EnterLeavesAnEditAndTabMovesAmongThePagesEdits) {
     EXPECT_EQ(manager.GetFocus(), capture) << "an edit that wants Enter keeps it";
     capture->SetAttribute(L"wanttab", L"false");
     key(VK_TAB);
-    EXPECT_EQ(manager.GetFocus(), r) << "from the last edit round to the first";
+    EXPECT_EQ(manager.GetFocus(), outside) << "from the last edit round to the window's first";
     key(VK_TAB, true);
     EXPECT_EQ(manager.GetFocus(), capture) << "and back";
-    outside->SetFocus();
-    key(VK_TAB, true);
-    EXPECT_EQ(manager.GetFocus(), capture) << "outside a tab layout the panel is the window";
     recorder.records.clear();
     r->SetFocus();
     key(VK_RETURN);
