@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 #include "platform/dui/AttributeParser.h"
 #include "platform/dui/PaintManagerUI.h"
@@ -45,6 +46,18 @@ DWORD LitColour(DWORD word, int strength, DWORD cap) {
     const DWORD g = mix((word >> 16) & 0xFF, (cap >> 8) & 0xFF);
     const DWORD b = mix((word >> 8) & 0xFF, cap & 0xFF);
     return 0xFF000000 | r << 16 | g << 8 | b;
+}
+
+std::vector<RECT> ParsePlaces(const std::wstring& list) {
+    std::vector<RECT> places;
+    for (std::size_t at = 0; at < list.size();) {
+        const std::size_t end = std::min(list.find(L';', at), list.size());
+        const std::wstring one = list.substr(at, end - at);
+        if (!one.empty())
+            places.push_back(dui::ParseRect(one.c_str()));
+        at = end + 1;
+    }
+    return places;
 }
 
 }  // namespace
@@ -92,8 +105,21 @@ void CDeviceKeyButtonUI::SetAttribute(LPCTSTR pstrName, LPCTSTR pstrValue) {
         m_dwLitTextColor = dui::ParseColor(pstrValue);
     else if (name.CompareNoCase(L"gmnametextcolor") == 0)
         return;
-    else
+    else if (name.CompareNoCase(L"widerpos") == 0)
+        m_widerPlaces = ParsePlaces(pstrValue);
+    else {
+        if (name.CompareNoCase(L"pos") == 0)
+            m_rcOwnPlace = dui::ParseRect(pstrValue);
         CButtonUI::SetAttribute(pstrName, pstrValue);
+    }
+}
+
+KeyPlace CDeviceKeyButtonUI::GetPlaces() const { return KeyPlace{m_rcOwnPlace, m_widerPlaces, IsOwnVisible()}; }
+
+void CDeviceKeyButtonUI::SetPlace(const RECT& place) {
+    SetFixedXY(SIZE{place.left, place.top});
+    SetFixedWidth(place.right - place.left);
+    SetFixedHeight(place.bottom - place.top);
 }
 
 // The cap, its light, then the hover or pressed veil over both, so a lit key still answers the

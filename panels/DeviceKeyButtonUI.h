@@ -1,6 +1,7 @@
 #pragma once
 // The button of one key or LED of a device picture: lit with the LED's colour, marked while
 // its key is selected or changed, and selected by the rubber band of its key layout.
+#include "panels/KeyPlaces.h"
 #include "platform/dui/ButtonUI.h"
 
 class CDeviceKeyButtonUI : public CButtonUI {
@@ -32,6 +33,12 @@ public:
     // The button's own visible flag, whatever its containers show.
     bool IsOwnVisible() const { return m_bVisible; }
 
+    // Its place as the skin gives it ("pos"), the wider ones it takes where the keys of other
+    // layouts are missing ("widerpos": rectangles separated by ';'), and whether it is shown.
+    KeyPlace GetPlaces() const;
+    // Moves the button to a place in the skin's unscaled coordinates.
+    void SetPlace(const RECT& place);
+
     void SetPanelSelected(int selected);
     int IsPanelSelected() const { return m_nPanelSelected; }
 
@@ -56,6 +63,8 @@ private:
         Invalidate();
     }
 
+    RECT m_rcOwnPlace{0, 0, 0, 0};
+    std::vector<RECT> m_widerPlaces;
     CDuiString m_sLightImage;
     CDuiString m_sKeySetImage;
     CDuiString m_sKeyUnsetImage;

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "panels/DeviceKeyButtonUI.h"
+#include "panels/KeyPlaces.h"
 #include "platform/dui/AttributeParser.h"
 #include "platform/dui/PaintManagerUI.h"
 #include "platform/dui/RenderEngine.h"
@@ -12,10 +13,6 @@
 namespace {
 
 constexpr int kBandThreshold = 3;
-
-bool Intersects(const RECT& a, const RECT& b) {
-    return std::max(a.left, b.left) < std::min(a.right, b.right) && std::max(a.top, b.top) < std::min(a.bottom, b.bottom);
-}
 
 }  // namespace
 
@@ -52,7 +49,7 @@ void CSelectPanelUI::DoEvent(TEventUI& event) {
         if (m_bDragging) {
             m_bDragging = false;
             for (CDeviceKeyButtonUI* key : Keys())
-                key->SetPanelSelected(Intersects(key->GetPos(), m_rcSelection) ? 1 : 0);
+                key->SetPanelSelected(key->IsVisible() && Overlap(key->GetPos(), m_rcSelection) ? 1 : 0);
             ReportEnd();
         } else if (armed && !m_bPressOnAKey && ClearMarks()) {
             ReportEnd();
@@ -70,6 +67,15 @@ std::vector<CDeviceKeyButtonUI*> CSelectPanelUI::Keys() const {
         if (CControlUI* child = GetItemAt(i); child != nullptr && CDuiString(child->GetClass()) == L"DeviceKeyButton")
             keys.push_back(static_cast<CDeviceKeyButtonUI*>(child));
     return keys;
+}
+
+void CSelectPanelUI::PlaceKeys() {
+    const std::vector<CDeviceKeyButtonUI*> keys = Keys();
+    std::vector<KeyPlace> places;
+    places.reserve(keys.size());
+    for (const CDeviceKeyButtonUI* key : keys) places.push_back(key->GetPlaces());
+    const std::vector<RECT> fitted = FitKeyPlaces(places);
+    for (std::size_t k = 0; k < keys.size(); ++k) keys[k]->SetPlace(fitted[k]);
 }
 
 bool CSelectPanelUI::OnAKey(POINT pt) const {

@@ -22,6 +22,9 @@ public:
     RECT GetSelectionRect() const { return m_rcSelection; }
     // Unmarks every button; true when one was marked.
     bool ClearMarks();
+    // Gives each key its place among the keys shown (FitKeyPlaces); called once the keys a device
+    // has are shown and the others hidden.
+    void PlaceKeys();
 
 private:
     std::vector<CDeviceKeyButtonUI*> Keys() const;

@@ -4,6 +4,8 @@
 #include "devices/base/DeviceMacros.h"
 #include "devices/keyboard/KeyboardPositionCodeTable.h"
 #include "devices/keyboard/ZelvaronKeyboardDevice.h"
+#include "panels/DeviceKeyButtonUI.h"
+#include "panels/SelectPanelUI.h"
 
 namespace {
 
@@ -48,8 +50,21 @@ void CZelvaronKeyboardDevice::BuildLedKeyMap() {
         }
     }
     framePositionMap_.swap(framePositions);
-    std::lock_guard<std::mutex> lock(keyPositionLock_);
-    keyPositionMap_.swap(keyPositions);
+    {
+        std::lock_guard<std::mutex> lock(keyPositionLock_);
+        keyPositionMap_.swap(keyPositions);
+    }
+    ShowDeviceKeys();
+}
+
+// Until the device's tables are read, the picture shows the keys the skin shows.
+void CZelvaronKeyboardDevice::ShowDeviceKeys() {
+    if (!keyPositionMap_.empty())
+        for (int key = 0; key < GetKeyCount(); ++key)
+            if (CDeviceKeyButtonUI* button = GetKeyButton(key))
+                button->SetVisible(KeyPosition(key) != kNoPosition);
+    if (auto* picture = dynamic_cast<CSelectPanelUI*>(keyLayoutContainer_))
+        picture->PlaceKeys();
 }
 
 std::optional<std::size_t> CZelvaronKeyboardDevice::FramePlace(std::size_t key) const {

@@ -55,6 +55,7 @@ void CZelvaronKeyboardDevice::BindDeviceControls() {
     BindKeyButtons(keys, true);
     if (keyLayoutContainer_ == nullptr)
         keyLayoutContainer_ = keys;
+    ShowDeviceKeys();
 
     BindProfileAndLightPanels();
     BindMacroPanels();

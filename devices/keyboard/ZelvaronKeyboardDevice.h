@@ -111,6 +111,8 @@ public:
     // Connection, power and link.
     void ReadDeviceTables(int unused = 0);
     void BuildLedKeyMap();
+    // The picture draws the keys the device's key table holds, each in its place among them.
+    void ShowDeviceKeys();
     int ReadDeviceRecord(int& profileIndex, int& unused);
 
     // Key lists.

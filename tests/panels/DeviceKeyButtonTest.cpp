@@ -114,6 +114,48 @@ TEST_F(KeyButtons, RubberBandSelectsTheButtonsItTouches) {
     EXPECT_EQ(std::count(recorder.types.begin(), recorder.types.end(), L"click_select_end"), 2);
 }
 
+TEST_F(KeyButtons, TheBandPassesOverAHiddenKey) {
+    buttons[1]->SetVisible(false);
+    TEventUI down = Event(UIEVENT_BUTTONDOWN, {0, 0});
+    panel->DoEvent(down);
+    TEventUI move = Event(UIEVENT_MOUSEMOVE, {60, 30});
+    panel->DoEvent(move);
+    TEventUI up = Event(UIEVENT_BUTTONUP, {60, 30});
+    panel->DoEvent(up);
+    EXPECT_EQ(buttons[0]->IsPanelSelected(), 1);
+    EXPECT_EQ(buttons[1]->IsPanelSelected(), 0);
+}
+
+// Key 0 makes room for keys 1 and 2, as Enter does for ISO # beside it and ANSI \ above it: it
+// takes the first of its wider places that no shown key's own place overlaps.
+TEST_F(KeyButtons, AKeyTakesTheFirstWiderPlaceNoShownKeyCovers) {
+    buttons[0]->SetAttribute(L"pos", L"100,50,140,80");
+    buttons[0]->SetAttribute(L"widerpos", L"60,50,140,80;100,10,140,80");
+    buttons[1]->SetAttribute(L"pos", L"60,50,96,80");
+    buttons[2]->SetAttribute(L"pos", L"92,10,140,40");
+    struct Case {
+        bool second, third;
+        RECT place;
+    };
+    const Case cases[] = {
+        {false, true, {60, 50, 140, 80}},
+        {true, false, {100, 10, 140, 80}},
+        {false, false, {60, 50, 140, 80}},
+        {true, true, {100, 50, 140, 80}},
+    };
+    for (const Case& c : cases) {
+        buttons[1]->SetVisible(c.second);
+        buttons[2]->SetVisible(c.third);
+        panel->PlaceKeys();
+        const SIZE at = buttons[0]->GetFixedXY();
+        EXPECT_EQ(at.cx, c.place.left) << c.second << c.third;
+        EXPECT_EQ(at.cy, c.place.top) << c.second << c.third;
+        EXPECT_EQ(buttons[0]->GetFixedWidth(), c.place.right - c.place.left) << c.second << c.third;
+        EXPECT_EQ(buttons[0]->GetFixedHeight(), c.place.bottom - c.place.top) << c.second << c.third;
+        EXPECT_EQ(buttons[1]->GetFixedXY().cx, 60) << "a key without wider places keeps its own";
+    }
+}
+
 TEST_F(KeyButtons, ClickWithoutMoveSelectsNothing) {
     buttons[2]->SetPanelSelected(1);
     TEventUI down = Event(UIEVENT_BUTTONDOWN, {210, 160});

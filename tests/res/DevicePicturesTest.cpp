@@ -13,6 +13,7 @@
 
 #include "devicelink/DeviceTables.h"
 #include "devices/keyboard/KeyboardPositionCodeTable.h"
+#include "panels/KeyPlaces.h"
 #include "panels/KeyTables.h"
 #include "platform/win/Types.h"
 #include "platform/win/Utf8.h"
@@ -24,6 +25,8 @@ struct DrawnKey {
     std::string name;
     std::string text;
     RECT pos{0, 0, 0, 0};
+    std::vector<RECT> wider;  // its "widerpos" places
+    bool shown = true;        // as the skin starts it
 };
 
 struct Picture {
@@ -79,11 +82,16 @@ std::vector<Picture> Pictures(const std::string& page) {
         const std::string image = Attr(panel, "bkimage");
         if (const std::size_t file = image.find("file='"); file != std::string::npos)
             picture.image = image.substr(file + 6, image.find('\'', file + 6) - file - 6);
-        for (const pugi::xml_node& key : panel.children("DeviceKeyButton"))
-            picture.keys.push_back({Attr(key, "name"), Attr(key, "text"), Pos(Attr(key, "pos"))});
+        for (const pugi::xml_node& key : panel.children("DeviceKeyButton")) {
+            std::vector<RECT> wider;
+            std::istringstream places(Attr(key, "widerpos"));
+            for (std::string place; std::getline(places, place, ';');) wider.push_back(Pos(place));
+            picture.keys.push_back({Attr(key, "name"), Attr(key, "text"), Pos(Attr(key, "pos")), wider,
+                                    key.attribute("visible").as_bool(true)});
+        }
         for (const pugi::xml_node& label : panel.children("Label"))
             if (!Attr(label, "pos").empty())
-                picture.labels.push_back({Attr(label, "name"), Attr(label, "text"), Pos(Attr(label, "pos"))});
+                picture.labels.push_back({Attr(label, "name"), Attr(label, "text"), Pos(Attr(label, "pos")), {}, true});
         pictures.push_back(picture);
     }
     return pictures;
@@ -224,7 +232,96 @@ TEST(DevicePictures, EveryKeyOfTheKeyboardIsDrawnWithItsLegend) {
     }
     EXPECT_GT(keys.size(), 100u);
     EXPECT_EQ(KeysWithoutLegend(pictures[0], keys), std::vector<std::string>{});
-    EXPECT_EQ(Overlaps(pictures[0]), std::vector<std::string>{});
+}
+
+int KeyIndex(const DrawnKey& key) { return std::stoi(key.name.substr(key.name.find('_') + 1)); }
+
+// The keys one board shows, in the places it gives them: the keys the skin starts with (the ANSI
+// board), less the ones the board lacks, with the ones only it has.
+Picture Board(const Picture& picture, const std::vector<int>& without, const std::vector<int>& with) {
+    const auto in = [](const std::vector<int>& keys, int key) {
+        return std::find(keys.begin(), keys.end(), key) != keys.end();
+    };
+    std::vector<KeyPlace> places;
+    for (const DrawnKey& key : picture.keys)
+        places.push_back({key.pos, key.wider, (key.shown && !in(without, KeyIndex(key))) || in(with, KeyIndex(key))});
+    const std::vector<RECT> fitted = FitKeyPlaces(places);
+    Picture board = picture;
+    board.keys.clear();
+    for (std::size_t k = 0; k < picture.keys.size(); ++k)
+        if (places[k].shown) {
+            board.keys.push_back(picture.keys[k]);
+            board.keys.back().pos = fitted[k];
+        }
+    return board;
+}
+
+// Holes a key would fill in the rows of the main block (x 63-569, rows from y 63 on, 34 px
+// apart): only the gaps between keys, and beside the top of a tall Enter, are left.
+std::vector<std::string> Holes(const Picture& board) {
+    constexpr int kLeft = 63, kRight = 569, kWidestGap = 12;
+    std::vector<std::string> faults;
+    for (int top = 63; top <= 199; top += 34) {
+        std::vector<std::pair<int, int>> spans;
+        for (const DrawnKey& key : board.keys)
+            if (key.pos.left >= kLeft && key.pos.right <= kRight && key.pos.top <= top && top < key.pos.bottom)
+                spans.emplace_back(key.pos.left, key.pos.right);
+        std::sort(spans.begin(), spans.end());
+        int reached = kLeft;
+        for (const auto& [left, right] : spans) {
+            if (left - reached > kWidestGap)
+                faults.push_back("row " + std::to_string(top) + ": a hole from " + std::to_string(reached) + " to " +
+                                 std::to_string(left));
+            reached = std::max(reached, right);
+        }
+        if (reached != kRight)
+            faults.push_back("row " + std::to_string(top) + " ends at " + std::to_string(reached));
+    }
+    return faults;
+}
+
+TEST(DevicePictures, EveryBoardOfTheKeyboardFillsItsRowsWithoutOverlaps) {
+    struct BoardCase {
+        const char* name;
+        std::vector<int> without;
+        std::vector<int> with;
+    };
+    const BoardCase boards[] = {
+        {"ANSI", {}, {}},
+        {"ISO", {55}, {62, 102}},
+        {"Japanese", {55}, {62, 79, 80, 83, 100, 101}},
+        {"Korean", {}, {81, 82}},
+        {"Brazilian", {55}, {62, 100, 102, 103}},
+    };
+    const Picture picture = Pictures("XML/DeviceXml/keyboarddevice.xml").at(0);
+    for (const BoardCase& c : boards) {
+        SCOPED_TRACE(c.name);
+        const Picture board = Board(picture, c.without, c.with);
+        EXPECT_EQ(Overlaps(board), std::vector<std::string>{});
+        EXPECT_EQ(Holes(board), std::vector<std::string>{});
+    }
+}
+
+// A keyboard prints its legends in Latin letters wherever it is sold: the picture reads the same
+// in both languages, with the legends the caps carry.
+TEST(DevicePictures, TheKeyboardsLegendsAreItsPrintedOnesInBothLanguages) {
+    const std::map<std::string, std::string> english = Texts("lang/en.xml");
+    const std::map<std::string, std::string> chinese = Texts("lang/lan_cn.xml");
+    const Picture picture = Pictures("XML/DeviceXml/keyboarddevice.xml").at(0);
+    const std::pair<const char*, const char*> printed[] = {
+        {"key_13", "PrtSc"}, {"key_14", "ScrLk"},     {"key_15", "Pause"}, {"key_34", "Backspace"},
+        {"key_35", "Ins"},   {"key_36", "Home"},      {"key_37", "PgUp"},  {"key_38", "Num"},
+        {"key_56", "Del"},   {"key_57", "End"},       {"key_58", "PgDn"},  {"key_63", "Caps Lock"},
+        {"key_75", "Enter"}, {"key_110", "Fn"},       {"key_111", "Menu"}, {"key_118", "Enter"},
+        {"key_101", "\u00A5"}, {"key_80", "\u7121\u5909\u63DB"}, {"key_82", "\uD55C\uC790"},
+    };
+    for (const auto& [name, legend] : printed) {
+        const DrawnKey* key = Find(picture, name);
+        ASSERT_NE(key, nullptr) << name;
+        EXPECT_EQ(Shown(key->text, english), legend) << name;
+    }
+    for (const DrawnKey& key : picture.keys)
+        EXPECT_EQ(Shown(key.text, chinese), Shown(key.text, english)) << key.name;
 }
 
 TEST(DevicePictures, EveryButtonAndLightOfTheMouseIsDrawnOnceAndApart) {

@@ -50,13 +50,79 @@ TEST_F(KeyboardPage, ConnectionReadsTablesThenTheRecordAndSetsTheLinkByte) {
     const auto messages = page->MessagesOf(WM_REFRESH_LINK_STATE);
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0].wParam, 1u);
-    for (int key : {0, 1, 62, 63, 125}) {
+    for (int key : {0, 1, 61, 63, 125}) {
         EXPECT_EQ(keyboard->GetKeyPositionMap().at(key), PositionOfKey(key)) << key;
         EXPECT_EQ(keyboard->GetFramePositionMap().at(key), FramePlaceOfKey(key)) << key;
     }
-    // Keys without a key of their own map to the first position holding the empty code.
-    EXPECT_EQ(keyboard->GetKeyPositionMap().at(104), PositionOfKey(18));
-    EXPECT_EQ(keyboard->GetKeyPositionMap().at(130), PositionOfKey(18));
+    // Keys without a key of their own map to the first position holding the empty code: on the
+    // ANSI board, the place of the Japanese conversion key. Keys the board lacks have none.
+    EXPECT_EQ(keyboard->GetKeyPositionMap().at(104), PositionOfKey(79));
+    EXPECT_EQ(keyboard->GetKeyPositionMap().at(130), PositionOfKey(79));
+    EXPECT_EQ(keyboard->GetKeyPositionMap().at(62), 255);
+}
+
+// The board the virtual keyboard models, or another one: its key table holds one layout's keys
+// (a code at a position of the matrix). The page draws the keys the table holds and hides the
+// others, and the keys beside a missing one take its room as that board prints them.
+struct BoardCase {
+    const char* board;
+    std::vector<std::pair<int, uint8_t>> codes;  // position, HID usage
+    std::vector<int> shown;
+    std::vector<int> hidden;
+    std::vector<std::pair<int, RECT>> places;
+};
+
+RECT PlaceOf(const CDeviceKeyButtonUI* button) {
+    const SIZE at = button->GetFixedXY();
+    return RECT{at.cx, at.cy, at.cx + button->GetFixedWidth(), at.cy + button->GetFixedHeight()};
+}
+
+TEST_F(KeyboardPage, TheBoardDrawsOnlyTheKeysItsTableHoldsInTheirPlaces) {
+    constexpr RECT kWideBackspace{505, 63, 569, 93}, kTallEnter{530, 97, 569, 161};
+    const BoardCase cases[] = {
+        {"ANSI (the virtual keyboard)",
+         {},
+         {55, 75, 84, 95, 108, 110, 119},
+         {62, 79, 80, 81, 82, 83, 100, 101, 102, 103},
+         {{34, kWideBackspace}, {75, {496, 131, 569, 161}}, {84, {63, 165, 136, 195}}, {95, {480, 165, 569, 195}},
+          {108, {190, 199, 390, 229}}, {119, {811, 97, 841, 161}}}},
+        {"ISO: # where ANSI has \\, the second \\ beside a short left Shift",
+         {{PositionOfKey(55), 0x32}, {PositionOfKey(102), 0x64}},
+         {62, 102},
+         {55, 79, 80, 100, 101},
+         {{34, kWideBackspace}, {75, kTallEnter}, {84, {63, 165, 102, 195}}, {108, {190, 199, 390, 229}}}},
+        {"Japanese: Yen, Ro and the conversion keys",
+         {{PositionOfKey(55), 0x32}, {PositionOfKey(79), 0x8A}, {PositionOfKey(80), 0x8B}, {PositionOfKey(83), 0x88},
+          {PositionOfKey(100), 0x87}, {PositionOfKey(101), 0x89}},
+         {62, 79, 80, 83, 100, 101},
+         {55, 81, 82, 102, 103},
+         {{34, {539, 63, 569, 93}}, {75, kTallEnter}, {95, {514, 165, 569, 195}}, {108, {232, 199, 322, 229}}}},
+        {"Korean: Hanja and Han either side of the space bar",
+         {{PositionOfKey(81), 0x90}, {PositionOfKey(82), 0x91}},
+         {55, 81, 82},
+         {62, 79, 80, 83, 102},
+         {{75, {496, 131, 569, 161}}, {108, {224, 199, 352, 229}}}},
+    };
+    // Until a board's table is read, the picture is the ANSI board.
+    EXPECT_FALSE(keyboard->GetKeyButton(62)->IsOwnVisible());
+    EXPECT_EQ(PlaceOf(keyboard->GetKeyButton(75)).left, 496);
+    PlugCable();
+    const std::vector<uint8_t> ansi = firmware->KeyTable();
+    for (const BoardCase& c : cases) {
+        SCOPED_TRACE(c.board);
+        firmware->SetMemory(sim::Region::KeyTable, 0, ansi);
+        for (const auto& [position, usage] : c.codes)
+            firmware->SetMemory(sim::Region::KeyTable, static_cast<std::size_t>(3 * position), {0x20, 0x00, usage});
+        keyboard->ReadDeviceTables();
+        for (int key : c.shown) EXPECT_TRUE(keyboard->GetKeyButton(key)->IsOwnVisible()) << key;
+        for (int key : c.hidden) EXPECT_FALSE(keyboard->GetKeyButton(key)->IsOwnVisible()) << key;
+        for (const auto& [key, place] : c.places) {
+            const RECT drawn = PlaceOf(keyboard->GetKeyButton(key));
+            EXPECT_TRUE(drawn.left == place.left && drawn.top == place.top && drawn.right == place.right &&
+                        drawn.bottom == place.bottom)
+                << key << " at " << drawn.left << "," << drawn.top << "," << drawn.right << "," << drawn.bottom;
+        }
+    }
 }
 
 // The listener threads look keys up in the key-position map while the UI thread reads the

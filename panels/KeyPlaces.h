@@ -1,0 +1,23 @@
+#pragma once
+// Where the keys of a device picture are drawn. A picture holds the keys of every layout a board
+// ships in (ANSI, ISO, Japanese, Korean) in their own places; a key beside one another layout adds
+// (Backspace beside Yen, Enter beside ISO #, the space bar between the conversion keys) takes a
+// wider place on a board without it, as that board prints it.
+#include <vector>
+
+#include "platform/win/Types.h"
+
+struct KeyPlace {
+    RECT own{0, 0, 0, 0};
+    // Tried in order; the widest first.
+    std::vector<RECT> wider;
+    bool shown = true;
+};
+
+// Whether two places share some area (touching edges do not).
+bool Overlap(const RECT& a, const RECT& b);
+
+// For each key, the first of its wider places that no other shown key's own place overlaps, else
+// its own place. A key's choice does not depend on the others' choices, so the order of the keys
+// does not matter.
+std::vector<RECT> FitKeyPlaces(const std::vector<KeyPlace>& keys);
