@@ -113,7 +113,8 @@ void CColorPaletteUI::PickAt(POINT pt) {
         m_nBrightness = TrackValue(x, 100, width, radius);
     } else {
         m_nHue = TrackValue(x, 359, width, radius);
-        m_nSaturation = 100 - TrackValue(static_cast<int>(pt.y - area.top), 100, static_cast<int>(area.bottom - area.top), radius);
+        const int height = static_cast<int>(area.bottom - area.top);
+        m_nSaturation = 100 - TrackValue(static_cast<int>(pt.y - area.top), 100, height, radius);
         m_nBrightness = 100;
     }
     m_dwSelectColor = HsbToArgb(m_nHue, m_nSaturation, m_nBrightness);

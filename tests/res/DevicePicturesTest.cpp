@@ -3,6 +3,7 @@
 // another or leaves its picture, and the mouse's leaders run from each button to its number
 // around the mouse's outline.
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <map>
 #include <sstream>
@@ -159,11 +160,13 @@ std::vector<Point> Outline(const std::string& image, const char* id) {
         pending.push_back(p);
         if (pending.size() < 3 || outline.empty()) continue;
         const Point a = outline.back();
-        for (int step = 1; step <= 16; ++step) {
-            const double t = step / 16.0, u = 1 - t;
-            outline.push_back({u * u * u * a.x + 3 * u * u * t * pending[0].x + 3 * u * t * t * pending[1].x + t * t * t * pending[2].x,
-                               u * u * u * a.y + 3 * u * u * t * pending[0].y + 3 * u * t * t * pending[1].y + t * t * t * pending[2].y});
-        }
+        const auto cubic = [](double p0, double p1, double p2, double p3, double t) {
+            const double u = 1 - t;
+            return u * u * u * p0 + 3 * u * u * t * p1 + 3 * u * t * t * p2 + t * t * t * p3;
+        };
+        for (int step = 1; step <= 16; ++step)
+            outline.push_back({cubic(a.x, pending[0].x, pending[1].x, pending[2].x, step / 16.0),
+                               cubic(a.y, pending[0].y, pending[1].y, pending[2].y, step / 16.0)});
         pending.clear();
     }
     EXPECT_GT(outline.size(), 2u) << image << " draws no " << id;
