@@ -72,44 +72,49 @@ void CColorPaletteUI::SetBarHeight(int iHeight) {
 
 namespace {
 // Between the field and the bar, in unscaled pixels.
-constexpr int kBarGap = 4;
-// A marker's radius: the field and the bar keep this far in from the control's edges, and from
-// each other, so that a marker at either end shows whole.
+constexpr int kBarGap = 8;
+// A marker's radius: its centre keeps this far in from the ends of its track, so that it shows
+// whole inside the field or the bar at either end.
 constexpr int kMarkerRadius = 7;
+
+// Where along a track of the given length (from 0) a value of 0..range sits, and back: the
+// marker's travel is the track less a radius at either end, beyond which the value stays at its end.
+int TrackPosition(int value, int range, int length, int radius) {
+    const int travel = std::max(1, length - 1 - 2 * radius);
+    return radius + value * travel / range;
+}
+int TrackValue(int position, int range, int length, int radius) {
+    const int travel = std::max(1, length - 1 - 2 * radius);
+    return std::clamp(position - radius, 0, travel) * range / travel;
+}
 }  // namespace
 
-// The bar sits in a band at the bottom as tall as its marker at least, centred in it.
+// The bar at the bottom is as tall as its marker at least, so that the marker stays inside it.
 int CColorPaletteUI::BarBand() const {
     return m_nBarHeight > 0 ? std::max(Scale(m_nBarHeight), 2 * Scale(kMarkerRadius) + 2) : 0;
 }
 
 RECT CColorPaletteUI::PaletteRect() const {
-    const int edge = Scale(kMarkerRadius);
-    const int gap = m_nBarHeight > 0 ? Scale(kBarGap) + edge : edge;
-    const LONG top = std::min(m_rcItem.bottom, m_rcItem.top + edge);
-    const LONG bottom = std::max(top, m_rcItem.bottom - BarBand() - gap);
-    return RECT{m_rcItem.left + edge, top, std::max(m_rcItem.left + edge, m_rcItem.right - edge), bottom};
+    const int gap = m_nBarHeight > 0 ? Scale(kBarGap) : 0;
+    const LONG bottom = std::max(m_rcItem.top, m_rcItem.bottom - BarBand() - gap);
+    return RECT{m_rcItem.left, m_rcItem.top, m_rcItem.right, bottom};
 }
 
 RECT CColorPaletteUI::BarRect() const {
-    const int edge = Scale(kMarkerRadius);
-    const int height = Scale(m_nBarHeight);
-    const LONG bottom = m_rcItem.bottom - (BarBand() - height) / 2;
-    return RECT{m_rcItem.left + edge, bottom - height, std::max(m_rcItem.left + edge, m_rcItem.right - edge), bottom};
+    return RECT{m_rcItem.left, m_rcItem.bottom - BarBand(), m_rcItem.right, m_rcItem.bottom};
 }
 
 void CColorPaletteUI::PickAt(POINT pt) {
     const RECT area = m_bInBar ? BarRect() : PaletteRect();
-    const int width = std::max(1, static_cast<int>(area.right - area.left) - 1);
-    const int x = std::clamp(static_cast<int>(pt.x - area.left), 0, width);
+    const int radius = Scale(kMarkerRadius);
+    const int width = static_cast<int>(area.right - area.left);
+    const int x = static_cast<int>(pt.x - area.left);
     if (m_bInBar) {
-        m_nBrightness = x * 100 / width;
+        m_nBrightness = TrackValue(x, 100, width, radius);
     } else {
-        const RECT palette = PaletteRect();
-        const int height = std::max(1, static_cast<int>(palette.bottom - palette.top) - 1);
-        const int y = std::clamp(static_cast<int>(pt.y - palette.top), 0, height);
-        m_nHue = x * 359 / width;
-        m_nSaturation = 100 - y * 100 / height;
+        m_nHue = TrackValue(x, 359, width, radius);
+        const int height = static_cast<int>(area.bottom - area.top);
+        m_nSaturation = 100 - TrackValue(static_cast<int>(pt.y - area.top), 100, height, radius);
         m_nBrightness = 100;
     }
     m_dwSelectColor = HsbToArgb(m_nHue, m_nSaturation, m_nBrightness);
@@ -170,35 +175,34 @@ void CColorPaletteUI::PaintField(HDC hDC, const RECT& field) {
         m_szField = SIZE{width, height};
         m_field.resize(static_cast<size_t>(width) * static_cast<size_t>(height));
         // The same mapping as picking, so that a click takes the pixel under it.
-        const int across = std::max(1, width - 1);
-        const int down = std::max(1, height - 1);
+        const int radius = Scale(kMarkerRadius);
         for (int y = 0; y < height; ++y) {
-            const int saturation = 100 - std::min(y, down) * 100 / down;
+            const int saturation = 100 - TrackValue(y, 100, height, radius);
             for (int x = 0; x < width; ++x) {
                 m_field[static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)] =
-                    HsbToArgb(x * 359 / across, saturation, 100);
+                    HsbToArgb(TrackValue(x, 359, width, radius), saturation, 100);
             }
         }
     }
     hDC->DrawPixels(field, m_field.data());
-    const int across = std::max(1, width - 1);
-    const int down = std::max(1, height - 1);
-    PaintMarker(hDC, POINT{field.left + m_nHue * across / 359, field.top + (100 - m_nSaturation) * down / 100});
+    const int radius = Scale(kMarkerRadius);
+    PaintMarker(hDC, POINT{field.left + TrackPosition(m_nHue, 359, width, radius),
+                           field.top + TrackPosition(100 - m_nSaturation, 100, height, radius)});
 }
 
 void CColorPaletteUI::PaintBar(HDC hDC, const RECT& bar) {
     const int width = bar.right - bar.left;
     const int height = bar.bottom - bar.top;
-    const int across = std::max(1, width - 1);
+    const int radius = Scale(kMarkerRadius);
     m_bar.resize(static_cast<size_t>(width) * static_cast<size_t>(height));
     for (int x = 0; x < width; ++x) {
-        const DWORD colour = HsbToArgb(m_nHue, m_nSaturation, std::min(x, across) * 100 / across);
+        const DWORD colour = HsbToArgb(m_nHue, m_nSaturation, TrackValue(x, 100, width, radius));
         for (int y = 0; y < height; ++y) {
             m_bar[static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)] = colour;
         }
     }
     hDC->DrawPixels(bar, m_bar.data());
-    PaintMarker(hDC, POINT{bar.left + m_nBrightness * across / 100, (bar.top + bar.bottom) / 2});
+    PaintMarker(hDC, POINT{bar.left + TrackPosition(m_nBrightness, 100, width, radius), (bar.top + bar.bottom) / 2});
 }
 
 void CColorPaletteUI::PaintMarker(HDC hDC, POINT centre) {

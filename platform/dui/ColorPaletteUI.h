@@ -1,8 +1,9 @@
 #pragma once
 // A colour picker: hue across and saturation down the field, drawn at full brightness, and the
 // brightness along the bar under it, from black to the hue and saturation picked; both mark the
-// point picked. A click in the field takes the colour drawn under it, one in the bar keeps the hue
-// and saturation. Picking sends "colorchanged".
+// point picked with a marker that stays whole inside its field or bar. A click in the field takes
+// the colour drawn under it, one in the bar keeps the hue and saturation. Picking sends
+// "colorchanged".
 #include <vector>
 
 #include "platform/dui/ControlUI.h"

@@ -1,7 +1,10 @@
 // The device pictures of the skin: every key of a device has a drawn key with a legend in both
 // languages, every light of a device has a drawn light, no key or light of a picture overlaps
-// another or leaves its picture, and the mouse's leaders run from each button to its number.
+// another or leaves its picture, and the mouse's leaders run from each button to its number
+// around the mouse's outline.
 #include <algorithm>
+#include <cctype>
+#include <cmath>
 #include <map>
 #include <sstream>
 #include <string>
@@ -118,6 +121,7 @@ const DrawnKey* Find(const Picture& picture, const std::string& name) { return F
 struct Point {
     double x = 0;
     double y = 0;
+    bool operator==(const Point&) const = default;
 };
 using Leader = std::vector<Point>;
 
@@ -137,11 +141,76 @@ std::vector<Leader> Leaders(const std::string& image) {
     return leaders;
 }
 
+// The outline of the shape an image names by id: its path, of absolute moves, lines and cubic
+// curves, as a polygon.
+std::vector<Point> Outline(const std::string& image, const char* id) {
+    pugi::xml_document doc;
+    EXPECT_TRUE(doc.load_file(testsupport::SourcePath("res/skin/" + image).c_str())) << image;
+    const pugi::xml_node path = doc.find_node([id](const pugi::xml_node& node) { return Attr(node, "id") == id; });
+    std::istringstream d(Attr(path, "d"));
+    std::vector<Point> outline;
+    std::vector<Point> pending;
+    char command = 0;
+    std::string token;
+    while (d >> token) {
+        if (std::isalpha(static_cast<unsigned char>(token[0]))) {
+            command = token[0];
+            token.erase(0, 1);
+        }
+        if (token.empty()) continue;
+        Point p;
+        char comma = 0;
+        std::istringstream(token) >> p.x >> comma >> p.y;
+        if (command != 'C') {
+            outline.push_back(p);
+            continue;
+        }
+        pending.push_back(p);
+        if (pending.size() < 3 || outline.empty()) continue;
+        const Point a = outline.back();
+        const auto cubic = [](double p0, double p1, double p2, double p3, double t) {
+            const double u = 1 - t;
+            return u * u * u * p0 + 3 * u * u * t * p1 + 3 * u * t * t * p2 + t * t * t * p3;
+        };
+        for (int step = 1; step <= 16; ++step)
+            outline.push_back({cubic(a.x, pending[0].x, pending[1].x, pending[2].x, step / 16.0),
+                               cubic(a.y, pending[0].y, pending[1].y, pending[2].y, step / 16.0)});
+        pending.clear();
+    }
+    EXPECT_GT(outline.size(), 2u) << image << " draws no " << id;
+    return outline;
+}
+
+// Whether a point lies inside a polygon farther than a pixel from its outline, where a line drawn
+// over it would run across the shape rather than along its edge.
+bool Within(const Point& p, const std::vector<Point>& polygon) {
+    bool inside = false;
+    double nearest = 1e9;
+    for (std::size_t i = 0, j = polygon.size() - 1; i < polygon.size(); j = i++) {
+        const Point& a = polygon[i];
+        const Point& b = polygon[j];
+        if ((a.y > p.y) != (b.y > p.y) && p.x < (b.x - a.x) * (p.y - a.y) / (b.y - a.y) + a.x) inside = !inside;
+        const double dx = b.x - a.x, dy = b.y - a.y;
+        const double t = std::clamp(((p.x - a.x) * dx + (p.y - a.y) * dy) / std::max(dx * dx + dy * dy, 1e-9), 0.0, 1.0);
+        nearest = std::min(nearest, std::hypot(p.x - a.x - t * dx, p.y - a.y - t * dy));
+    }
+    return inside && nearest > 1;
+}
+
 bool On(const Point& p, const RECT& rc) { return p.x >= rc.left && p.x <= rc.right && p.y >= rc.top && p.y <= rc.bottom; }
+
+bool OnBorder(const Point& p, const RECT& rc) {
+    return On(p, rc) && (p.x == rc.left || p.x == rc.right || p.y == rc.top || p.y == rc.bottom);
+}
 
 double Turn(const Point& a, const Point& b, const Point& c) { return (b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x); }
 
+// Whether two segments meet; on one line, whether they overlap (leaders either side of the mouse at
+// one height do not).
 bool Cross(const Point& a, const Point& b, const Point& c, const Point& d) {
+    if (Turn(a, b, c) == 0 && Turn(a, b, d) == 0)
+        return std::max(std::min(a.x, b.x), std::min(c.x, d.x)) <= std::min(std::max(a.x, b.x), std::max(c.x, d.x)) &&
+               std::max(std::min(a.y, b.y), std::min(c.y, d.y)) <= std::min(std::max(a.y, b.y), std::max(c.y, d.y));
     return Turn(a, b, c) * Turn(a, b, d) <= 0 && Turn(c, d, a) * Turn(c, d, b) <= 0;
 }
 
@@ -334,13 +403,18 @@ TEST(DevicePictures, EveryButtonAndLightOfTheMouseIsDrawnOnceAndApart) {
     EXPECT_EQ(LightsNotDrawn(pictures[0], "light_", info.LedCount), std::vector<std::string>{});
     EXPECT_EQ(LightsNotDrawn(pictures[1], "light_0_", info.LedCount), std::vector<std::string>{});
     for (const Picture& picture : pictures) EXPECT_EQ(Overlaps(picture), std::vector<std::string>{});
+    // Both sides draw the one mouse.
+    EXPECT_TRUE(Outline(pictures[0].image, "shell") == Outline(pictures[1].image, "shell"))
+        << pictures[0].image << " and " << pictures[1].image << " draw different shells";
 }
 
-// What is wrong with a picture's leaders, each from the control it names first to the number it
-// names second: a leader missing, one under a button, light or number other than its own (which
-// would hide where it starts), or two that cross.
+// What is wrong with a picture's leaders, each from the control it names first to the edge of the
+// number it names second: a leader missing, one under a button, light or number other than its own
+// (which would hide where it starts), one across the mouse's shell once out of its own control (it
+// would cross the body rather than run around it), or two that cross.
 std::vector<std::string> LeaderFaults(const Picture& picture, const std::vector<std::pair<std::string, std::string>>& ends) {
     const std::vector<Leader> leaders = Leaders(picture.image);
+    const std::vector<Point> shell = Outline(picture.image, "shell");
     std::vector<std::string> faults;
     if (leaders.size() != ends.size())
         faults.push_back(std::to_string(leaders.size()) + " leaders in " + picture.image + " for " +
@@ -356,8 +430,7 @@ std::vector<std::string> LeaderFaults(const Picture& picture, const std::vector<
             continue;
         }
         const auto led = std::find_if(leaders.begin(), leaders.end(), [&](const Leader& leader) {
-            return leader.size() >= 2 && On(leader.front(), start->pos) && leader.back().x == number->pos.left &&
-                   On(leader.back(), number->pos);
+            return leader.size() >= 2 && On(leader.front(), start->pos) && OnBorder(leader.back(), number->pos);
         });
         if (led == leaders.end()) {
             faults.push_back("no leader from " + from + " to " + to);
@@ -367,6 +440,17 @@ std::vector<std::string> LeaderFaults(const Picture& picture, const std::vector<
             for (const DrawnKey* other : covers)
                 if (other != start && other != number && Through((*led)[s - 1], (*led)[s], other->pos))
                     faults.push_back(from + "'s leader runs under " + other->name);
+        bool across = false;
+        for (std::size_t s = 1; s < led->size(); ++s) {
+            const Point a = (*led)[s - 1], b = (*led)[s];
+            const int steps = static_cast<int>(std::ceil(std::hypot(b.x - a.x, b.y - a.y) * 2));
+            for (int step = 0; step <= steps; ++step) {
+                const double t = steps > 0 ? static_cast<double>(step) / steps : 0;
+                const Point p{a.x + t * (b.x - a.x), a.y + t * (b.y - a.y)};
+                across = across || (!On(p, start->pos) && Within(p, shell));
+            }
+        }
+        if (across) faults.push_back(from + "'s leader crosses the body");
     }
     for (std::size_t i = 0; i < leaders.size(); ++i)
         for (std::size_t j = i + 1; j < leaders.size(); ++j)
@@ -395,7 +479,7 @@ TEST(DevicePictures, EveryZoneOfTheMouseLightsIsLedToItsNumberWithoutCrossings) 
     const Picture picture = Pictures("XML/DeviceXml/mousedevice.xml").at(1);
     EXPECT_EQ(LeaderFaults(picture, {{"light_0_2", "mouse_light_number_0"},
                                      {"light_0_12", "mouse_light_number_1"},
-                                     {"light_0_7", "mouse_light_number_2"}}),
+                                     {"light_0_4", "mouse_light_number_2"}}),
               std::vector<std::string>{});
 }
 

@@ -485,9 +485,10 @@ TEST_F(ControlFacesTest, APaletteFieldAndBarShowTheColoursAClickPicks) {
     const Call field = images[0];
     const int width = field.rc.right - field.rc.left;
     const int height = field.rc.bottom - field.rc.top;
-    EXPECT_EQ(width, 200 - 2 * 7) << "a marker's radius in from either side";
-    EXPECT_EQ(field.rc.top, palette->GetPos().top + 7);
-    EXPECT_EQ(images[1].rc.bottom, palette->GetPos().bottom - (16 - 10) / 2) << "centred in a band its marker fits";
+    EXPECT_EQ(width, 200) << "the field as wide as the palette";
+    EXPECT_EQ(field.rc.top, palette->GetPos().top);
+    EXPECT_EQ(images[1].rc.bottom, palette->GetPos().bottom);
+    EXPECT_EQ(images[1].rc.bottom - images[1].rc.top, 16) << "the bar as tall as its marker and a pixel either side";
     EXPECT_GT(images[1].rc.top, field.rc.bottom) << "a gap between the two";
     const POINT points[] = {{0, 0}, {width - 1, 0}, {width / 3, height / 2}, {width - 1, height - 1}, {57, 11}};
     for (const POINT& at : points) {
@@ -508,9 +509,16 @@ TEST_F(ControlFacesTest, APaletteFieldAndBarShowTheColoursAClickPicks) {
         EXPECT_EQ(palette->GetSelectColor(), bar.pixels[static_cast<size_t>(x)]);
     }
     EXPECT_EQ(bar.pixels.front(), 0xFF000000u) << "the bar runs from black";
-    const std::vector<Call> markers = Of(Paint(), Kind::FillEllipse);
-    EXPECT_GE(markers.size(), 6u) << "a marker on the field and one on the bar";
-    for (const Call& disc : markers) EXPECT_TRUE(Inside(disc.rc, palette->GetPos())) << "whole, at the ends too";
+    // At the ends of their tracks (hue 0 and 359, no saturation, no brightness) the markers stay
+    // whole inside them.
+    for (const DWORD colour : {0xFFFF0000u, 0xFFFF0005u, 0xFFFFFFFFu, 0xFF000000u}) {
+        SCOPED_TRACE(colour);
+        palette->SetSelectColor(colour);
+        const std::vector<Call> markers = Of(Paint(), Kind::FillEllipse);
+        ASSERT_EQ(markers.size(), 6u) << "three discs on the field and three on the bar";
+        for (std::size_t disc = 0; disc < markers.size(); ++disc)
+            EXPECT_TRUE(Inside(markers[disc].rc, disc < 3 ? field.rc : bar.rc)) << "disc " << disc;
+    }
 }
 
 }  // namespace
