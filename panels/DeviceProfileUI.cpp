@@ -272,6 +272,8 @@ void CDeviceProfileUI::ShowProfileMenu(bool show) {
     // The row has no room for both: the menu takes the name commands' place while it shows.
     if (CControlUI* names = Find(L"profile_edit_layout"))
         names->SetVisible(!show);
+    if (CControlUI* opener = Find(L"profile_fun_spread_btn"))
+        opener->SetAttribute(L"style", show ? L"opener_button_open" : L"opener_button");
 }
 
 bool CDeviceProfileUI::IsProfileMenuVisible() {

@@ -27,6 +27,7 @@ public:
     void SetNameEditText(const CDuiString& text);
     // The name edit back to the selected row's name.
     void SyncNameEdit();
+    // The further commands in the name commands' place, their button pressed in while they show.
     void ShowProfileMenu(bool show);
     bool IsProfileMenuVisible();
     // Reads the list afresh; GetProfileFilePath then names the files of that reading (empty for

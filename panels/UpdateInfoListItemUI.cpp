@@ -34,6 +34,17 @@ constexpr StateRow kStates[CUpdateInfoListItemUI::kStateCount] = {
     {L"UpdateFailText", false, false, true, kBlue, kBlue, kDarkBlue},
 };
 
+// "V0102", a version's code, read as a user reads a version: "1.02". Any other text has no
+// such reading.
+CDuiString ReadableVersion(const CDuiString& code) {
+    const std::wstring& text = code.str();
+    if (text.size() != 5 || text[0] != L'V' ||
+        text.find_first_not_of(L"0123456789abcdefABCDEF", 1) != std::wstring::npos)
+        return CDuiString();
+    const std::wstring major = text.substr(1, 2);
+    return CDuiString((major[0] == L'0' ? major.substr(1) : major) + L"." + text.substr(3));
+}
+
 }  // namespace
 
 CControlUI* CUpdateInfoListItemUI::CreateControl() { return new CUpdateInfoListItemUI(); }
@@ -79,6 +90,8 @@ void CUpdateInfoListItemUI::SetCheckName(const CDuiString& text) {
 void CUpdateInfoListItemUI::SetOldRev(const CDuiString& text) {
     if (CControlUI* label = Cached(m_pOldRev, L"OldRev"))
         label->SetText(text.GetData());
+    if (CControlUI* readable = Cached(m_pOldRevReadable, L"OldRevReadable"))
+        readable->SetText(ReadableVersion(text).GetData());
 }
 
 void CUpdateInfoListItemUI::SetUpdateRev(const CDuiString& text) {

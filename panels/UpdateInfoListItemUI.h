@@ -19,6 +19,7 @@ public:
     void DrawItemBk(HDC hDC, const RECT& rcItem) override;
 
     void SetCheckName(const CDuiString& text);
+    // Beside the code, "OldRevReadable" reads a "V0102" code as "1.02".
     void SetOldRev(const CDuiString& text);
     // An empty version hides the label.
     void SetUpdateRev(const CDuiString& text);
@@ -49,6 +50,7 @@ private:
 
     COptionUI* m_pCheckOption = nullptr;
     CControlUI* m_pOldRev = nullptr;
+    CControlUI* m_pOldRevReadable = nullptr;
     CControlUI* m_pUpdateRev = nullptr;
     CControlUI* m_pStatusText = nullptr;
     CControlUI* m_pOkIcon = nullptr;

@@ -211,7 +211,8 @@ void COptionUI::PaintStatusImage(HDC hDC) {
 }
 
 void COptionUI::PaintText(HDC hDC) {
-    if (m_bSelected && m_dwSelectedTextColor != 0 && IsEnabled()) {
+    // A check tells its state by its box: its label reads the same ticked or not.
+    if (m_bSelected && m_dwSelectedTextColor != 0 && IsEnabled() && !IsCheckFace()) {
         DrawLabelText(hDC, GetAdjustColor(m_dwSelectedTextColor));
         return;
     }

@@ -4,7 +4,7 @@
 // "selectedlinecolor" (2 px, a tab's mark) while selected; a selected one is also framed in
 // its "selectedbordercolor" (a colour swatch's mark). An option outside any group with a text and
 // no images is a check: a box in "checkboxcolor" before its text, filled in "checkcolor" with a
-// tick when selected.
+// tick when selected; its text keeps its colour, ticked or not.
 #include "platform/dui/ButtonUI.h"
 
 class COptionUI : public CButtonUI {

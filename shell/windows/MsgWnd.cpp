@@ -18,6 +18,13 @@ public:
 
 bool IsEmptyText(LPCTSTR text) { return text == nullptr || *text == L'\0'; }
 
+// The mark of a box's kind, which its buttons tell.
+LPCTSTR KindIcon(int mode) {
+    if (mode == MSGBOX_NOTICE) return L"file='image/common/msg_info.svg'";
+    if (mode == MSGBOX_QUESTION) return L"file='image/common/msg_question.svg'";
+    return L"file='image/common/msg_warning.svg'";
+}
+
 }  // namespace
 
 LPCTSTR CMsgWnd::GetWindowClassName() const { return L"MsgWnd"; }
@@ -89,6 +96,7 @@ void CMsgWnd::SetButtonMode(int mode) {
         if (changes) cancel->SetText(L"msgwnd_stay_text");
     }
     if (CControlUI* discard = m_pm.FindControl(L"discard_btn")) discard->SetVisible(changes);
+    if (CControlUI* icon = m_pm.FindControl(L"MessageIcon")) icon->SetBkImage(KindIcon(mode));
 }
 
 void CMsgWnd::FitMessage() {

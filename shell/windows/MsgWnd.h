@@ -12,7 +12,8 @@ public:
     void SetMessageText(LPCTSTR text, int textIsId);
     // Applied to every window of the program; an unsupported value is taken as 96.
     void SetDPI(int dpi);
-    // The modes of platform/dui/MsgBox.h; another value leaves the buttons as the skin has them.
+    // The modes of platform/dui/MsgBox.h, with the icon of the box's kind; another value leaves
+    // the buttons and the icon as the skin has them.
     void SetButtonMode(int mode);
     // The box grows downwards until the whole message fits, wrapped at the message's width.
     void FitMessage();

@@ -1,5 +1,6 @@
 #include "shell/windows/MusicWnd.h"
 
+#include <algorithm>
 #include <string>
 
 #include "platform/dui/AttributeParser.h"
@@ -21,6 +22,8 @@ const wchar_t* const kNameEdits[AudioLightInfo::kStyles] = {L"audio_edit_name1",
                                                             L"audio_edit_name3", L"audio_edit_name4"};
 const wchar_t* const kStyleOptions[AudioLightInfo::kStyles] = {L"audio_select_tab1", L"audio_select_tab2",
                                                                L"audio_select_tab3", L"audio_select_tab4"};
+const wchar_t* const kStyleSwatches[AudioLightInfo::kStyles] = {L"audio_style_colour1", L"audio_style_colour2",
+                                                                L"audio_style_colour3", L"audio_style_colour4"};
 // What an emptied name edit falls back to: "第一组" .. "第四组" (group one .. four).
 const wchar_t* const kDefaultNames[AudioLightInfo::kStyles] = {L"\u7b2c\u4e00\u7ec4", L"\u7b2c\u4e8c\u7ec4",
                                                                L"\u7b2c\u4e09\u7ec4", L"\u7b2c\u56db\u7ec4"};
@@ -56,6 +59,13 @@ CDuiString SenderName(const TNotifyUI& msg) { return msg.pSender != nullptr ? ms
 
 uint8_t& Channel(AudioLightInfo::Rgb& colour, int channel) {
     return channel == 0 ? colour.red : channel == 1 ? colour.green : colour.blue;
+}
+
+// A level's share of full light in one channel of the swatch's colour.
+DWORD Shown(uint8_t level) { return static_cast<DWORD>(std::min<int>(level, kLevels) * 255 / kLevels); }
+
+DWORD SwatchColour(const AudioLightInfo::Rgb& colour) {
+    return 0xFF000000u | Shown(colour.red) << 16 | Shown(colour.green) << 8 | Shown(colour.blue);
 }
 
 }  // namespace
@@ -207,9 +217,16 @@ void MusicWnd::OnWindowInit(TNotifyUI&) {
             option->Selected(true, true);
         SetStyleSliders(m_info.style);
     }
-    for (int style = 0; style < AudioLightInfo::kStyles; ++style)
+    for (int style = 0; style < AudioLightInfo::kStyles; ++style) {
         if (CControlUI* edit = m_pm.FindControl(kNameEdits[style]))
             edit->SetText(ShownName(style, m_info.names[style]));
+        ShowStyleColour(style);
+    }
+}
+
+void MusicWnd::ShowStyleColour(int style) {
+    if (CControlUI* swatch = m_pm.FindControl(kStyleSwatches[style]))
+        swatch->SetBkColor(SwatchColour(m_info.colours[style]));
 }
 
 void MusicWnd::OnSelectChanged(TNotifyUI& msg) {
@@ -231,7 +248,9 @@ void MusicWnd::OnValueChanged(TNotifyUI& msg) {
     auto* slider = static_cast<CSliderUI*>(msg.pSender->GetInterface(L"Slider"));
     if (slider == nullptr)
         return;
-    Channel(m_info.colours[GetSelectedStyle()], channel) = static_cast<uint8_t>(slider->GetValue());
+    const int style = GetSelectedStyle();
+    Channel(m_info.colours[style], channel) = static_cast<uint8_t>(slider->GetValue());
+    ShowStyleColour(style);
 }
 
 void MusicWnd::OnNameKillFocus(TNotifyUI& msg) {

@@ -43,6 +43,8 @@ private:
     int GetSelectedStyle();
     // The sliders show the style's colour; nothing when a style control is missing.
     void SetStyleSliders(int style);
+    // The style's swatch shows its colour, its levels taken as shares of full light.
+    void ShowStyleColour(int style);
 
     AudioLightInfo m_info;
     CControlUI* m_pCloseBtn = nullptr;

@@ -1,6 +1,7 @@
 #include "shell/windows/SkinFrame.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "platform/dui/ButtonPress.h"
 #include "platform/dui/ControlUI.h"
@@ -40,6 +41,25 @@ void RememberPicture(int flags, const CDuiString& path)
     const std::string file = win::WideToUtf8((GetUserDataFolder() + L"main.ini").str());
     WriteIniString(file, "SKINIMAGE", "FLAGS", std::to_string(flags));
     WriteIniString(file, "SKINIMAGE", "IMAGE", win::WideToUtf8(path.str()));
+}
+
+// The picker's control that stands for the background the root shows: a preset picture or
+// colour, the default, or else the user's own picture. The only background no choice gives is
+// the skin's own, which the default stands for.
+const CControlUI* ChoiceShown(const std::vector<CControlUI*>& choices, const CControlUI& root)
+{
+    const CDuiString image = root.GetBkImage();
+    const wchar_t* tiles = image.IsEmpty() ? L"skin_color_btn" : L"skin_image_btn";
+    const wchar_t* otherwise = image.IsEmpty() || image == kDefaultPicture ? L"skin_reset" : L"skin_Custom";
+    const CControlUI* fallback = nullptr;
+    for (const CControlUI* choice : choices) {
+        if (choice->GetName() == tiles &&
+            (image.IsEmpty() ? choice->GetBkColor() == root.GetBkColor() : choice->GetUserData() == image))
+            return choice;
+        if (choice->GetName() == otherwise)
+            fallback = choice;
+    }
+    return fallback;
 }
 
 void ShowSkinPage(CPaintManagerUI& pm, int page)
@@ -111,7 +131,22 @@ void CSkinFrame::OnCreate()
     m_pm.AddNotifier(this);
     if (m_pMainPaintManager != nullptr)
         m_pMainPaintManager->AddMessageFilter(&m_ownerWatch);
+    MarkCurrentChoice();
     PlaceBelowButton();
+}
+
+void CSkinFrame::MarkCurrentChoice()
+{
+    CControlUI* root = m_pMainPaintManager != nullptr ? m_pMainPaintManager->FindControl(L"root") : nullptr;
+    if (root == nullptr || m_pm.GetRoot() == nullptr)
+        return;
+    std::vector<CControlUI*> choices;
+    for (CControlUI* button : m_pm.FindSubControlsByClass(m_pm.GetRoot(), L"ButtonUI"))
+        if (button->GetName() != L"closebtn")
+            choices.push_back(button);
+    const CControlUI* current = ChoiceShown(choices, *root);
+    for (CControlUI* choice : choices)
+        choice->SetAttribute(L"style", choice == current ? L"skin_choice_current" : L"skin_choice");
 }
 
 void CSkinFrame::PlaceBelowButton()
@@ -184,6 +219,7 @@ void CSkinFrame::OnSkinClick(CControlUI* sender)
     } else if (name.CompareNoCase(L"skin_Custom") == 0) {
         ChooseCustomPicture();
     }
+    MarkCurrentChoice();
 }
 
 void CSkinFrame::ChooseCustomPicture()

@@ -40,6 +40,8 @@ private:
     void OnCreate();
     void PlaceBelowButton();
     void OnSkinClick(CControlUI* sender);
+    // Frames the choice that gives the main window's background now.
+    void MarkCurrentChoice();
     void ChooseCustomPicture();
 
     CPaintManagerUI m_pm;

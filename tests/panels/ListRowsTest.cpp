@@ -13,6 +13,7 @@
 #include "platform/dui/RecordingRender.h"
 #include "platform/dui/ResourceManager.h"
 #include "platform/win/Messages.h"
+#include "platform/win/Utf8.h"
 #include "tests/panels/PanelTestSupport.h"
 #include "tests/support/SourceSkin.h"
 
@@ -282,6 +283,34 @@ TEST_F(UpdateRows, VersionsNameAndCheck) {
     EXPECT_EQ(TypesFrom(Check()), (Types{L"selectchanged"}));
     row->EnableCheck(false);
     EXPECT_FALSE(Check()->IsEnabled());
+}
+
+// A version's code reads beside it as a version number; a text of another form has no reading.
+TEST_F(UpdateRows, TheInstalledVersionReadsAsANumberBesideItsCode) {
+    const struct {
+        const wchar_t* code;
+        const wchar_t* readable;
+    } cases[] = {
+        {L"V0100", L"1.00"}, {L"V0102", L"1.02"}, {L"V1a2b", L"1a.2b"}, {L"V0010", L"0.10"},
+        {L"V010", L""},      {L"1.0.5", L""},     {L"Vxyzw", L""},      {L"", L""},
+    };
+    for (const auto& c : cases) {
+        row->SetOldRev(c.code);
+        EXPECT_EQ(Part(L"OldRev")->GetText(), c.code);
+        EXPECT_EQ(Part(L"OldRevReadable")->GetText(), c.readable) << win::WideToUtf8(c.code);
+    }
+}
+
+// The state stays in its column whether a new version is shown or not.
+TEST_F(UpdateRows, TheStateKeepsItsColumnWithOrWithoutANewVersion) {
+    manager.SetInitSize(600, 200);
+    row->SetUpdateRev(L"");
+    manager.UpdateLayout();
+    const LONG hidden = Part(L"update_status_text")->GetPos().left;
+    row->SetUpdateRev(L"V0200");
+    manager.UpdateLayout();
+    EXPECT_EQ(Part(L"update_status_text")->GetPos().left, hidden);
+    EXPECT_GE(hidden, Part(L"updateRev")->GetPos().right);
 }
 
 TEST_F(UpdateRows, AHotRowIsFramedUnlessItsCheckIsSelected) {

@@ -398,16 +398,28 @@ TEST_F(ProfileCommands, DeletingTheSelectedProfileSwitchesToTheOneBefore)
     EXPECT_FALSE(fs::exists(win::WideToUtf8(deleted.str()))) << "the deleted profile is not saved again";
 }
 
+// The menu button looks pressed in, framed in the accent, while the menu shows.
 TEST_F(ProfileCommands, TheMenuButtonShowsAndHidesTheProfileMenu)
 {
+    constexpr DWORD kPressed = 0xFF1B1D22, kAccent = 0xFFFF7A2E;
     Show(window->Keyboards());
+    CControlUI* opener = window->GetPaintManager()->FindSubControlByName(bar, L"profile_fun_spread_btn");
+    ASSERT_NE(opener, nullptr);
+    const DWORD shutFill = opener->GetBkColor();
+    const DWORD shutFrame = opener->GetBorderColor();
     EXPECT_FALSE(bar->IsProfileMenuVisible());
+    EXPECT_NE(shutFill, kPressed);
+    EXPECT_NE(shutFrame, kAccent);
     Click(L"profile_fun_spread_btn");
     EXPECT_TRUE(bar->IsProfileMenuVisible());
+    EXPECT_EQ(opener->GetBkColor(), kPressed);
+    EXPECT_EQ(opener->GetBorderColor(), kAccent);
     ClickNamed(L"Profile_Fun_Spread_Btn");
     EXPECT_TRUE(bar->IsProfileMenuVisible()) << "the menu button's name is compared exactly";
     Click(L"profile_fun_spread_btn");
     EXPECT_FALSE(bar->IsProfileMenuVisible());
+    EXPECT_EQ(opener->GetBkColor(), shutFill);
+    EXPECT_EQ(opener->GetBorderColor(), shutFrame);
 }
 
 TEST_F(ProfileCommands, DeviceResetPutsTheProfileBackAndDropsTheSavedColoursOnlyWhenConfirmed)

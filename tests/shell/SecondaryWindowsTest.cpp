@@ -62,6 +62,20 @@ protected:
         }
         return rows;
     }
+    // Where the State heading starts and where each row's state does.
+    std::vector<std::pair<LONG, LONG>> StateColumn() const
+    {
+        CPaintManagerUI* pm = Settings()->GetPaintManager();
+        pm->UpdateLayout();
+        CControlUI* heading = pm->GetRoot()->FindControl(
+            [](CControlUI* c) { return c->GetTextId() == L"setwnd_col_state_text" ? c : nullptr; }, UIFIND_ALL);
+        std::vector<std::pair<LONG, LONG>> column;
+        auto* list = dynamic_cast<CListUI*>(InSettings(L"device_update_list_info"));
+        for (int i = 0; heading != nullptr && list != nullptr && i < list->GetCount(); ++i)
+            column.emplace_back(heading->GetPos().left,
+                                pm->FindSubControlByName(list->GetItemAt(i), L"update_status_text")->GetPos().left);
+        return column;
+    }
     ModalScript Script(std::function<HWND()> modal) { return ModalScript(window->GetHWND(), std::move(modal)); }
     ModalScript SettingsScript()
     {
@@ -74,10 +88,12 @@ TEST_F(SecondaryWindowsTest, SettingsListTheConnectedDevicesAndTheProgramWithThe
 {
     OpenWithDevices();
     std::vector<Row> rows;
+    std::vector<std::pair<LONG, LONG>> states;
     {
         ModalScript script = SettingsScript();
         script.Then([&] { return SettingsFilled(); }, [&] {
             rows = Rows();
+            states = StateColumn();
             // A second request while it is open does nothing.
             HWND open = window->GetSettingsWindow();
             window->OpenSettings(true);
@@ -93,6 +109,9 @@ TEST_F(SecondaryWindowsTest, SettingsListTheConnectedDevicesAndTheProgramWithThe
                                        {L"Mouse pad", L"V0100", 7, false},
                                        {L"KARVO Sela V2", L"V0100", 7, false}};
     EXPECT_EQ(rows, expected);
+    ASSERT_EQ(states.size(), expected.size());
+    for (const auto& [header, state] : states)
+        EXPECT_EQ(state, header) << "each row's state under the State heading";
     EXPECT_EQ(window->GetSettingsWindow(), nullptr);
     const DeviceModelInfo& program = window->GetFirmwareList().back();
     EXPECT_EQ(program.Version, GetInstalledVersion());

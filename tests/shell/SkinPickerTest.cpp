@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <map>
 #include <sstream>
 
 #include "platform/win/Utf8.h"
@@ -147,6 +148,55 @@ TEST_F(SkinPickerTest, TheUsersOwnPictureIsUsedOnlyWhenChosenAndItLoads)
     ASSERT_EQ(dialog.Calls().size(), 3u);
     EXPECT_EQ(dialog.Calls()[0].patterns, L"*.png;");
     EXPECT_TRUE(MainIni().empty()) << "the own picture is not remembered";
+}
+
+// The choice that gives the background the main window shows is the one framed in the accent,
+// from the opening on and after every pick; the skin's own background is the default's.
+TEST_F(SkinPickerTest, TheChoiceOfTheBackgroundShownIsTheOneMarked)
+{
+    constexpr DWORD kMark = 0xFFFF7A2E;
+    testsupport::ScriptedFileDialog dialog;
+    const std::wstring png = win::Utf8ToWide(testsupport::TestDataPath("dui/sdl/img/frame.png"));
+    struct Pick {
+        const char* what;
+        const wchar_t* name;
+        int n;
+        const wchar_t* marked;
+        int markedN;
+    };
+    const Pick picks[] = {
+        {"a picture", L"skin_image_btn", 2, L"skin_image_btn", 2},
+        {"a colour", L"skin_color_btn", 1, L"skin_color_btn", 1},
+        {"a cancelled own picture", L"skin_Custom", 0, L"skin_color_btn", 1},
+        {"the own picture", L"skin_Custom", 0, L"skin_Custom", 0},
+        {"the default", L"skin_reset", 0, L"skin_reset", 0},
+    };
+    dialog.QueueCancel();
+    dialog.QueuePath(png);
+    const auto marked = [](CSkinFrame* picker) {
+        std::vector<std::pair<std::wstring, int>> found;
+        std::map<std::wstring, int> seen;
+        CPaintManagerUI* pm = picker->GetPaintManager();
+        for (CControlUI* button : pm->FindSubControlsByClass(pm->GetRoot(), L"ButtonUI")) {
+            const int n = seen[button->GetName().str()]++;
+            if (button->GetBorderColor() == kMark)
+                found.emplace_back(button->GetName().str(), n);
+        }
+        return found;
+    };
+    CSkinFrame* picker = OpenPicker();
+    ASSERT_NE(picker, nullptr);
+    EXPECT_EQ(marked(picker), (std::vector<std::pair<std::wstring, int>>{{L"skin_reset", 0}})) << "at the opening";
+    for (const Pick& pick : picks) {
+        ClickInPicker(picker, pick.name, pick.n);
+        EXPECT_EQ(marked(picker), (std::vector<std::pair<std::wstring, int>>{{pick.marked, pick.markedN}})) << pick.what;
+    }
+    ClickInPicker(picker, L"skin_image_btn", 0);
+    CSkinFrame::CloseOpenFrame();
+    win::PumpPendingMessages();
+    picker = OpenPicker();
+    ASSERT_NE(picker, nullptr);
+    EXPECT_EQ(marked(picker), (std::vector<std::pair<std::wstring, int>>{{L"skin_image_btn", 0}})) << "opened again";
 }
 
 TEST_F(SkinPickerTest, AClickOnTheMainWindowOrItsActivationClosesThePicker)

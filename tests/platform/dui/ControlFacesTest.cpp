@@ -78,8 +78,9 @@ constexpr const wchar_t* kButtonFace =
     L"hotbkcolor='#FF40444F' pushedbkcolor='#FF1B1D22' disabledbkcolor='#FF2B2E35' bordercolor='#FF737987' "
     L"hotbordercolor='#FFA3A8B2' bordersize='1' borderround='8,8'";
 
-// The button Enter stands for: framed in the accent while it can be pressed.
-constexpr const wchar_t* kDefaultButton = L"bordercolor='#FFFF7A2E' disabledbordercolor='#FF737987'";
+// The button Enter stands for: filled in the accent, dark text on it, while it can be pressed.
+constexpr const wchar_t* kDefaultButton =
+    L"bkcolor='#FFFF7A2E' textcolor='#FF1B1D22' bordercolor='#FFFF7A2E' disabledbordercolor='#FF737987'";
 
 TEST_F(ControlFacesTest, AButtonIsAFramedRoundedFaceWithCentredTextInEveryState) {
     struct Case {
@@ -94,7 +95,7 @@ TEST_F(ControlFacesTest, AButtonIsAFramedRoundedFaceWithCentredTextInEveryState)
         {"hover", [](CButtonUI& b) { Send(&b, UIEVENT_MOUSEENTER); }, kHotFill, kHotLine, kText},
         {"pressed", [](CButtonUI& b) { Send(&b, UIEVENT_BUTTONDOWN, Centre(b.GetPos())); }, kPushed, kHotLine, kText},
         {"disabled", [](CButtonUI& b) { b.SetEnabled(false); }, kDisabledFill, kLine, 0xFF8A8F99},
-        {"default", [](CButtonUI& b) { b.ApplyAttributeList(kDefaultButton); }, kFill, kAccent, kText},
+        {"default", [](CButtonUI& b) { b.ApplyAttributeList(kDefaultButton); }, kAccent, kAccent, kPushed},
         {"default, disabled",
          [](CButtonUI& b) {
              b.ApplyAttributeList(kDefaultButton);
@@ -338,6 +339,9 @@ TEST_F(ControlFacesTest, AnOptionOutsideAGroupWithATextIsACheckBoxTickedWhenSele
     EXPECT_EQ(filled[0].color, kAccent);
     EXPECT_EQ(Of(calls, Kind::DrawLine).size(), 2u) << "the tick";
     for (const Call& c : Of(calls, Kind::FillRect)) EXPECT_NE(c.color, kAccent) << "no tab underline on a check";
+    const std::vector<Call> ticked = Of(calls, Kind::DrawText);
+    ASSERT_EQ(ticked.size(), 1u);
+    EXPECT_EQ(ticked[0].color, texts[0].color) << "the box shows the tick: the label keeps its colour";
 }
 
 TEST_F(ControlFacesTest, AComboIsAFrameWithAChevronAndItsTextInTheItemColour) {

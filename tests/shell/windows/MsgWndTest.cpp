@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/dui/ControlUI.h"
+#include "platform/dui/LabelUI.h"
 #include "platform/dui/MsgBox.h"
 #include "platform/dui/ResourceManager.h"
 #include "platform/win/Messages.h"
@@ -38,6 +39,11 @@ struct Seen {
     bool messageIsResource = false;
     bool confirmVisible = false;
     bool cancelVisible = false;
+    CDuiString icon;
+    RECT iconPos{};
+    RECT messagePos{};
+    UINT messageStyle = 0;
+    RECT confirmPos{};
     int boxDpi = 0;
     std::vector<int> dpis;   // of every paint manager
 };
@@ -99,6 +105,16 @@ private:
         };
         seen.confirmVisible = visible(L"confirm_btn");
         seen.cancelVisible = visible(L"cancel_btn");
+        pm->UpdateLayout();
+        if (CControlUI* icon = pm->FindControl(L"MessageIcon")) {
+            seen.icon = icon->GetBkImage();
+            seen.iconPos = icon->GetPos();
+        }
+        if (auto* message = dynamic_cast<CLabelUI*>(pm->FindControl(L"MessageText"))) {
+            seen.messagePos = message->GetPos();
+            seen.messageStyle = message->GetTextStyle();
+        }
+        if (CControlUI* confirm = pm->FindControl(L"confirm_btn")) seen.confirmPos = confirm->GetPos();
         seen.boxDpi = pm->GetDPIObj()->GetDPI();
         for (CPaintManagerUI* each : CPaintManagerUI::GetPaintManagers()) seen.dpis.push_back(each->GetDPIObj()->GetDPI());
         if (action_) action_(*box, hwnd);
@@ -205,6 +221,30 @@ TEST_F(MsgWndTest, ANoticeShowsOnlyConfirmAndAQuestionBoth) {
     Show(nullptr, L"message_text_29", 1, 1);
     EXPECT_TRUE(question.seen.confirmVisible);
     EXPECT_TRUE(question.seen.cancelVisible);
+}
+
+// The icon tells a notice, a question and unwritten changes apart; the message reads from the
+// icon's side to the buttons' right edge.
+TEST_F(MsgWndTest, EachKindShowsItsIconAndTheMessageLinesUpWithTheButtons) {
+    struct Case {
+        int mode;
+        const wchar_t* icon;
+    };
+    for (const Case c : {Case{MSGBOX_NOTICE, L"file='image/common/msg_info.svg'"},
+                         Case{MSGBOX_QUESTION, L"file='image/common/msg_question.svg'"},
+                         Case{MSGBOX_WRITE_DISCARD_STAY, L"file='image/common/msg_warning.svg'"},
+                         Case{3, L"file='image/common/msg_question.svg'"}}) {
+        SCOPED_TRACE(c.mode);
+        BoxDriver each;
+        each.Queue([](WindowImplBase&, HWND hwnd) { ::PostMessage(hwnd, WM_CLOSE, 0, 0); });
+        Show(nullptr, L"message_text_22", 1, c.mode);
+        EXPECT_EQ(each.seen.icon, c.icon);
+        EXPECT_GT(each.seen.messagePos.left, each.seen.iconPos.right) << "beside the icon";
+        EXPECT_GT(each.seen.messagePos.top, each.seen.iconPos.top) << "its first line level with the icon";
+        EXPECT_LT(each.seen.messagePos.top, (each.seen.iconPos.top + each.seen.iconPos.bottom) / 2);
+        EXPECT_EQ(each.seen.messagePos.right, each.seen.confirmPos.right) << "ends where the buttons end";
+        EXPECT_EQ(each.seen.messageStyle & (DT_CENTER | DT_RIGHT), 0u) << "read from the left";
+    }
 }
 
 TEST_F(MsgWndTest, ButtonModesOtherThanNoticeAndQuestionKeepTheButtonsAsTheSkinDeclaresThem) {

@@ -142,6 +142,23 @@ TEST_F(MusicWndTest, ChoosingAStyleShowsItsColourAndASliderSetsOnlyThatStyle) {
     EXPECT_EQ(window.GetAudioLightInfo(), expected);
 }
 
+// Each style's swatch shows its colour, a level of 9 as full light, and follows the sliders of
+// the chosen style only.
+TEST_F(MusicWndTest, EveryStyleShowsItsColourAndTheChosenOnesFollowsTheSliders) {
+    AudioLightInfo info = Styles(0);
+    info.colours[2] = {9, 0, 3};
+    Open(info);
+    const auto swatch = [&](int style) {
+        return window.Find((L"audio_style_colour" + std::to_wstring(style + 1)).c_str())->GetBkColor();
+    };
+    EXPECT_EQ(swatch(0), 0xFF1C3855u) << "levels 1, 2, 3";
+    EXPECT_EQ(swatch(2), 0xFFFF0055u) << "levels 9, 0, 3";
+    EXPECT_EQ(swatch(3), 0xFF718DAAu) << "levels 4, 5, 6";
+    SlideTo(L"audio_r_slider", 9);
+    EXPECT_EQ(swatch(0), 0xFFFF3855u);
+    EXPECT_EQ(swatch(3), 0xFF718DAAu) << "another style's swatch stays";
+}
+
 // The file keeps a default name as "第三组" whatever the language; the edit shows it in the
 // window's language, and a default name shown is kept as the file's form.
 TEST_F(MusicWndTest, DefaultNamesAreShownInTheLanguageAndStoredAsTheFileHasThem) {
