@@ -20,7 +20,7 @@ constexpr const wchar_t* kCachedControls[] = {
     L"keyset_mousedpi_combo", L"keyset_mousefire_interval_edit", L"keyset_mousefire_num_edit",
     L"keyset_keyboard_text_edit", L"keyset_media_combo", L"keyset_system_combo", L"keyset_macro_combo",
     L"keyset_macro_over_combo", L"keyset_macro_cycle_layout", L"keyset_macro_cycle_edit", L"keyset_gunkey_combo",
-    L"keyset_combokey_combo"};
+    L"keyset_combokey_combo", L"keyset_selection_heading"};
 
 constexpr int kModifierOptions = 5;
 
@@ -90,10 +90,23 @@ void CKeySetControlUI::SetKeySetMode(int mode) {
     }
 }
 
+void CKeySetControlUI::ShowSelectionHeading(const std::vector<CDuiString>& names) {
+    CDuiString heading;
+    for (const CDuiString& name : names)
+        heading += (heading.IsEmpty() ? L"" : L", ") + name;
+    SetText(L"keyset_selection_heading", heading);
+}
+
+void CKeySetControlUI::ShowMacroChoiceTip() {
+    if (CComboUI* macros = Combo(L"keyset_macro_combo"))
+        macros->SetTipValue(macros->GetCount() == 0 ? L"keyset_macro_none_tip" : L"keyset_choose_tip");
+}
+
 void CKeySetControlUI::SetMacroNames(const std::vector<CDuiString>& names) {
     for (const CDuiString& name : names)
         AddMacroName(name);
     SelectMacroRow(-1);
+    ShowMacroChoiceTip();
 }
 
 void CKeySetControlUI::AddMacroName(const CDuiString& name) {
@@ -106,12 +119,14 @@ void CKeySetControlUI::AddMacroName(const CDuiString& name) {
     row->SetResourceText(false);
     row->SetText(name);
     macros->Add(row);
+    ShowMacroChoiceTip();
 }
 
 void CKeySetControlUI::RemoveMacroAt(int index) {
     CComboUI* macros = Combo(L"keyset_macro_combo");
     if (macros != nullptr && index >= 0)
         macros->RemoveAt(index);
+    ShowMacroChoiceTip();
 }
 
 void CKeySetControlUI::RenameMacroAt(int index, const CDuiString& name) {

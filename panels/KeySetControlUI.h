@@ -47,6 +47,10 @@ public:
     // -1 and an empty name are ignored.
     void RenameMacroAt(int index, const CDuiString& name);
 
+    // The heading over the function: the names of the keys it edits, in order.
+    void ShowSelectionHeading(const std::vector<CDuiString>& names);
+    CDuiString GetSelectionHeading() { return Text(L"keyset_selection_heading"); }
+
     // The selected key's current and default code.
     void SetKeyCodes(KeyAssignRecord record);
     KeyAssignRecord GetKeyCodes() const { return m_record; }
@@ -132,6 +136,8 @@ private:
     void SetText(const wchar_t* edit, const CDuiString& text);
     CDuiString Text(const wchar_t* edit);
     void SetVisible(const wchar_t* name, bool visible);
+    // With no macro to choose, the macro choice tells where macros are made.
+    void ShowMacroChoiceTip();
     // The edit's number clamped to [low, high]; the edit then shows the number used.
     int ReadClamped(const wchar_t* edit, int low, int high);
     // Sets the controls of a code; returns the function number it is shown as, -1: none.

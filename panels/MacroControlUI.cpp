@@ -148,6 +148,18 @@ void CMacroControlUI::EnableEditingArea(bool enable) {
             control->SetEnabled(enable);
 }
 
+void CMacroControlUI::ShowActionsEmptyText() {
+    CListUI* macros = NameList();
+    CListUI* actions = ActionList();
+    if (macros == nullptr || actions == nullptr)
+        return;
+    const wchar_t* text = macros->GetCount() == 0 ? L"macro_actions_no_macros_text"
+                          : macros->GetCurSel() < 0 ? L"macro_actions_none_chosen_text"
+                                                    : L"macro_actions_empty_text";
+    actions->SetAttribute(L"emptytext", text);
+    actions->Invalidate();
+}
+
 void CMacroControlUI::LoadMacroList() {
     if (m_sMacroFolder.IsEmpty())
         return;
@@ -169,9 +181,11 @@ void CMacroControlUI::LoadMacroList() {
         if (list != nullptr)
             NewNameRow(*list, name, Utf8ToDuiString(jsonx::ToText(jsonx::Get(&entry, "Guid"))));
     }
+    ShowActionsEmptyText();
 }
 
 void CMacroControlUI::OnMacroSelected() {
+    ShowActionsEmptyText();
     CListUI* list = NameList();
     CControlUI* nameEdit = Find(L"macro_edit_macroname");
     const int selected = list != nullptr ? list->GetCurSel() : -1;
@@ -218,6 +232,7 @@ bool CMacroControlUI::AddMacroEntry(const CDuiString& name, const std::string& g
         return false;
     NewNameRow(*list, name, Utf8ToDuiString(guid));
     list->SelectItem(list->GetCount() - 1, false);
+    ShowActionsEmptyText();
     return true;
 }
 
@@ -318,6 +333,7 @@ int CMacroControlUI::DeleteMacro() {
         if (nameEdit != nullptr)
             nameEdit->SetText(L"");
     }
+    ShowActionsEmptyText();
     return selected;
 }
 

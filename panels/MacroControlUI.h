@@ -140,6 +140,8 @@ private:
     // cannot be written.
     bool AddMacroEntry(const CDuiString& name, const std::string& guid);
     void EnableEditingArea(bool enable);
+    // The empty action list says what is missing: a macro, the choice of one, or its actions.
+    void ShowActionsEmptyText();
 
     // Moves action row from to position to, then shows row visible (below 0: the top; at or past
     // the end: the end).

@@ -439,7 +439,8 @@ private:
     // Profiles and device settings.
     CDeviceProfileUI* CurrentProfileBar() const;
     void SwitchProfile(CZelvaronUSBDevice& device);
-    int AskConfirm(LPCTSTR textId);
+    // The title, a text id too, names the command when questions share their text.
+    int AskConfirm(LPCTSTR textId, LPCTSTR titleId = nullptr);
     void TellNotice(LPCTSTR textId);
     // The device's record, written with the screen's size; false when the device did not take it.
     bool WriteRecord(CZelvaronUSBDevice& device);

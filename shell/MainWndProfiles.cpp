@@ -74,7 +74,10 @@ CDeviceProfileUI* CMainWnd::CurrentProfileBar() const
     return device != nullptr ? device->GetProfilePanel() : nullptr;
 }
 
-int CMainWnd::AskConfirm(LPCTSTR textId) { return ShowMsgBox(m_hWnd, nullptr, textId, dpi_, 1, MSGBOX_QUESTION); }
+int CMainWnd::AskConfirm(LPCTSTR textId, LPCTSTR titleId)
+{
+    return ShowMsgBox(m_hWnd, titleId, textId, dpi_, 1, MSGBOX_QUESTION);
+}
 
 void CMainWnd::TellNotice(LPCTSTR textId) { ShowMsgBox(m_hWnd, nullptr, textId, dpi_, 1, MSGBOX_NOTICE); }
 
@@ -233,7 +236,7 @@ void CMainWnd::SwitchProfile(CZelvaronUSBDevice& device)
 void CMainWnd::ResetDeviceDefaults()
 {
     CZelvaronUSBDevice* device = GetCurrentDevice();
-    if (device == nullptr || AskConfirm(L"message_text_22") != 1)
+    if (device == nullptr || AskConfirm(L"message_text_22", L"message_title_defaults") != 1)
         return;
     device->LoadDefaultProfile();
     device->WriteCurrentKeyTable(0);
@@ -242,7 +245,7 @@ void CMainWnd::ResetDeviceDefaults()
 
 void CMainWnd::ResetDevice()
 {
-    if (AskConfirm(L"message_text_22") != 1)
+    if (AskConfirm(L"message_text_22", L"message_title_reset") != 1)
         return;
     DeleteColorOptionFile();
     if (CZelvaronUSBDevice* device = GetCurrentDevice()) {

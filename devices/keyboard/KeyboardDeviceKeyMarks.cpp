@@ -14,6 +14,7 @@ void CZelvaronKeyboardDevice::SelectKey(int index) {
     keymarks::MarkSelection(keyButtons_, keyList_, index, keymarks::Overlay::KeyUnset, true);
     if (keySetPanel_ != nullptr)
         keySetPanel_->SetKeyCodes(keyList_[index]);
+    ShowSelectionHeading();
 }
 
 void CZelvaronKeyboardDevice::SelectFnKey(int index) {

@@ -3,22 +3,29 @@
 #include "devices/keyboard/KeyboardPositionCodeTable.h"
 #include "devices/keyboard/ZelvaronKeyboardDevice.h"
 #include "panels/DeviceKeyButtonUI.h"
+#include "panels/KeySetControlUI.h"
 #include "panels/KeyTables.h"
+
+CDuiString CZelvaronKeyboardDevice::KeyName(int index) {
+    if (index < 0 || index >= kKeyboardPositionCount)
+        return CDuiString();
+    const KeyFactoryCode& factory = KeyboardPositionCodeTable[index];
+    const int row = FindRow(DeviceKeyTable, [&](const KeyAssignCode& key) {
+        return key.FunctionType == factory.FunctionType && key.Param1 == factory.Param1 && key.Param2 == factory.Param2;
+    });
+    return row >= 0 ? LanguageText(DeviceKeyTextId(row)) : CDuiString();
+}
+
+void CZelvaronKeyboardDevice::ShowSelectionHeading() {
+    if (keySetPanel_ != nullptr && selectedKey_ >= 0)
+        keySetPanel_->ShowSelectionHeading({KeyName(selectedKey_)});
+}
 
 void CZelvaronKeyboardDevice::SetKeyTooltip(int index, CDuiString text) {
     CDeviceKeyButtonUI* button = GetKeyButton(index);
     if (button == nullptr)
         return;
-    CDuiString name;
-    if (index < kKeyboardPositionCount) {
-        const KeyFactoryCode& factory = KeyboardPositionCodeTable[index];
-        const int row = FindRow(DeviceKeyTable, [&](const KeyAssignCode& key) {
-            return key.FunctionType == factory.FunctionType && key.Param1 == factory.Param1 &&
-                   key.Param2 == factory.Param2;
-        });
-        if (row >= 0)
-            name = LanguageText(DeviceKeyTextId(row));
-    }
+    const CDuiString name = KeyName(index);
     button->SetUserToolTitle(name);
     button->SetHideKeySetImage(name.CompareNoCase(text) == 0);
     button->SetUserToolText(name + LanguageText(L"Key_Set") + text);
@@ -35,4 +42,5 @@ void CZelvaronKeyboardDevice::RefreshKeyTooltips() {
     }
     SetRepeatDelayLabel(systemStages_.RepeatDelay);
     SetRepeatInputTip();
+    ShowSelectionHeading();
 }

@@ -4,6 +4,7 @@
 #include "platform/dui/OptionUI.h"
 #include "platform/dui/RichEditUI.h"
 #include "platform/dui/SliderUI.h"
+#include "platform/dui/ValueText.h"
 
 namespace {
 
@@ -129,9 +130,7 @@ void CZelvaronKeyboardDevice::SetRepeatDelayLabel(int index) {
         repeatDelayLabel_ = FindPageControl(L"repeat_delay_time_label1");
     if (repeatDelayLabel_ == nullptr)
         return;
-    CDuiString text;
-    text.Format(L"%s%dms", LanguageText(L"Repeat_Delay_Time").GetData(), 250 * index + 250);
-    repeatDelayLabel_->SetText(text);
+    repeatDelayLabel_->SetText(LanguageText(L"Repeat_Delay_Time") + dui::ValueText(L"{} ms", 250 * index + 250));
 }
 
 void CZelvaronKeyboardDevice::SetOption(const wchar_t* name, COptionUI*& cached, bool on) {

@@ -152,6 +152,10 @@ public:
     // Key texts and marks.
     void RefreshKeyTooltips();
     void SetKeyTooltip(int index, CDuiString text);
+    // The key's name as its tooltip titles it; empty for a key the key tables do not name.
+    CDuiString KeyName(int index);
+    // The key panel's heading names the selected key.
+    void ShowSelectionHeading();
     void ResetKeyHighlights();
     void HighlightChangedKeys();
 

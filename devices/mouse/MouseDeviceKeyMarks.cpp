@@ -17,6 +17,7 @@ void CZelvaronMouseDevice::SelectKey(int index) {
     MarkSelectedKeyRow();
     if (keySetPanel_ != nullptr)
         keySetPanel_->SetKeyCodes(keyList_[static_cast<std::size_t>(index)]);
+    ShowSelectionHeading();
 }
 
 void CZelvaronMouseDevice::ResetKeyHighlights() {

@@ -3,6 +3,7 @@
 #include "devices/light/LightOps.h"
 #include "devices/mouse/ZelvaronMouseDevice.h"
 #include "panels/DeviceKeyButtonUI.h"
+#include "panels/KeySetControlUI.h"
 #include "platform/dui/LabelUI.h"
 #include "platform/dui/ListContainerElementUI.h"
 #include "platform/dui/ListUI.h"
@@ -45,6 +46,20 @@ CControlUI* NewKeyInfoRow(const CPaintManagerUI* manager) {
 }
 
 }  // namespace
+
+CDuiString CZelvaronMouseDevice::KeyName(int index) {
+    if (index < 0 || static_cast<std::size_t>(index) >= MouseKeyNameTable.size())
+        return CDuiString();
+    CDuiString name;
+    name.Format(LanguageText(L"keyset_mouse_button_heading").GetData(), index + 1,
+                LanguageText(MouseKeyNameTable[static_cast<std::size_t>(index)]).GetData());
+    return name;
+}
+
+void CZelvaronMouseDevice::ShowSelectionHeading() {
+    if (keySetPanel_ != nullptr && selectedKey_ >= 0)
+        keySetPanel_->ShowSelectionHeading({KeyName(selectedKey_)});
+}
 
 void CZelvaronMouseDevice::SetKeyTooltip(int index, CDuiString text) {
     CDeviceKeyButtonUI* button = GetKeyButton(index);
@@ -96,6 +111,7 @@ void CZelvaronMouseDevice::RefreshKeyTooltips() {
     }
     SetLogoTooltip();
     MarkSelectedKeyRow();
+    ShowSelectionHeading();
     if (list != nullptr) {
         list->SetVisible(true);
         list->Invalidate();

@@ -147,6 +147,10 @@ public:
     // Key texts and marks.
     void RefreshKeyTooltips();
     void SetKeyTooltip(int index, CDuiString text);
+    // The button's number on the picture and its name ("Button 4 · Forward button").
+    CDuiString KeyName(int index);
+    // The key panel's heading names the selected button.
+    void ShowSelectionHeading();
     void SetLogoTooltip();
     void ResetKeyHighlights();
     void HighlightChangedKeys();

@@ -7,6 +7,7 @@
 #include "platform/dui/Geometry.h"
 #include "platform/dui/PaintManagerUI.h"
 #include "platform/dui/RenderEngine.h"
+#include "platform/dui/ResourceManager.h"
 #include "platform/win/Messages.h"
 #include "platform/win/Window.h"
 
@@ -254,6 +255,10 @@ void CComboUI::SetAttribute(LPCTSTR pstrName, LPCTSTR pstrValue) {
         SetArrowColor(dui::ParseColor(pstrValue));
     } else if (name == L"hotbordercolor") {
         SetHotBorderColor(dui::ParseColor(pstrValue));
+    } else if (name == L"tipvalue") {
+        SetTipValue(pstrValue);
+    } else if (name == L"tipvaluecolor") {
+        m_dwTipValueColor = dui::ParseColor(pstrValue);
     } else {
         CContainerUI::SetAttribute(pstrName, pstrValue);
     }
@@ -306,13 +311,23 @@ void CComboUI::PaintBorder(HDC hDC) {
     PaintFrame(hDC, color, GetBorderSize());
 }
 
+void CComboUI::SetTipValue(LPCTSTR pStrTipValue) {
+    m_sTipValue = pStrTipValue;
+    Invalidate();
+}
+
+CDuiString CComboUI::GetTipValue() const { return CResourceManager::GetInstance()->GetText(m_sTipValue); }
+
 void CComboUI::PaintText(HDC hDC) {
-    const CDuiString text = GetText();
+    const bool tip = GetItemAt(m_owner.cur) == nullptr;
+    const CDuiString text = tip ? GetTipValue() : GetText();
     if (text.IsEmpty()) return;
     const RECT pad = GetTextPadding();
     const RECT rc{m_rcItem.left + pad.left, m_rcItem.top + pad.top, m_rcItem.right - pad.right,
                   m_rcItem.bottom - pad.bottom};
-    const DWORD color = IsEnabled() ? m_owner.info.dwTextColor : m_owner.info.dwDisabledTextColor;
+    const DWORD color = tip                ? m_dwTipValueColor
+                        : IsEnabled()      ? m_owner.info.dwTextColor
+                                           : m_owner.info.dwDisabledTextColor;
     CRenderEngine::DrawText(hDC, m_pManager, rc, text, GetAdjustColor(color), m_owner.info.nFont,
                             m_owner.info.uTextStyle);
 }

@@ -2,7 +2,8 @@
 // A drop-down choice: holds its rows, shows the selected row's text. Opening the drop-down
 // (a click on the combo) sends "dropdown" and shows its rows in a pop-up; choosing a row there
 // sends "itemselect". Without images the combo is a frame (its border; "hotbordercolor" under the
-// pointer or while open) with a chevron in "arrowcolor" at its right end.
+// pointer or while open) with a chevron in "arrowcolor" at its right end. While no row is selected
+// it shows its "tipvalue" (a text id) in "tipvaluecolor", as an edit does.
 // Keys: Up/Down, Page Up/Page Down and Home/End move the selection of a closed combo (with
 // "itemselect"); in an open drop-down they move the row chosen there, which Enter takes and
 // Escape leaves, closing the drop-down without a change.
@@ -61,6 +62,9 @@ public:
     void SetTextPadding(RECT rc);
     void SetArrowColor(DWORD dwColor);
     void SetHotBorderColor(DWORD dwColor);
+    void SetTipValue(LPCTSTR pStrTipValue);
+    // The text of the tip's id in the current language.
+    CDuiString GetTipValue() const;
 
     void SetPos(RECT rc, bool bNeedInvalidate = true) override;
     void DoEvent(TEventUI& event) override;
@@ -85,6 +89,8 @@ private:
     RECT m_rcTextPadding{0, 0, 0, 0};
     DWORD m_dwArrowColor = 0;
     DWORD m_dwHotBorderColor = 0;
+    CDuiString m_sTipValue;
+    DWORD m_dwTipValueColor = 0xFFBAC0C5;
     CDuiString m_sNormalImage;
     CDuiString m_sHotImage;
     CDuiString m_sPushedImage;

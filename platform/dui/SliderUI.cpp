@@ -1,13 +1,13 @@
 #include "platform/dui/SliderUI.h"
 
 #include <algorithm>
-#include <string>
-#include <utility>
 
 #include "platform/dui/AttributeParser.h"
 #include "platform/dui/Geometry.h"
 #include "platform/dui/PaintManagerUI.h"
 #include "platform/dui/RenderEngine.h"
+#include "platform/dui/ResourceManager.h"
+#include "platform/dui/ValueText.h"
 #include "platform/win/Messages.h"
 
 LPCTSTR CSliderUI::GetClass() const { return L"SliderUI"; }
@@ -200,13 +200,9 @@ void CSliderUI::PaintStatusImage(HDC hDC) {
 }
 
 CDuiString CSliderUI::GetValueText() const {
-    std::wstring text = m_sValueFormat.str();
-    const std::wstring number = std::to_wstring(m_nValue);
-    for (const auto& [mark, value] : {std::pair<std::wstring, std::wstring>{L"{+}", m_nValue > 0 ? L"+" + number : number},
-                                      std::pair<std::wstring, std::wstring>{L"{}", number}})
-        for (std::size_t at = text.find(mark); at != std::wstring::npos; at = text.find(mark, at + value.size()))
-            text.replace(at, mark.size(), value);
-    return CDuiString(text.c_str());
+    if (m_sValueFormat.IsEmpty()) return CDuiString();
+    // The pattern may be a text id, for a scale said in words ("{} of {max}").
+    return dui::ValueText(CResourceManager::GetInstance()->GetText(m_sValueFormat), m_nValue, m_nMax);
 }
 
 void CSliderUI::PaintText(HDC hDC) {

@@ -3,7 +3,8 @@
 // released, the wheel turns it or an arrow key moves a focused one a step. Setting the value from
 // code sends nothing. The thumb is its
 // image, or else a disc in "thumbcolor" ("thumbhotcolor" under the pointer or while dragged),
-// always inside the control, at the ends too. With "valuetext" (the value's text, "{}ms"; "{+}" for a signed one)
+// always inside the control, at the ends too. With "valuetext" (the value's text, "{} ms"; "{+}" for a
+// signed one, "{max}" for the top of the scale: the pattern of dui::ValueText, or the text id of one)
 // the slider shows its value in "valuesize" pixels at its end (the right, or the top of an upright
 // one), in its text colour and font, and the bar takes the rest.
 #include "platform/dui/ProgressUI.h"

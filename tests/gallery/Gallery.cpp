@@ -101,6 +101,14 @@ bool Session::Run() {
         ShootControlStates();
         ShootSecondaryWindows();
     }
+    // Pictures added after the ones above, which so keep their moments of the light effects.
+    for (const Language& language : kLanguages) {
+        if (!opened || !error_.empty()) break;
+        language_ = language.code;
+        ::SendMessage(Main(), WM_LANGUAGE_CHANGED, static_cast<WPARAM>(language.index), 0);
+        rig_.PumpFor(milliseconds(20));
+        ShootMacroChoices();
+    }
     if (error_.empty() && rig_.unsettled) error_ = "a worker thread never waited for the clock: the pictures may not repeat";
     rig_.TearDown();
     dui::SetMsgBox(nullptr);

@@ -54,6 +54,7 @@ private:
     void ShootInState(CButtonUI& button, UINT state, const char* window, const std::string& page,
                       CPaintManagerUI& manager, bool popup = false);
     void ShootKeyStates(CZelvaronUSBDevice& device, const std::string& page);
+    void ShootMacroChoices();
     void ShootFullLists(CZelvaronUSBDevice& device, const std::string& page);
     void ShootLightsSide(CZelvaronUSBDevice& device, const std::string& page);
     void ShootLightModes(CZelvaronUSBDevice& device, const std::string& page);

@@ -4,6 +4,7 @@
 // keyboard's light modes with controls of their own. Each state is set back after its picture.
 #include <chrono>
 #include <string>
+#include <utility>
 
 #include "devices/keyboard/ZelvaronKeyboardDevice.h"
 #include "devices/mouse/ZelvaronMouseDevice.h"
@@ -212,6 +213,36 @@ void Session::ShootKeyStates(CZelvaronUSBDevice& device, const std::string& page
     if (auto* mouse = dynamic_cast<CZelvaronMouseDevice*>(&device)) mouse->ResetKeyHighlights();
     editor->ShowPanel(false);
     rig_.PumpFor(milliseconds(20));
+}
+
+// The key editor's macro function on a device without macros, whose choice says where macros are
+// made; then the key's own function again.
+void Session::ShootMacroChoices() {
+    CMainWnd& window = *rig_.window;
+    CPaintManagerUI& manager = *window.GetPaintManager();
+    const std::pair<CZelvaronUSBDevice*, const char*> pages[] = {{window.Keyboards().front(), "keyboard-keys"},
+                                                                 {window.Mice().front(), "mouse-keys"}};
+    for (const auto& [device, page] : pages) {
+        Click(manager.FindSubControlByName(device->GetOptionItem(), L"device_select"));
+        Click(manager.FindSubControlByName(device->GetProfilePanel(), L"key_Op_tab"));
+        rig_.PumpFor(kFirstFrames);
+        CKeySetControlUI* editor = device->GetKeySetPanel();
+        CDeviceKeyButtonUI* key = device->GetKeyButton(kSelectedKey);
+        auto* functions = editor != nullptr ? dynamic_cast<CComboUI*>(manager.FindSubControlByName(editor, L"keyset_function_combo"))
+                                            : nullptr;
+        if (functions == nullptr || key == nullptr) {
+            error_ = std::string(page) + ": no key editor or no key " + std::to_string(kSelectedKey);
+            return;
+        }
+        rig_.NotifyAndHandle(DUI_MSGTYPE_CLICK, key);
+        functions->SelectItem(editor->FindFunctionRow(CKeySetControlUI::kFunctionMacro), false, false);
+        rig_.NotifyAndHandle(DUI_MSGTYPE_ITEMSELECT, functions);
+        rig_.PumpFor(milliseconds(20));
+        Shoot("main", std::string(page) + "-macro-choice", manager);
+        rig_.NotifyAndHandle(DUI_MSGTYPE_CLICK, manager.FindSubControlByName(editor, L"key_butt_keycancel"));
+        editor->ShowPanel(false);
+        rig_.PumpFor(milliseconds(20));
+    }
 }
 
 // The macro list and the action list fuller than they show: macros added, the last given mouse

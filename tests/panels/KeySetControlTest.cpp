@@ -11,6 +11,7 @@
 #include "platform/dui/DialogBuilder.h"
 #include "platform/dui/OptionUI.h"
 #include "platform/dui/PaintManagerUI.h"
+#include "platform/dui/ResourceManager.h"
 #include "platform/dui/TabLayoutUI.h"
 #include "platform/dui/UINotify.h"
 #include "tests/support/SourceSkin.h"
@@ -65,6 +66,39 @@ protected:
     PanelFactory panels{manager};
     CKeySetControlUI* panel = nullptr;
 };
+
+TEST_F(KeySetPanel, TheHeadingNamesTheKeysItEdits) {
+    struct Case {
+        std::vector<CDuiString> names;
+        const wchar_t* heading;
+    };
+    const Case cases[] = {{{L"F2"}, L"F2"},
+                          {{L"F2", L"F3"}, L"F2, F3"},
+                          {{L"Button 4 · Forward button"}, L"Button 4 · Forward button"},
+                          // A name that is also a text id is shown as it stands.
+                          {{L"keyset_heading"}, L"keyset_heading"},
+                          {{}, L""}};
+    for (const Case& c : cases) {
+        panel->ShowSelectionHeading(c.names);
+        EXPECT_EQ(panel->GetSelectionHeading().str(), c.heading);
+        EXPECT_EQ(Find(L"keyset_selection_heading")->GetText().str(), c.heading);
+    }
+}
+
+// The second choice shows a tip while nothing is chosen; with no macros the macro choice says
+// where macros are made.
+TEST_F(KeySetPanel, AChoiceWithNothingChosenShowsItsTip) {
+    auto* media = static_cast<CComboUI*>(Find(L"keyset_media_combo"));
+    auto* macros = static_cast<CComboUI*>(Find(L"keyset_macro_combo"));
+    const auto text = [](const wchar_t* id) { return CResourceManager::GetInstance()->GetText(id); };
+    EXPECT_EQ(media->GetTipValue(), text(L"keyset_choose_tip"));
+    EXPECT_EQ(macros->GetTipValue(), text(L"keyset_choose_tip")) << "two macros";
+    panel->RemoveMacroAt(1);
+    panel->RemoveMacroAt(0);
+    EXPECT_EQ(macros->GetTipValue(), text(L"keyset_macro_none_tip"));
+    panel->AddMacroName(L"three");
+    EXPECT_EQ(macros->GetTipValue(), text(L"keyset_choose_tip"));
+}
 
 TEST_F(KeySetPanel, KeyboardModeHidesDpiAndGunKey) {
     panel->ShowPanel(true);

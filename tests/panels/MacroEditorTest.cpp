@@ -2,6 +2,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "platform/dui/ResourceManager.h"
 #include "profile/FileNames.h"
 #include "tests/panels/MacroPanelFixture.h"
 
@@ -126,6 +127,26 @@ TEST_F(MacroList, NoSelectionShowsASpaceAndNoActions) {
     panel->OnMacroSelected();
     EXPECT_EQ(Control(L"macro_edit_macroname").GetText(), L" ");
     EXPECT_EQ(Actions().GetCount(), 0);
+}
+
+// The empty action list names what is missing, step by step as the user gets to the actions.
+TEST_F(MacroList, TheEmptyActionListSaysWhetherAMacroOrItsActionsAreMissing) {
+    const auto shown = [&](const wchar_t* id) { return CResourceManager::GetInstance()->GetText(id); };
+    EXPECT_EQ(Actions().GetEmptyText(), shown(L"macro_actions_no_macros_text")) << "no macro yet";
+    WriteConfig({"first", "second"});
+    Build();
+    EXPECT_EQ(Actions().GetEmptyText(), shown(L"macro_actions_none_chosen_text")) << "macros, none chosen";
+    SelectMacro(1);
+    EXPECT_EQ(Actions().GetEmptyText(), shown(L"macro_actions_empty_text")) << "the chosen macro is empty";
+    SelectMacro(-1);
+    EXPECT_EQ(Actions().GetEmptyText(), shown(L"macro_actions_none_chosen_text")) << "the choice undone";
+    SelectMacro(0);
+    EXPECT_EQ(panel->DeleteMacro(), 0);
+    EXPECT_EQ(Actions().GetEmptyText(), shown(L"macro_actions_empty_text")) << "the next macro is chosen";
+    EXPECT_EQ(panel->DeleteMacro(), 0);
+    EXPECT_EQ(Actions().GetEmptyText(), shown(L"macro_actions_no_macros_text")) << "the last macro deleted";
+    EXPECT_EQ(panel->AddMacro(), L"macro_1");
+    EXPECT_EQ(Actions().GetEmptyText(), shown(L"macro_actions_empty_text")) << "a new macro is chosen, and empty";
 }
 
 TEST_F(MacroList, AnImportedNameTakesSuffixesOntoTheNameAsExtended) {

@@ -84,7 +84,7 @@ TEST_F(VoicePanel, BandReadoutsShowTheSignedGainInDecibels) {
     const struct {
         int value;
         const wchar_t* shown;
-    } cases[] = {{0, L"0 dB"}, {6, L"+6 dB"}, {-3, L"-3 dB"}, {20, L"+20 dB"}, {-20, L"-20 dB"}};
+    } cases[] = {{0, L"0 dB"}, {6, L"+6 dB"}, {-3, L"\u22123 dB"}, {20, L"+20 dB"}, {-20, L"\u221220 dB"}};
     for (int band = 0; band < 10; ++band) {
         CDuiString name;
         name.Format(L"6533_eq_hz_slider_%d", band);

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <optional>
 
+#include "devicelink/WindowMessages.h"
 #include "devices/keyboard/ZelvaronKeyboardDevice.h"
 #include "devices/mouse/ZelvaronMouseDevice.h"
 #include "panels/DeviceKeyButtonUI.h"
@@ -17,6 +18,7 @@
 #include "platform/dui/OptionUI.h"
 #include "platform/input/Input.h"
 #include "platform/win/RegisteredMessage.h"
+#include "platform/win/Utf8.h"
 #include "profile/JsonFile.h"
 #include "tests/shell/MainWindowFixture.h"
 #include "tests/support/RecordingLauncher.h"
@@ -144,6 +146,35 @@ TEST_F(KeyAssignmentTest, AKeyboardKeyTakesAMediaFunctionShowsItAndWritesIt)
     EXPECT_TRUE(box.Calls().empty()) << "the key page's macro list is there";
     const Json::Value profile = CJsonFile::ReadJson(keyboard.GetProfilePath());
     ASSERT_FALSE(profile.isNull());
+}
+
+// The panel's heading names the key the user clicked last, in the language in force.
+TEST_F(KeyAssignmentTest, ThePanelHeadingNamesTheSelectedKey)
+{
+    struct Case {
+        bool mouse;
+        std::vector<int> clicks;
+        const wchar_t* english;
+        const wchar_t* chinese;
+    };
+    const Case cases[] = {{false, {2}, L"F2", L"F2"},
+                          {false, {2, 3}, L"F3", L"F3"},
+                          {true, {3}, L"Button 4 · Forward button", L"按键 4 · 前进键"},
+                          {true, {4, 10}, L"Button 11 · Rapid fire", L"按键 11 · 连发"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(win::WideToUtf8(c.english));
+        if (c.mouse)
+            Mouse();
+        else
+            Keyboard();
+        for (int key : c.clicks)
+            ClickKey(key);
+        EXPECT_EQ(Panel().GetSelectionHeading().str(), c.english);
+        ::SendMessage(window->GetHWND(), WM_LANGUAGE_CHANGED, 1, 0);
+        EXPECT_EQ(Panel().GetSelectionHeading().str(), c.chinese);
+        ::SendMessage(window->GetHWND(), WM_LANGUAGE_CHANGED, 0, 0);
+        ClickNamed(L"key_butt_keycancel");
+    }
 }
 
 TEST_F(KeyAssignmentTest, CancelShowsTheStoredCodeAgainAndEndsThePendingChange)

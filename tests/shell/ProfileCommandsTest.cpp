@@ -442,6 +442,7 @@ TEST_F(ProfileCommands, DeviceResetPutsTheProfileBackAndDropsTheSavedColoursOnly
     box.QueueAnswer(1);
     Click(L"device_reset_btn");
     EXPECT_EQ(box.Texts().back(), L"message_text_22");
+    EXPECT_EQ(box.Calls().back().title, L"message_title_reset") << "the question says it resets the profile";
     EXPECT_FALSE(fs::exists(colours));
     Json::Value expected = CJsonFile::ReadJson(page->GetDefaultProfilePath());
     const Json::Value reset = CJsonFile::ReadJson(page->GetProfilePath());
@@ -458,6 +459,7 @@ TEST_F(ProfileCommands, RestoringTheDefaultsLoadsTheFactoryProfileIntoTheDevice)
     box.QueueAnswer(1);
     Click(L"default_btn");
     EXPECT_EQ(box.Texts().back(), L"message_text_22");
+    EXPECT_EQ(box.Calls().back().title, L"message_title_defaults") << "the question says it loads the defaults";
     EXPECT_EQ(CJsonFile::ReadJson(page->GetProfilePath())["Device"][0]["SystemStages"]["WinFlag"].asInt(), 0);
     EXPECT_EQ(keyboard->ProfileRecord(0)[21], 0);
 }

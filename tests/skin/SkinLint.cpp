@@ -177,7 +177,7 @@ bool HasChinese(const std::wstring& text) {
 
 // English in the Chinese window: a text without Chinese that has a word of Latin letters the
 // Chinese window does not keep as it stands. It keeps units and names with a number ("250ms",
-// "F1", "V2"), abbreviations in capitals ("DPI", "WASD") and two-letter units ("ms", "Hz"); a
+// "F1", "V2"), abbreviations in capitals ("DPI", "WASD") and units ("ms", "Hz", "kHz"); a
 // text with Chinese in it writes names in Latin letters as Chinese does ("锁定 Windows 键").
 bool HasEnglish(const std::wstring& text) {
     if (HasChinese(text)) return false;
@@ -189,12 +189,14 @@ bool HasEnglish(const std::wstring& text) {
         }
         int letters = 0;
         bool digit = false, lower = false;
+        const std::size_t start = at;
         for (; at < text.size() && latin(text[at]); ++at) {
             digit = digit || std::iswdigit(text[at]);
             lower = lower || std::iswlower(text[at]);
             letters += std::iswalpha(text[at]) ? 1 : 0;
         }
-        if (!digit && lower && letters > 2) return true;
+        const bool unit = text.compare(start, at - start, L"kHz") == 0;
+        if (!digit && !unit && lower && letters > 2) return true;
     }
     return false;
 }

@@ -65,10 +65,10 @@ TEST_F(KeyboardPage, SystemSettingsReachTheRecord) {
     EXPECT_EQ(firmware->ProfileRecord(0)[22], 2);
     keyboard->SetRepeatDelayLabel(2);
     EXPECT_EQ(page->Manager().FindSubControlByName(keyboard, L"repeat_delay_time_label1")->GetText().str(),
-              L"Repeat delay: 750ms");
+              L"Repeat delay: 750 ms");
     keyboard->SetRepeatDelayLabel(4);
     EXPECT_EQ(page->Manager().FindSubControlByName(keyboard, L"repeat_delay_time_label1")->GetText().str(),
-              L"Repeat delay: 250ms");
+              L"Repeat delay: 250 ms");
 }
 
 TEST_F(KeyboardPage, ListenerSwitchesProfileAndAsksForASync) {

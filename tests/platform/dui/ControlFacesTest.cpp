@@ -224,7 +224,7 @@ TEST_F(ControlFacesTest, ASliderShowsItsValueBesideItsBar) {
     const Case cases[] = {
         {L"valuetext='{}ms' valuesize='60' textcolor='#FFE6E8EC'", 4, L"4ms"},
         {L"valuetext='{+}dB' valuesize='60' textcolor='#FFE6E8EC'", 3, L"+3dB"},
-        {L"valuetext='{+}dB' valuesize='60' textcolor='#FFE6E8EC'", -2, L"-2dB"},
+        {L"valuetext='{+}dB' valuesize='60' textcolor='#FFE6E8EC'", -2, L"\u22122dB"},
         {L"valuetext='{+}dB' valuesize='60' textcolor='#FFE6E8EC'", 0, L"0dB"},
     };
     for (const Case& c : cases) {
