@@ -22,17 +22,6 @@ protected:
         ASSERT_NO_FATAL_FAILURE(WaitUntilStarted());
         pm = window->GetPaintManager();
     }
-    // Every device has run its connect sequence (its profile read, its page set from it), which
-    // a page shown before would meet halfway.
-    void WaitUntilConnected()
-    {
-        ASSERT_TRUE(PumpUntil([&] {
-            for (CDeviceOptionUI* option : ShownOptions())
-                if (option->GetDevice()->GetProfilePath().IsEmpty())
-                    return false;
-            return true;
-        })) << "every device read its profile";
-    }
     // The edit clicked, its text selected with Ctrl+A and replaced by the text (digits and small
     // letters) typed key by key, each key once the program has read the one before; the scenario
     // waits for what the edit makes of it.

@@ -328,6 +328,17 @@ protected:
             })) << "the device's record is read";
         }
     }
+    // Every device has run its connect sequence (its profile read, its page set from it), which
+    // a page shown before would meet halfway.
+    void WaitUntilConnected()
+    {
+        ASSERT_TRUE(PumpUntil([&] {
+            for (CDeviceOptionUI* option : ShownOptions())
+                if (option->GetDevice()->GetProfilePath().IsEmpty())
+                    return false;
+            return true;
+        })) << "every device read its profile";
+    }
     // Whether the display shows the toolkit window: shown there, a click reaches it.
     bool OnTheDisplay(HWND hwnd) const
     {
