@@ -1,5 +1,6 @@
 // The keyboard's key tables, key positions and macro image.
 #include <algorithm>
+#include <array>
 
 #include "devices/base/DeviceMacros.h"
 #include "devices/keyboard/KeyboardPositionCodeTable.h"
@@ -12,6 +13,14 @@ namespace {
 constexpr int kNoPosition = 255;
 // A light frame and a colour bank hold 128 places of three bytes.
 constexpr int kFramePositionLimit = 128;
+
+// The first of the table's `count` positions that holds the code, or kNoPosition.
+int PositionOf(const std::array<uint8_t, 512>& table, int count, uint8_t type, uint8_t param1, uint8_t param2) {
+    for (int k = 0; k < count && 3 * k + 2 < static_cast<int>(table.size()); ++k)
+        if (table[3 * k] == type && table[3 * k + 1] == param1 && table[3 * k + 2] == param2)
+            return k;
+    return kNoPosition;
+}
 
 }  // namespace
 
@@ -38,16 +47,11 @@ void CZelvaronKeyboardDevice::BuildLedKeyMap() {
     std::map<int, int> keyPositions;
     std::vector<int> framePositions(kKeyboardPositionCount, kNoPosition);
     for (int key = 0; key < kKeyboardPositionCount; ++key) {
-        keyPositions[key] = kNoPosition;
         const KeyFactoryCode& code = KeyboardPositionCodeTable[key];
-        for (int k = 0; k < n && 3 * k + 2 < static_cast<int>(keyTableImage_.size()); ++k) {
-            if (keyTableImage_[3 * k] == code.FunctionType && keyTableImage_[3 * k + 1] == code.Param1 &&
-                keyTableImage_[3 * k + 2] == code.Param2) {
-                keyPositions[key] = k;
-                framePositions[static_cast<std::size_t>(key)] = keyPositionTable_[static_cast<std::size_t>(k)];
-                break;
-            }
-        }
+        const int k = PositionOf(keyTableImage_, n, code.FunctionType, code.Param1, code.Param2);
+        keyPositions[key] = k;
+        if (k != kNoPosition)
+            framePositions[static_cast<std::size_t>(key)] = keyPositionTable_[static_cast<std::size_t>(k)];
     }
     framePositionMap_.swap(framePositions);
     {
@@ -57,12 +61,23 @@ void CZelvaronKeyboardDevice::BuildLedKeyMap() {
     ShowDeviceKeys();
 }
 
-// Until the device's tables are read, the picture shows the keys the skin shows.
+// Until the device's tables are read, the picture shows the keys the skin shows. A key the user
+// gave another function holds that function in the device's table, not its own code: it is on the
+// device all the same.
 void CZelvaronKeyboardDevice::ShowDeviceKeys() {
+    const auto onDevice = [this](int key) {
+        if (KeyPosition(key) != kNoPosition)
+            return true;
+        if (key >= static_cast<int>(keyList_.size()))
+            return false;
+        const KeyAssignCode& current = keyList_[static_cast<std::size_t>(key)].Current;
+        return PositionOf(keyTableImage_, infoBlock_.PositionCount(), current.FunctionType, current.Param1,
+                          current.Param2) != kNoPosition;
+    };
     if (!keyPositionMap_.empty())
         for (int key = 0; key < GetKeyCount(); ++key)
             if (CDeviceKeyButtonUI* button = GetKeyButton(key))
-                button->SetVisible(KeyPosition(key) != kNoPosition);
+                button->SetVisible(onDevice(key));
     if (auto* picture = dynamic_cast<CSelectPanelUI*>(keyLayoutContainer_))
         picture->PlaceKeys();
 }

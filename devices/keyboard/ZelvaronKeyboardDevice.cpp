@@ -105,6 +105,7 @@ bool CZelvaronKeyboardDevice::IsLinkOnline() { return IsReceiverLinkUp(); }
 
 void CZelvaronKeyboardDevice::RefreshUI() {
     LoadNameLists();
+    ShowDeviceKeys();
     RefreshKeyTooltips();
     if (lightPanel_ != nullptr) {
         uint32_t words[4] = {};
