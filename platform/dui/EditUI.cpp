@@ -126,6 +126,9 @@ void CEditUI::DoEvent(TEventUI& event) {
         SetSel(from, to);
         return;
     }
+    case UIEVENT_SETFOCUS:
+        m_focusText = m_sText;
+        break;
     case UIEVENT_KILLFOCUS:
         SetSel(m_nCaret, m_nCaret);
         break;

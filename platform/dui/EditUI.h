@@ -12,6 +12,7 @@
 // over); an edit that wants those keys ("wantreturn", "wanttab") takes them as keys.
 #include <algorithm>
 #include <functional>
+#include <optional>
 #include <utility>
 
 #include "platform/dui/LabelUI.h"
@@ -55,6 +56,9 @@ public:
     // Where the caret is drawn while the edit is focused, measured by the window's drawing.
     RECT GetCaretRect() const;
     void SetSelectedBkColor(DWORD dwColor) { m_dwSelectedBkColor = dwColor; }
+    // Whether the text differs from the one it had when the edit last took the focus (true for an
+    // edit never focused): one only passed through, by Tab or a click, leaves its value as it was.
+    bool IsChangedSinceFocus() const { return !m_focusText || m_sText != *m_focusText; }
 
     void DoEvent(TEventUI& event) override;
     void SetAttribute(LPCTSTR pstrName, LPCTSTR pstrValue) override;
@@ -98,4 +102,5 @@ protected:
     DWORD m_dwSelectedBkColor = 0;
     int m_nCaret = 0;
     int m_nAnchor = 0;
+    std::optional<CDuiString> m_focusText;
 };

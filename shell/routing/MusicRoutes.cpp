@@ -20,9 +20,9 @@ constexpr RouteRow kRows[] = {
     {RouteStage::SelectName, RouteMatch::Name, L"deng_7audiocolor_check", RunCommand<&CMainWnd::OnAudioLightModeSelect>},
     {RouteStage::SelectName, RouteMatch::Name, L"audio_BkColor_check", RunCommand<&CMainWnd::OnAudioColorLayerCheck>},
     {RouteStage::SelectName, RouteMatch::Name, L"audio_FgColor_check", RunCommand<&CMainWnd::OnAudioColorLayerCheck>},
-    {RouteStage::KillFocusFirst, RouteMatch::Name, L"deng_audioedit_R", RunAudioRgbEdit<0>},
-    {RouteStage::KillFocusFirst, RouteMatch::Name, L"deng_audioedit_G", RunAudioRgbEdit<1>},
-    {RouteStage::KillFocusFirst, RouteMatch::Name, L"deng_audioedit_B", RunAudioRgbEdit<2>},
+    {RouteStage::KillFocusFirst, RouteMatch::Name, L"deng_audioedit_R", WhenEditChanged<RunAudioRgbEdit<0>>},
+    {RouteStage::KillFocusFirst, RouteMatch::Name, L"deng_audioedit_G", WhenEditChanged<RunAudioRgbEdit<1>>},
+    {RouteStage::KillFocusFirst, RouteMatch::Name, L"deng_audioedit_B", WhenEditChanged<RunAudioRgbEdit<2>>},
     {RouteStage::ColorChanged, RouteMatch::Name, L"deng_audioColor_Pallet", RunCommand<&CMainWnd::OnAudioPaletteColor>},
 };
 

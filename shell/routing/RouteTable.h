@@ -6,9 +6,9 @@
 #include <span>
 
 #include "platform/dui/DuiString.h"
+#include "platform/dui/EditUI.h"
 #include "platform/dui/UINotify.h"
 
-class CControlUI;
 class CMainWnd;
 
 // The stages of every router, in the order each router runs its own.
@@ -75,6 +75,14 @@ RouteFlow RunNumberedCommand(CMainWnd& window, const RouteArgs& args)
 {
     (window.*command)(args.number);
     return RouteFlow::Next;
+}
+
+// Rows of an edit's leaving that take its value: an edit left as it was found changes nothing.
+template <RouteAction action>
+RouteFlow WhenEditChanged(CMainWnd& window, const RouteArgs& args)
+{
+    const auto* edit = dynamic_cast<const CEditUI*>(args.sender);
+    return edit != nullptr && !edit->IsChangedSinceFocus() ? RouteFlow::Next : action(window, args);
 }
 
 // The features' tables, one file each.

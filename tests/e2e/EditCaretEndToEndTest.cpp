@@ -32,15 +32,19 @@ protected:
                    ScreenPixel(OnScreen(edit->GetManager(), POINT{caret.left, (caret.top + caret.bottom) / 2})) == kTextColour;
         });
     }
-    bool TextIs(CEditUI* edit, const wchar_t* text)
+    ::testing::AssertionResult TextIs(CEditUI* edit, const wchar_t* text)
     {
-        return e2etest::PumpUntil([&] { return edit->GetText() == CDuiString(text); });
+        if (e2etest::PumpUntil([&] { return edit->GetText() == CDuiString(text); }))
+            return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << "the edit reads \"" << win::WideToUtf8(edit->GetText().GetData())
+                                             << "\", its caret at " << edit->GetCaret();
     }
 };
 
 TEST_F(EditCaretEndToEndTest, AFocusedEditShowsItsCaretWhichKeysAndClicksMove)
 {
     ASSERT_NO_FATAL_FAILURE(WaitUntilStarted());
+    ASSERT_NO_FATAL_FAILURE(WaitUntilConnected());
     CEditUI* green = Green();
     ASSERT_NE(green, nullptr);
     Click(green);

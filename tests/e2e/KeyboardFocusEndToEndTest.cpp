@@ -53,6 +53,7 @@ protected:
 TEST_F(KeyboardFocusEndToEndTest, TabAndShiftTabReachEveryControlOfThePanelInReadingOrder)
 {
     ASSERT_NO_FATAL_FAILURE(WaitUntilStarted());
+    ASSERT_NO_FATAL_FAILURE(WaitUntilConnected());
     const std::vector<CControlUI*> stops = LightingStops();
     ASSERT_FALSE(stops.empty());
     std::set<std::wstring> kinds;
@@ -75,6 +76,8 @@ TEST_F(KeyboardFocusEndToEndTest, TabAndShiftTabReachEveryControlOfThePanelInRea
     CControlUI* red = window->GetPaintManager()->FindSubControlByName(board->GetLightPanel(), L"deng_edit_R");
     const auto at = std::find(stops.begin(), stops.end(), red);
     ASSERT_NE(at, stops.end());
+    ASSERT_EQ(board->GetLightPanel()->IsSevenColor(), 1) << "the factory wave is in many colours";
+    const std::vector<uint8_t> record = keyboard->ProfileRecord(0);
     Click(red);
     ASSERT_TRUE(e2etest::PumpUntil([&] { return red->IsFocused(); }));
     // Back to the panel's first control, then on to its last.
@@ -88,11 +91,15 @@ TEST_F(KeyboardFocusEndToEndTest, TabAndShiftTabReachEveryControlOfThePanelInRea
         ASSERT_TRUE(e2etest::PumpUntil([&] { return stops[i]->IsFocused(); }))
             << "Tab goes to " << NameOf(stops[i]) << ", not " << Focused();
     }
+    // Passing through the colour edits typed nothing: the light stays as it was.
+    EXPECT_EQ(board->GetLightPanel()->IsSevenColor(), 1);
+    EXPECT_EQ(keyboard->ProfileRecord(0), record) << "nothing written to the keyboard";
 }
 
 TEST_F(KeyboardFocusEndToEndTest, AControlTabReachesIsFramedAndTakesItsKeys)
 {
     ASSERT_NO_FATAL_FAILURE(WaitUntilStarted());
+    ASSERT_NO_FATAL_FAILURE(WaitUntilConnected());
     const std::vector<CControlUI*> stops = LightingStops();
     auto* slider = dynamic_cast<CSliderUI*>(window->GetPaintManager()->FindSubControlByName(board->GetLightPanel(), L"deng_light_slider"));
     ASSERT_NE(slider, nullptr);

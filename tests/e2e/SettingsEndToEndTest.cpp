@@ -51,11 +51,11 @@ protected:
         XTestFakeButtonEvent(input, 1, False, 0);
         XFlush(input);
     }
-    void PressDown()
+    void Press(KeySym key)
     {
-        const KeyCode down = XKeysymToKeycode(input, XK_Down);
-        XTestFakeKeyEvent(input, down, True, 0);
-        XTestFakeKeyEvent(input, down, False, 0);
+        const KeyCode code = XKeysymToKeycode(input, key);
+        XTestFakeKeyEvent(input, code, True, 0);
+        XTestFakeKeyEvent(input, code, False, 0);
         XFlush(input);
     }
     shelltest::ModalScript Script()
@@ -76,7 +76,16 @@ TEST_F(SettingsEndToEndTest, TheLanguageChosenInTheSettingsIsShownAndKeptAfterAR
                   listed = Settings()->GetRowCount();
                   ClickInSettings(L"Language_combox_info");
               })
-            .Then([&] { return InSettings(L"Language_combox_info")->IsFocused(); }, [&] { PressDown(); })
+            .Then(
+                [&] {
+                    auto* languages = dynamic_cast<CComboUI*>(InSettings(L"Language_combox_info"));
+                    return languages->IsFocused() && languages->GetDropDownWindow() != nullptr &&
+                           ::IsWindowVisible(languages->GetDropDownWindow()->GetHWND());
+                },
+                [&] {
+                    Press(XK_Down);
+                    Press(XK_Return);
+                })
             .Then([&] { return window->GetLanguageIndex() == 1; }, [&] {
                 titleAfterChoice = CResourceManager::GetInstance()->GetText(L"setwnd_title_text").str();
                 ClickInSettings(L"closebtn");
