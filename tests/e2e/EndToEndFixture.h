@@ -178,6 +178,24 @@ protected:
                 shown = candidate;
         ASSERT_NE(shown, nullptr) << "row " << row << " of " << name;
         EXPECT_EQ(shown->GetText(), combo->GetItemAt(row)->GetText());
+        // A row past the drop-down's shown rows is reached with the wheel over them.
+        auto* rows = dynamic_cast<CListUI*>(list.GetRoot());
+        ASSERT_NE(rows, nullptr);
+        const auto place = [&] {
+            const RECT area = rows->GetChildArea();
+            const RECT rc = shown->GetPos();
+            return rc.top < area.top ? -1 : rc.bottom > area.bottom ? 1 : 0;
+        };
+        for (int notch = 0; notch < combo->GetCount() && place() != 0; ++notch) {
+            const LONG before = shown->GetPos().top;
+            ASSERT_NO_FATAL_FAILURE(MoveTo(rows));
+            const unsigned int wheel = place() < 0 ? 4 : 5;
+            XTestFakeButtonEvent(input, wheel, True, 0);
+            XTestFakeButtonEvent(input, wheel, False, 0);
+            XFlush(input);
+            ASSERT_TRUE(PumpUntil([&] { return !list.IsUpdateNeeded() && shown->GetPos().top != before; }))
+                << "the wheel scrolls " << name << "'s drop-down";
+        }
         Click(shown);
         ASSERT_TRUE(PumpUntil([&] { return combo->GetCurSel() == row && combo->GetDropDownWindow() == nullptr; }))
             << name << " takes row " << row << " and closes its drop-down";

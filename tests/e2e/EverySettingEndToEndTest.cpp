@@ -144,12 +144,15 @@ protected:
     // The light mode, brightness and speed of a device's lighting page.
     std::vector<Setting> LightLevels(Page page, const std::string& device, int mode, int brightness, int speed)
     {
-        return {Light(page, device + " light mode", {mode},
-                      [this, page, mode] { ChooseComboRow(On<CComboUI>(page, L"light_combo_modeSelect"), mode); },
-                      [this, page] { return Values{On<CComboUI>(page, L"light_combo_modeSelect")->GetCurSel()}; },
-                      {"SelectItem"}, {1}),
+        return {Chosen(page, device + " light mode", L"light_combo_modeSelect", mode, "SelectItem", 1),
                 Slid(page, device + " brightness", L"deng_light_slider", brightness, "Light", 2),
                 Slid(page, device + " light speed", L"deng_speed_slider", speed, "Speed", 3)};
+    }
+    // A row of one of the lighting page's drop-downs chosen with the pointer.
+    Setting Chosen(Page page, std::string name, const wchar_t* combo, int row, const char* key, int byte)
+    {
+        return Light(page, std::move(name), {row}, [this, page, combo, row] { ChooseComboRow(On<CComboUI>(page, combo), row); },
+                     [this, page, combo] { return Values{On<CComboUI>(page, combo)->GetCurSel()}; }, {key}, {byte});
     }
     Setting Slid(Page page, std::string name, const wchar_t* slider, int value, const char* key, int byte)
     {
@@ -509,6 +512,51 @@ protected:
         return table;
     }
 
+    // The device modes whose own controls the first table cannot reach with its modes: the
+    // keyboard's preset colours and the mouse's music light, which the program streams.
+    std::vector<Setting> ModeTable()
+    {
+        constexpr int kMusicLight = 2;
+        return {Chosen(Page::Keyboard, "keyboard preset-colour mode", L"light_combo_modeSelect", 17, "SelectItem", 1),
+                Chosen(Page::Keyboard, "keyboard preset colours", L"light_combo_ZZCCmodeSelect", 3, "ZZCCLedMode", 18),
+                Chosen(Page::Mouse, "mouse music mode", L"light_combo_modeSelect", 11, "SelectItem", 1),
+                {"mouse music light", Page::Mouse, kLighting, 1, {kMusicLight},
+                 [this] { ChooseComboRow(On<CComboUI>(Page::Mouse, L"light_combo_audiomodeSelect"), kMusicLight); },
+                 [this] { return Values{On<CComboUI>(Page::Mouse, L"light_combo_audiomodeSelect")->GetCurSel()}; },
+                 [this] { return Values{Saved(Page::Mouse)["AudioLightInfo"]["AudioMode"].asInt()}; }, nullptr}};
+    }
+    // Each row set by its input and kept until the program is quit from its tray and started
+    // again on new devices; then each row is on its page, in its profile and on its device.
+    void SetQuitStartAndCheck(const std::vector<Setting>& table)
+    {
+        ASSERT_NO_FATAL_FAILURE(WaitUntilConnected());
+        for (const Setting& row : table) {
+            SCOPED_TRACE(row.name);
+            ASSERT_NO_FATAL_FAILURE(ShowTab(row));
+            ASSERT_NE(row.shown(), row.value) << "shown before it was set";
+            ASSERT_NO_FATAL_FAILURE(row.set());
+            ExpectKept(row);
+        }
+        ASSERT_FALSE(HasFailure());
+
+        const HWND main = window->GetHWND();
+        Quit(e2etest::Way::TrayExit);
+        ASSERT_NO_FATAL_FAILURE(WaitUntilEnded(main));
+        const std::map<std::string, std::string> files = DataFiles();
+
+        ASSERT_NO_FATAL_FAILURE(StartAgainOnNewDevices());
+        ASSERT_NO_FATAL_FAILURE(WaitUntilConnected());
+        for (const Setting& row : table) {
+            SCOPED_TRACE(row.name);
+            ASSERT_NO_FATAL_FAILURE(ShowTab(row));
+            if (row.look) {
+                ASSERT_NO_FATAL_FAILURE(row.look());
+            }
+            ExpectKept(row);
+        }
+        EXPECT_EQ(DataFiles(), files) << "the start changed a profile";
+    }
+
     // The row's page shown on its tab.
     void ShowTab(const Setting& row)
     {
@@ -537,33 +585,12 @@ protected:
 
 TEST_F(EverySettingEndToEndTest, EverySettingSetByRealInputIsOnThePageInTheProfileAndOnTheDeviceAfterARestart)
 {
-    ASSERT_NO_FATAL_FAILURE(WaitUntilConnected());
-    const std::vector<Setting> table = Table();
-    for (const Setting& row : table) {
-        SCOPED_TRACE(row.name);
-        ASSERT_NO_FATAL_FAILURE(ShowTab(row));
-        ASSERT_NE(row.shown(), row.value) << "shown before it was set";
-        ASSERT_NO_FATAL_FAILURE(row.set());
-        ExpectKept(row);
-    }
-    ASSERT_FALSE(HasFailure());
+    SetQuitStartAndCheck(Table());
+}
 
-    const HWND main = window->GetHWND();
-    Quit(e2etest::Way::TrayExit);
-    ASSERT_NO_FATAL_FAILURE(WaitUntilEnded(main));
-    const std::map<std::string, std::string> files = DataFiles();
-
-    ASSERT_NO_FATAL_FAILURE(StartAgainOnNewDevices());
-    ASSERT_NO_FATAL_FAILURE(WaitUntilConnected());
-    for (const Setting& row : table) {
-        SCOPED_TRACE(row.name);
-        ASSERT_NO_FATAL_FAILURE(ShowTab(row));
-        if (row.look) {
-            ASSERT_NO_FATAL_FAILURE(row.look());
-        }
-        ExpectKept(row);
-    }
-    EXPECT_EQ(DataFiles(), files) << "the start changed a profile";
+TEST_F(EverySettingEndToEndTest, TheControlsOfTheOtherLightModesAreKeptOverARestart)
+{
+    SetQuitStartAndCheck(ModeTable());
 }
 
 }  // namespace
