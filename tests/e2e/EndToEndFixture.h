@@ -22,6 +22,8 @@
 #include "platform/dui/ComboUI.h"
 #include "platform/dui/ComboWnd.h"
 #include "platform/dui/ContainerUI.h"
+#include "platform/dui/EditUI.h"
+#include "platform/dui/ListUI.h"
 #include "platform/dui/OptionUI.h"
 #include "platform/dui/PaintManagerUI.h"
 #include "platform/dui/ResourceManager.h"
@@ -52,6 +54,7 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
 #include <SDL_events.h>
 
 namespace e2etest {
@@ -175,19 +178,68 @@ protected:
                 shown = candidate;
         ASSERT_NE(shown, nullptr) << "row " << row << " of " << name;
         EXPECT_EQ(shown->GetText(), combo->GetItemAt(row)->GetText());
+        // A row past the drop-down's shown rows is reached with the wheel over them.
+        auto* rows = dynamic_cast<CListUI*>(list.GetRoot());
+        ASSERT_NE(rows, nullptr);
+        const auto place = [&] {
+            const RECT area = rows->GetChildArea();
+            const RECT rc = shown->GetPos();
+            return rc.top < area.top ? -1 : rc.bottom > area.bottom ? 1 : 0;
+        };
+        for (int notch = 0; notch < combo->GetCount() && place() != 0; ++notch) {
+            const LONG before = shown->GetPos().top;
+            ASSERT_NO_FATAL_FAILURE(MoveTo(rows));
+            const unsigned int wheel = place() < 0 ? 4 : 5;
+            XTestFakeButtonEvent(input, wheel, True, 0);
+            XTestFakeButtonEvent(input, wheel, False, 0);
+            XFlush(input);
+            ASSERT_TRUE(PumpUntil([&] { return !list.IsUpdateNeeded() && shown->GetPos().top != before; }))
+                << "the wheel scrolls " << name << "'s drop-down";
+        }
         Click(shown);
         ASSERT_TRUE(PumpUntil([&] { return combo->GetCurSel() == row && combo->GetDropDownWindow() == nullptr; }))
             << name << " takes row " << row << " and closes its drop-down";
     }
-    // A click on the slider's bar where it takes the value.
+    // A click on the slider's bar where it takes the value: the thumb's middle runs along the bar
+    // less half a thumb at each end.
     void ClickValue(CSliderUI* slider, int value)
     {
         ASSERT_NE(slider, nullptr);
+        ASSERT_NO_FATAL_FAILURE(MoveTo(slider));
         const RECT bar = slider->GetBarPos();
         const RECT whole = slider->GetPos();
+        const RECT thumb = slider->GetThumbRect();
+        const int thumbWidth = thumb.right - thumb.left;
         const double along = static_cast<double>(value - slider->GetMinValue()) / (slider->GetMaxValue() - slider->GetMinValue());
-        Click(slider, (bar.left + along * (bar.right - bar.left) - whole.left) / (whole.right - whole.left));
+        const double x = bar.left + thumbWidth / 2.0 + along * (bar.right - bar.left - thumbWidth);
+        Click(slider, (x + 0.5 - whole.left) / (whole.right - whole.left));
+        // A slider with more values than pixels: the arrow keys reach the value from where the
+        // click left it, the click having given the slider the keyboard.
+        ASSERT_TRUE(PumpUntil([&] { return releasesRead >= releasesAwaited && slider->IsFocused(); })) << "the slider has the keyboard";
+        for (int steps = 0; slider->GetValue() != value && steps < 20; ++steps) {
+            const int before = slider->GetValue();
+            TypeKey(before < value ? XK_Right : XK_Left);
+            ASSERT_TRUE(PumpUntil([&] { return slider->GetValue() != before; })) << "an arrow key moves the slider";
+        }
         ASSERT_TRUE(PumpUntil([&] { return slider->GetValue() == value; })) << "at " << slider->GetValue();
+    }
+    // Presses on the slider's thumb, moves the pointer to the given height of the window and lets
+    // go; once the drag before has reached the program and the slider is drawn where it left it.
+    void DragThumbTo(CSliderUI* slider, int y)
+    {
+        MoveTo(slider);
+        if (HasFatalFailure())
+            return;
+        AwaitRelease();
+        RECT window_rc;
+        ::GetWindowRect(window->GetHWND(), &window_rc);
+        const RECT thumb = slider->GetThumbRect();
+        const int x = window_rc.left + (thumb.left + thumb.right) / 2;
+        XTestFakeMotionEvent(input, -1, x, window_rc.top + (thumb.top + thumb.bottom) / 2, 0);
+        XTestFakeButtonEvent(input, 1, True, 0);
+        XTestFakeMotionEvent(input, -1, x, window_rc.top + y, 0);
+        XTestFakeButtonEvent(input, 1, False, 0);
+        XFlush(input);
     }
     // A real click through the X server at the middle of the control, or at the point given as
     // fractions of its width and height.
@@ -251,6 +303,43 @@ protected:
         XFlush(input);
         keyReleasesAwaited = keyReleasesRead + 1 + static_cast<int>(held.size());
         EXPECT_TRUE(PumpUntil([&] { return keyReleasesRead >= keyReleasesAwaited; })) << "the key reached the program";
+    }
+    // The edit clicked, its text selected with Ctrl+A and replaced by the text (digits and small
+    // letters) typed key by key, each key once the program has read the one before; the scenario
+    // waits for what the edit makes of it.
+    void TypeInto(CEditUI* edit, const std::string& text)
+    {
+        ASSERT_NE(edit, nullptr);
+        Click(edit);
+        ASSERT_TRUE(PumpUntil([&] { return edit->IsFocused(); })) << win::WideToUtf8(edit->GetName().GetData());
+        TypeKey(XK_a, {XK_Control_L});
+        ASSERT_TRUE(PumpUntil([&] { return edit->IsAllSelected() || edit->GetText().IsEmpty(); }));
+        for (char ch : text)
+            TypeKey(static_cast<KeySym>(static_cast<unsigned char>(ch)));
+        if (text.empty())
+            TypeKey(XK_BackSpace);
+    }
+    // The key (an X key code) typed on the display until the macro recording's list holds its
+    // press and release: the recording hook starts a moment after the click that starts it.
+    void TypeUntilRecorded(CListUI* actions, unsigned keycode)
+    {
+        ASSERT_NE(actions, nullptr);
+        ASSERT_TRUE(PumpUntil([&] {
+            if (actions->GetCount() == 0) {
+                XTestFakeKeyEvent(input, keycode, True, 0);
+                XTestFakeKeyEvent(input, keycode, False, 0);
+                XFlush(input);
+            }
+            return actions->GetCount() >= 2;
+        })) << "the typed key reaches the editor";
+    }
+    // The main window's control of that name under the parent, of that class.
+    template <class Control>
+    Control* Named(CControlUI* parent, const wchar_t* name)
+    {
+        auto* control = dynamic_cast<Control*>(window->GetPaintManager()->FindSubControlByName(parent, name));
+        EXPECT_NE(control, nullptr) << win::WideToUtf8(name);
+        return control;
     }
     // A point of a window's client area on the screen.
     static POINT OnScreen(CPaintManagerUI* manager, POINT client)

@@ -7,11 +7,11 @@
 #include <vector>
 
 #include "devices/headset/ZelvaronHS6533Device.h"
-#include "platform/cmedia/ConfLib.h"
 #include "platform/dui/ComboUI.h"
 #include "platform/dui/OptionUI.h"
 #include "platform/dui/SliderUI.h"
 #include "profile/JsonFile.h"
+#include "tests/e2e/HeadsetLibrary.h"
 
 // Last: it brings Xlib, whose macros (Status, True, ...) the project's own names would meet.
 #include "tests/e2e/DevicePageFixture.h"
@@ -22,19 +22,9 @@ using e2etest::PumpUntil;
 
 class EqualiserEndToEndTest : public e2etest::DevicePageFixture {
 protected:
-    // A property of the headset's playback side, as its library answers it.
-    static std::optional<std::wstring> RenderProperty(const wchar_t* name) { return Property(kConfFlowRender, name); }
-    static std::optional<std::wstring> Property(int flow, const wchar_t* name)
+    static std::optional<std::wstring> RenderProperty(const wchar_t* name)
     {
-        cmedia::ConfLibrary& library = cmedia::CurrentConfLibrary();
-        ConfLibDeviceInfo device;
-        if (library.GetDeviceById(flow, 0, &device) != 0)
-            return std::nullopt;
-        alignas(int) unsigned char buffer[kConfPropertyBufferSize] = {};
-        void* value = buffer;
-        if (library.PropertyControl(device, name, &value, nullptr, kConfPropertyRead) != 0)
-            return std::nullopt;
-        return std::wstring(reinterpret_cast<const wchar_t*>(buffer));
+        return e2etest::HeadsetProperty(kConfFlowRender, name);
     }
     // The headset's page shown on its sound tab.
     CZelvaronHS6533Device* ShowSound()
@@ -46,31 +36,6 @@ protected:
         ShowDevice(shown);
         OpenFunctionTab(shown, L"6533_voice_Op_tab", 6);
         return shown;
-    }
-    template <class Control>
-    Control* Named(CControlUI* parent, const wchar_t* name)
-    {
-        auto* control = dynamic_cast<Control*>(pm->FindSubControlByName(parent, name));
-        EXPECT_NE(control, nullptr) << win::WideToUtf8(name);
-        return control;
-    }
-    // Presses on the slider's thumb, moves the pointer to the given height of the window and lets
-    // go; once the drag before has reached the program and the slider is drawn where it left it.
-    void DragThumbTo(CSliderUI* slider, int y)
-    {
-        MoveTo(slider);
-        if (HasFatalFailure())
-            return;
-        AwaitRelease();
-        RECT window_rc;
-        ::GetWindowRect(window->GetHWND(), &window_rc);
-        const RECT thumb = slider->GetThumbRect();
-        const int x = window_rc.left + (thumb.left + thumb.right) / 2;
-        XTestFakeMotionEvent(input, -1, x, window_rc.top + (thumb.top + thumb.bottom) / 2, 0);
-        XTestFakeButtonEvent(input, 1, True, 0);
-        XTestFakeMotionEvent(input, -1, x, window_rc.top + y, 0);
-        XTestFakeButtonEvent(input, 1, False, 0);
-        XFlush(input);
     }
 };
 
@@ -171,7 +136,7 @@ TEST_F(EqualiserEndToEndTest, TheBandsAndTheMicrophoneSetAreKeptOverARestart)
     EXPECT_TRUE(Named<COptionUI>(headset, L"6533_MicIn_option")->IsSelected()) << "the microphone on";
     EXPECT_FALSE(Named<COptionUI>(headset, L"6533_MicMoniter_option")->IsSelected()) << "the monitor off";
     // What the headset's card answered at the connection.
-    EXPECT_EQ(Property(kConfFlowCapture, L"AAMuteControl"), L"1") << "the card keeps the monitor off";
+    EXPECT_EQ(e2etest::HeadsetProperty(kConfFlowCapture, L"AAMuteControl"), L"1") << "the card keeps the monitor off";
     EXPECT_EQ(headset->GetMicMonitorMute(), 1);
     EXPECT_EQ(headset->GetAudioSettings().MicInValue, level) << "the card keeps the microphone's level";
     EXPECT_TRUE(profileHoldsIt(headset->GetProfilePath())) << "a start writes nothing over it";

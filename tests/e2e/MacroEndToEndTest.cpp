@@ -76,15 +76,7 @@ protected:
 
         Click(pm->FindSubControlByName(editor, L"macro_btn_starredio"));
         ASSERT_TRUE(PumpUntil([&] { return window->IsMacroRecording(); })) << "a click starts the recording";
-        // A typed until the hook has started and taken it.
-        ASSERT_TRUE(PumpUntil([&] {
-            if (actions->GetCount() == 0) {
-                XTestFakeKeyEvent(input, kKeycodeA, True, 0);
-                XTestFakeKeyEvent(input, kKeycodeA, False, 0);
-                XFlush(input);
-            }
-            return actions->GetCount() >= 2;
-        })) << "the typed key reaches the editor";
+        ASSERT_NO_FATAL_FAILURE(TypeUntilRecorded(actions, kKeycodeA));
     }
     // The keyboard's macro tab, shown with real clicks once the program has started.
     void OpenTheKeyboardsMacros()

@@ -24,13 +24,6 @@ protected:
             ShowDevice(shown);
         return shown;
     }
-    template <class Control>
-    Control* Named(CControlUI* parent, const wchar_t* name)
-    {
-        auto* control = dynamic_cast<Control*>(pm->FindSubControlByName(parent, name));
-        EXPECT_NE(control, nullptr) << win::WideToUtf8(name);
-        return control;
-    }
     static Json::Value SystemStages(CZelvaronMouseDevice* device)
     {
         return CJsonFile::ReadJson(device->GetProfilePath())["Device"][0]["SystemStages"];

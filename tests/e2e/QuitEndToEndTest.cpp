@@ -3,17 +3,11 @@
 // at the next start, the virtual devices having kept their memory in their files as the program
 // on them keeps it. Applied key changes that wait to be written are asked about once at a user's
 // exit, never at the session's end.
-#include <signal.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cwchar>
-#include <filesystem>
-#include <fstream>
 #include <map>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -22,141 +16,19 @@
 #include "panels/LightControlUI.h"
 #include "platform/dui/EditUI.h"
 #include "platform/dui/SliderUI.h"
-#include "platform/dui/sdl/XEmbedTray.h"
-#include "platform/win/Folders.h"
 #include "profile/JsonFile.h"
 #include "tests/shell/ModalScript.h"
 
 // Last: they bring Xlib, whose macros (Status, True, ...) the project's own names would meet.
-#include "tests/e2e/WindowManagerFixture.h"
-#include <X11/keysym.h>
+#include "tests/e2e/QuitFixture.h"
 
 namespace {
 
 using e2etest::PumpUntil;
+using e2etest::Way;
 
-enum class Way { AltF4, TrayExit, Sigterm };
-
-class QuitEndToEndTest : public e2etest::WindowManagerFixture {
+class QuitEndToEndTest : public e2etest::QuitFixture {
 protected:
-    QuitEndToEndTest() { KeepDeviceMemory(); }
-
-    void StartDesktop() override
-    {
-        ASSERT_NO_FATAL_FAILURE(WindowManagerFixture::StartDesktop());
-        tray = testsupport::StartTray(input);
-        ASSERT_NE(tray, nullptr) << "trayer owns the tray selection";
-    }
-    void SetUp() override
-    {
-        ASSERT_NO_FATAL_FAILURE(WindowManagerFixture::SetUp());
-        if (IsSkipped())
-            return;
-        ASSERT_NO_FATAL_FAILURE(WaitUntilStarted());
-        pm = window->GetPaintManager();
-    }
-
-    // The tray icon's menu, opened with a right click on the icon.
-    HWND OpenTrayMenu()
-    {
-        sdl::XEmbedTray* host = program->XEmbedTrayHost();
-        EXPECT_NE(host, nullptr) << "the icon is in the tray";
-        if (host == nullptr)
-            return nullptr;
-        unsigned long icon = 0;
-        EXPECT_TRUE(PumpUntil([&] {
-            icon = host->IconWindow();
-            return icon != 0 && Viewable(icon);
-        }));
-        HWND menu = RightClickTrayIcon(ScreenRect(icon));
-        EXPECT_NE(menu, nullptr) << "the tray menu opens";
-        return menu;
-    }
-    void PressAltF4()
-    {
-        // The window has the keyboard once it was clicked (openbox: click to focus).
-        Click(pm->FindSubControlByName(window->GetCurrentDevice()->GetOptionItem(), L"device_select"));
-        MoveTo(window->FindControl(L"main_title"));
-        TypeAltF4();
-    }
-    // Tells the program to end the way given; it ends unless it asks first.
-    void Quit(Way way)
-    {
-        switch (way) {
-        case Way::AltF4: PressAltF4(); break;
-        case Way::TrayExit:
-            if (const HWND menu = OpenTrayMenu(); menu != nullptr)
-                Click(ControlOf(menu, L"exit"));
-            break;
-        case Way::Sigterm: ::kill(::getpid(), SIGTERM); break;
-        }
-    }
-    void WaitUntilEnded(HWND main)
-    {
-        ASSERT_TRUE(PumpUntil([&] { return !::IsWindow(main); })) << "the main window closes";
-        FinishProgram();
-    }
-
-    // The virtual devices keep their memory in the state folder, as those of the program do.
-    void KeepDeviceMemory()
-    {
-        const std::string folder = folders.StateHome() + "/" + win::kProductName;
-        keyboard->KeepMemoryIn(folder, "keyboard");
-        mouse->KeepMemoryIn(folder, "mouse");
-        pad->KeepMemoryIn(folder, "mousepad");
-        headset->KeepMemoryIn(folder, "headset");
-    }
-    // The program's process gone with its virtual devices, and started again: new devices with
-    // the memory their files keep, each reply of the keyboard and the mouse after `latency`.
-    void StartOnNewDevices(std::chrono::milliseconds latency = {})
-    {
-        for (sim::DeviceFirmware* firmware : Firmwares()) {
-            firmware->Unplug(sim::Link::Cable);
-            firmware->Unplug(sim::Link::Receiver);
-        }
-        keyboard = std::make_shared<sim::KeyboardFirmware>();
-        mouse = std::make_shared<sim::MouseFirmware>();
-        pad = std::make_shared<sim::MousePadFirmware>();
-        headset = std::make_shared<sim::HeadsetFirmware>();
-        keyboard->SetReplyLatency(latency);
-        mouse->SetReplyLatency(latency);
-        KeepDeviceMemory();
-        ASSERT_NO_FATAL_FAILURE(PlugDevices());
-        ASSERT_NO_FATAL_FAILURE(StartProgram());
-        pm = window->GetPaintManager();
-    }
-    void StartAgainOnNewDevices()
-    {
-        ASSERT_NO_FATAL_FAILURE(StartOnNewDevices());
-        ASSERT_NO_FATAL_FAILURE(WaitUntilStarted());
-    }
-    // Every file under the folder whose name ends so, with its bytes.
-    static std::map<std::string, std::string> FilesUnder(const std::string& folder, const std::string& ending = "")
-    {
-        std::map<std::string, std::string> files;
-        for (const auto& entry : std::filesystem::recursive_directory_iterator(folder))
-            if (const std::string name = entry.path().string(); entry.is_regular_file() && name.ends_with(ending)) {
-                std::ostringstream bytes;
-                bytes << std::ifstream(entry.path(), std::ios::binary).rdbuf();
-                files[name] = bytes.str();
-            }
-        return files;
-    }
-    // Every file under the user's data folder, where the profiles are, with its bytes.
-    std::map<std::string, std::string> DataFiles() const { return FilesUnder(folders.DataHome()); }
-    // The virtual devices' memory files.
-    std::map<std::string, std::string> DeviceMemory() const
-    {
-        return FilesUnder(folders.StateHome() + "/" + win::kProductName, ".memory");
-    }
-
-    template <class Control>
-    Control* Named(CControlUI* parent, const wchar_t* name)
-    {
-        auto* control = dynamic_cast<Control*>(pm->FindSubControlByName(parent, name));
-        EXPECT_NE(control, nullptr) << win::WideToUtf8(name);
-        return control;
-    }
     CZelvaronUSBDevice* Board() const { return window->Keyboards().at(0); }
     CZelvaronMouseDevice* Rodent() const { return dynamic_cast<CZelvaronMouseDevice*>(window->Mice().at(0)); }
     static int StageCode(CZelvaronUSBDevice* device)
@@ -257,8 +129,6 @@ protected:
         ASSERT_TRUE(window->HasAppliedKeyChanges());
     }
 
-    std::unique_ptr<testsupport::ChildProcess> tray;
-    CPaintManagerUI* pm = nullptr;
     CZelvaronMouseDevice* rodent = nullptr;
 };
 

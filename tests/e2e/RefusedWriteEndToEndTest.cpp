@@ -29,13 +29,6 @@ protected:
         // After the program's own message box, which the start installs.
         box.emplace();
     }
-    template <class Control>
-    Control* Named(CControlUI* parent, const wchar_t* name)
-    {
-        auto* control = dynamic_cast<Control*>(pm->FindSubControlByName(parent, name));
-        EXPECT_NE(control, nullptr) << win::WideToUtf8(name);
-        return control;
-    }
     int NoticesShown() const
     {
         const std::vector<std::wstring> texts = box->Texts();
