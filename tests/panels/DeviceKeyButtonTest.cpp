@@ -37,6 +37,15 @@ protected:
         buttons[1]->SetPos(RECT{50, 10, 80, 40});
         buttons[2]->SetPos(RECT{200, 150, 230, 180});
     }
+    // A rubber band dragged over the panel from one point to another.
+    void Band(POINT from, POINT to) {
+        TEventUI down = Event(UIEVENT_BUTTONDOWN, from);
+        panel->DoEvent(down);
+        TEventUI move = Event(UIEVENT_MOUSEMOVE, to);
+        panel->DoEvent(move);
+        TEventUI up = Event(UIEVENT_BUTTONUP, to);
+        panel->DoEvent(up);
+    }
 
     CPaintManagerUI manager;
     CSelectPanelUI* panel = new CSelectPanelUI();
@@ -93,22 +102,14 @@ TEST_F(KeyButtons, DoubleClickInsideNotifies) {
 }
 
 TEST_F(KeyButtons, RubberBandSelectsTheButtonsItTouches) {
-    TEventUI down = Event(UIEVENT_BUTTONDOWN, {0, 0});
-    panel->DoEvent(down);
-    TEventUI move = Event(UIEVENT_MOUSEMOVE, {60, 30});
-    panel->DoEvent(move);
-    TEventUI up = Event(UIEVENT_BUTTONUP, {60, 30});
-    panel->DoEvent(up);
+    Band({0, 0}, {60, 30});
     EXPECT_EQ(buttons[0]->IsPanelSelected(), 1);
     EXPECT_EQ(buttons[1]->IsPanelSelected(), 1);
     EXPECT_EQ(buttons[2]->IsPanelSelected(), 0);
     EXPECT_EQ(std::count(recorder.types.begin(), recorder.types.end(), L"click_select_end"), 1);
 
     // A band over no button clears every selection and still reports the end.
-    panel->DoEvent(down);
-    TEventUI away = Event(UIEVENT_MOUSEMOVE, {5, 100});
-    panel->DoEvent(away);
-    panel->DoEvent(up = Event(UIEVENT_BUTTONUP, {5, 100}));
+    Band({0, 0}, {5, 100});
     EXPECT_EQ(buttons[0]->IsPanelSelected(), 0);
     EXPECT_EQ(buttons[1]->IsPanelSelected(), 0);
     EXPECT_EQ(std::count(recorder.types.begin(), recorder.types.end(), L"click_select_end"), 2);
@@ -116,12 +117,7 @@ TEST_F(KeyButtons, RubberBandSelectsTheButtonsItTouches) {
 
 TEST_F(KeyButtons, TheBandPassesOverAHiddenKey) {
     buttons[1]->SetVisible(false);
-    TEventUI down = Event(UIEVENT_BUTTONDOWN, {0, 0});
-    panel->DoEvent(down);
-    TEventUI move = Event(UIEVENT_MOUSEMOVE, {60, 30});
-    panel->DoEvent(move);
-    TEventUI up = Event(UIEVENT_BUTTONUP, {60, 30});
-    panel->DoEvent(up);
+    Band({0, 0}, {60, 30});
     EXPECT_EQ(buttons[0]->IsPanelSelected(), 1);
     EXPECT_EQ(buttons[1]->IsPanelSelected(), 0);
 }
