@@ -7,6 +7,7 @@
 // and has left the user's files as a quit leaves them.
 #include <signal.h>
 
+#include <filesystem>
 #include <fstream>
 #include <optional>
 #include <string>
@@ -27,10 +28,17 @@ struct EndCase {
     Moment moment;
 };
 
-// Whether the process's first thread blocks SIGTERM, SIGINT and SIGHUP.
-bool BlocksExitSignals(pid_t pid)
+// Whether the process runs the program (no longer the test's fork before its exec, which may block
+// every signal for a moment: a sanitizer's fork does) and its first thread blocks SIGTERM, SIGINT
+// and SIGHUP.
+bool ProgramBlocksExitSignals(pid_t pid)
 {
-    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    const std::string proc = "/proc/" + std::to_string(pid);
+    std::error_code error;
+    if (std::filesystem::read_symlink(proc + "/exe", error) !=
+        std::filesystem::weakly_canonical(SELA_E2E_PROGRAM_FOLDER "sela", error))
+        return false;
+    std::ifstream status(proc + "/status");
     for (std::string key, value; status >> key >> value;)
         if (key == "SigBlk:") {
             const unsigned long long mask = std::stoull(value, nullptr, 16);
@@ -56,7 +64,7 @@ protected:
         ASSERT_NO_FATAL_FAILURE(Start(Hid()));
         unsigned long main = 0;
         // The earliest the program can hear a signal: once its first thread blocks them.
-        ASSERT_TRUE(WaitOnDisplay([&] { return BlocksExitSignals(process->Pid()); })) << process->Errors();
+        ASSERT_TRUE(WaitOnDisplay([&] { return ProgramBlocksExitSignals(process->Pid()); })) << process->Errors();
         if (moment != Moment::AtOnce) {
             ASSERT_TRUE(WaitOnDisplay([&] {
                 return (main = moment == Moment::Settled ? SettledMainWindow() : MainWindow()) != 0;
