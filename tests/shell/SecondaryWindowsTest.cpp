@@ -235,10 +235,11 @@ TEST_F(SecondaryWindowsTest, TheCaptionButtonOpensTheSettingsBesideTheWindowAndA
     RECT main{};
     RECT settings{};
     ASSERT_TRUE(PumpUntil([&] { return Visible(); }));
-    ::GetWindowRect(window->GetHWND(), &main);
     {
         ModalScript script = SettingsScript();
         script.Then([&] { return SettingsFilled(); }, [&] {
+            // Read together: the display policy may still scale the main window as it shows.
+            ::GetWindowRect(window->GetHWND(), &main);
             ::GetWindowRect(window->GetSettingsWindow(), &settings);
             ::PostMessage(window->GetSettingsWindow(), WM_SYSCOMMAND, SC_CLOSE, 0);
         });
