@@ -1,7 +1,7 @@
-// The device pictures of the skin: every key of a device has a drawn key with a legend in both
-// languages, every light of a device has a drawn light, no key or light of a picture overlaps
-// another or leaves its picture, and the mouse's leaders run from each button to its number
-// around the mouse's outline.
+// The device pictures of the skin: every key of the keyboard has a drawn key with a legend in both
+// languages, every button of the mouse a drawn button named by its leader's number alone, every
+// light of a device has a drawn light, no key or light of a picture overlaps another or leaves its
+// picture, and the mouse's leaders run from each button to its number around the mouse's outline.
 #include <algorithm>
 #include <cctype>
 #include <cmath>
@@ -397,9 +397,12 @@ TEST(DevicePictures, EveryButtonAndLightOfTheMouseIsDrawnOnceAndApart) {
     const std::vector<Picture> pictures = Pictures("XML/DeviceXml/mousedevice.xml");
     ASSERT_EQ(pictures.size(), 2u) << "the buttons and lights, and the second row of lights";
     const DeviceXmlInfo& info = DeviceXmlTable[static_cast<std::size_t>(Row(L"XML/DeviceXml/mousedevice.xml"))];
-    std::vector<int> keys;
-    for (int k = 0; k < info.KeyCount; ++k) keys.push_back(k);
-    EXPECT_EQ(KeysWithoutLegend(pictures[0], keys), std::vector<std::string>{});
+    // A button is named once, by the number at the end of its leader, not by a text of its own.
+    for (int k = 0; k < info.KeyCount; ++k) {
+        const DrawnKey* key = Find(pictures[0], "key_" + std::to_string(k));
+        ASSERT_NE(key, nullptr) << k;
+        EXPECT_EQ(key->text, "") << key->name << " carries its number twice";
+    }
     EXPECT_EQ(LightsNotDrawn(pictures[0], "light_", info.LedCount), std::vector<std::string>{});
     EXPECT_EQ(LightsNotDrawn(pictures[1], "light_0_", info.LedCount), std::vector<std::string>{});
     for (const Picture& picture : pictures) EXPECT_EQ(Overlaps(picture), std::vector<std::string>{});

@@ -34,6 +34,8 @@ constexpr int kFewestRows = 5;
 constexpr int kLegendMargin = 2;
 // The user data of a combo that names each of its items in its own language (the languages).
 constexpr const wchar_t* kOwnNames = L"names-in-their-own-language";
+// The number a mouse button's leader ends at, named after the button's index.
+constexpr const wchar_t* kLeaderNumber = L"mouse_key_number_";
 
 std::string Utf8(const CDuiString& text) { return win::WideToUtf8(text.str()); }
 
@@ -348,19 +350,28 @@ private:
     }
 
     // A key of a device picture names itself: its drawn legend, every character of it drawn by
-    // a font, clear of the key's sides by a margin (its line's height is the fit check's).
+    // a font, clear of the key's sides by a margin (its line's height is the fit check's). A
+    // mouse button is named once, by the number its leader ends at, and carries no text itself.
     void CheckLegend(CControlUI* control) {
-        if (std::wstring_view(control->GetClass()) != L"DeviceKeyButton" || !control->GetName().str().starts_with(L"key_"))
+        const std::wstring name = control->GetName().str();
+        if (std::wstring_view(control->GetClass()) != L"DeviceKeyButton" || !name.starts_with(L"key_"))
             return;
+        const CDuiString leaderName((std::wstring(kLeaderNumber) + name.substr(4)).c_str());
+        CControlUI* leader = drawn_.manager->FindControl(leaderName);
+        const bool led = leader != nullptr && leader->IsVisible() && !IsBlank(leader->GetText().str());
         CRecordingRender texts;
         control->PaintText(&texts);
         for (const CRecordingRender::Call& call : texts.Calls())
             if (call.kind == CRecordingRender::Kind::DrawText && !IsBlank(call.text.str())) {
+                if (led) {
+                    Add(control, "legend", "numbered twice: \"" + Utf8(call.text) + "\" and at " + Utf8(leaderName));
+                    return;
+                }
                 CheckLegendRoom(control, call);
                 CheckGlyphs(control, call);
                 return;
             }
-        Add(control, "legend", "a key drawn without a legend");
+        if (!led) Add(control, "legend", "a key drawn without a legend");
     }
 
     void CheckLegendRoom(CControlUI* control, const CRecordingRender::Call& call) {

@@ -65,7 +65,7 @@ TEST_F(SkinLintChecks, EachFaultIsFoundAndItsTwinPasses) {
         {"first", "overlap"},     {"beyond", "outside"},         {"hugging", "margin"},
         {"tight", "gap"},         {"chinese_groups", "language"}, {"named", "language"},
         {"key_crowded", "legend"}, {"key_unknown", "legend"}, {"cramped", "rows"},
-        {"cut", "outside"},
+        {"cut", "outside"},       {"key_6", "legend"},
     };
     EXPECT_EQ(Lint("en"), expected);
 }
