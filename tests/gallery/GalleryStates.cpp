@@ -209,8 +209,10 @@ void Session::ShootKeyStates(CZelvaronUSBDevice& device, const std::string& page
     rig_.PumpFor(milliseconds(20));
     Shoot("main", page + "-chosen-unchanged", manager);
 
-    if (auto* keyboard = dynamic_cast<CZelvaronKeyboardDevice*>(&device)) keyboard->ResetKeyHighlights();
-    if (auto* mouse = dynamic_cast<CZelvaronMouseDevice*>(&device)) mouse->ResetKeyHighlights();
+    // At rest as a write leaves it: only changed keys marked, and no mark flag left on the mouse
+    // to take the mark from the key chosen next.
+    if (auto* keyboard = dynamic_cast<CZelvaronKeyboardDevice*>(&device)) keyboard->HighlightChangedKeys();
+    if (auto* mouse = dynamic_cast<CZelvaronMouseDevice*>(&device)) mouse->HighlightChangedKeys();
     editor->ShowPanel(false);
     rig_.PumpFor(milliseconds(20));
 }
