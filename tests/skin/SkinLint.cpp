@@ -9,6 +9,7 @@
 
 #include <SDL_ttf.h>
 
+#include "panels/DeviceKeyButtonUI.h"
 #include "platform/dui/ButtonUI.h"
 #include "platform/dui/ContainerUI.h"
 #include "platform/dui/RecordingRender.h"
@@ -149,6 +150,23 @@ bool Differs(uint32_t a, uint32_t b) {
            kVisibleStep;
 }
 
+// What a shown control covers: a key of a device picture its shape (an L Enter leaves its corner
+// to the key beside it), any other control its rectangle.
+std::vector<RECT> Covered(CControlUI* control, const RECT& shown) {
+    if (std::wstring_view(control->GetClass()) != L"DeviceKeyButton") return {shown};
+    std::vector<RECT> parts;
+    for (const RECT& part : static_cast<CDeviceKeyButtonUI*>(control)->GetShape())
+        if (const RECT covered = Intersect(part, shown); !Empty(covered)) parts.push_back(covered);
+    return parts;
+}
+
+RECT FirstOverlap(const std::vector<RECT>& a, const std::vector<RECT>& b) {
+    for (const RECT& x : a)
+        for (const RECT& y : b)
+            if (const RECT both = Intersect(x, y); !Empty(both)) return both;
+    return RECT{0, 0, 0, 0};
+}
+
 bool IsContainer(CControlUI* control) { return control->GetInterface(L"IContainer") != nullptr; }
 
 // A control a user reads or works: not a layout (a combo or a list is one of them, though it
@@ -257,13 +275,13 @@ private:
     }
 
     void CheckOverlaps(const std::vector<CControlUI*>& children) {
-        std::vector<std::pair<CControlUI*, RECT>> shown;
+        std::vector<std::pair<CControlUI*, std::vector<RECT>>> shown;
         for (CControlUI* child : children)
             if (child->IsVisible() && !child->IsOverlay())
-                if (const RECT rc = Clipped(child); !Empty(rc)) shown.emplace_back(child, rc);
+                if (const RECT rc = Clipped(child); !Empty(rc)) shown.emplace_back(child, Covered(child, rc));
         for (std::size_t i = 0; i < shown.size(); ++i)
             for (std::size_t j = i + 1; j < shown.size(); ++j)
-                if (const RECT both = Intersect(shown[i].second, shown[j].second); !Empty(both))
+                if (const RECT both = FirstOverlap(shown[i].second, shown[j].second); !Empty(both))
                     Add(shown[i].first, "overlap", "overlaps " + Label(shown[j].first) + " by " + SizeText(both));
     }
 
@@ -327,12 +345,13 @@ private:
     }
 
     // Chinese in the English window, shown as it stands or from the language; English in the
-    // Chinese one where the language gives it. A key's legend is its print, which a Chinese
-    // keyboard has in Latin letters ("Esc", "Shift"), and the product's name is one in both.
+    // Chinese one where the language gives it. A key's legend from the language is its print,
+    // the same in both windows: Latin letters on a Chinese keyboard ("Esc", "Shift"), kana and
+    // kanji on a Japanese one ("かな"). The product's name is one in both.
     bool InOtherLanguage(CControlUI* control, const CDuiString& shown) const {
-        if (drawn_.language == "en") return HasChinese(shown.str());
-        return IsLanguageText(control) && std::wstring_view(control->GetClass()) != L"DeviceKeyButton" &&
-               shown != kProductName && HasEnglish(shown.str());
+        const bool print = std::wstring_view(control->GetClass()) == L"DeviceKeyButton" && IsLanguageText(control);
+        if (drawn_.language == "en") return !print && HasChinese(shown.str());
+        return IsLanguageText(control) && !print && shown != kProductName && HasEnglish(shown.str());
     }
 
     // What a combo or a list offers is in the window's language too, shown or not: the skin's
