@@ -188,6 +188,10 @@ TEST_F(KeyButtons, AnLShapedKeyLeavesItsCutToItsNeighbourAndDrawsInItsCutShape) 
         EXPECT_EQ(shape.size(), c.cut ? 2u : 1u);
         for (const RECT& part : shape) EXPECT_FALSE(c.iso && Overlap(part, buttons[1]->GetPos()));
     }
+    // A band in the corner picks the key standing there, not the L around it.
+    Band({97, 45}, {99, 65});
+    EXPECT_EQ(buttons[1]->IsPanelSelected(), 1);
+    EXPECT_EQ(buttons[0]->IsPanelSelected(), 0);
 }
 
 TEST_F(KeyButtons, ClickWithoutMoveSelectsNothing) {
