@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/dui/AttributeParser.h"
+#include "platform/dui/DPI.h"
 #include "platform/dui/PaintManagerUI.h"
 #include "platform/dui/RenderEngine.h"
 
@@ -107,6 +108,12 @@ void CDeviceKeyButtonUI::SetAttribute(LPCTSTR pstrName, LPCTSTR pstrValue) {
         return;
     else if (name.CompareNoCase(L"widerpos") == 0)
         m_widerPlaces = ParsePlaces(pstrValue);
+    else if (name.CompareNoCase(L"cut") == 0)
+        m_rcCut = dui::ParseRect(pstrValue);
+    else if (name.CompareNoCase(L"cutstyle") == 0)
+        m_sCutStyle = pstrValue;
+    else if (name.CompareNoCase(L"ownlegend") == 0)
+        m_sOtherLegend = pstrValue;
     else {
         if (name.CompareNoCase(L"pos") == 0)
             m_rcOwnPlace = dui::ParseRect(pstrValue);
@@ -114,12 +121,56 @@ void CDeviceKeyButtonUI::SetAttribute(LPCTSTR pstrName, LPCTSTR pstrValue) {
     }
 }
 
-KeyPlace CDeviceKeyButtonUI::GetPlaces() const { return KeyPlace{m_rcOwnPlace, m_widerPlaces, IsOwnVisible()}; }
+KeyPlace CDeviceKeyButtonUI::GetPlaces() const {
+    return KeyPlace{m_rcOwnPlace, m_widerPlaces, IsOwnVisible(), m_rcCut};
+}
 
 void CDeviceKeyButtonUI::SetPlace(const RECT& place) {
+    m_rcPlace = place;
     SetFixedXY(SIZE{place.left, place.top});
     SetFixedWidth(place.right - place.left);
     SetFixedHeight(place.bottom - place.top);
+    ShowCutShape(HoldsCut(place, m_rcCut));
+    const RECT& own = m_rcOwnPlace;
+    ShowOwnLegend(!m_widerPlaces.empty() && place.left == own.left && place.top == own.top && place.right == own.right &&
+                  place.bottom == own.bottom);
+}
+
+void CDeviceKeyButtonUI::ShowOwnLegend(bool own) {
+    if (own == m_bOwnLegend || m_sOtherLegend.IsEmpty())
+        return;
+    m_bOwnLegend = own;
+    const CDuiString shown = GetTextId();
+    SetText(m_sOtherLegend);
+    m_sOtherLegend = shown;
+}
+
+std::vector<RECT> CDeviceKeyButtonUI::GetShape() const {
+    if (!m_bCutShape || m_pManager == nullptr)
+        return {m_rcItem};
+    // The cut, kept in the picture's unscaled coordinates, from the key's corner at its scale.
+    const auto scaled = [this](int length) { return m_pManager->GetDPIObj()->Scale(length); };
+    const RECT cut{std::max(m_rcItem.left, m_rcItem.left + scaled(m_rcCut.left - m_rcPlace.left)),
+                   std::max(m_rcItem.top, m_rcItem.top + scaled(m_rcCut.top - m_rcPlace.top)),
+                   std::min(m_rcItem.right, m_rcItem.left + scaled(m_rcCut.right - m_rcPlace.left)),
+                   std::min(m_rcItem.bottom, m_rcItem.top + scaled(m_rcCut.bottom - m_rcPlace.top))};
+    return KeyShape(m_rcItem, cut);
+}
+
+void CDeviceKeyButtonUI::ShowCutShape(bool cut) {
+    if (cut == m_bCutShape || m_sCutStyle.IsEmpty() || m_pManager == nullptr)
+        return;
+    m_bCutShape = cut;
+    CDuiString* const images[] = {&m_sNormalImage, &m_sHotImage,      &m_sPushedImage,     &m_sDisabledImage,
+                                  &m_sLightImage,  &m_sKeyUnsetImage, &m_sAreaSelectedImage};
+    if (cut) {
+        m_wholeImages.clear();
+        for (const CDuiString* image : images) m_wholeImages.push_back(*image);
+        ApplyAttributeList(m_pManager->GetStyle(m_sCutStyle));
+    } else {
+        for (std::size_t i = 0; i < m_wholeImages.size(); ++i) *images[i] = m_wholeImages[i];
+    }
+    Invalidate();
 }
 
 // The cap, its light, then the hover or pressed veil over both, so a lit key still answers the

@@ -34,10 +34,18 @@ public:
     bool IsOwnVisible() const { return m_bVisible; }
 
     // Its place as the skin gives it ("pos"), the wider ones it takes where the keys of other
-    // layouts are missing ("widerpos": rectangles separated by ';'), and whether it is shown.
+    // layouts are missing ("widerpos": rectangles separated by ';'), what its shape leaves out of
+    // a place that holds it ("cut"), and whether it is shown.
     KeyPlace GetPlaces() const;
-    // Moves the button to a place in the skin's unscaled coordinates.
+    // Moves the button to a place in the skin's unscaled coordinates. In a place that holds its
+    // cut the key draws in its cut shape: the images of the skin's style "cutstyle", whose alpha
+    // gives the shape to the cap, the light and the marks alike. In its own place, where it has
+    // wider ones, it prints the shorter legend "ownlegend" when the skin gives one (Backspace
+    // beside Yen).
     void SetPlace(const RECT& place);
+    bool IsCutShape() const { return m_bCutShape; }
+    // The rectangles the key covers as drawn: its position less its cut in its cut shape.
+    std::vector<RECT> GetShape() const;
 
     void SetPanelSelected(int selected);
     int IsPanelSelected() const { return m_nPanelSelected; }
@@ -63,8 +71,20 @@ private:
         Invalidate();
     }
 
+    void ShowCutShape(bool cut);
+    void ShowOwnLegend(bool own);
+
     RECT m_rcOwnPlace{0, 0, 0, 0};
     std::vector<RECT> m_widerPlaces;
+    RECT m_rcCut{0, 0, 0, 0};
+    RECT m_rcPlace{0, 0, 0, 0};  // the place it was given last, unscaled
+    CDuiString m_sCutStyle;
+    bool m_bCutShape = false;
+    // The whole shape's images while the cut shape's show.
+    std::vector<CDuiString> m_wholeImages;
+    // The legend the key does not show now: "ownlegend", or in its own place the wider one's.
+    CDuiString m_sOtherLegend;
+    bool m_bOwnLegend = false;
     CDuiString m_sLightImage;
     CDuiString m_sKeySetImage;
     CDuiString m_sKeyUnsetImage;

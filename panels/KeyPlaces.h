@@ -12,12 +12,22 @@ struct KeyPlace {
     // Tried in order; the widest first.
     std::vector<RECT> wider;
     bool shown = true;
+    // What the key's shape leaves out of a place that holds it whole, for a neighbour to stand
+    // in: the lower left of an ISO Enter, under the overhang of its top row.
+    RECT cut{0, 0, 0, 0};
 };
 
 // Whether two places share some area (touching edges do not).
 bool Overlap(const RECT& a, const RECT& b);
 
-// For each key, the first of its wider places that no other shown key's own place overlaps, else
+// Whether the place holds the cut whole, so the key takes its cut shape there.
+bool HoldsCut(const RECT& place, const RECT& cut);
+// The rectangles a key covers in a place: the place less the cut where it holds the cut.
+std::vector<RECT> KeyShape(const RECT& place, const RECT& cut);
+// Whether two keys' shapes share some area.
+bool ShapesOverlap(const RECT& a, const RECT& cutA, const RECT& b, const RECT& cutB);
+
+// For each key, the first of its wider places whose shape no other shown key's own place overlaps, else
 // its own place. A key's choice does not depend on the others' choices, so the order of the keys
 // does not matter.
 std::vector<RECT> FitKeyPlaces(const std::vector<KeyPlace>& keys);

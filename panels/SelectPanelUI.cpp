@@ -14,6 +14,12 @@ namespace {
 
 constexpr int kBandThreshold = 3;
 
+// Whether the key's shape as drawn meets the rectangle: an L Enter's cut corner is its neighbour's.
+bool Covers(const CDeviceKeyButtonUI& key, const RECT& rc) {
+    const std::vector<RECT> shape = key.GetShape();
+    return std::any_of(shape.begin(), shape.end(), [&](const RECT& part) { return Overlap(part, rc); });
+}
+
 }  // namespace
 
 CControlUI* CSelectPanelUI::CreateControl() { return new CSelectPanelUI(); }
@@ -49,7 +55,7 @@ void CSelectPanelUI::DoEvent(TEventUI& event) {
         if (m_bDragging) {
             m_bDragging = false;
             for (CDeviceKeyButtonUI* key : Keys())
-                key->SetPanelSelected(key->IsVisible() && Overlap(key->GetPos(), m_rcSelection) ? 1 : 0);
+                key->SetPanelSelected(key->IsVisible() && Covers(*key, m_rcSelection) ? 1 : 0);
             ReportEnd();
         } else if (armed && !m_bPressOnAKey && ClearMarks()) {
             ReportEnd();
@@ -79,11 +85,9 @@ void CSelectPanelUI::PlaceKeys() {
 }
 
 bool CSelectPanelUI::OnAKey(POINT pt) const {
-    for (CDeviceKeyButtonUI* key : Keys()) {
-        const RECT rc = key->GetPos();
-        if (key->IsVisible() && pt.x >= rc.left && pt.x < rc.right && pt.y >= rc.top && pt.y < rc.bottom)
+    for (CDeviceKeyButtonUI* key : Keys())
+        if (key->IsVisible() && Covers(*key, RECT{pt.x, pt.y, pt.x + 1, pt.y + 1}))
             return true;
-    }
     return false;
 }
 

@@ -1,6 +1,7 @@
 #include "panels/UpdateInfoListItemUI.h"
 
 #include "panels/HoverListRow.h"
+#include "panels/ReadableVersion.h"
 #include "platform/dui/OptionUI.h"
 #include "platform/dui/PaintManagerUI.h"
 
@@ -33,17 +34,6 @@ constexpr StateRow kStates[CUpdateInfoListItemUI::kStateCount] = {
     {L"UpdateOkText", false, false, false, kWhite, kWhite, kSettled},
     {L"UpdateFailText", false, false, true, kBlue, kBlue, kDarkBlue},
 };
-
-// "V0102", a version's code, read as a user reads a version: "1.02". Any other text has no
-// such reading.
-CDuiString ReadableVersion(const CDuiString& code) {
-    const std::wstring& text = code.str();
-    if (text.size() != 5 || text[0] != L'V' ||
-        text.find_first_not_of(L"0123456789abcdefABCDEF", 1) != std::wstring::npos)
-        return CDuiString();
-    const std::wstring major = text.substr(1, 2);
-    return CDuiString((major[0] == L'0' ? major.substr(1) : major) + L"." + text.substr(3));
-}
 
 }  // namespace
 

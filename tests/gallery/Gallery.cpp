@@ -108,6 +108,7 @@ bool Session::Run() {
         ::SendMessage(Main(), WM_LANGUAGE_CHANGED, static_cast<WPARAM>(language.index), 0);
         rig_.PumpFor(milliseconds(20));
         ShootMacroChoices();
+        ShootKeyboardBoards();
     }
     if (error_.empty() && rig_.unsettled) error_ = "a worker thread never waited for the clock: the pictures may not repeat";
     rig_.TearDown();

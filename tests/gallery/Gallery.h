@@ -4,11 +4,11 @@
 // states a page at rest does not show (a hovered and a pressed button, a combo's drop-down with a
 // row hovered, a chosen and a changed key, the key editor's buttons disabled, full macro and action
 // lists beside the empty ones, the mouse picture's Lights side, the keyboard's lighting tab in its
-// per-key colour and music modes), every secondary window (settings, about, colour picker, skin
-// picker, music styles) and a message box, in English and Chinese at 100 % and 150 %. The windows
-// are the real ones, opened and switched through the notifications and openers a click reaches;
-// the pictures are drawn by the SDL drawing backend. Each state is set back after its picture, so
-// the others show the page at rest. The window is active, so the device pictures show their light
+// per-key colour and music modes, its Keys tab on its ISO, Japanese and Korean boards), every
+// secondary window (settings, about, colour picker, skin picker, music styles) and a message box,
+// in English and Chinese at 100 % and 150 %. The windows are the real ones, opened and switched
+// through the notifications and openers a click reaches; the pictures are drawn by the SDL drawing
+// backend. Each state is set back after its picture, so the others show the page at rest. The window is active, so the device pictures show their light
 // preview, and each page is drawn after its light's first frames. The fake clock moves in
 // lockstep with the program's threads: two runs give the same bytes.
 #include <functional>

@@ -55,6 +55,7 @@ private:
                       CPaintManagerUI& manager, bool popup = false);
     void ShootKeyStates(CZelvaronUSBDevice& device, const std::string& page);
     void ShootMacroChoices();
+    void ShootKeyboardBoards();
     void ShootFullLists(CZelvaronUSBDevice& device, const std::string& page);
     void ShootLightsSide(CZelvaronUSBDevice& device, const std::string& page);
     void ShootLightModes(CZelvaronUSBDevice& device, const std::string& page);

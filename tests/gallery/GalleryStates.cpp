@@ -1,7 +1,8 @@
 // The gallery's pictures of what a page at rest does not show: the profile row's menu open, a
 // hovered and a pressed button, a drop-down with a row hovered and one opened far down its list, a
 // focused edit with its caret, key changes and the key editor's disabled buttons, full lists, the
-// keyboard's light modes with controls of their own. Each state is set back after its picture.
+// keyboard's light modes with controls of their own, the keyboard on its other boards. Each state is
+// set back after its picture.
 #include <chrono>
 #include <string>
 #include <utility>
@@ -18,6 +19,7 @@
 #include "platform/dui/UINotify.h"
 #include "shell/windows/MsgWnd.h"
 #include "tests/gallery/GallerySession.h"
+#include "tests/support/KeyboardBoards.h"
 #include "tests/support/ScriptedMsgBox.h"
 
 namespace gallery {
@@ -209,8 +211,10 @@ void Session::ShootKeyStates(CZelvaronUSBDevice& device, const std::string& page
     rig_.PumpFor(milliseconds(20));
     Shoot("main", page + "-chosen-unchanged", manager);
 
-    if (auto* keyboard = dynamic_cast<CZelvaronKeyboardDevice*>(&device)) keyboard->ResetKeyHighlights();
-    if (auto* mouse = dynamic_cast<CZelvaronMouseDevice*>(&device)) mouse->ResetKeyHighlights();
+    // At rest as a write leaves it: only changed keys marked, and no mark flag left on the mouse
+    // to take the mark from the key chosen next.
+    if (auto* keyboard = dynamic_cast<CZelvaronKeyboardDevice*>(&device)) keyboard->HighlightChangedKeys();
+    if (auto* mouse = dynamic_cast<CZelvaronMouseDevice*>(&device)) mouse->HighlightChangedKeys();
     editor->ShowPanel(false);
     rig_.PumpFor(milliseconds(20));
 }
@@ -281,6 +285,37 @@ void Session::ShootFullLists(CZelvaronUSBDevice& device, const std::string& page
     InstallMsgWnd();
     rig_.PumpFor(milliseconds(20));
     if (macros->GetCount() != 0) error_ = page + ": the macros added were not all deleted";
+}
+
+// The keyboard's Keys tab on each board besides ANSI, as its key table draws it: the keys only it
+// has, the ones beside them in their wider or L places, and the legends of all. Then the ANSI
+// board again.
+void Session::ShootKeyboardBoards() {
+    CMainWnd& window = *rig_.window;
+    CPaintManagerUI& manager = *window.GetPaintManager();
+    auto* keyboard = dynamic_cast<CZelvaronKeyboardDevice*>(window.Keyboards().front());
+    if (keyboard == nullptr) {
+        error_ = "no keyboard page for its boards";
+        return;
+    }
+    Click(manager.FindSubControlByName(keyboard->GetOptionItem(), L"device_select"));
+    Click(manager.FindSubControlByName(keyboard->GetProfilePanel(), L"key_Op_tab"));
+    // The page at rest: no key chosen.
+    keyboard->HighlightChangedKeys();
+    const std::vector<uint8_t> ansi = rig_.keyboard->KeyTable();
+    const auto read = [&](const std::vector<std::pair<int, uint8_t>>& usages) {
+        rig_.keyboard->SetMemory(sim::Region::KeyTable, 0, ansi);
+        for (const auto& [key, usage] : usages)
+            rig_.keyboard->SetMemory(sim::Region::KeyTable, static_cast<std::size_t>(3 * testsupport::PositionOfKey(key)),
+                                     {0x20, 0x00, usage});
+        keyboard->ReadDeviceTables();
+        rig_.PumpFor(kFirstFrames);
+    };
+    for (const testsupport::KeyboardBoard& board : testsupport::OtherKeyboardBoards()) {
+        read(board.usages);
+        Shoot("main", std::string("keyboard-keys-") + board.name, manager);
+    }
+    read({});
 }
 
 }  // namespace gallery

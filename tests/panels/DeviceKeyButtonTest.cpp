@@ -152,6 +152,48 @@ TEST_F(KeyButtons, AKeyTakesTheFirstWiderPlaceNoShownKeyCovers) {
     }
 }
 
+// An ISO Enter: an L whose tall place leaves its lower left corner to the key beside it, drawn by
+// the images of its cut style there and by its own in any other place.
+TEST_F(KeyButtons, AnLShapedKeyLeavesItsCutToItsNeighbourAndDrawsInItsCutShape) {
+    manager.AddStyle(L"cut_key", L"normalimage=\"cut.svg\" lightimage=\"cut_light.svg\"", false);
+    buttons[0]->SetAttribute(L"normalimage", L"whole.svg");
+    buttons[0]->SetAttribute(L"lightimage", L"whole_light.svg");
+    buttons[0]->SetAttribute(L"pos", L"104,40,140,70");
+    buttons[0]->SetAttribute(L"widerpos", L"70,40,140,70;96,10,140,70");
+    buttons[0]->SetAttribute(L"cut", L"96,36,104,70");
+    buttons[0]->SetAttribute(L"cutstyle", L"cut_key");
+    buttons[1]->SetAttribute(L"pos", L"70,40,100,70");  // the ISO key, in the Enter's cut
+    buttons[2]->SetAttribute(L"pos", L"96,10,140,36");  // the ANSI key over it
+    struct Case {
+        bool iso, ansi;
+        int left, top;
+        bool cut;
+    };
+    const Case cases[] = {
+        {false, true, 70, 40, false}, {true, false, 96, 10, true}, {true, true, 104, 40, false}, {true, false, 96, 10, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.iso) + std::to_string(c.ansi));
+        buttons[1]->SetVisible(c.iso);
+        buttons[2]->SetVisible(c.ansi);
+        panel->PlaceKeys();
+        EXPECT_EQ(buttons[0]->GetFixedXY().cx, c.left);
+        EXPECT_EQ(buttons[0]->GetFixedXY().cy, c.top);
+        EXPECT_EQ(buttons[0]->IsCutShape(), c.cut);
+        EXPECT_EQ(buttons[0]->GetNormalImage(), c.cut ? L"cut.svg" : L"whole.svg");
+        EXPECT_EQ(buttons[0]->GetLightImage(), c.cut ? L"cut_light.svg" : L"whole_light.svg");
+        // As drawn, the L's two rectangles stay clear of the key in its corner.
+        panel->SetPos(RECT{0, 0, 300, 200});
+        const std::vector<RECT> shape = buttons[0]->GetShape();
+        EXPECT_EQ(shape.size(), c.cut ? 2u : 1u);
+        for (const RECT& part : shape) EXPECT_FALSE(c.iso && Overlap(part, buttons[1]->GetPos()));
+    }
+    // A band in the corner picks the key standing there, not the L around it.
+    Band({97, 45}, {99, 65});
+    EXPECT_EQ(buttons[1]->IsPanelSelected(), 1);
+    EXPECT_EQ(buttons[0]->IsPanelSelected(), 0);
+}
+
 TEST_F(KeyButtons, ClickWithoutMoveSelectsNothing) {
     buttons[2]->SetPanelSelected(1);
     TEventUI down = Event(UIEVENT_BUTTONDOWN, {210, 160});

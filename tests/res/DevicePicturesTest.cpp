@@ -1,7 +1,7 @@
-// The device pictures of the skin: every key of a device has a drawn key with a legend in both
-// languages, every light of a device has a drawn light, no key or light of a picture overlaps
-// another or leaves its picture, and the mouse's leaders run from each button to its number
-// around the mouse's outline.
+// The device pictures of the skin: every key of the keyboard has a drawn key with a legend in both
+// languages, every button of the mouse a drawn button named by its leader's number alone, every
+// light of a device has a drawn light, no key or light of a picture overlaps another or leaves its
+// picture, and the mouse's leaders run from each button to its number around the mouse's outline.
 #include <algorithm>
 #include <cctype>
 #include <cmath>
@@ -30,6 +30,7 @@ struct DrawnKey {
     RECT pos{0, 0, 0, 0};
     std::vector<RECT> wider;  // its "widerpos" places
     bool shown = true;        // as the skin starts it
+    RECT cut{0, 0, 0, 0};     // what its shape leaves out of a place that holds it
 };
 
 struct Picture {
@@ -89,8 +90,9 @@ std::vector<Picture> Pictures(const std::string& page) {
             std::vector<RECT> wider;
             std::istringstream places(Attr(key, "widerpos"));
             for (std::string place; std::getline(places, place, ';');) wider.push_back(Pos(place));
+            const std::string cut = Attr(key, "cut");
             picture.keys.push_back({Attr(key, "name"), Attr(key, "text"), Pos(Attr(key, "pos")), wider,
-                                    key.attribute("visible").as_bool(true)});
+                                    key.attribute("visible").as_bool(true), cut.empty() ? RECT{0, 0, 0, 0} : Pos(cut)});
         }
         for (const pugi::xml_node& label : panel.children("Label"))
             if (!Attr(label, "pos").empty())
@@ -270,8 +272,7 @@ std::vector<std::string> Overlaps(const Picture& picture) {
             (picture.height > 0 && a.bottom > picture.height))
             faults.push_back(picture.panel + ": " + picture.keys[i].name + " leaves the picture");
         for (std::size_t j = i + 1; j < picture.keys.size(); ++j) {
-            const RECT& b = picture.keys[j].pos;
-            if (std::max(a.left, b.left) < std::min(a.right, b.right) && std::max(a.top, b.top) < std::min(a.bottom, b.bottom))
+            if (ShapesOverlap(a, picture.keys[i].cut, picture.keys[j].pos, picture.keys[j].cut))
                 faults.push_back(picture.panel + ": " + picture.keys[i].name + " overlaps " + picture.keys[j].name);
         }
     }
@@ -313,7 +314,7 @@ Picture Board(const Picture& picture, const std::vector<int>& without, const std
     };
     std::vector<KeyPlace> places;
     for (const DrawnKey& key : picture.keys)
-        places.push_back({key.pos, key.wider, (key.shown && !in(without, KeyIndex(key))) || in(with, KeyIndex(key))});
+        places.push_back({key.pos, key.wider, (key.shown && !in(without, KeyIndex(key))) || in(with, KeyIndex(key)), key.cut});
     const std::vector<RECT> fitted = FitKeyPlaces(places);
     Picture board = picture;
     board.keys.clear();
@@ -326,9 +327,9 @@ Picture Board(const Picture& picture, const std::vector<int>& without, const std
 }
 
 // Holes a key would fill in the rows of the main block (x 63-569, rows from y 63 on, 34 px
-// apart): only the gaps between keys, and beside the top of a tall Enter, are left.
+// apart): only the gaps between keys are left.
 std::vector<std::string> Holes(const Picture& board) {
-    constexpr int kLeft = 63, kRight = 569, kWidestGap = 12;
+    constexpr int kLeft = 63, kRight = 569, kWidestGap = 4;
     std::vector<std::string> faults;
     for (int top = 63; top <= 199; top += 34) {
         std::vector<std::pair<int, int>> spans;
@@ -354,13 +355,14 @@ TEST(DevicePictures, EveryBoardOfTheKeyboardFillsItsRowsWithoutOverlaps) {
         const char* name;
         std::vector<int> without;
         std::vector<int> with;
+        bool enterIsAnL;  // the L Enter beside the ISO key, its top over the room of ANSI's backslash
     };
     const BoardCase boards[] = {
-        {"ANSI", {}, {}},
-        {"ISO", {55}, {62, 102}},
-        {"Japanese", {55}, {62, 79, 80, 83, 100, 101}},
-        {"Korean", {}, {81, 82}},
-        {"Brazilian", {55}, {62, 100, 102, 103}},
+        {"ANSI", {}, {}, false},
+        {"ISO", {55}, {62, 102}, true},
+        {"Japanese", {55}, {62, 79, 80, 83, 100, 101}, true},
+        {"Korean", {}, {81, 82}, false},
+        {"Brazilian", {55}, {62, 100, 102, 103}, true},
     };
     const Picture picture = Pictures("XML/DeviceXml/keyboarddevice.xml").at(0);
     for (const BoardCase& c : boards) {
@@ -368,6 +370,9 @@ TEST(DevicePictures, EveryBoardOfTheKeyboardFillsItsRowsWithoutOverlaps) {
         const Picture board = Board(picture, c.without, c.with);
         EXPECT_EQ(Overlaps(board), std::vector<std::string>{});
         EXPECT_EQ(Holes(board), std::vector<std::string>{});
+        const DrawnKey* enter = Find(board, "key_75");
+        ASSERT_NE(enter, nullptr);
+        EXPECT_EQ(HoldsCut(enter->pos, enter->cut), c.enterIsAnL);
     }
 }
 
@@ -397,9 +402,12 @@ TEST(DevicePictures, EveryButtonAndLightOfTheMouseIsDrawnOnceAndApart) {
     const std::vector<Picture> pictures = Pictures("XML/DeviceXml/mousedevice.xml");
     ASSERT_EQ(pictures.size(), 2u) << "the buttons and lights, and the second row of lights";
     const DeviceXmlInfo& info = DeviceXmlTable[static_cast<std::size_t>(Row(L"XML/DeviceXml/mousedevice.xml"))];
-    std::vector<int> keys;
-    for (int k = 0; k < info.KeyCount; ++k) keys.push_back(k);
-    EXPECT_EQ(KeysWithoutLegend(pictures[0], keys), std::vector<std::string>{});
+    // A button is named once, by the number at the end of its leader, not by a text of its own.
+    for (int k = 0; k < info.KeyCount; ++k) {
+        const DrawnKey* key = Find(pictures[0], "key_" + std::to_string(k));
+        ASSERT_NE(key, nullptr) << k;
+        EXPECT_EQ(key->text, "") << key->name << " carries its number twice";
+    }
     EXPECT_EQ(LightsNotDrawn(pictures[0], "light_", info.LedCount), std::vector<std::string>{});
     EXPECT_EQ(LightsNotDrawn(pictures[1], "light_0_", info.LedCount), std::vector<std::string>{});
     for (const Picture& picture : pictures) EXPECT_EQ(Overlaps(picture), std::vector<std::string>{});

@@ -266,22 +266,28 @@ TEST_F(SecondaryWindowsTest, TheMenusOpenTheAboutWindowWithTheVersionLineAndTheS
     clocks.clock.SetAutoAdvance(true);
     std::wstring line;
     std::wstring after;
+    std::wstring readable;
+    std::wstring readableAfter;
     {
         ModalScript script = Script([this] { return window->GetAboutWindow(); });
         script.Then([&] {
                   CAboutWnd* about = WindowOf<CAboutWnd>(window->GetAboutWindow());
                   line = about->GetPaintManager()->FindControl(L"software_ver_label")->GetText().str();
+                  readable = about->GetPaintManager()->FindControl(L"software_ver_readable")->GetText().str();
                   ::SendMessage(window->GetHWND(), WM_LANGUAGE_CHANGED, 1, 0);
               })
             .Then([&] {
                 CAboutWnd* about = WindowOf<CAboutWnd>(window->GetAboutWindow());
                 after = about->GetPaintManager()->FindControl(L"software_ver_label")->GetText().str();
+                readableAfter = about->GetPaintManager()->FindControl(L"software_ver_readable")->GetText().str();
                 ::PostMessage(window->GetAboutWindow(), WM_SYSCOMMAND, SC_CLOSE, 0);
             });
         window->OnMenuCommand(L"ABOUT_menu");
     }
     EXPECT_EQ(line, L"V0100");
     EXPECT_EQ(after, line) << "the line keeps the text it was given";
+    EXPECT_EQ(readable, L"Version 1.00");
+    EXPECT_EQ(readableAfter, L"\u7248\u672C 1.00") << "the version a user reads follows the language";
     EXPECT_EQ(window->GetAboutWindow(), nullptr);
     bool opened = false;
     {

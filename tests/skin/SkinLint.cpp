@@ -9,6 +9,7 @@
 
 #include <SDL_ttf.h>
 
+#include "panels/DeviceKeyButtonUI.h"
 #include "platform/dui/ButtonUI.h"
 #include "platform/dui/ContainerUI.h"
 #include "platform/dui/RecordingRender.h"
@@ -34,6 +35,8 @@ constexpr int kFewestRows = 5;
 constexpr int kLegendMargin = 2;
 // The user data of a combo that names each of its items in its own language (the languages).
 constexpr const wchar_t* kOwnNames = L"names-in-their-own-language";
+// The number a mouse button's leader ends at, named after the button's index.
+constexpr const wchar_t* kLeaderNumber = L"mouse_key_number_";
 
 std::string Utf8(const CDuiString& text) { return win::WideToUtf8(text.str()); }
 
@@ -147,6 +150,23 @@ bool Differs(uint32_t a, uint32_t b) {
            kVisibleStep;
 }
 
+// What a shown control covers: a key of a device picture its shape (an L Enter leaves its corner
+// to the key beside it), any other control its rectangle.
+std::vector<RECT> Covered(CControlUI* control, const RECT& shown) {
+    if (std::wstring_view(control->GetClass()) != L"DeviceKeyButton") return {shown};
+    std::vector<RECT> parts;
+    for (const RECT& part : static_cast<CDeviceKeyButtonUI*>(control)->GetShape())
+        if (const RECT covered = Intersect(part, shown); !Empty(covered)) parts.push_back(covered);
+    return parts;
+}
+
+RECT FirstOverlap(const std::vector<RECT>& a, const std::vector<RECT>& b) {
+    for (const RECT& x : a)
+        for (const RECT& y : b)
+            if (const RECT both = Intersect(x, y); !Empty(both)) return both;
+    return RECT{0, 0, 0, 0};
+}
+
 bool IsContainer(CControlUI* control) { return control->GetInterface(L"IContainer") != nullptr; }
 
 // A control a user reads or works: not a layout (a combo or a list is one of them, though it
@@ -255,13 +275,13 @@ private:
     }
 
     void CheckOverlaps(const std::vector<CControlUI*>& children) {
-        std::vector<std::pair<CControlUI*, RECT>> shown;
+        std::vector<std::pair<CControlUI*, std::vector<RECT>>> shown;
         for (CControlUI* child : children)
             if (child->IsVisible() && !child->IsOverlay())
-                if (const RECT rc = Clipped(child); !Empty(rc)) shown.emplace_back(child, rc);
+                if (const RECT rc = Clipped(child); !Empty(rc)) shown.emplace_back(child, Covered(child, rc));
         for (std::size_t i = 0; i < shown.size(); ++i)
             for (std::size_t j = i + 1; j < shown.size(); ++j)
-                if (const RECT both = Intersect(shown[i].second, shown[j].second); !Empty(both))
+                if (const RECT both = FirstOverlap(shown[i].second, shown[j].second); !Empty(both))
                     Add(shown[i].first, "overlap", "overlaps " + Label(shown[j].first) + " by " + SizeText(both));
     }
 
@@ -325,12 +345,13 @@ private:
     }
 
     // Chinese in the English window, shown as it stands or from the language; English in the
-    // Chinese one where the language gives it. A key's legend is its print, which a Chinese
-    // keyboard has in Latin letters ("Esc", "Shift"), and the product's name is one in both.
+    // Chinese one where the language gives it. A key's legend from the language is its print,
+    // the same in both windows: Latin letters on a Chinese keyboard ("Esc", "Shift"), kana and
+    // kanji on a Japanese one ("かな"). The product's name is one in both.
     bool InOtherLanguage(CControlUI* control, const CDuiString& shown) const {
-        if (drawn_.language == "en") return HasChinese(shown.str());
-        return IsLanguageText(control) && std::wstring_view(control->GetClass()) != L"DeviceKeyButton" &&
-               shown != kProductName && HasEnglish(shown.str());
+        const bool print = std::wstring_view(control->GetClass()) == L"DeviceKeyButton" && IsLanguageText(control);
+        if (drawn_.language == "en") return !print && HasChinese(shown.str());
+        return IsLanguageText(control) && !print && shown != kProductName && HasEnglish(shown.str());
     }
 
     // What a combo or a list offers is in the window's language too, shown or not: the skin's
@@ -348,19 +369,28 @@ private:
     }
 
     // A key of a device picture names itself: its drawn legend, every character of it drawn by
-    // a font, clear of the key's sides by a margin (its line's height is the fit check's).
+    // a font, clear of the key's sides by a margin (its line's height is the fit check's). A
+    // mouse button is named once, by the number its leader ends at, and carries no text itself.
     void CheckLegend(CControlUI* control) {
-        if (std::wstring_view(control->GetClass()) != L"DeviceKeyButton" || !control->GetName().str().starts_with(L"key_"))
+        const std::wstring name = control->GetName().str();
+        if (std::wstring_view(control->GetClass()) != L"DeviceKeyButton" || !name.starts_with(L"key_"))
             return;
+        const CDuiString leaderName((std::wstring(kLeaderNumber) + name.substr(4)).c_str());
+        CControlUI* leader = drawn_.manager->FindControl(leaderName);
+        const bool led = leader != nullptr && leader->IsVisible() && !IsBlank(leader->GetText().str());
         CRecordingRender texts;
         control->PaintText(&texts);
         for (const CRecordingRender::Call& call : texts.Calls())
             if (call.kind == CRecordingRender::Kind::DrawText && !IsBlank(call.text.str())) {
+                if (led) {
+                    Add(control, "legend", "numbered twice: \"" + Utf8(call.text) + "\" and at " + Utf8(leaderName));
+                    return;
+                }
                 CheckLegendRoom(control, call);
                 CheckGlyphs(control, call);
                 return;
             }
-        Add(control, "legend", "a key drawn without a legend");
+        if (!led) Add(control, "legend", "a key drawn without a legend");
     }
 
     void CheckLegendRoom(CControlUI* control, const CRecordingRender::Call& call) {

@@ -13,7 +13,8 @@
 //             the language gives the Chinese window (but units, abbreviations, names with a
 //             number, key legends and the product's name)
 //   legend    a key of a device picture drawn without its legend, with a character no font
-//             draws, or nearer than 2 px (at 100 %) to a side of its key
+//             draws, or nearer than 2 px (at 100 %) to a side of its key; a mouse button named
+//             by its leader's number drawn with a text of its own
 //   margin    a control closer than 24 px (at 100 %) to its window's edge, outside the caption
 //             and not in a pop-up (a drop-down, a menu), whose rows reach its frame
 //   gap       two framed siblings of a layout closer than 8 px (at 100 %) side by side

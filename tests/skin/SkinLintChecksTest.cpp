@@ -65,14 +65,14 @@ TEST_F(SkinLintChecks, EachFaultIsFoundAndItsTwinPasses) {
         {"first", "overlap"},     {"beyond", "outside"},         {"hugging", "margin"},
         {"tight", "gap"},         {"chinese_groups", "language"}, {"named", "language"},
         {"key_crowded", "legend"}, {"key_unknown", "legend"}, {"cramped", "rows"},
-        {"cut", "outside"},
+        {"cut", "outside"},       {"key_6", "legend"},
     };
     EXPECT_EQ(Lint("en"), expected);
 }
 
 // Each window finds the other language: Chinese anywhere in the English one; in the Chinese one
 // English the language gives, but not a unit, an abbreviation, a name within Chinese, a key's
-// legend or a stored name.
+// legend (in kana too) or a stored name.
 TEST_F(SkinLintChecks, EachWindowFindsTheOtherLanguage) {
     const struct {
         const char* control;
@@ -82,7 +82,7 @@ TEST_F(SkinLintChecks, EachWindowFindsTheOtherLanguage) {
         {"chinese", true, false},  {"chinese_groups", true, false}, {"named", true, false},
         {"english", false, true},  {"english_groups", false, true}, {"units", false, false},
         {"stored", false, false},  {"stored_names", false, false},  {"languages", false, false},
-        {"key_esc", false, false},
+        {"key_esc", false, false}, {"key_kana", false, false},
     };
     const Found english = Lint("en"), chinese = Lint("zh");
     for (const auto& c : cases) {

@@ -66,7 +66,7 @@ TEST_F(KeyboardPage, ConnectionReadsTablesThenTheRecordAndSetsTheLinkByte) {
 // others, and the keys beside a missing one take its room as that board prints them.
 struct BoardCase {
     const char* board;
-    std::vector<std::pair<int, uint8_t>> codes;  // position, HID usage
+    std::vector<std::pair<int, uint8_t>> usages;  // key, HID usage
     std::vector<int> shown;
     std::vector<int> hidden;
     std::vector<std::pair<int, RECT>> places;
@@ -77,8 +77,16 @@ RECT PlaceOf(const CDeviceKeyButtonUI* button) {
     return RECT{at.cx, at.cy, at.cx + button->GetFixedWidth(), at.cy + button->GetFixedHeight()};
 }
 
+const std::vector<std::pair<int, uint8_t>>& Usages(const char* board) {
+    for (const testsupport::KeyboardBoard& other : testsupport::OtherKeyboardBoards())
+        if (std::string(other.name) == board) return other.usages;
+    ADD_FAILURE() << "no board " << board;
+    static const std::vector<std::pair<int, uint8_t>> none;
+    return none;
+}
+
 TEST_F(KeyboardPage, TheBoardDrawsOnlyTheKeysItsTableHoldsInTheirPlaces) {
-    constexpr RECT kWideBackspace{505, 63, 569, 93}, kTallEnter{530, 97, 569, 161};
+    constexpr RECT kWideBackspace{505, 63, 569, 93}, kTallEnter{522, 97, 569, 161};
     const BoardCase cases[] = {
         {"ANSI (the virtual keyboard)",
          {},
@@ -86,19 +94,18 @@ TEST_F(KeyboardPage, TheBoardDrawsOnlyTheKeysItsTableHoldsInTheirPlaces) {
          {62, 79, 80, 81, 82, 83, 100, 101, 102, 103},
          {{34, kWideBackspace}, {75, {496, 131, 569, 161}}, {84, {63, 165, 136, 195}}, {95, {480, 165, 569, 195}},
           {108, {190, 199, 390, 229}}, {119, {811, 97, 841, 161}}}},
-        {"ISO: # where ANSI has \\, the second \\ beside a short left Shift",
-         {{PositionOfKey(55), 0x32}, {PositionOfKey(102), 0x64}},
+        {"iso",
+         Usages("iso"),
          {62, 102},
          {55, 79, 80, 100, 101},
          {{34, kWideBackspace}, {75, kTallEnter}, {84, {63, 165, 102, 195}}, {108, {190, 199, 390, 229}}}},
-        {"Japanese: Yen, Ro and the conversion keys",
-         {{PositionOfKey(55), 0x32}, {PositionOfKey(79), 0x8A}, {PositionOfKey(80), 0x8B}, {PositionOfKey(83), 0x88},
-          {PositionOfKey(100), 0x87}, {PositionOfKey(101), 0x89}},
+        {"japanese",
+         Usages("japanese"),
          {62, 79, 80, 83, 100, 101},
          {55, 81, 82, 102, 103},
          {{34, {539, 63, 569, 93}}, {75, kTallEnter}, {95, {514, 165, 569, 195}}, {108, {232, 199, 322, 229}}}},
-        {"Korean: Hanja and Han either side of the space bar",
-         {{PositionOfKey(81), 0x90}, {PositionOfKey(82), 0x91}},
+        {"korean",
+         Usages("korean"),
          {55, 81, 82},
          {62, 79, 80, 83, 102},
          {{75, {496, 131, 569, 161}}, {108, {224, 199, 352, 229}}}},
@@ -111,8 +118,8 @@ TEST_F(KeyboardPage, TheBoardDrawsOnlyTheKeysItsTableHoldsInTheirPlaces) {
     for (const BoardCase& c : cases) {
         SCOPED_TRACE(c.board);
         firmware->SetMemory(sim::Region::KeyTable, 0, ansi);
-        for (const auto& [position, usage] : c.codes)
-            firmware->SetMemory(sim::Region::KeyTable, static_cast<std::size_t>(3 * position), {0x20, 0x00, usage});
+        for (const auto& [key, usage] : c.usages)
+            firmware->SetMemory(sim::Region::KeyTable, static_cast<std::size_t>(3 * PositionOfKey(key)), {0x20, 0x00, usage});
         keyboard->ReadDeviceTables();
         for (int key : c.shown) EXPECT_TRUE(keyboard->GetKeyButton(key)->IsOwnVisible()) << key;
         for (int key : c.hidden) EXPECT_FALSE(keyboard->GetKeyButton(key)->IsOwnVisible()) << key;
@@ -122,6 +129,9 @@ TEST_F(KeyboardPage, TheBoardDrawsOnlyTheKeysItsTableHoldsInTheirPlaces) {
                         drawn.bottom == place.bottom)
                 << key << " at " << drawn.left << "," << drawn.top << "," << drawn.right << "," << drawn.bottom;
         }
+        // The tall Enter is an L, its lower left the ISO key's.
+        const CDeviceKeyButtonUI* enter = keyboard->GetKeyButton(75);
+        EXPECT_EQ(enter->IsCutShape(), PlaceOf(enter).top == kTallEnter.top);
     }
 }
 

@@ -10,6 +10,7 @@
 #include "profile/JsonFile.h"
 #include "sim/KeyboardFirmware.h"
 #include "tests/devices/DevicePageTest.h"
+#include "tests/support/KeyboardBoards.h"
 
 namespace keyboardtest {
 
@@ -19,9 +20,8 @@ inline constexpr int kCableConsumerRow = 1;
 inline constexpr int kReceiverCommandRow = 2;
 inline constexpr int kReceiverConsumerRow = 3;
 
-// The virtual keyboard lists key j at position 2j (j < 63) or 2(j - 63) + 1, and places
-// position k at frame place 125 - k.
-inline int PositionOfKey(int key) { return key < 63 ? 2 * key : 2 * (key - 63) + 1; }
+// The virtual keyboard places position k at frame place 125 - k.
+using testsupport::PositionOfKey;
 inline int FramePlaceOfKey(int key) { return 125 - PositionOfKey(key); }
 
 using devicetest::Count;
