@@ -45,6 +45,7 @@ protected:
                 << ::testing::PrintToString(InsideScreen(ScreenRectOf(button), 1280, 720).message());
         }
     }
+    // The work area the program places the window in.
     RECT WorkArea() const
     {
         MONITORINFO monitor;
