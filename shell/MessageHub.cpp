@@ -142,6 +142,10 @@ void CMainWnd::HandleOwnMessage(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& b
         displayChanged_ = 1;
         OnDisplayChange(wParam, lParam);
         break;
+    case WM_SETTINGCHANGE:
+        if (wParam == SPI_SETWORKAREA)
+            KeepInsideWorkArea();
+        break;
     case WM_TIMER:
         OnTimer(uMsg, wParam, lParam, bHandled);
         break;

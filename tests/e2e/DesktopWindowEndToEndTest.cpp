@@ -1,6 +1,8 @@
 // The main window as the desktop handles it, under a real window manager: minimised and restored,
-// blocked by its modal questions, rescaled, kept on a shrinking screen, known by name, class and
-// icon; and a start without a display.
+// blocked by its modal questions, rescaled, kept on a shrinking screen however late the window
+// manager catches up, known by name, class and icon; and a start without a display.
+#include <signal.h>
+
 #include <chrono>
 #include <fstream>
 #include <regex>
@@ -20,7 +22,37 @@ namespace {
 
 using e2etest::PumpUntil;
 
-class DesktopWindowEndToEndTest : public e2etest::WindowManagerFixture {};
+// The window's place on the screen, as the X server has it, lies inside the screen.
+::testing::AssertionResult InsideScreen(const RECT& rc, int width, int height)
+{
+    if (rc.left >= 0 && rc.top >= 0 && rc.right <= width && rc.bottom <= height && rc.right > rc.left)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << rc.left << "," << rc.top << " - " << rc.right << "," << rc.bottom
+                                         << " on a screen of " << width << "x" << height;
+}
+
+class DesktopWindowEndToEndTest : public e2etest::WindowManagerFixture {
+protected:
+    // The screen becomes 1280 x 720, as a user's display settings make it.
+    void Shrink() { ASSERT_TRUE(testsupport::SetScreenMode(input, 1280, 720)); }
+    void ExpectTheCaptionButtonsOnTheScreen()
+    {
+        for (const wchar_t* name : {L"minbtn", L"closebtn"}) {
+            SCOPED_TRACE(win::WideToUtf8(name));
+            CControlUI* button = window->FindControl(name);
+            ASSERT_NE(button, nullptr);
+            EXPECT_TRUE(PumpUntil([&] { return InsideScreen(ScreenRectOf(button), 1280, 720); }))
+                << ::testing::PrintToString(InsideScreen(ScreenRectOf(button), 1280, 720).message());
+        }
+    }
+    // The work area the program places the window in.
+    RECT WorkArea() const
+    {
+        MONITORINFO monitor;
+        GetMonitorInfo(MonitorFromWindow(window->GetHWND(), MONITOR_DEFAULTTONEAREST), &monitor);
+        return monitor.rcWork;
+    }
+};
 
 // Minimised with the caption's button or by the window manager, restored by the window manager
 // as a taskbar does: the window takes clicks again, on its device tabs.
@@ -109,15 +141,6 @@ TEST_F(DesktopWindowEndToEndTest, AnOpenQuestionBlocksItsOwnerAndItsAnswerGoesTo
     }
 }
 
-// The window's place on the screen, as the X server has it, lies inside the screen.
-::testing::AssertionResult InsideScreen(const RECT& rc, int width, int height)
-{
-    if (rc.left >= 0 && rc.top >= 0 && rc.right <= width && rc.bottom <= height && rc.right > rc.left)
-        return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << rc.left << "," << rc.top << " - " << rc.right << "," << rc.bottom
-                                         << " on a screen of " << width << "x" << height;
-}
-
 // A screen large enough for the window at twice the base scale.
 class LargeScreenWindowEndToEndTest : public DesktopWindowEndToEndTest {
 protected:
@@ -143,22 +166,44 @@ TEST_F(LargeScreenWindowEndToEndTest, ADoubledDesktopScaleGivesTheWindowTwiceIts
     EXPECT_TRUE(PumpUntil([&] { return InsideScreen(ScreenRect(XWindowOf(window->GetHWND())), 2560, 1440); }));
 }
 
+// A process stopped (SIGSTOP) while this lives, as a busy machine may leave it without a turn.
+class StoppedProcess {
+public:
+    explicit StoppedProcess(pid_t pid) : pid_(pid) { ::kill(pid_, SIGSTOP); }
+    ~StoppedProcess() { ::kill(pid_, SIGCONT); }
+    StoppedProcess(const StoppedProcess&) = delete;
+    StoppedProcess& operator=(const StoppedProcess&) = delete;
+
+private:
+    pid_t pid_;
+};
+
 TEST_F(DesktopWindowEndToEndTest, AShrunkScreenKeepsTheCaptionButtonsOnIt)
 {
     ASSERT_NO_FATAL_FAILURE(WaitUntilStarted());
-    ASSERT_TRUE(testsupport::SetScreenMode(input, 1280, 720));
+    ASSERT_NO_FATAL_FAILURE(Shrink());
     ASSERT_TRUE(PumpUntil([&] {
         RECT monitor;
         ::GetWindowRect(window->GetHWND(), &monitor);
         return dui::GetScreenSize().cx == 1280 && monitor.right <= 1280;
     })) << "the window hears of the new screen and moves";
-    for (const wchar_t* name : {L"minbtn", L"closebtn"}) {
-        SCOPED_TRACE(win::WideToUtf8(name));
-        CControlUI* button = window->FindControl(name);
-        ASSERT_NE(button, nullptr);
-        EXPECT_TRUE(PumpUntil([&] { return InsideScreen(ScreenRectOf(button), 1280, 720); }))
-            << ::testing::PrintToString(InsideScreen(ScreenRectOf(button), 1280, 720).message());
+    ExpectTheCaptionButtonsOnTheScreen();
+}
+
+// Stopped, the window manager is as slow as a busy machine may make it: it publishes the smaller
+// work area only after the program handled the new screen.
+TEST_F(DesktopWindowEndToEndTest, AWorkAreaPublishedAfterTheDisplayChangeStillBringsTheCaptionButtonsOnIt)
+{
+    ASSERT_NO_FATAL_FAILURE(WaitUntilStarted());
+    ASSERT_TRUE(PumpUntil([&] { return WorkArea().right == 1920; })) << "the window manager's work area";
+    {
+        const StoppedProcess held(windowManager->Pid());
+        ASSERT_NO_FATAL_FAILURE(Shrink());
+        ASSERT_TRUE(PumpUntil([&] { return dui::GetScreenSize().cx == 1280; })) << "the display change is handled";
+        ASSERT_EQ(WorkArea().right, 1920) << "before the window manager publishes the new work area";
     }
+    ASSERT_TRUE(PumpUntil([&] { return WorkArea().right == 1280; })) << "the window manager caught up";
+    ExpectTheCaptionButtonsOnTheScreen();
 }
 
 // The fields of xprop's report of a window, as name = value lines.

@@ -70,6 +70,19 @@ const HubCase kCases[] = {
      [](MessageHubTest&) {},
      [](MessageHubTest& t) { t.Send(WM_DISPLAYCHANGE, 32); },
      [](MessageHubTest& t) { return t.window->IsDisplayChanged() ? 1 : 0; }, false},
+    {"a new work area moves the window into it",
+     [](MessageHubTest& t) {
+         const RECT work{0, 0, 1280, 720};
+         dui::SetWorkArea(&work);
+         ::SetWindowPos(t.window->GetHWND(), nullptr, 900, 500, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+     },
+     [](MessageHubTest& t) { t.Send(WM_SETTINGCHANGE, SPI_SETWORKAREA); },
+     [](MessageHubTest& t) {
+         RECT rc;
+         ::GetWindowRect(t.window->GetHWND(), &rc);
+         return static_cast<int>(rc.left);
+     },
+     false},
     {"setting progress",
      [](MessageHubTest&) {},
      [](MessageHubTest& t) { t.Send(WM_SHOW_SETTING_PROGRESS); },
@@ -107,6 +120,7 @@ TEST_F(MessageHubTest, EachBranchActsWithTheGateOpenAndOnlyTheUngatedOnesDuringA
             if (!Visible())
                 Send(WM_TRAY_NOTIFY, 107, WM_LBUTTONUP);
             window->ClearDisplayChanged();
+            dui::SetWorkArea(nullptr);
             window->FindControl(L"setting_progress")->SetVisible(false);
             win::PumpPendingMessages();
         }

@@ -1,9 +1,11 @@
 #include "platform/dui/sdl/DisplayWatch.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/dui/DPI.h"
+#include "platform/dui/Geometry.h"
 #include "platform/dui/WindowApi.h"
 #include "platform/dui/WindowImplBase.h"
 #include "platform/dui/sdl/DisplayScale.h"
@@ -82,35 +84,38 @@ void DisplayWatch::Drain() {
     // One change comes as several events: the window hears of it once. What the reads below
     // bring along is handled in the next round.
     while (XPending(display_) > 0) {
-        bool displayChanged = false;
-        bool resourcesChanged = false;
+        Changes changes;
         while (XPending(display_) > 0) {
             XEvent event;
             XNextEvent(display_, &event);
-            Handle(event, displayChanged, resourcesChanged);
+            Handle(event, changes);
         }
-        if (displayChanged) {
+        if (changes.display) {
             ReadScreen();
             ReadWorkArea();
             const SIZE size = dui::GetScreenSize();
             ::SendMessage(target_, WM_DISPLAYCHANGE, static_cast<WPARAM>(DefaultDepth(display_, DefaultScreen(display_))),
                           static_cast<LPARAM>((size.cy & 0xFFFF) << 16 | (size.cx & 0xFFFF)));
+        } else if (changes.workArea && ReadWorkArea()) {
+            // The window manager may publish the area of a new screen only after the display
+            // change was told: the window has to re-fit then too.
+            ::SendMessage(target_, WM_SETTINGCHANGE, SPI_SETWORKAREA, 0);
         }
-        if (resourcesChanged) ReadDpi(true);
+        if (changes.resources) ReadDpi(true);
     }
 }
 
-void DisplayWatch::Handle(XEvent& event, bool& displayChanged, bool& resourcesChanged) {
+void DisplayWatch::Handle(XEvent& event, Changes& changes) {
     if (randrEvent_ >= 0 && (event.type == randrEvent_ + RRScreenChangeNotify || event.type == randrEvent_ + RRNotify)) {
         XRRUpdateConfiguration(&event);
-        displayChanged = true;
+        changes.display = true;
         return;
     }
     if (event.type != PropertyNotify) return;
     if (event.xproperty.atom == workAreaAtom_ || event.xproperty.atom == desktopAtom_)
-        ReadWorkArea();
+        changes.workArea = true;
     else if (event.xproperty.atom == resourcesAtom_)
-        resourcesChanged = true;
+        changes.resources = true;
 }
 
 // The primary monitor (the first one when none is primary); the whole screen without RandR 1.5.
@@ -129,18 +134,20 @@ void DisplayWatch::ReadScreen() {
     dui::SetScreenSize(size);
 }
 
-void DisplayWatch::ReadWorkArea() {
+bool DisplayWatch::ReadWorkArea() {
     const std::vector<long> current = CardinalProperty(display_, desktopAtom_, 1);
     const long desktop = current.empty() ? 0 : current.front();
     const std::vector<long> areas = CardinalProperty(display_, workAreaAtom_, 4 * (desktop + 1));
-    if (desktop < 0 || areas.size() < static_cast<std::size_t>(4 * (desktop + 1))) {
-        dui::SetWorkArea(nullptr);
-        return;
-    }
-    const long* area = &areas[static_cast<std::size_t>(4 * desktop)];
-    const RECT rect{static_cast<LONG>(area[0]), static_cast<LONG>(area[1]), static_cast<LONG>(area[0] + area[2]),
+    std::optional<RECT> read;
+    if (desktop >= 0 && areas.size() >= static_cast<std::size_t>(4 * (desktop + 1))) {
+        const long* area = &areas[static_cast<std::size_t>(4 * desktop)];
+        read = RECT{static_cast<LONG>(area[0]), static_cast<LONG>(area[1]), static_cast<LONG>(area[0] + area[2]),
                     static_cast<LONG>(area[1] + area[3])};
-    dui::SetWorkArea(&rect);
+    }
+    const bool changed = read.has_value() != workArea_.has_value() || (read && !EqualRect(&*read, &*workArea_));
+    workArea_ = read;
+    dui::SetWorkArea(read ? &*read : nullptr);
+    return changed;
 }
 
 void DisplayWatch::ReadDpi(bool tell) {

@@ -3,10 +3,12 @@
 // the platform: a monitor added or removed and a mode change (RandR) update the screen size and
 // send WM_DISPLAYCHANGE; a new desktop scale (Xft.dpi in the root window's resources) sends
 // WM_DPICHANGED with the window's rectangle at the new scale; the desktop's work area
-// (_NET_WORKAREA, what its panels leave) is kept for GetMonitorInfo. Its own display connection,
-// handled on the UI thread.
+// (_NET_WORKAREA, what its panels leave) is kept for GetMonitorInfo, and a new one outside a
+// display change sends WM_SETTINGCHANGE with SPI_SETWORKAREA. Its own display connection, handled
+// on the UI thread.
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "platform/win/FdWatch.h"
 #include "platform/win/Types.h"
@@ -30,10 +32,18 @@ public:
     int Dpi() const { return dpi_; }
 
 private:
+    // What one round of events changed.
+    struct Changes {
+        bool display = false;
+        bool workArea = false;
+        bool resources = false;
+    };
+
     void Drain();
-    void Handle(_XEvent& event, bool& displayChanged, bool& resourcesChanged);
+    void Handle(_XEvent& event, Changes& changes);
     void ReadScreen();
-    void ReadWorkArea();
+    // True when the work area differs from the one read before.
+    bool ReadWorkArea();
     void ReadDpi(bool tell);
 
     HWND target_;
@@ -44,6 +54,7 @@ private:
     unsigned long workAreaAtom_ = 0;
     unsigned long desktopAtom_ = 0;
     unsigned long resourcesAtom_ = 0;
+    std::optional<RECT> workArea_;
     int dpi_ = 96;
 };
 

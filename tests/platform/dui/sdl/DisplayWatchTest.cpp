@@ -1,6 +1,6 @@
 // The display's changes under Xvfb reach the window: a mode change as WM_DISPLAYCHANGE with the
-// new screen size, the desktop's work area for GetMonitorInfo, a new desktop scale as
-// WM_DPICHANGED with the window's rectangle at that scale.
+// new screen size, the desktop's work area for GetMonitorInfo and a new one as WM_SETTINGCHANGE,
+// a new desktop scale as WM_DPICHANGED with the window's rectangle at that scale.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -25,6 +25,7 @@ struct Told {
     WPARAM wParam;
     LPARAM lParam;
     RECT suggested;
+    RECT work;  // what GetMonitorInfo gave while the window handled the message
 };
 
 class DisplayWatchTest : public ::testing::Test {
@@ -36,11 +37,11 @@ protected:
         display = XOpenDisplay(nullptr);
         ASSERT_NE(display, nullptr);
         window = CreateMessageWindow([this](HWND, UINT message, WPARAM wParam, LPARAM lParam) -> LRESULT {
-            if (message == WM_DISPLAYCHANGE || message == WM_DPICHANGED) {
+            if (message == WM_DISPLAYCHANGE || message == WM_DPICHANGED || message == WM_SETTINGCHANGE) {
                 RECT suggested{0, 0, 0, 0};
                 if (message == WM_DPICHANGED)
                     suggested = *reinterpret_cast<const RECT*>(lParam);
-                told.push_back({message, wParam, lParam, suggested});
+                told.push_back({message, wParam, lParam, suggested, Monitor().rcWork});
             }
             return 0;
         });
@@ -118,7 +119,7 @@ TEST_F(DisplayWatchTest, AModeChangeTellsTheWindowOnceWithTheNewSize)
     EXPECT_EQ(Count(WM_DPICHANGED), 0) << "a mode change is no change of scale";
 }
 
-TEST_F(DisplayWatchTest, TheDesktopsWorkAreaIsWhatTheMonitorLeavesToWindows)
+TEST_F(DisplayWatchTest, TheDesktopsWorkAreaIsWhatTheMonitorLeavesToWindowsAndANewOneIsTold)
 {
     sdl::DisplayWatch watch(window);
     EXPECT_EQ(Monitor().rcWork.bottom, 1440) << "no panel: the whole screen";
@@ -131,11 +132,44 @@ TEST_F(DisplayWatchTest, TheDesktopsWorkAreaIsWhatTheMonitorLeavesToWindows)
     XChangeProperty(display, DefaultRootWindow(display), workArea, XA_CARDINAL, 32, PropModeReplace,
                     reinterpret_cast<const unsigned char*>(areas), 8);
     XSync(display, False);
-    ASSERT_TRUE(PumpUntil([&] { return Monitor().rcWork.bottom == 1400; }));
+    ASSERT_TRUE(PumpUntil([&] { return Count(WM_SETTINGCHANGE) == 1; }));
+    EXPECT_EQ(told.back().wParam, SPI_SETWORKAREA);
+    EXPECT_EQ(told.back().work.bottom, 1400) << "the window is told once the new area is there";
     EXPECT_EQ(Monitor().rcMonitor.bottom, 1440);
+    // The window manager writes the same area again.
+    XChangeProperty(display, DefaultRootWindow(display), workArea, XA_CARDINAL, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(areas), 8);
+    XSync(display, False);
+    PumpFor(std::chrono::milliseconds(200));
+    EXPECT_EQ(Count(WM_SETTINGCHANGE), 1) << "no new area, no message";
     XDeleteProperty(display, DefaultRootWindow(display), workArea);
     XSync(display, False);
-    EXPECT_TRUE(PumpUntil([&] { return Monitor().rcWork.bottom == 1440; }));
+    ASSERT_TRUE(PumpUntil([&] { return Count(WM_SETTINGCHANGE) == 2; }));
+    EXPECT_EQ(told.back().work.bottom, 1440) << "without the property, the whole screen again";
+    EXPECT_EQ(Count(WM_DISPLAYCHANGE), 0);
+}
+
+// The window manager publishes the work area of a smaller screen only after the program told the
+// window of the new screen: the window hears of the area as well, to re-fit into it.
+TEST_F(DisplayWatchTest, TheWorkAreaOfAShrunkScreenIsToldWhenTheWindowManagerPublishesItLate)
+{
+    const Atom workArea = XInternAtom(display, "_NET_WORKAREA", False);
+    auto publish = [&](long width, long height) {
+        const long area[4] = {0, 0, width, height};
+        XChangeProperty(display, DefaultRootWindow(display), workArea, XA_CARDINAL, 32, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(area), 4);
+        XSync(display, False);
+    };
+    publish(2560, 1440);
+    sdl::DisplayWatch watch(window);
+    ASSERT_TRUE(testsupport::SetScreenMode(display, 1440, 900));
+    ASSERT_TRUE(PumpUntil([&] { return Count(WM_DISPLAYCHANGE) == 1; }));
+    EXPECT_EQ(told.back().work.right, 2560) << "the window manager has not caught up yet";
+    publish(1440, 900);
+    ASSERT_TRUE(PumpUntil([&] { return Count(WM_SETTINGCHANGE) == 1; }));
+    EXPECT_EQ(told.back().wParam, SPI_SETWORKAREA);
+    EXPECT_EQ(told.back().work.right, 1440);
+    EXPECT_EQ(told.back().work.bottom, 900);
 }
 
 TEST_F(DisplayWatchTest, ANewDesktopScaleTellsTheWindowOnceWithItsRectangleAtThatScale)
