@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/dui/sdl/Blend.h"
+#include "platform/dui/sdl/TintedRow.h"
 
 namespace sdl {
 namespace {
@@ -81,8 +82,25 @@ void SampleRow(const Surface& image, const Rect& source, const std::vector<Tap>&
         *out++ = Sample(r0, r1, column, row.weight);
 }
 
+// Whether every pixel of the row is opaque (the window's surface under its background is).
+bool Opaque(const uint32_t* row, int count) {
+    uint32_t all = 0xFF000000u;
+    for (int i = 0; i < count; ++i)
+        all &= row[i];
+    return all >= 0xFF000000u;
+}
+
 // Pixels drawn one to one over the canvas row.
 void DrawRow(uint32_t* out, const uint32_t* pixels, int count, const Look& look) {
+    // Most rows of a framed picture and of a key's cap cover what is under them.
+    if (!look.tinted && look.fade == 255 && Opaque(pixels, count)) {
+        std::copy(pixels, pixels + count, out);
+        return;
+    }
+    if (look.tinted && Opaque(out, count)) {
+        DrawTintedOverOpaque(out, pixels, count, look.tint, look.strength, look.fade);
+        return;
+    }
     if (look.tinted) {
         // A light's image is mostly clear around its shape: those pixels leave the canvas as it is.
         for (int i = 0; i < count; ++i)

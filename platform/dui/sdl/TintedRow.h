@@ -1,0 +1,13 @@
+#pragma once
+// A tinted image's row blended over opaque canvas pixels: what a key's light costs at every
+// frame, so it works on two pixels' channels at once.
+#include <cstdint>
+
+namespace sdl {
+
+// The same as blending, pixel by pixel, the image pixel multiplied by `tint` (0x00RRGGBB) with
+// its alpha scaled by `strength` and by `fade` over `out`, whose pixels must all be opaque.
+void DrawTintedOverOpaque(uint32_t* out, const uint32_t* pixels, int count, uint32_t tint, uint8_t strength,
+                          uint8_t fade);
+
+}  // namespace sdl
