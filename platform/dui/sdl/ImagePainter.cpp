@@ -145,11 +145,15 @@ void DrawPart(Canvas& canvas, const Surface& image, const Rect& source, const Re
     }
     if (!unscaled && parts != nullptr) {
         const ResampledParts::Key key{&image, source, dest.Width(), dest.Height(), xtiled, ytiled};
-        const Surface* part = parts->Find(key);
+        const ResampledParts::Part* part = parts->Find(key);
         if (part == nullptr)
             part = &parts->Keep(key, Resample(image, source, dest.Width(), dest.Height(), xtiled, ytiled));
+        if (part->colour && Alpha(*part->colour) == 255 && !look.tinted && look.fade == 255) {
+            canvas.FillRect(area, *part->colour);
+            return;
+        }
         for (int y = area.top; y < area.bottom; ++y)
-            DrawRow(target.Row(y) + area.left, part->Row(y - dest.top) + area.left - dest.left, area.Width(), look);
+            DrawRow(target.Row(y) + area.left, part->pixels.Row(y - dest.top) + area.left - dest.left, area.Width(), look);
         return;
     }
     // Where each column samples is the same on every row: worked out once, in buffers kept

@@ -25,6 +25,7 @@ struct Light {
     Lanes tint;
     Lanes strength;
     Lanes fade;
+    bool faded;  // scaling by a fade of 255 changes nothing: it is left out, as for most images
 };
 
 // Two pixels, over opaque ones: `under` holds them before and after.
@@ -35,7 +36,8 @@ void DrawPair(const uint32_t* pixels, uint32_t* under, const Light& light) {
     const Lanes source = __builtin_convertvector(sourceBytes, Lanes);
     const Lanes below = __builtin_convertvector(underBytes, Lanes);
     const Lanes alpha = __builtin_shuffle(source, Lanes{3, 3, 3, 3, 7, 7, 7, 7});
-    const Lanes sa = Div255(Div255(alpha * light.strength) * light.fade);
+    const Lanes strong = Div255(alpha * light.strength);
+    const Lanes sa = light.faded ? Div255(strong * light.fade) : strong;
     const Lanes blended = Div255(Div255(source * light.tint) * sa + below * (Splat(255) - sa));
     const Bytes result = __builtin_convertvector(blended, Bytes);
     std::memcpy(under, &result, sizeof result);
@@ -49,7 +51,7 @@ void DrawTintedOverOpaque(uint32_t* out, const uint32_t* pixels, int count, uint
                           uint8_t fade) {
     const uint16_t r = static_cast<uint16_t>(Red(tint)), g = static_cast<uint16_t>(Green(tint)),
                    b = static_cast<uint16_t>(Blue(tint));
-    const Light light{Lanes{b, g, r, 255, b, g, r, 255}, Splat(strength), Splat(fade)};
+    const Light light{Lanes{b, g, r, 255, b, g, r, 255}, Splat(strength), Splat(fade), fade != 255};
     int i = 0;
     for (; i + 1 < count; i += 2)
         DrawPair(pixels + i, out + i, light);

@@ -133,7 +133,8 @@ Surface GradientImage(int width, int height) {
 }
 
 // Scaled parts drawn from the kept resampled parts are the pixels the painter samples without
-// them: stretched, shrunk, nine-sliced, tiled, tinted, faded, clipped, and drawn a second time.
+// them: stretched, shrunk, nine-sliced, tiled, tinted, faded, clipped, and drawn a second time;
+// of an image with every pixel different and of one whose parts are each of one colour.
 TEST_F(ImagePainterTest, KeptScaledPartsDrawThePixelsOfAFreshResample) {
     struct Case {
         const char* name;
@@ -154,35 +155,38 @@ TEST_F(ImagePainterTest, KeptScaledPartsDrawThePixelsOfAFreshResample) {
         // As the middle of a framed picture at 150 %, mostly outside the canvas.
         {"larger than a page", {-300, -200, 940, 300}, {3, 3, 3, 3}, false, false, 255, {0, 0, 40, 40}},
     };
-    const Surface image = GradientImage(11, 9);
-    for (const Case& c : cases) {
-        ImageDrawParams params;
-        params.dest = c.dest;
-        params.corner = c.corner;
-        params.xtiled = c.xtiled;
-        params.tinted = c.tinted;
-        params.tint = 0x80C040;
-        params.strength = 200;
-        params.fade = c.fade;
-        Surface fresh(40, 40);
-        fresh.Fill(0xFF102030);
-        Canvas freshCanvas(fresh);
-        freshCanvas.SetClip(c.clip);
-        ImagePainter::Draw(freshCanvas, image, params);
+    const Surface images[] = {GradientImage(11, 9), FramedImage()};
+    for (const Surface& image : images) {
+        for (const Case& c : cases) {
+            ImageDrawParams params;
+            params.dest = c.dest;
+            params.corner = c.corner;
+            params.xtiled = c.xtiled;
+            params.tinted = c.tinted;
+            params.tint = 0x80C040;
+            params.strength = 200;
+            params.fade = c.fade;
+            Surface fresh(40, 40);
+            fresh.Fill(0xFF102030);
+            Canvas freshCanvas(fresh);
+            freshCanvas.SetClip(c.clip);
+            ImagePainter::Draw(freshCanvas, image, params);
 
-        sdl::ResampledParts parts;
-        params.parts = &parts;
-        for (int pass = 0; pass < 2; ++pass) {
-            Surface kept(40, 40);
-            kept.Fill(0xFF102030);
-            Canvas keptCanvas(kept);
-            keptCanvas.SetClip(c.clip);
-            ImagePainter::Draw(keptCanvas, image, params);
-            for (int y = 0; y < 40; ++y)
-                for (int x = 0; x < 40; ++x)
-                    ASSERT_EQ(kept.Pixel(x, y), fresh.Pixel(x, y)) << c.name << ", pass " << pass << " at " << x << "," << y;
+            sdl::ResampledParts parts;
+            params.parts = &parts;
+            for (int pass = 0; pass < 2; ++pass) {
+                Surface kept(40, 40);
+                kept.Fill(0xFF102030);
+                Canvas keptCanvas(kept);
+                keptCanvas.SetClip(c.clip);
+                ImagePainter::Draw(keptCanvas, image, params);
+                for (int y = 0; y < 40; ++y)
+                    for (int x = 0; x < 40; ++x)
+                        ASSERT_EQ(kept.Pixel(x, y), fresh.Pixel(x, y)) << c.name << " of image " << (&image - images) << ", pass " << pass
+                            << " at " << x << "," << y;
+            }
+            EXPECT_GT(parts.KeptPixels(), 0u) << c.name;
         }
-        EXPECT_GT(parts.KeptPixels(), 0u) << c.name;
     }
 }
 
