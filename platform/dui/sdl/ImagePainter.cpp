@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <optional>
 #include <vector>
 
 #include "platform/dui/sdl/Blend.h"
@@ -90,15 +91,19 @@ bool Opaque(const uint32_t* row, int count) {
     return all >= 0xFF000000u;
 }
 
-// Pixels drawn one to one over the canvas row.
-void DrawRow(uint32_t* out, const uint32_t* pixels, int count, const Look& look) {
+// Pixels drawn one to one over the canvas row; `colour`, when known, is that of every one of them.
+void DrawRow(uint32_t* out, const uint32_t* pixels, int count, const Look& look,
+             const std::optional<uint32_t>& colour = std::nullopt) {
     // Most rows of a framed picture and of a key's cap cover what is under them.
     if (!look.tinted && look.fade == 255 && Opaque(pixels, count)) {
         std::copy(pixels, pixels + count, out);
         return;
     }
     if (look.tinted && Opaque(out, count)) {
-        DrawTintedOverOpaque(out, pixels, count, look.tint, look.strength, look.fade);
+        if (colour)
+            FillTintedOverOpaque(out, count, *colour, look.tint, look.strength, look.fade);
+        else
+            DrawTintedOverOpaque(out, pixels, count, look.tint, look.strength, look.fade);
         return;
     }
     if (look.tinted) {
@@ -153,7 +158,8 @@ void DrawPart(Canvas& canvas, const Surface& image, const Rect& source, const Re
             return;
         }
         for (int y = area.top; y < area.bottom; ++y)
-            DrawRow(target.Row(y) + area.left, part->pixels.Row(y - dest.top) + area.left - dest.left, area.Width(), look);
+            DrawRow(target.Row(y) + area.left, part->pixels.Row(y - dest.top) + area.left - dest.left, area.Width(), look,
+                    part->colour);
         return;
     }
     // Where each column samples is the same on every row: worked out once, in buffers kept

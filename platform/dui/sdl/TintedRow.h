@@ -9,5 +9,7 @@ namespace sdl {
 // its alpha scaled by `strength` and by `fade` over `out`, whose pixels must all be opaque.
 void DrawTintedOverOpaque(uint32_t* out, const uint32_t* pixels, int count, uint32_t tint, uint8_t strength,
                           uint8_t fade);
+// The same for a row of image pixels all of `colour`.
+void FillTintedOverOpaque(uint32_t* out, int count, uint32_t colour, uint32_t tint, uint8_t strength, uint8_t fade);
 
 }  // namespace sdl
