@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
-#include <optional>
 #include <vector>
 
 #include "platform/dui/sdl/Blend.h"
@@ -91,17 +90,24 @@ bool Opaque(const uint32_t* row, int count) {
     return all >= 0xFF000000u;
 }
 
-// Pixels drawn one to one over the canvas row; `colour`, when known, is that of every one of them.
-void DrawRow(uint32_t* out, const uint32_t* pixels, int count, const Look& look,
-             const std::optional<uint32_t>& colour = std::nullopt) {
+// Whether every pixel of the row is of the first one's colour (as along a key's light but at its corners).
+bool OneColour(const uint32_t* row, int count) {
+    uint32_t differs = 0;
+    for (int i = 0; i < count; ++i)
+        differs |= row[i] ^ row[0];
+    return count > 0 && differs == 0;
+}
+
+// Pixels drawn one to one over the canvas row.
+void DrawRow(uint32_t* out, const uint32_t* pixels, int count, const Look& look) {
     // Most rows of a framed picture and of a key's cap cover what is under them.
     if (!look.tinted && look.fade == 255 && Opaque(pixels, count)) {
         std::copy(pixels, pixels + count, out);
         return;
     }
     if (look.tinted && Opaque(out, count)) {
-        if (colour)
-            FillTintedOverOpaque(out, count, *colour, look.tint, look.strength, look.fade);
+        if (OneColour(pixels, count))
+            FillTintedOverOpaque(out, count, pixels[0], look.tint, look.strength, look.fade);
         else
             DrawTintedOverOpaque(out, pixels, count, look.tint, look.strength, look.fade);
         return;
@@ -158,8 +164,7 @@ void DrawPart(Canvas& canvas, const Surface& image, const Rect& source, const Re
             return;
         }
         for (int y = area.top; y < area.bottom; ++y)
-            DrawRow(target.Row(y) + area.left, part->pixels.Row(y - dest.top) + area.left - dest.left, area.Width(), look,
-                    part->colour);
+            DrawRow(target.Row(y) + area.left, part->pixels.Row(y - dest.top) + area.left - dest.left, area.Width(), look);
         return;
     }
     // Where each column samples is the same on every row: worked out once, in buffers kept

@@ -190,9 +190,10 @@ TEST_F(ImagePainterTest, KeptScaledPartsDrawThePixelsOfAFreshResample) {
     }
 }
 
-// Over a canvas all opaque a row is drawn by faster routes than over one with a clear pixel:
-// both give what blending each pixel by itself gives, whatever the row's length (odd ones end
-// on a single pixel) and whichever channel the tint or the canvas holds.
+// Over a canvas all opaque a row is drawn by faster routes than over one with a clear pixel,
+// and a row of one colour faster still: all give what blending each pixel by itself gives,
+// whatever the row's length (odd ones end on a single pixel) and whichever channel the tint or
+// the canvas holds.
 TEST_F(ImagePainterTest, EveryRowDrawsWhatBlendingEachPixelGives) {
     struct Case {
         const char* name;
@@ -207,6 +208,8 @@ TEST_F(ImagePainterTest, EveryRowDrawsWhatBlendingEachPixelGives) {
         {"tinted and faded over an opaque canvas", true, 170, false, false, 11},
         {"tinted, one pixel wide", true, 255, false, false, 1},
         {"tinted over a canvas with a clear pixel", true, 170, false, true, 11},
+        {"an image of one colour tinted over an opaque canvas", true, 255, true, false, 11},
+        {"an image of one colour tinted and faded over an opaque canvas", true, 170, true, false, 10},
         {"untinted over an opaque canvas", false, 255, false, false, 11},
         {"an opaque image over an opaque canvas", false, 255, true, false, 10},
         {"an opaque image faded over a canvas with a clear pixel", false, 120, true, true, 11},
