@@ -105,11 +105,14 @@ void DrawRow(uint32_t* out, const uint32_t* pixels, int count, const Look& look)
         std::copy(pixels, pixels + count, out);
         return;
     }
-    if (look.tinted && Opaque(out, count)) {
+    if (Opaque(out, count)) {
+        // Untinted is tinted white at full strength, which leaves every channel as it is.
+        const uint32_t tint = look.tinted ? look.tint : 0xFFFFFFu;
+        const uint8_t strength = look.tinted ? look.strength : 255;
         if (OneColour(pixels, count))
-            FillTintedOverOpaque(out, count, pixels[0], look.tint, look.strength, look.fade);
+            FillTintedOverOpaque(out, count, pixels[0], tint, strength, look.fade);
         else
-            DrawTintedOverOpaque(out, pixels, count, look.tint, look.strength, look.fade);
+            DrawTintedOverOpaque(out, pixels, count, tint, strength, look.fade);
         return;
     }
     if (look.tinted) {

@@ -1,6 +1,7 @@
 #pragma once
-// A tinted image's row blended over opaque canvas pixels: what a key's light costs at every
-// frame, so it works on two pixels' channels at once.
+// An image's row blended over opaque canvas pixels, as the window's surface has them: what a
+// key's light and cap cost at every frame, so it works on two pixels' channels at once. An
+// untinted image is one tinted white at full strength.
 #include <cstdint>
 
 namespace sdl {
