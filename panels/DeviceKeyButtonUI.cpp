@@ -1,7 +1,9 @@
 #include "panels/DeviceKeyButtonUI.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstddef>
 #include <string>
 
 #include "platform/dui/AttributeParser.h"
@@ -11,9 +13,18 @@
 
 namespace {
 
+// A channel's linear light, worked out once for every value: a lit key's legend asks for
+// several at every frame of the light.
 double Channel(DWORD colour, int shift) {
-    const double c = ((colour >> shift) & 0xFF) / 255.0;
-    return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+    static const std::array<double, 256> linear = [] {
+        std::array<double, 256> table{};
+        for (std::size_t value = 0; value < table.size(); ++value) {
+            const double c = static_cast<double>(value) / 255.0;
+            table[value] = c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+        }
+        return table;
+    }();
+    return linear[(colour >> shift) & 0xFF];
 }
 
 double Luminance(DWORD argb) { return 0.2126 * Channel(argb, 16) + 0.7152 * Channel(argb, 8) + 0.0722 * Channel(argb, 0); }

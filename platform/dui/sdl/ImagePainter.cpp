@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/dui/sdl/Blend.h"
+#include "platform/dui/sdl/TintedRow.h"
 
 namespace sdl {
 namespace {
@@ -81,8 +82,39 @@ void SampleRow(const Surface& image, const Rect& source, const std::vector<Tap>&
         *out++ = Sample(r0, r1, column, row.weight);
 }
 
+// Whether every pixel of the row is opaque (the window's surface under its background is).
+bool Opaque(const uint32_t* row, int count) {
+    uint32_t all = 0xFF000000u;
+    for (int i = 0; i < count; ++i)
+        all &= row[i];
+    return all >= 0xFF000000u;
+}
+
+// Whether every pixel of the row is of the first one's colour (as along a key's light but at its corners).
+bool OneColour(const uint32_t* row, int count) {
+    uint32_t differs = 0;
+    for (int i = 0; i < count; ++i)
+        differs |= row[i] ^ row[0];
+    return count > 0 && differs == 0;
+}
+
 // Pixels drawn one to one over the canvas row.
 void DrawRow(uint32_t* out, const uint32_t* pixels, int count, const Look& look) {
+    // Most rows of a framed picture and of a key's cap cover what is under them.
+    if (!look.tinted && look.fade == 255 && Opaque(pixels, count)) {
+        std::copy(pixels, pixels + count, out);
+        return;
+    }
+    if (Opaque(out, count)) {
+        // Untinted is tinted white at full strength, which leaves every channel as it is.
+        const uint32_t tint = look.tinted ? look.tint : 0xFFFFFFu;
+        const uint8_t strength = look.tinted ? look.strength : 255;
+        if (OneColour(pixels, count))
+            FillTintedOverOpaque(out, count, pixels[0], tint, strength, look.fade);
+        else
+            DrawTintedOverOpaque(out, pixels, count, tint, strength, look.fade);
+        return;
+    }
     if (look.tinted) {
         // A light's image is mostly clear around its shape: those pixels leave the canvas as it is.
         for (int i = 0; i < count; ++i)
@@ -127,11 +159,15 @@ void DrawPart(Canvas& canvas, const Surface& image, const Rect& source, const Re
     }
     if (!unscaled && parts != nullptr) {
         const ResampledParts::Key key{&image, source, dest.Width(), dest.Height(), xtiled, ytiled};
-        const Surface* part = parts->Find(key);
+        const ResampledParts::Part* part = parts->Find(key);
         if (part == nullptr)
             part = &parts->Keep(key, Resample(image, source, dest.Width(), dest.Height(), xtiled, ytiled));
+        if (part->colour && Alpha(*part->colour) == 255 && !look.tinted && look.fade == 255) {
+            canvas.FillRect(area, *part->colour);
+            return;
+        }
         for (int y = area.top; y < area.bottom; ++y)
-            DrawRow(target.Row(y) + area.left, part->Row(y - dest.top) + area.left - dest.left, area.Width(), look);
+            DrawRow(target.Row(y) + area.left, part->pixels.Row(y - dest.top) + area.left - dest.left, area.Width(), look);
         return;
     }
     // Where each column samples is the same on every row: worked out once, in buffers kept

@@ -9,9 +9,22 @@ std::size_t PixelsOf(const ResampledParts::Key& key) {
     return static_cast<std::size_t>(key.width) * static_cast<std::size_t>(key.height);
 }
 
+std::optional<uint32_t> ColourOf(const Surface& pixels) {
+    if (pixels.IsNull() || pixels.Width() == 0 || pixels.Height() == 0)
+        return std::nullopt;
+    const uint32_t first = pixels.Row(0)[0];
+    for (int y = 0; y < pixels.Height(); ++y) {
+        const uint32_t* row = pixels.Row(y);
+        for (int x = 0; x < pixels.Width(); ++x)
+            if (row[x] != first)
+                return std::nullopt;
+    }
+    return first;
+}
+
 }  // namespace
 
-const Surface* ResampledParts::Find(const Key& key) {
+const ResampledParts::Part* ResampledParts::Find(const Key& key) {
     const auto found = index_.find(key);
     if (found == index_.end())
         return nullptr;
@@ -19,7 +32,7 @@ const Surface* ResampledParts::Find(const Key& key) {
     return &found->second->part;
 }
 
-const Surface& ResampledParts::Keep(const Key& key, Surface part) {
+const ResampledParts::Part& ResampledParts::Keep(const Key& key, Surface pixels) {
     if (const auto found = index_.find(key); found != index_.end()) {
         keptPixels_ -= PixelsOf(key);
         recent_.erase(found->second);
@@ -30,7 +43,8 @@ const Surface& ResampledParts::Keep(const Key& key, Surface part) {
         index_.erase(recent_.back().key);
         recent_.pop_back();
     }
-    recent_.push_front({key, std::move(part)});
+    std::optional<uint32_t> colour = ColourOf(pixels);
+    recent_.push_front({key, Part{std::move(pixels), colour}});
     index_[key] = recent_.begin();
     keptPixels_ += PixelsOf(key);
     return recent_.front().part;

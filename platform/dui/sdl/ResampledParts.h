@@ -5,8 +5,10 @@
 // is kept; the least recently drawn parts go first once the kept pixels pass the budget, which
 // holds a whole window's worth at 200 % and more.
 #include <cstddef>
+#include <cstdint>
 #include <list>
 #include <map>
+#include <optional>
 #include <tuple>
 
 #include "platform/dui/sdl/Rect.h"
@@ -30,19 +32,26 @@ public:
         bool operator<(const Key& other) const { return Tied() < other.Tied(); }
     };
 
+    // A kept part's pixels, and their colour when they are all of one (the middle of a framed
+    // picture, of a key's cap): drawn as a fill, without reading the pixels again.
+    struct Part {
+        Surface pixels;
+        std::optional<uint32_t> colour;
+    };
+
     static constexpr std::size_t kBudgetPixels = std::size_t{1} << 22;
 
     // The kept part, now the most recently drawn; null when it is not kept.
-    const Surface* Find(const Key& key);
+    const Part* Find(const Key& key);
     // Keeps a part (of the key's size), making room for it.
-    const Surface& Keep(const Key& key, Surface part);
+    const Part& Keep(const Key& key, Surface pixels);
     void Clear();
     std::size_t KeptPixels() const { return keptPixels_; }
 
 private:
     struct Entry {
         Key key;
-        Surface part;
+        Part part;
     };
     std::list<Entry> recent_;  // most recently drawn first
     std::map<Key, std::list<Entry>::iterator> index_;

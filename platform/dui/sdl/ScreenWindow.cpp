@@ -4,6 +4,9 @@
 #include <SDL_syswm.h>
 #include <X11/Xutil.h>
 
+#include <algorithm>
+#include <cstring>
+
 #include "platform/dui/ControlUI.h"
 #include "platform/dui/Geometry.h"
 #include "platform/dui/WindowApi.h"
@@ -139,7 +142,11 @@ void ScreenWindow::Resize(int width, int height) {
 void ScreenWindow::Present(const std::vector<RECT>& areas) {
     SDL_Surface* screen = SDL_GetWindowSurface(window_);
     if (!screen || back_.IsNull()) return;
-    const SDL_Rect all{0, 0, back_.Width(), back_.Height()};
+    const SDL_Rect all{0, 0, std::min(back_.Width(), screen->w), std::min(back_.Height(), screen->h)};
+    // A screen of the back buffer's colour bytes (the alpha byte is padding to an X window of
+    // depth 24) takes its rows as they are, without SDL's blit masking every pixel.
+    const bool sameBytes = !SDL_MUSTLOCK(screen) && (screen->format->format == SDL_PIXELFORMAT_RGB888 ||
+                                                      screen->format->format == SDL_PIXELFORMAT_ARGB8888);
     std::vector<SDL_Rect> parts;
     parts.reserve(areas.size());
     SDL_SetSurfaceBlendMode(back_.Get(), SDL_BLENDMODE_NONE);
@@ -147,8 +154,14 @@ void ScreenWindow::Present(const std::vector<RECT>& areas) {
         const SDL_Rect wanted{area.left, area.top, area.right - area.left, area.bottom - area.top};
         SDL_Rect part;
         if (!SDL_IntersectRect(&wanted, &all, &part)) continue;
-        SDL_Rect to = part;  // the blit clips its target rectangle in place
-        SDL_BlitSurface(back_.Get(), &part, screen, &to);
+        if (sameBytes) {
+            for (int y = part.y; y < part.y + part.h; ++y)
+                std::memcpy(static_cast<uint8_t*>(screen->pixels) + y * screen->pitch + part.x * 4, back_.Row(y) + part.x,
+                            static_cast<std::size_t>(part.w) * 4);
+        } else {
+            SDL_Rect to = part;  // the blit clips its target rectangle in place
+            SDL_BlitSurface(back_.Get(), &part, screen, &to);
+        }
         parts.push_back(part);
     }
     if (parts.empty()) return;

@@ -221,13 +221,17 @@ void TextPainter::Draw(Canvas& canvas, const FontSpec& font, std::wstring_view t
     if (pieces.empty()) return;
     const uint32_t rgb = argb & 0xFFFFFF;
     Canvas::ClipScope clip(canvas, rect);
+    // Each piece is clipped once, not pixel by pixel: the legends of a keyboard's keys are drawn
+    // again at every frame of its light.
     for (const Piece& piece : pieces) {
         const int left = rect.left + piece.left, top = rect.top + piece.top;
-        for (int row = 0; row < piece.pixels.Height(); ++row) {
-            const uint32_t* pixels = piece.pixels.Row(row);
-            for (int column = 0; column < piece.pixels.Width(); ++column) {
-                if (const uint32_t coverage = Alpha(pixels[column]))
-                    canvas.BlendPixel(left + column, top + row, coverage << 24 | rgb, Alpha(argb));
+        const Rect area = Rect{left, top, left + piece.pixels.Width(), top + piece.pixels.Height()}.Intersect(canvas.Clip());
+        for (int y = area.top; y < area.bottom; ++y) {
+            const uint32_t* pixels = piece.pixels.Row(y - top);
+            uint32_t* out = canvas.Target().Row(y);
+            for (int x = area.left; x < area.right; ++x) {
+                if (const uint32_t coverage = Alpha(pixels[x - left]))
+                    out[x] = BlendOver(out[x], coverage << 24 | rgb, Alpha(argb));
             }
         }
     }

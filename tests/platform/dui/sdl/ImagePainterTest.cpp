@@ -133,7 +133,8 @@ Surface GradientImage(int width, int height) {
 }
 
 // Scaled parts drawn from the kept resampled parts are the pixels the painter samples without
-// them: stretched, shrunk, nine-sliced, tiled, tinted, faded, clipped, and drawn a second time.
+// them: stretched, shrunk, nine-sliced, tiled, tinted, faded, clipped, and drawn a second time;
+// of an image with every pixel different and of one whose parts are each of one colour.
 TEST_F(ImagePainterTest, KeptScaledPartsDrawThePixelsOfAFreshResample) {
     struct Case {
         const char* name;
@@ -154,35 +155,96 @@ TEST_F(ImagePainterTest, KeptScaledPartsDrawThePixelsOfAFreshResample) {
         // As the middle of a framed picture at 150 %, mostly outside the canvas.
         {"larger than a page", {-300, -200, 940, 300}, {3, 3, 3, 3}, false, false, 255, {0, 0, 40, 40}},
     };
-    const Surface image = GradientImage(11, 9);
-    for (const Case& c : cases) {
-        ImageDrawParams params;
-        params.dest = c.dest;
-        params.corner = c.corner;
-        params.xtiled = c.xtiled;
-        params.tinted = c.tinted;
-        params.tint = 0x80C040;
-        params.strength = 200;
-        params.fade = c.fade;
-        Surface fresh(40, 40);
-        fresh.Fill(0xFF102030);
-        Canvas freshCanvas(fresh);
-        freshCanvas.SetClip(c.clip);
-        ImagePainter::Draw(freshCanvas, image, params);
+    const Surface images[] = {GradientImage(11, 9), FramedImage()};
+    for (const Surface& image : images) {
+        for (const Case& c : cases) {
+            ImageDrawParams params;
+            params.dest = c.dest;
+            params.corner = c.corner;
+            params.xtiled = c.xtiled;
+            params.tinted = c.tinted;
+            params.tint = 0x80C040;
+            params.strength = 200;
+            params.fade = c.fade;
+            Surface fresh(40, 40);
+            fresh.Fill(0xFF102030);
+            Canvas freshCanvas(fresh);
+            freshCanvas.SetClip(c.clip);
+            ImagePainter::Draw(freshCanvas, image, params);
 
-        sdl::ResampledParts parts;
-        params.parts = &parts;
-        for (int pass = 0; pass < 2; ++pass) {
-            Surface kept(40, 40);
-            kept.Fill(0xFF102030);
-            Canvas keptCanvas(kept);
-            keptCanvas.SetClip(c.clip);
-            ImagePainter::Draw(keptCanvas, image, params);
-            for (int y = 0; y < 40; ++y)
-                for (int x = 0; x < 40; ++x)
-                    ASSERT_EQ(kept.Pixel(x, y), fresh.Pixel(x, y)) << c.name << ", pass " << pass << " at " << x << "," << y;
+            sdl::ResampledParts parts;
+            params.parts = &parts;
+            for (int pass = 0; pass < 2; ++pass) {
+                Surface kept(40, 40);
+                kept.Fill(0xFF102030);
+                Canvas keptCanvas(kept);
+                keptCanvas.SetClip(c.clip);
+                ImagePainter::Draw(keptCanvas, image, params);
+                for (int y = 0; y < 40; ++y)
+                    for (int x = 0; x < 40; ++x)
+                        ASSERT_EQ(kept.Pixel(x, y), fresh.Pixel(x, y)) << c.name << " of image " << (&image - images) << ", pass " << pass
+                            << " at " << x << "," << y;
+            }
+            EXPECT_GT(parts.KeptPixels(), 0u) << c.name;
         }
-        EXPECT_GT(parts.KeptPixels(), 0u) << c.name;
+    }
+}
+
+// Over a canvas all opaque a row is drawn by faster routes than over one with a clear pixel,
+// and a row of one colour faster still: all give what blending each pixel by itself gives,
+// whatever the row's length (odd ones end on a single pixel) and whichever channel the tint or
+// the canvas holds.
+TEST_F(ImagePainterTest, EveryRowDrawsWhatBlendingEachPixelGives) {
+    struct Case {
+        const char* name;
+        bool tinted;
+        uint8_t fade;
+        bool opaqueImage;
+        bool clearPixel;  // one pixel of every canvas row
+        int width;
+    };
+    const Case cases[] = {
+        {"tinted over an opaque canvas", true, 255, false, false, 11},
+        {"tinted and faded over an opaque canvas", true, 170, false, false, 11},
+        {"tinted, one pixel wide", true, 255, false, false, 1},
+        {"tinted over a canvas with a clear pixel", true, 170, false, true, 11},
+        {"an image of one colour tinted over an opaque canvas", true, 255, true, false, 11},
+        {"an image of one colour tinted and faded over an opaque canvas", true, 170, true, false, 10},
+        {"untinted over an opaque canvas", false, 255, false, false, 11},
+        {"an opaque image over an opaque canvas", false, 255, true, false, 10},
+        {"an opaque image faded over a canvas with a clear pixel", false, 120, true, true, 11},
+    };
+    constexpr uint32_t kTint = 0x80C040;
+    constexpr uint8_t kStrength = 200;
+    for (const Case& c : cases) {
+        Surface image = GradientImage(c.width, 9);
+        if (c.opaqueImage)
+            image.Fill(0xFF4080C0);
+        const auto canvasPixel = [&](int x, int y) {
+            return sdl::Argb(c.clearPixel && x == y ? 0 : 255, 25 * x % 256, 40 * y % 256, 7 * x * y % 256);
+        };
+        Surface drawn(c.width, 9);
+        for (int y = 0; y < 9; ++y)
+            for (int x = 0; x < c.width; ++x) drawn.SetPixel(x, y, canvasPixel(x, y));
+        Canvas drawnCanvas(drawn);
+        ImageDrawParams params;
+        params.dest = {0, 0, c.width, 9};
+        params.tinted = c.tinted;
+        params.tint = kTint;
+        params.strength = kStrength;
+        params.fade = c.fade;
+        ImagePainter::Draw(drawnCanvas, image, params);
+        for (int y = 0; y < 9; ++y)
+            for (int x = 0; x < c.width; ++x) {
+                uint32_t source = image.Pixel(x, y);
+                if (c.tinted)
+                    source = sdl::Argb(sdl::Mul255(sdl::Alpha(source), kStrength),
+                                       sdl::Mul255(sdl::Red(source), sdl::Red(kTint)),
+                                       sdl::Mul255(sdl::Green(source), sdl::Green(kTint)),
+                                       sdl::Mul255(sdl::Blue(source), sdl::Blue(kTint)));
+                ASSERT_EQ(drawn.Pixel(x, y), sdl::BlendOver(canvasPixel(x, y), source, c.fade))
+                    << c.name << " at " << x << "," << y;
+            }
     }
 }
 
