@@ -15,6 +15,7 @@
 #include "panels/MacroControlUI.h"
 #include "panels/MagicControlUI.h"
 #include "panels/MpDevicePowerUI.h"
+#include "panels/NumberedRowUI.h"
 #include "panels/RedioMacroButtonUI.h"
 #include "panels/SelectPanelUI.h"
 #include "panels/ShootControlUI.h"
@@ -39,6 +40,7 @@ void RegisterPanelControls() {
         {L"CDeviceOptionUI", &CDeviceOptionUI::CreateControl},
         {L"CMpDevicePowerUI", &CMpDevicePowerUI::CreateControl},
         {L"CComboEditContainerElementUI", &CComboEditContainerElementUI::CreateControl},
+        {L"CNumberedRowUI", &CNumberedRowUI::CreateControl},
         {L"CHandImgButtonUI", &CHandImgButtonUI::CreateControl},
         {L"CHandImgSelectButtonUI", &CHandImgSelectButtonUI::CreateControl},
         {L"CRedioMacroButtonUI", &CRedioMacroButtonUI::CreateControl},
@@ -67,6 +69,7 @@ CControlUI* CreatePanelControl(LPCTSTR tag) {
         {L"HandImgSelectButton", &CHandImgSelectButtonUI::CreateControl},
         {L"RedioMacroButton", &CRedioMacroButtonUI::CreateControl},
         {L"ComboEditContainerElement", &CComboEditContainerElementUI::CreateControl},
+        {L"NumberedRow", &CNumberedRowUI::CreateControl},
     };
     for (const auto& entry : kTags)
         if (dui::EqualsNoCase(tag, entry.tag))

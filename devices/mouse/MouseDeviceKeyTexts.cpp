@@ -1,11 +1,13 @@
 // The mouse page's key tooltips, its key-info list and the logo's tooltip.
+#include <string>
+
 #include "devices/base/KeyAssignmentText.h"
 #include "devices/light/LightOps.h"
 #include "devices/mouse/ZelvaronMouseDevice.h"
 #include "panels/DeviceKeyButtonUI.h"
 #include "panels/KeySetControlUI.h"
+#include "panels/NumberedRowUI.h"
 #include "platform/dui/LabelUI.h"
-#include "platform/dui/ListContainerElementUI.h"
 #include "platform/dui/ListUI.h"
 #include "platform/dui/PaintManagerUI.h"
 
@@ -20,11 +22,13 @@ CLabelUI* RowLabel(CControlUI* row, int index) {
     return items != nullptr && index < items->GetCount() ? static_cast<CLabelUI*>(items->GetItemAt(index)) : nullptr;
 }
 
-// The skin may restyle a row (its height) through the style "key_info_row" and its two labels (their
-// palette) through "key_info_name" and "key_info_function".
-CControlUI* NewKeyInfoRow(const CPaintManagerUI* manager) {
-    auto* row = new CListContainerElementUI();
+// The skin may restyle a row (its height and its number's badge) through the style "key_info_row" and
+// its two labels (their palette) through "key_info_name" and "key_info_function". The number is the
+// one of the button's callout in the picture.
+CControlUI* NewKeyInfoRow(const CPaintManagerUI* manager, int index) {
+    auto* row = new CNumberedRowUI();
     row->SetFixedHeight(kRowHeight);
+    row->SetText(std::to_wstring(index + 1).c_str());
     if (manager != nullptr)
         row->ApplyAttributeList(manager->GetStyle(L"key_info_row"));
     auto* name = new CLabelUI();
@@ -72,7 +76,7 @@ void CZelvaronMouseDevice::SetKeyTooltip(int index, CDuiString text) {
     if (list == nullptr)
         return;
     while (list->GetCount() <= index)
-        list->Add(NewKeyInfoRow(list->GetManager()));
+        list->Add(NewKeyInfoRow(list->GetManager(), list->GetCount()));
     CControlUI* row = list->GetItemAt(index);
     if (CLabelUI* name = RowLabel(row, 0))
         name->SetText(button->GetUserToolTitle());

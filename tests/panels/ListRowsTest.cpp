@@ -4,6 +4,7 @@
 
 #include "panels/CloudShareListItemUI.h"
 #include "panels/ComboEditContainerElementUI.h"
+#include "panels/NumberedRowUI.h"
 #include "panels/UpdateInfoListItemUI.h"
 #include "platform/dui/DialogBuilder.h"
 #include "platform/dui/Geometry.h"
@@ -336,6 +337,34 @@ TEST(UpdateRowAlone, MissingPartsGiveTheDefaults) {
     EXPECT_EQ(row.GetUpdateRev(), L"");
     EXPECT_FALSE(row.IsChecked());
     EXPECT_EQ(row.GetProgressValue(), 5);
+}
+
+using NumberedRows = RowsInAList<CNumberedRowUI>;
+
+// The number is drawn once, centred over the badge's place, and only while the row has one.
+TEST_F(NumberedRows, TheNumberSitsOverTheBadge) {
+    auto* row = rows[1];
+    row->SetAttribute(L"foreimage", L"file='badge.svg' dest='6,2,26,22'");
+    row->SetAttribute(L"textcolor", L"#FF123456");
+    const auto numbers = [&] {
+        CRecordingRender render;
+        row->PaintText(&render);
+        std::vector<CRecordingRender::Call> texts;
+        for (const auto& call : render.Calls())
+            if (call.kind == CRecordingRender::Kind::DrawText) texts.push_back(call);
+        return texts;
+    };
+    EXPECT_TRUE(numbers().empty());
+    row->SetText(L"10");
+    const auto drawn = numbers();
+    ASSERT_EQ(drawn.size(), 1u);
+    const RECT pos = row->GetPos();
+    const RECT badge{pos.left + 6, pos.top + 2, pos.left + 26, pos.top + 22};
+    EXPECT_TRUE(EqualRect(&drawn[0].rc, &badge));
+    EXPECT_EQ(drawn[0].text, CDuiString(L"10"));
+    EXPECT_EQ(drawn[0].color, 0xFF123456u);
+    EXPECT_NE(drawn[0].style & DT_CENTER, 0u);
+    EXPECT_NE(row->GetInterface(L"ListItem"), nullptr);
 }
 
 }  // namespace

@@ -27,6 +27,7 @@ TEST(PanelControls, EveryPanelClassIsRegisteredUnderItsName) {
         {L"CCloudShareListItemUI", L"CloudShareListItemUI"},
         {L"CUpdateInfoListItemUI", L"UpdateInfoListItemUI"},
         {L"CComboEditContainerElementUI", L"ComboEditContainerElement"},
+        {L"CNumberedRowUI", L"NumberedRowUI"},
         {L"CHandImgButtonUI", L"HandImgButton"},
         {L"CHandImgSelectButtonUI", L"HandImgSelectButton"},
         {L"CRedioMacroButtonUI", L"RedioMacroButton"},
@@ -53,6 +54,7 @@ TEST(PanelControls, TheSmallControlsTagsAnswerInAnyCase) {
         {L"CircleProgress", L"CircleProgress"},   {L"handimgbutton", L"HandImgButton"},
         {L"AUDIORECORD", L"AudioRecord"},         {L"HandImgSelectButton", L"HandImgSelectButton"},
         {L"RedioMacroButton", L"RedioMacroButton"}, {L"ComboEditContainerElement", L"ComboEditContainerElement"},
+        {L"numberedrow", L"NumberedRowUI"},
     };
     for (const auto& c : cases) {
         std::unique_ptr<CControlUI> control(CreatePanelControl(c.tag));

@@ -216,6 +216,9 @@ TEST_F(MouseKeys, TheKeyInfoListHasARowPerKeyUpToTheLastText) {
     EXPECT_EQ(label(0, 1)->GetFixedWidth(), 180);
     EXPECT_NE(label(0, 1)->GetTextStyle() & 0x8000, 0u);
     EXPECT_EQ(list->GetItemAt(0)->GetFixedHeight(), 25);
+    for (int row = 0; row < list->GetCount(); ++row)  // the number of the button's callout
+        EXPECT_EQ(list->GetItemAt(row)->GetText(), Find((L"mouse_key_number_" + std::to_wstring(row)).c_str())->GetText())
+            << row;
     EXPECT_TRUE(list->GetItemAt(0)->IsVisible());
     EXPECT_FALSE(list->GetItemAt(0)->IsEnabled());
     mouse->GetKeyButton(2)->SetVisible(false);
