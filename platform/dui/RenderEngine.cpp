@@ -1,8 +1,10 @@
 #include "platform/dui/RenderEngine.h"
 
-#include <map>
+#include <cstddef>
+#include <functional>
 #include <string>
-#include <utility>
+#include <string_view>
+#include <unordered_map>
 
 #include "platform/dui/AttributeParser.h"
 #include "platform/dui/Geometry.h"
@@ -10,14 +12,24 @@
 
 namespace {
 
+// Hashes a kept image string's key and the key of a lookup alike, so a lookup copies nothing.
+struct KeyHash {
+    using is_transparent = void;
+    std::size_t operator()(std::wstring_view key) const { return std::hash<std::wstring_view>{}(key); }
+};
+
 // A window draws the same few image strings at every paint: each is parsed once per thread.
 const TDrawInfo& ParsedImageString(LPCTSTR pStrImage, LPCTSTR pStrModify) {
     constexpr std::size_t kKept = 4096;
-    thread_local std::map<std::pair<std::wstring, std::wstring>, TDrawInfo> parsed;
-    auto key = std::make_pair(std::wstring(pStrImage), std::wstring(pStrModify ? pStrModify : L""));
-    if (const auto found = parsed.find(key); found != parsed.end()) return found->second;
+    thread_local std::unordered_map<std::wstring, TDrawInfo, KeyHash, std::equal_to<>> parsed;
+    // Neither string holds a NUL, so one between them keeps every pair's key apart.
+    thread_local std::wstring key;
+    key.assign(pStrImage);
+    key.push_back(L'\0');
+    if (pStrModify) key.append(pStrModify);
+    if (const auto found = parsed.find(std::wstring_view(key)); found != parsed.end()) return found->second;
     if (parsed.size() >= kKept) parsed.clear();
-    return parsed.emplace(std::move(key), CRenderEngine::ParseImageString(pStrImage, pStrModify)).first->second;
+    return parsed.emplace(key, CRenderEngine::ParseImageString(pStrImage, pStrModify)).first->second;
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <SDL_image.h>
 
 #include "platform/dui/ImageSize.h"
+#include "platform/win/Utf8.h"
 
 namespace sdl {
 namespace {
@@ -37,6 +38,7 @@ void ImageCache::SetFolder(std::string folder) {
 
 void ImageCache::Clear() {
     parts_.Clear();
+    byWideName_.clear();
     images_.clear();
 }
 
@@ -68,6 +70,19 @@ const Surface* ImageCache::Get(const std::string& name, uint32_t mask, int dpi) 
         found = images_.emplace(std::move(key), std::move(image)).first;
     }
     return found->second.IsNull() ? nullptr : &found->second;
+}
+
+const Surface* ImageCache::Get(std::wstring_view name, uint32_t mask, int dpi) {
+    // A name holds no NUL: the mask and the scale follow one, each in one wide character.
+    wideKey_.assign(name);
+    wideKey_.push_back(L'\0');
+    wideKey_.push_back(static_cast<wchar_t>(mask));
+    wideKey_.push_back(static_cast<wchar_t>(dpi));
+    if (const auto found = byWideName_.find(std::wstring_view(wideKey_)); found != byWideName_.end())
+        return found->second;
+    const Surface* image = Get(win::WideToUtf8(name), mask, dpi);
+    byWideName_.emplace(wideKey_, image);
+    return image;
 }
 
 }  // namespace sdl

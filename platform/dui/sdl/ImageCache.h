@@ -3,10 +3,14 @@
 // A bitmap (PNG, BMP, JPEG) loads at its own size; an SVG is rendered at its size times the
 // window's scale, so it stays sharp at every scale, and is kept once per scale. An image drawn
 // with a mask colour is kept once per mask: its pixels of that colour are transparent.
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
+#include <string_view>
 #include <tuple>
+#include <unordered_map>
 #include <utility>
 
 #include "platform/dui/sdl/ResampledParts.h"
@@ -29,6 +33,9 @@ public:
     // (96 = 100 %); null when it cannot be loaded. A failed load is remembered too, so a missing
     // file costs one attempt.
     const Surface* Get(const std::string& name, uint32_t mask = 0, int dpi = 96);
+    // The same by the toolkit's wide name: every key of a keyboard draws its images at every
+    // frame of its light, and this finds them without converting or copying the name.
+    const Surface* Get(std::wstring_view name, uint32_t mask = 0, int dpi = 96);
     void Clear();
     // The kept images' scaled parts; they go with the images.
     ResampledParts& Parts() { return parts_; }
@@ -38,7 +45,15 @@ private:
     Surface Load(const std::string& name, int dpi) const;
 
     std::string folder_;
+    struct WideHash {
+        using is_transparent = void;
+        std::size_t operator()(std::wstring_view key) const { return std::hash<std::wstring_view>{}(key); }
+    };
+
     std::map<std::tuple<std::string, uint32_t, int>, Surface> images_;
+    // By the wide name, the mask and the scale in one key: null for an image that cannot be loaded.
+    std::unordered_map<std::wstring, const Surface*, WideHash, std::equal_to<>> byWideName_;
+    std::wstring wideKey_;
     ResampledParts parts_;
 };
 

@@ -60,14 +60,6 @@ void SurfaceDeleter::operator()(SDL_Surface* surface) const {
     if (mappedBytes != 0) munmap(pixels, mappedBytes);
 }
 
-int Surface::Width() const { return surface_ ? surface_->w : 0; }
-
-int Surface::Height() const { return surface_ ? surface_->h : 0; }
-
-uint32_t* Surface::Row(int y) const {
-    return reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(surface_->pixels) + y * surface_->pitch);
-}
-
 uint32_t Surface::Pixel(int x, int y) const {
     if (!surface_ || x < 0 || y < 0 || x >= surface_->w || y >= surface_->h) return 0;
     return Row(y)[x];

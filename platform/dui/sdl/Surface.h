@@ -1,12 +1,12 @@
 #pragma once
 // A 32-bit ARGB pixel surface (0xAARRGGBB, straight alpha): the drawing target of the
 // offscreen backend and of every window, and the form every loaded image takes.
+#include <SDL_surface.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
-
-struct SDL_Surface;
 
 namespace sdl {
 
@@ -30,13 +30,16 @@ public:
     static Surface Borrow(SDL_Surface* surface);
 
     bool IsNull() const { return surface_ == nullptr; }
-    int Width() const;
-    int Height() const;
+    // Inline: the painters ask for these at every row they draw.
+    int Width() const { return surface_ ? surface_->w : 0; }
+    int Height() const { return surface_ ? surface_->h : 0; }
     SDL_Surface* Get() const { return surface_.get(); }
 
     uint32_t Pixel(int x, int y) const;            // 0 outside the surface
     void SetPixel(int x, int y, uint32_t argb);     // ignored outside the surface
-    uint32_t* Row(int y) const;
+    uint32_t* Row(int y) const {
+        return reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(surface_->pixels) + y * surface_->pitch);
+    }
     void Fill(uint32_t argb);
 
     // Writes the surface as a PNG file; false with the reason in `error` when it cannot.

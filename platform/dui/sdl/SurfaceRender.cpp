@@ -79,7 +79,7 @@ SIZE SurfaceRender::MeasureWrappedText(const CDuiString& text, const TFontInfo& 
 }
 
 bool SurfaceRender::DrawImage(const RECT& rcDest, const TImageInfo& image, const TDrawInfo& info, const TImageTint& tint) {
-    const Surface* pixels = resources_.images.Get(win::WideToUtf8(image.sPath.str()), info.dwMask, image.nDPI);
+    const Surface* pixels = resources_.images.Get(std::wstring_view(image.sPath.str()), info.dwMask, image.nDPI);
     if (!pixels) return false;
     // Source and corners are given at 100 %; an SVG's pixels are rendered at the window's scale.
     const auto scaled = [&](const RECT& rc) {

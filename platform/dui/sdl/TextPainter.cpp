@@ -2,6 +2,7 @@
 
 #include <SDL_ttf.h>
 #include <algorithm>
+#include <functional>
 
 #include "platform/dui/sdl/Blend.h"
 #include "platform/dui/sdl/Surface.h"
@@ -197,10 +198,22 @@ std::vector<TextPainter::Piece> TextPainter::Render(const FontSpec& font, std::w
     return pieces;
 }
 
+std::size_t TextPainter::DrawnHash::operator()(const DrawnView& key) const {
+    std::size_t hash = std::hash<std::wstring_view>{}(key.text);
+    const auto mix = [&hash](std::size_t part) { hash ^= part + 0x9E3779B97F4A7C15ull + (hash << 6) + (hash >> 2); };
+    mix(std::hash<std::string>{}(key.font.face));
+    mix(static_cast<std::size_t>(key.font.size) << 3 | key.font.bold << 2 | key.font.italic << 1 | key.font.underline);
+    mix(static_cast<std::size_t>(key.width) << 32 ^ static_cast<std::size_t>(key.height));
+    const TextFormat& f = key.format;
+    mix(static_cast<std::size_t>(f.horizontal) << 5 | static_cast<std::size_t>(f.vertical) << 3 | f.singleLine << 2 |
+        f.wordBreak << 1 | f.endEllipsis);
+    return hash;
+}
+
 const std::vector<TextPainter::Piece>& TextPainter::Pieces(const FontSpec& font, std::wstring_view text,
                                                            const Rect& rect, const TextFormat& format) {
-    DrawnKey key{font, std::wstring(text), rect.Width(), rect.Height(), format};
-    if (const auto found = kept_.find(key); found != kept_.end()) {
+    const DrawnView view{font, text, rect.Width(), rect.Height(), format};
+    if (const auto found = kept_.find(view); found != kept_.end()) {
         recent_.splice(recent_.begin(), recent_, found->second);
         return found->second->pieces;
     }
@@ -209,6 +222,7 @@ const std::vector<TextPainter::Piece>& TextPainter::Pieces(const FontSpec& font,
         recent_.pop_back();
     }
     std::vector<Piece> pieces = Render(font, text, rect, format);
+    DrawnKey key{font, std::wstring(text), view.width, view.height, format};
     recent_.push_front({key, std::move(pieces)});
     kept_.emplace(std::move(key), recent_.begin());
     return recent_.front().pieces;

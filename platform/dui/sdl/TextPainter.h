@@ -7,10 +7,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <list>
-#include <map>
 #include <string>
 #include <string_view>
 #include <tuple>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/dui/sdl/Canvas.h"
@@ -63,14 +63,40 @@ private:
         int top = 0;
         Surface pixels;
     };
+    // What a kept text is found by, looked up without copying the text drawn.
+    struct DrawnView {
+        const FontSpec& font;
+        std::wstring_view text;
+        int width = 0;
+        int height = 0;
+        const TextFormat& format;
+        auto Tied() const {
+            return std::tuple_cat(std::tie(font.face, font.size, font.bold, font.italic, font.underline, text, width,
+                                           height),
+                                  format.Tied());
+        }
+    };
     struct DrawnKey {
         FontSpec font;
         std::wstring text;
         int width = 0;
         int height = 0;
         TextFormat format;
-        auto Tied() const { return std::tuple_cat(std::tie(font, text, width, height), format.Tied()); }
-        bool operator<(const DrawnKey& other) const { return Tied() < other.Tied(); }
+        DrawnView View() const { return {font, text, width, height, format}; }
+    };
+    struct DrawnHash {
+        using is_transparent = void;
+        std::size_t operator()(const DrawnView& key) const;
+        std::size_t operator()(const DrawnKey& key) const { return (*this)(key.View()); }
+    };
+    struct DrawnEqual {
+        using is_transparent = void;
+        static DrawnView ViewOf(const DrawnView& key) { return key; }
+        static DrawnView ViewOf(const DrawnKey& key) { return key.View(); }
+        template <class A, class B>
+        bool operator()(const A& a, const B& b) const {
+            return ViewOf(a).Tied() == ViewOf(b).Tied();
+        }
     };
     struct Drawn {
         DrawnKey key;
@@ -86,7 +112,7 @@ private:
 
     FontCache& fonts_;
     std::list<Drawn> recent_;  // most recently drawn first
-    std::map<DrawnKey, std::list<Drawn>::iterator> kept_;
+    std::unordered_map<DrawnKey, std::list<Drawn>::iterator, DrawnHash, DrawnEqual> kept_;
 };
 
 }  // namespace sdl

@@ -265,4 +265,29 @@ TEST_F(PaintTest, ImageStringDrawingPassesTheTintAndFailsForMissingImages) {
     EXPECT_FALSE(CRenderEngine::DrawImageString(&render, &manager, item, item, L"file='ICON_OK' dest='30,30,40,40'"));
 }
 
+// A parsed image string is kept by its image and its modifier both: a drawing that differs in
+// either draws as freshly parsed.
+TEST_F(PaintTest, AKeptImageStringIsNotTakenForOneOfAnotherImageOrModifier) {
+    const RECT item{10, 10, 30, 30};
+    const std::pair<LPCTSTR, LPCTSTR> drawn[] = {
+        {L"file='ICON_OK'", nullptr},
+        {L"file='ICON_OK'", L"fade='100'"},
+        {L"file='ICON_OK'", L"fade='50'"},
+        {L"file='ICON_OK' fade='50'", L"dest='2,2,8,8'"},
+        {L"file='ICON_OK' fade='20'", L""},
+        {L"file='ICON_OK'", L"dest='4,4,12,12'"},
+        {L"file='ICON_OK'", nullptr},
+    };
+    for (const auto& [image, modify] : drawn) {
+        render.Clear();
+        ASSERT_TRUE(CRenderEngine::DrawImageString(&render, &manager, item, item, image, modify));
+        ASSERT_EQ(render.Calls().size(), 1u);
+        const TDrawInfo fresh = CRenderEngine::ParseImageString(image, modify);
+        const CRecordingRender::Call& call = render.Calls()[0];
+        EXPECT_EQ(call.image.uFade, fresh.uFade) << image;
+        EXPECT_EQ(call.rc.right - call.rc.left, IsRectEmpty(&fresh.rcDest) ? 20 : fresh.rcDest.right - fresh.rcDest.left)
+            << image;
+    }
+}
+
 }  // namespace

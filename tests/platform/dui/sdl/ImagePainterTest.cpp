@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <string>
+#include <string_view>
+
 #include "platform/dui/sdl/Blend.h"
 #include "platform/dui/sdl/ImageCache.h"
 #include "tests/support/TestEnvironment.h"
@@ -317,6 +321,47 @@ TEST(ImageCacheTest, AnSvgIsRenderedSharpAtTheWindowsScaleAndKeptPerScale) {
     ASSERT_NE(bitmap, nullptr);
     EXPECT_EQ(cache.Get("img/frame.png", 0, 144), bitmap) << "a bitmap has one size at every scale";
     EXPECT_EQ(cache.Get("img/missing.svg", 0, 144), nullptr);
+}
+
+// An image found by its wide name is the one its name finds, per mask and scale, and follows the
+// folder and a clearing as the name does.
+TEST(ImageCacheTest, AWideNameFindsTheImageItsNameFindsUntilTheImagesChange) {
+    testsupport::ScopedUserFolders folders;
+    const std::string first = folders.Root() + "/first", second = folders.Root() + "/second";
+    std::filesystem::create_directories(first);
+    std::filesystem::create_directories(second);
+    ASSERT_TRUE(Surface(1, 1).SaveAsPng(first + "/a.png"));
+    ASSERT_TRUE(Surface(2, 1).SaveAsPng(second + "/a.png"));
+
+    sdl::ImageCache cache(testsupport::TestDataPath("dui/sdl"));
+    const struct {
+        const wchar_t* wide;
+        const char* name;
+        uint32_t mask;
+        int dpi;
+    } cases[] = {
+        {L"img/frame.svg", "img/frame.svg", 0, 96},
+        {L"img/frame.svg", "img/frame.svg", 0, 144},
+        {L"img/frame.svg", "img/frame.svg", 0xFFFF0000, 144},
+        {L"img/frame.png", "img/frame.png", 0xFFFF0000, 96},
+        {L"img/missing.png", "img/missing.png", 0, 96},
+    };
+    for (const auto& c : cases) {
+        const Surface* wide = cache.Get(std::wstring_view(c.wide), c.mask, c.dpi);
+        EXPECT_EQ(wide, cache.Get(c.name, c.mask, c.dpi)) << c.name << " " << c.mask << " " << c.dpi;
+        EXPECT_EQ(cache.Get(std::wstring_view(c.wide), c.mask, c.dpi), wide) << c.name;
+    }
+
+    cache.SetFolder(first);
+    const Surface* before = cache.Get(std::wstring_view(L"a.png"));
+    ASSERT_NE(before, nullptr);
+    EXPECT_EQ(before->Width(), 1);
+    cache.SetFolder(second);
+    const Surface* after = cache.Get(std::wstring_view(L"a.png"));
+    ASSERT_NE(after, nullptr);
+    EXPECT_EQ(after->Width(), 2) << "the other folder's image";
+    cache.Clear();
+    EXPECT_EQ(cache.Get(std::wstring_view(L"a.png")), cache.Get("a.png")) << "after a clearing";
 }
 
 TEST(SurfaceTest, SavesAsPngAndReportsFailure) {

@@ -243,4 +243,48 @@ TEST_F(TextPainterTest, AKeptTextDrawsAsAFreshOneInAnyPlaceAndColour) {
     EXPECT_EQ(painter.KeptTexts(), sdl::TextPainter::kKeptTexts) << "the least recently drawn go";
 }
 
+// A kept text is found only by everything that shapes its drawing: after one drawing, a drawing that
+// differs in any of them draws what a painter that never drew the first draws.
+TEST_F(TextPainterTest, AKeptTextIsNotTakenForOneOfAnotherFontTextBoxOrFormat) {
+    const TextFormat centred{H::Center, V::Center, true, false, false};
+    const Rect box{10, 10, 110, 60};
+    struct Case {
+        const char* name;
+        sdl::FontSpec font;
+        std::wstring text;
+        Rect rect;
+        TextFormat format;
+    };
+    const Case cases[] = {
+        {"face", {"Serif", 14}, L"Esc", box, centred},
+        {"size", {"Sans", 20}, L"Esc", box, centred},
+        {"bold", {"Sans", 14, true}, L"Esc", box, centred},
+        {"italic", {"Sans", 14, false, true}, L"Esc", box, centred},
+        {"underline", {"Sans", 14, false, false, true}, L"Esc", box, centred},
+        {"text", font, L"Tab", box, centred},
+        {"width", font, L"Esc", {10, 10, 60, 60}, centred},
+        {"height", font, L"Esc", {10, 10, 110, 90}, centred},
+        {"horizontal", font, L"Esc", box, {H::Right, V::Center, true, false, false}},
+        {"vertical", font, L"Esc", box, {H::Center, V::Bottom, true, false, false}},
+        {"wrapping", font, L"Esc", box, {H::Center, V::Center, false, true, false}},
+        {"ellipsis", font, L"Esc", {10, 10, 30, 60}, {H::Center, V::Center, true, false, true}},
+    };
+    for (const Case& c : cases) {
+        sdl::TextPainter kept{fonts};
+        kept.Draw(canvas, font, L"Esc", box, 0xFF000000, centred);
+        surface.Fill(kWhite);
+        kept.Draw(canvas, c.font, c.text, c.rect, 0xFF000000, c.format);
+        Surface fresh(200, 100);
+        fresh.Fill(kWhite);
+        Canvas freshCanvas(fresh);
+        sdl::TextPainter other{fonts};
+        other.Draw(freshCanvas, c.font, c.text, c.rect, 0xFF000000, c.format);
+        for (int y = 0; y < 100; ++y)
+            for (int x = 0; x < 200; ++x)
+                ASSERT_EQ(surface.Pixel(x, y), fresh.Pixel(x, y)) << c.name << " at " << x << "," << y;
+        EXPECT_EQ(kept.KeptTexts(), 2u) << c.name;
+        surface.Fill(kWhite);
+    }
+}
+
 }  // namespace
