@@ -14,14 +14,7 @@ using e2etest::PumpUntil;
 
 class DesktopTrayEndToEndTest : public e2etest::WindowManagerFixture {
 protected:
-    void StartDesktop() override
-    {
-        ASSERT_NO_FATAL_FAILURE(WindowManagerFixture::StartDesktop());
-        tray = testsupport::StartTray(input);
-        ASSERT_NE(tray, nullptr) << "trayer owns the tray selection";
-    }
-
-    std::unique_ptr<testsupport::ChildProcess> tray;
+    DesktopTrayEndToEndTest() { withTray = true; }
 };
 
 TEST_F(DesktopTrayEndToEndTest, TheIconDocksAtItsHintedSizeAndItsMenuOpensInsideTheMonitorAtTheCorner)

@@ -30,14 +30,6 @@ class ProgramProcessFixture : public WindowManagerFixture {
 protected:
     ProgramProcessFixture() { programInProcess = false; }
 
-    void StartDesktop() override
-    {
-        ASSERT_NO_FATAL_FAILURE(WindowManagerFixture::StartDesktop());
-        if (withTray) {
-            tray = testsupport::StartTray(input);
-            ASSERT_NE(tray, nullptr) << "trayer owns the tray selection";
-        }
-    }
     void SetUp() override
     {
         ASSERT_NO_FATAL_FAILURE(WindowManagerFixture::SetUp());
@@ -201,8 +193,6 @@ protected:
         return files;
     }
 
-    bool withTray = false;
-    std::unique_ptr<testsupport::ChildProcess> tray;
     std::unique_ptr<testsupport::ChildProcess> process;
     int dpi = 96;
     XErrorHandler previousErrorHandler = nullptr;

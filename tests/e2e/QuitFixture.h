@@ -25,14 +25,12 @@ enum class Way { AltF4, TrayExit, Sigterm };
 
 class QuitFixture : public WindowManagerFixture {
 protected:
-    QuitFixture() { KeepDeviceMemory(); }
-
-    void StartDesktop() override
+    QuitFixture()
     {
-        ASSERT_NO_FATAL_FAILURE(WindowManagerFixture::StartDesktop());
-        tray = testsupport::StartTray(input);
-        ASSERT_NE(tray, nullptr) << "trayer owns the tray selection";
+        KeepDeviceMemory();
+        withTray = true;
     }
+
     void SetUp() override
     {
         ASSERT_NO_FATAL_FAILURE(WindowManagerFixture::SetUp());
@@ -134,7 +132,6 @@ protected:
     // The virtual devices' memory files.
     std::map<std::string, std::string> DeviceMemory() const { return FilesUnder(MemoryFolder(), ".memory"); }
 
-    std::unique_ptr<testsupport::ChildProcess> tray;
     CPaintManagerUI* pm = nullptr;
 };
 

@@ -26,6 +26,10 @@ protected:
     {
         windowManager = testsupport::StartWindowManager(input);
         ASSERT_NE(windowManager, nullptr) << "openbox manages the screen";
+        if (withTray) {
+            tray = testsupport::StartTray(input);
+            ASSERT_NE(tray, nullptr) << "trayer owns the tray selection";
+        }
     }
 
     // The X window that shows a toolkit window; 0 while it has none.
@@ -145,6 +149,9 @@ protected:
     }
 
     std::unique_ptr<testsupport::ChildProcess> windowManager;
+    // Set before SetUp for a desktop with a system tray (trayer) beside the window manager.
+    bool withTray = false;
+    std::unique_ptr<testsupport::ChildProcess> tray;
 };
 
 }  // namespace e2etest

@@ -91,25 +91,26 @@ bool Session::Run() {
     } else if (const int dpi = rig_.window->GetPaintManager()->GetDPIObj()->GetDPI(); dpi * 100 != scale_.percent * 96) {
         error_ = "the main window took " + std::to_string(dpi) + " dpi for " + std::to_string(scale_.percent) + " %";
     }
-    for (const Language& language : kLanguages) {
-        if (!opened || !error_.empty()) break;
-        language_ = language.code;
-        // As the settings window changes it: the pages' key lists follow the language too.
-        ::SendMessage(Main(), WM_LANGUAGE_CHANGED, static_cast<WPARAM>(language.index), 0);
-        rig_.PumpFor(milliseconds(20));
+    const auto inEachLanguage = [&](const auto& shoot) {
+        for (const Language& language : kLanguages) {
+            if (!opened || !error_.empty()) break;
+            language_ = language.code;
+            // As the settings window changes it: the pages' key lists follow the language too.
+            ::SendMessage(Main(), WM_LANGUAGE_CHANGED, static_cast<WPARAM>(language.index), 0);
+            rig_.PumpFor(milliseconds(20));
+            shoot();
+        }
+    };
+    inEachLanguage([this] {
         ShootDevicePages();
         ShootControlStates();
         ShootSecondaryWindows();
-    }
+    });
     // Pictures added after the ones above, which so keep their moments of the light effects.
-    for (const Language& language : kLanguages) {
-        if (!opened || !error_.empty()) break;
-        language_ = language.code;
-        ::SendMessage(Main(), WM_LANGUAGE_CHANGED, static_cast<WPARAM>(language.index), 0);
-        rig_.PumpFor(milliseconds(20));
+    inEachLanguage([this] {
         ShootMacroChoices();
         ShootKeyboardBoards();
-    }
+    });
     if (error_.empty() && rig_.unsettled) error_ = "a worker thread never waited for the clock: the pictures may not repeat";
     rig_.TearDown();
     dui::SetMsgBox(nullptr);
