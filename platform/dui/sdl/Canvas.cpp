@@ -82,7 +82,16 @@ private:
 
 Canvas::Canvas(Surface& target) : target_(target), clip_{0, 0, target.Width(), target.Height()} {}
 
-void Canvas::SetClip(const Rect& clip) { clip_ = clip.Intersect({0, 0, target_.Width(), target_.Height()}); }
+void Canvas::SetClip(const Rect& clip) {
+    const Rect inside = clip.Intersect({0, 0, target_.Width(), target_.Height()});
+    clipOpaque_ = clipOpaque_ && inside.Intersect(clip_) == inside;
+    clip_ = inside;
+}
+
+void Canvas::RestoreClip(const ClipState& state) {
+    clip_ = state.clip.Intersect({0, 0, target_.Width(), target_.Height()});
+    clipOpaque_ = state.opaque && clip_ == state.clip;
+}
 
 void Canvas::BlendPixel(int x, int y, uint32_t argb, uint32_t coverage) {
     if (!clip_.Contains(x, y)) return;
@@ -99,6 +108,7 @@ void Canvas::FillRect(const Rect& rect, uint32_t argb) {
             uint32_t* row = target_.Row(y);
             std::fill(row + area.left, row + area.right, argb);
         }
+        clipOpaque_ = clipOpaque_ || area == clip_;
         return;
     }
     for (int y = area.top; y < area.bottom; ++y) {

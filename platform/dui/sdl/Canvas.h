@@ -17,20 +17,32 @@ public:
     const Rect& Clip() const { return clip_; }
     // The clip is always inside the surface.
     void SetClip(const Rect& clip);
+    // Whether every pixel inside the clip is opaque: known once an opaque fill has covered the
+    // clip (a window's background), and kept while drawing, which never makes a pixel less
+    // opaque, and while the clip only narrows. Drawing over opaque pixels needs no look at them.
+    bool ClipIsOpaque() const { return clipOpaque_; }
+
+    // The clip and what is known of it, to go back to.
+    struct ClipState {
+        Rect clip;
+        bool opaque = false;
+    };
+    ClipState SaveClip() const { return {clip_, clipOpaque_}; }
+    void RestoreClip(const ClipState& state);
 
     // Narrows the clip for its lifetime, then restores it.
     class ClipScope {
     public:
-        ClipScope(Canvas& canvas, const Rect& clip) : canvas_(canvas), saved_(canvas.Clip()) {
-            canvas.SetClip(saved_.Intersect(clip));
+        ClipScope(Canvas& canvas, const Rect& clip) : canvas_(canvas), saved_(canvas.SaveClip()) {
+            canvas.SetClip(saved_.clip.Intersect(clip));
         }
-        ~ClipScope() { canvas_.SetClip(saved_); }
+        ~ClipScope() { canvas_.RestoreClip(saved_); }
         ClipScope(const ClipScope&) = delete;
         ClipScope& operator=(const ClipScope&) = delete;
 
     private:
         Canvas& canvas_;
-        Rect saved_;
+        ClipState saved_;
     };
 
     // One pixel blended over what is there, its alpha scaled by coverage (0-255); clipped.
@@ -63,6 +75,7 @@ private:
 
     Surface& target_;
     Rect clip_;
+    bool clipOpaque_ = false;
 };
 
 }  // namespace sdl

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/dui/sdl/Blend.h"
+#include "platform/dui/sdl/RowFacts.h"
 #include "platform/dui/sdl/TintedRow.h"
 
 namespace sdl {
@@ -82,37 +83,27 @@ void SampleRow(const Surface& image, const Rect& source, const std::vector<Tap>&
         *out++ = Sample(r0, r1, column, row.weight);
 }
 
-// Whether every pixel of the row is opaque (the window's surface under its background is).
-bool Opaque(const uint32_t* row, int count) {
-    uint32_t all = 0xFF000000u;
-    for (int i = 0; i < count; ++i)
-        all &= row[i];
-    return all >= 0xFF000000u;
-}
-
-// Whether every pixel of the row is of the first one's colour (as along a key's light but at its corners).
-bool OneColour(const uint32_t* row, int count) {
-    uint32_t differs = 0;
-    for (int i = 0; i < count; ++i)
-        differs |= row[i] ^ row[0];
-    return count > 0 && differs == 0;
-}
-
-// Pixels drawn one to one over the canvas row.
-void DrawRow(uint32_t* out, const uint32_t* pixels, int count, const Look& look) {
+// Pixels drawn one to one over the canvas row, with what is known of them and of what is under them.
+void DrawRow(uint32_t* out, const uint32_t* pixels, int count, const Look& look, const RowFacts& facts,
+             bool overOpaque) {
     // Most rows of a framed picture and of a key's cap cover what is under them.
-    if (!look.tinted && look.fade == 255 && Opaque(pixels, count)) {
+    if (!look.tinted && look.fade == 255 && facts.opaque) {
         std::copy(pixels, pixels + count, out);
         return;
     }
-    if (Opaque(out, count)) {
+    if (overOpaque || AllOpaque(out, count)) {
         // Untinted is tinted white at full strength, which leaves every channel as it is.
         const uint32_t tint = look.tinted ? look.tint : 0xFFFFFFu;
         const uint8_t strength = look.tinted ? look.strength : 255;
-        if (OneColour(pixels, count))
-            FillTintedOverOpaque(out, count, pixels[0], tint, strength, look.fade);
-        else
+        if (!facts.oneColour) {
             DrawTintedOverOpaque(out, pixels, count, tint, strength, look.fade);
+        } else if (OneColour(out, count)) {
+            // One colour over one colour, as a light over its cap's face: blended once.
+            FillTintedOverOpaque(out, 1, pixels[0], tint, strength, look.fade);
+            std::fill(out + 1, out + count, out[0]);
+        } else {
+            FillTintedOverOpaque(out, count, pixels[0], tint, strength, look.fade);
+        }
         return;
     }
     if (look.tinted) {
@@ -124,6 +115,11 @@ void DrawRow(uint32_t* out, const uint32_t* pixels, int count, const Look& look)
     }
     for (int i = 0; i < count; ++i)
         out[i] = BlendOver(out[i], pixels[i], look.fade);
+}
+
+// A row of pixels seen for the first time.
+void DrawRow(uint32_t* out, const uint32_t* pixels, int count, const Look& look, bool overOpaque) {
+    DrawRow(out, pixels, count, look, FactsOf(pixels, count), overOpaque);
 }
 
 // Where each destination column of `area` samples the part (`offset` is the destination's left).
@@ -150,14 +146,8 @@ void DrawPart(Canvas& canvas, const Surface& image, const Rect& source, const Re
     const Rect area = dest.Intersect(canvas.Clip());
     if (area.IsEmpty()) return;
     Surface& target = canvas.Target();
-    const bool unscaled = dest.Width() == source.Width() && dest.Height() == source.Height();
-    if (unscaled && !xtiled && !ytiled) {
-        for (int y = area.top; y < area.bottom; ++y)
-            DrawRow(target.Row(y) + area.left, image.Row(source.top + y - dest.top) + source.left + area.left - dest.left,
-                    area.Width(), look);
-        return;
-    }
-    if (!unscaled && parts != nullptr) {
+    const bool overOpaque = canvas.ClipIsOpaque();
+    if (parts != nullptr) {
         const ResampledParts::Key key{&image, source, dest.Width(), dest.Height(), xtiled, ytiled};
         const ResampledParts::Part* part = parts->Find(key);
         if (part == nullptr)
@@ -167,7 +157,15 @@ void DrawPart(Canvas& canvas, const Surface& image, const Rect& source, const Re
             return;
         }
         for (int y = area.top; y < area.bottom; ++y)
-            DrawRow(target.Row(y) + area.left, part->pixels.Row(y - dest.top) + area.left - dest.left, area.Width(), look);
+            DrawRow(target.Row(y) + area.left, part->pixels.Row(y - dest.top) + area.left - dest.left, area.Width(), look,
+                    part->rows[y - dest.top], overOpaque);
+        return;
+    }
+    const bool unscaled = dest.Width() == source.Width() && dest.Height() == source.Height();
+    if (unscaled && !xtiled && !ytiled) {
+        for (int y = area.top; y < area.bottom; ++y)
+            DrawRow(target.Row(y) + area.left, image.Row(source.top + y - dest.top) + source.left + area.left - dest.left,
+                    area.Width(), look, overOpaque);
         return;
     }
     // Where each column samples is the same on every row: worked out once, in buffers kept
@@ -179,7 +177,7 @@ void DrawPart(Canvas& canvas, const Surface& image, const Rect& source, const Re
     for (int y = area.top; y < area.bottom; ++y) {
         const Tap row = TapAt(SourcePosition(y - dest.top, dest.Height(), source.Height(), ytiled), source.Height());
         SampleRow(image, source, columns, row, samples.data());
-        DrawRow(target.Row(y) + area.left, samples.data(), area.Width(), look);
+        DrawRow(target.Row(y) + area.left, samples.data(), area.Width(), look, overOpaque);
     }
 }
 

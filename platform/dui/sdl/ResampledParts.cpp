@@ -44,7 +44,9 @@ const ResampledParts::Part& ResampledParts::Keep(const Key& key, Surface pixels)
         recent_.pop_back();
     }
     std::optional<uint32_t> colour = ColourOf(pixels);
-    recent_.push_front({key, Part{std::move(pixels), colour}});
+    std::vector<RowFacts> rows(static_cast<std::size_t>(pixels.Height()));
+    for (int y = 0; y < pixels.Height(); ++y) rows[y] = FactsOf(pixels.Row(y), pixels.Width());
+    recent_.push_front({key, Part{std::move(pixels), colour, std::move(rows)}});
     index_[key] = recent_.begin();
     keptPixels_ += PixelsOf(key);
     return recent_.front().part;

@@ -1,17 +1,20 @@
 #pragma once
-// Image parts resampled to the size they are drawn at, kept between paints: a window draws the
-// same scaled images (a key's light, an LED, a stretched frame, the middle of a framed picture)
-// over and over, and resampling costs far more than drawing a pixel as it is. A part of any size
-// is kept; the least recently drawn parts go first once the kept pixels pass the budget, which
-// holds a whole window's worth at 200 % and more.
+// Image parts resampled to the size they are drawn at (or copied, at their own), kept between
+// paints: a window draws the same images (a key's light, an LED, a stretched frame, the middle of
+// a framed picture) over and over, and resampling costs far more than drawing a pixel as it is;
+// what a kept part's rows are is known without reading them again. A part of any size is kept;
+// the least recently drawn parts go first once the kept pixels pass the budget, which holds a
+// whole window's worth at 200 % and more.
 #include <cstddef>
 #include <cstdint>
 #include <list>
 #include <map>
 #include <optional>
 #include <tuple>
+#include <vector>
 
 #include "platform/dui/sdl/Rect.h"
+#include "platform/dui/sdl/RowFacts.h"
 #include "platform/dui/sdl/Surface.h"
 
 namespace sdl {
@@ -33,10 +36,12 @@ public:
     };
 
     // A kept part's pixels, and their colour when they are all of one (the middle of a framed
-    // picture, of a key's cap): drawn as a fill, without reading the pixels again.
+    // picture, of a key's cap): drawn as a fill, without reading the pixels again. What each row
+    // is, is found once too.
     struct Part {
         Surface pixels;
         std::optional<uint32_t> colour;
+        std::vector<RowFacts> rows;
     };
 
     static constexpr std::size_t kBudgetPixels = std::size_t{1} << 22;

@@ -108,13 +108,13 @@ void SurfaceRender::DrawPixels(const RECT& rcDest, const DWORD* pixels) {
 }
 
 void SurfaceRender::PushClip(const RECT& rc) {
-    clips_.push_back(canvas_.Clip());
+    clips_.push_back(canvas_.SaveClip());
     canvas_.SetClip(canvas_.Clip().Intersect(ToRect(rc)));
 }
 
 void SurfaceRender::PopClip() {
     if (clips_.empty()) return;
-    canvas_.SetClip(clips_.back());
+    canvas_.RestoreClip(clips_.back());
     clips_.pop_back();
 }
 

@@ -36,7 +36,7 @@ public:
 private:
     Canvas canvas_;
     DrawingResources& resources_;
-    std::vector<Rect> clips_;
+    std::vector<Canvas::ClipState> clips_;
 };
 
 }  // namespace sdl

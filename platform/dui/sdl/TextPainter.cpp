@@ -5,7 +5,9 @@
 #include <functional>
 
 #include "platform/dui/sdl/Blend.h"
+#include "platform/dui/sdl/RowFacts.h"
 #include "platform/dui/sdl/Surface.h"
+#include "platform/dui/sdl/TintedRow.h"
 #include "platform/win/Utf8.h"
 
 namespace sdl {
@@ -241,10 +243,15 @@ void TextPainter::Draw(Canvas& canvas, const FontSpec& font, std::wstring_view t
         const int left = rect.left + piece.left, top = rect.top + piece.top;
         const Rect area = Rect{left, top, left + piece.pixels.Width(), top + piece.pixels.Height()}.Intersect(canvas.Clip());
         for (int y = area.top; y < area.bottom; ++y) {
-            const uint32_t* pixels = piece.pixels.Row(y - top);
-            uint32_t* out = canvas.Target().Row(y);
-            for (int x = area.left; x < area.right; ++x) {
-                if (const uint32_t coverage = Alpha(pixels[x - left]))
+            const uint32_t* pixels = piece.pixels.Row(y - top) + area.left - left;
+            uint32_t* out = canvas.Target().Row(y) + area.left;
+            // The glyphs are white with their coverage as alpha: tinted, they are the text's colour.
+            if (canvas.ClipIsOpaque() || AllOpaque(out, area.Width())) {
+                DrawTintedOverOpaque(out, pixels, area.Width(), rgb, static_cast<uint8_t>(Alpha(argb)), 255);
+                continue;
+            }
+            for (int x = 0; x < area.Width(); ++x) {
+                if (const uint32_t coverage = Alpha(pixels[x]))
                     out[x] = BlendOver(out[x], coverage << 24 | rgb, Alpha(argb));
             }
         }

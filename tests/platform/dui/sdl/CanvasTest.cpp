@@ -140,6 +140,48 @@ TEST_F(CanvasTest, LinesAxisAlignedAndSlanted) {
     EXPECT_EQ(surface.Pixel(30, 10), kWhite);
 }
 
+// The canvas knows its clip opaque only where an opaque fill covered it: narrowing keeps that,
+// going back to a saved clip gives back what was known of it, and anything else forgets it.
+TEST_F(CanvasTest, TheClipIsKnownOpaqueOnlyWhereAnOpaqueFillCoveredIt) {
+    struct Case {
+        const char* name;
+        void (*steps)(Canvas&);
+        bool opaque;
+    };
+    const Case cases[] = {
+        {"nothing filled", [](Canvas&) {}, false},
+        {"the clip filled", [](Canvas& c) { c.FillRect({0, 0, 40, 40}, kRed); }, true},
+        {"a fill past the clip", [](Canvas& c) { c.SetClip({5, 5, 20, 20}); c.FillRect({0, 0, 30, 30}, kRed); }, true},
+        {"a part of the clip filled", [](Canvas& c) { c.FillRect({0, 0, 39, 40}, kRed); }, false},
+        {"a translucent fill", [](Canvas& c) { c.FillRect({0, 0, 40, 40}, 0x80FF0000); }, false},
+        {"narrowed after the fill", [](Canvas& c) { c.FillRect({0, 0, 40, 40}, kRed); c.SetClip({5, 5, 9, 9}); }, true},
+        {"widened after the fill",
+         [](Canvas& c) { c.SetClip({5, 5, 20, 20}); c.FillRect({5, 5, 20, 20}, kRed); c.SetClip({0, 0, 40, 40}); },
+         false},
+        {"back to a clip saved before the fill",
+         [](Canvas& c) {
+             const Canvas::ClipState wide = c.SaveClip();
+             c.SetClip({5, 5, 20, 20});
+             c.FillRect({5, 5, 20, 20}, kRed);
+             c.RestoreClip(wide);
+         },
+         false},
+        {"back to a clip saved after the fill",
+         [](Canvas& c) {
+             c.FillRect({0, 0, 40, 40}, kRed);
+             const Canvas::ClipState wide = c.SaveClip();
+             c.SetClip({5, 5, 20, 20});
+             c.RestoreClip(wide);
+         },
+         true},
+    };
+    for (const Case& c : cases) {
+        Canvas fresh(surface);
+        c.steps(fresh);
+        EXPECT_EQ(fresh.ClipIsOpaque(), c.opaque) << c.name;
+    }
+}
+
 TEST(BlendTest, BlendOverFollowsStraightAlphaCompositing) {
     EXPECT_EQ(sdl::BlendOver(0xFF000000, 0xFFFFFFFF), 0xFFFFFFFFu);
     EXPECT_EQ(sdl::BlendOver(0xFF000000, 0xFFFFFFFF, 0), 0xFF000000u);

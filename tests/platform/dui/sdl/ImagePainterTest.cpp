@@ -252,6 +252,36 @@ TEST_F(ImagePainterTest, EveryRowDrawsWhatBlendingEachPixelGives) {
     }
 }
 
+// A clip widened past an opaque fill may hold clear pixels: an image drawn over both blends over
+// each as blending it pixel by pixel does, from kept parts or not.
+TEST_F(ImagePainterTest, AnImageDrawnPastTheOpaqueFillBlendsOverTheClearPixelsThere) {
+    const Surface image = GradientImage(20, 20);
+    for (const bool kept : {false, true}) {
+        Surface drawn(40, 40);
+        drawn.Fill(0);
+        Canvas canvas(drawn);
+        canvas.SetClip({0, 0, 20, 40});
+        canvas.FillRect({0, 0, 20, 40}, 0xFF102030);
+        canvas.SetClip({0, 0, 40, 40});
+        sdl::ResampledParts parts;
+        ImageDrawParams params;
+        params.dest = {10, 10, 30, 30};
+        params.tinted = true;
+        params.tint = 0x80C040;
+        params.strength = 200;
+        params.parts = kept ? &parts : nullptr;
+        ImagePainter::Draw(canvas, image, params);
+        for (int y = 10; y < 30; ++y)
+            for (int x = 10; x < 30; ++x) {
+                const uint32_t source = image.Pixel(x - 10, y - 10);
+                const uint32_t tinted = sdl::Argb(sdl::Mul255(sdl::Alpha(source), 200), sdl::Mul255(sdl::Red(source), 0x80),
+                                                  sdl::Mul255(sdl::Green(source), 0xC0), sdl::Mul255(sdl::Blue(source), 0x40));
+                ASSERT_EQ(drawn.Pixel(x, y), sdl::BlendOver(x < 20 ? 0xFF102030 : 0, tinted))
+                    << (kept ? "kept" : "fresh") << " at " << x << "," << y;
+            }
+    }
+}
+
 TEST(ResampledPartsTest, TheLeastRecentlyDrawnPartsGoOnceTheBudgetIsPassed) {
     const Surface image = GradientImage(4, 4);
     sdl::ResampledParts parts;

@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/dui/sdl/Blend.h"
 #include "platform/dui/sdl/SystemFonts.h"
 #include "tests/platform/dui/sdl/FontFixtures.h"
 
@@ -241,6 +242,34 @@ TEST_F(TextPainterTest, AKeptTextDrawsAsAFreshOneInAnyPlaceAndColour) {
     for (std::size_t i = 0; i < sdl::TextPainter::kKeptTexts + 5; ++i)
         painter.Draw(canvas, font, std::to_wstring(i), {0, 0, 40, 20}, kWhite, {});
     EXPECT_EQ(painter.KeptTexts(), sdl::TextPainter::kKeptTexts) << "the least recently drawn go";
+}
+
+// Glyphs over an opaque canvas take a faster route than over one with clear pixels: both give
+// every pixel what blending it by itself gives, in a translucent colour too.
+TEST_F(TextPainterTest, TextOverAnOpaqueCanvasIsWhatBlendingEachPixelGives) {
+    const auto under = [](int x, int y) { return sdl::Argb(255, 9 * x % 256, 13 * y % 256, 5 * x * y % 256); };
+    const Rect rect{10, 10, 150, 60};
+    // A clear pixel in every row, inside the text's first letter, sends the rows the other way.
+    constexpr int kClearColumn = 13;
+    for (const uint32_t colour : {0xFF102030u, 0xA0C04010u}) {
+        Surface opaque(200, 100), clear(200, 100);
+        for (int y = 0; y < 100; ++y)
+            for (int x = 0; x < 200; ++x) {
+                opaque.SetPixel(x, y, under(x, y));
+                clear.SetPixel(x, y, x == kClearColumn ? 0 : under(x, y));
+            }
+        Canvas opaqueCanvas(opaque), clearCanvas(clear);
+        painter.Draw(opaqueCanvas, font, L"Wave 123", rect, colour, {H::Left, V::Center, true, false, false});
+        painter.Draw(clearCanvas, font, L"Wave 123", rect, colour, {H::Left, V::Center, true, false, false});
+        bool inked = false;
+        for (int y = 0; y < 100; ++y)
+            for (int x = 0; x < 200; ++x) {
+                if (x == kClearColumn) continue;
+                inked |= opaque.Pixel(x, y) != under(x, y);
+                ASSERT_EQ(opaque.Pixel(x, y), clear.Pixel(x, y)) << std::hex << colour << " at " << std::dec << x << "," << y;
+            }
+        EXPECT_TRUE(inked);
+    }
 }
 
 // A kept text is found only by everything that shapes its drawing: after one drawing, a drawing that
