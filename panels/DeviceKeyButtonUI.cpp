@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/dui/AttributeParser.h"
+#include "platform/dui/ContainerUI.h"
 #include "platform/dui/DPI.h"
 #include "platform/dui/PaintManagerUI.h"
 #include "platform/dui/RenderEngine.h"
@@ -184,10 +185,32 @@ void CDeviceKeyButtonUI::ShowCutShape(bool cut) {
     Invalidate();
 }
 
+bool CDeviceKeyButtonUI::DoPaint(HDC hDC, const RECT& rcPaint, CControlUI* pStopControl) {
+    RECT meets;
+    if (pStopControl != this && IntersectRect(&meets, &rcPaint, &m_rcItem)) {
+        m_under = {};
+        m_drawn = {};
+    }
+    if (!CButtonUI::DoPaint(hDC, rcPaint, pStopControl))
+        return false;
+    if (!m_under.IsEmpty() && m_pManager != nullptr) {
+        m_drawn = hDC->CopyPixels(m_rcItem);
+        m_pManager->CheckAfterPaint(this);
+    }
+    return true;
+}
+
 // The cap, its light, then the hover or pressed veil over both, so a lit key still answers the
-// pointer; the marks go on top.
+// pointer; the marks go on top. Painted whole, beside no other control, the key keeps what is
+// under its light: a new light is painted over that alone.
 void CDeviceKeyButtonUI::PaintStatusImage(HDC hDC) {
     PaintLayer(hDC, true, !IsEnabled() && !m_sDisabledImage.IsEmpty() ? m_sDisabledImage : m_sNormalImage);
+    if (EqualRect(&m_rcPaint, &m_rcItem) && !OverlapsASibling())
+        m_under = hDC->CopyPixels(m_rcItem);
+    PaintAboveCap(hDC);
+}
+
+void CDeviceKeyButtonUI::PaintAboveCap(HDC hDC) {
     if (m_bLightShown && !m_sLightImage.IsEmpty())
         CRenderEngine::DrawImageString(hDC, m_pManager, m_rcItem, m_rcPaint, m_sLightImage, nullptr, m_dwLightColor,
                                        m_nLightStrength, m_bLightShown);
@@ -196,6 +219,50 @@ void CDeviceKeyButtonUI::PaintStatusImage(HDC hDC) {
     PaintLayer(hDC, !m_bHideKeyUnsetImage, m_sKeyUnsetImage);
     PaintLayer(hDC, !m_bHideKeySetImage, m_sKeySetImage);
     PaintLayer(hDC, m_nPanelSelected != 0, m_sAreaSelectedImage);
+}
+
+bool CDeviceKeyButtonUI::OverlapsASibling() const {
+    const auto* parent = dynamic_cast<const CContainerUI*>(m_pParent);
+    if (parent == nullptr)
+        return false;
+    for (int i = 0; i < parent->GetCount(); ++i) {
+        const CControlUI* other = parent->GetItemAt(i);
+        RECT both;
+        if (other != this && other->IsVisible() && IntersectRect(&both, &other->GetPos(), &m_rcItem))
+            return true;
+    }
+    return false;
+}
+
+bool CDeviceKeyButtonUI::CanPaintOver() const {
+    return !m_under.IsEmpty() && EqualRect(&m_under.rc, &m_rcItem) && IsVisible();
+}
+
+bool CDeviceKeyButtonUI::PaintOver(HDC hDC) {
+    if (!CanPaintOver() || !hDC->PutPixels(m_under))
+        return false;
+    m_rcPaint = m_rcItem;
+    PaintAboveCap(hDC);
+    PaintForeColor(hDC);
+    PaintForeImage(hDC);
+    PaintText(hDC);
+    PaintBorder(hDC);
+    if (IsFocused())
+        PaintFocusFrame(hDC);
+    return true;
+}
+
+void CDeviceKeyButtonUI::AfterPaint(HDC hDC) {
+    // Anything painted over the key after it (a band dragged over it, a control above it) would
+    // be covered by its next light: it is painted whole again instead.
+    if (!hDC->HoldsPixels(m_drawn))
+        m_under = {};
+    m_drawn = {};
+}
+
+void CDeviceKeyButtonUI::RepaintLight() {
+    if (m_pManager != nullptr && IsVisible())
+        m_pManager->RepaintOver(this);
 }
 
 bool CDeviceKeyButtonUI::PaintLayer(HDC hDC, bool applies, const CDuiString& image) {

@@ -12,12 +12,19 @@ public:
     void DoInit() override {}
     void DoEvent(TEventUI& event) override;
     void SetAttribute(LPCTSTR pstrName, LPCTSTR pstrValue) override;
+    bool DoPaint(HDC hDC, const RECT& rcPaint, CControlUI* pStopControl) override;
     void PaintStatusImage(HDC hDC) override;
     void PaintText(HDC hDC) override;
+    bool CanPaintOver() const override;
+    bool PaintOver(HDC hDC) override;
+    void AfterPaint(HDC hDC) override;
 
     // Stored for the next paint; the device page repaints its picture itself. True when the
     // light differs from the one stored before, so the picture needs that repaint.
     bool SetLight(DWORD colour, int strength, bool shown);
+    // Paints the stored light at the next paint: over the pixels the key keeps under it, or the
+    // whole key where it keeps none.
+    void RepaintLight();
     DWORD GetLightColor() const { return m_dwLightColor; }
     int GetLightStrength() const { return m_nLightStrength; }
     bool IsLightShown() const { return m_bLightShown; }
@@ -62,6 +69,9 @@ public:
 private:
     // Draws one layer where it applies and the skin names its image; true when drawn.
     bool PaintLayer(HDC hDC, bool applies, const CDuiString& image);
+    // The light, the veils and the marks.
+    void PaintAboveCap(HDC hDC);
+    bool OverlapsASibling() const;
     // A changed state repaints the key.
     template <typename T>
     void Change(T& state, const T& value) {
@@ -100,4 +110,8 @@ private:
     bool m_bHideKeyUnsetImage = true;
     int m_nAssignedFlag = 0;
     int m_nPanelSelected = 0;
+    // What was under the light when the key was last painted whole, and the key as it was drawn
+    // then, until the paint is over.
+    TPixelCopy m_under;
+    TPixelCopy m_drawn;
 };

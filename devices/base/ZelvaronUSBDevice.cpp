@@ -309,7 +309,7 @@ bool CZelvaronUSBDevice::ShowLedOnButton(CDeviceKeyButtonUI* button, uint32_t en
         return false;
     // Only the LEDs that changed are painted again, not the picture around them.
     if (IsPreviewInView())
-        button->Invalidate();
+        button->RepaintLight();
     else
         previewChanged_ = true;
     return true;

@@ -227,14 +227,18 @@ CControlUI* CControlUI::FindControl(const FindControlProc& proc, UINT uFlags) {
 }
 
 void CControlUI::Invalidate() {
-    if (!IsVisible() || !m_pManager) return;
-    RECT rc = m_rcItem;
+    RECT rc;
+    if (IsVisible() && m_pManager && GetShownRect(rc)) m_pManager->Invalidate(rc);
+}
+
+bool CControlUI::GetShownRect(RECT& rc) const {
+    rc = m_rcItem;
     for (CControlUI* parent = m_pParent; parent; parent = parent->GetParent()) {
         RECT clipped;
-        if (!IntersectRect(&clipped, &rc, &parent->GetPos())) return;
+        if (!IntersectRect(&clipped, &rc, &parent->GetPos())) return false;
         rc = clipped;
     }
-    m_pManager->Invalidate(rc);
+    return true;
 }
 
 void CControlUI::NeedUpdate() {

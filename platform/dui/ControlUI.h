@@ -158,6 +158,8 @@ public:
     virtual CControlUI* FindControl(const FindControlProc& proc, UINT uFlags);
 
     void Invalidate();
+    // The part of the control its containers show, in rc; false when they show none of it.
+    bool GetShownRect(RECT& rc) const;
     bool IsUpdateNeeded() const { return m_bUpdateNeeded; }
     void NeedUpdate();
     void NeedParentUpdate();
@@ -188,6 +190,14 @@ public:
     virtual void PaintFocusFrame(HDC hDC);
     // Draws an image string over the control; modify adds or replaces attributes of it.
     bool DrawImage(HDC hDC, LPCTSTR pStrImage, LPCTSTR pStrModify = nullptr);
+    // A control whose upper layers change alone (a key's light) may keep the pixels under them
+    // when it is painted whole, and paint only the upper layers over those again
+    // (CPaintManagerUI::RepaintOver). Whether it keeps them for its place as it is now:
+    virtual bool CanPaintOver() const { return false; }
+    // Puts the kept pixels back and paints the upper layers over them; false when it cannot.
+    virtual bool PaintOver(HDC) { return false; }
+    // Once a paint in which it asked for the check is over (CPaintManagerUI::CheckAfterPaint).
+    virtual void AfterPaint(HDC) {}
 
 protected:
     // Whether PaintBorder draws a border, and so shows the focus in it.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <mutex>
+#include <unordered_set>
 
 #include <unistd.h>
 
@@ -577,6 +578,8 @@ void CPaintManagerUI::ReapObjects(CControlUI* pControl) {
     if (pControl == m_pRoot) m_pRoot = nullptr;
     for (auto& [name, members] : m_optionGroups) std::erase(members, pControl);
     std::erase(m_delayedCleanup, pControl);
+    std::erase(m_repaintOver, pControl);
+    std::erase(m_afterPaint, pControl);
     std::erase_if(m_asyncNotify, [pControl](const TNotifyUI& msg) { return msg.pSender == pControl; });
     m_liveControls.erase(pControl);
 }
@@ -953,7 +956,27 @@ void CPaintManagerUI::Paint(HDC hDC, const RECT* rcPaint) {
     else
         areas = m_invalid;
     m_invalid.Clear();
+    std::vector<CControlUI*> over = std::exchange(m_repaintOver, {});
     if (!hDC || !m_pRoot) return;
+    // A control to repaint over that meets an area is painted with it, whole: the areas grow until
+    // every other one is clear of them.
+    std::unordered_set<CControlUI*> queued;
+    std::erase_if(over, [&](CControlUI* control) { return !queued.insert(control).second; });
+    for (bool grown = true; grown;) {
+        grown = false;
+        std::erase_if(over, [&](CControlUI* control) {
+            RECT rc;
+            if (!control->IsVisible() || !control->GetShownRect(rc)) return true;
+            const bool meets = std::any_of(areas.Rects().begin(), areas.Rects().end(), [&](const RECT& area) {
+                RECT both;
+                return IntersectRect(&both, &area, &rc) != FALSE;
+            });
+            if (!meets && control->CanPaintOver()) return false;
+            areas.Add(rc);
+            grown = true;
+            return true;
+        });
+    }
     const std::vector<RECT>& rects = areas.Rects();
     for (auto area = rects.begin(); area != rects.end(); ++area) {
         hDC->PushClip(*area);
@@ -961,12 +984,38 @@ void CPaintManagerUI::Paint(HDC hDC, const RECT* rcPaint) {
         hDC->PopClip();
         if (!whole) {
             // Painted again in full after what the paint gave way to, unless the window is going.
-            if (!IsPaintingStopped())
+            if (!IsPaintingStopped()) {
                 for (; area != rects.end(); ++area) Invalidate(*area);
+                m_repaintOver.insert(m_repaintOver.end(), over.begin(), over.end());
+            }
+            CheckPaintedOver(hDC);
             return;
         }
         m_painted.Add(*area);
     }
+    for (CControlUI* control : over) {
+        const RECT rc = control->GetPos();
+        hDC->PushClip(rc);
+        const bool painted = control->PaintOver(hDC);
+        hDC->PopClip();
+        if (painted)
+            m_painted.Add(rc);
+        else
+            control->Invalidate();
+    }
+    CheckPaintedOver(hDC);
+}
+
+void CPaintManagerUI::RepaintOver(CControlUI* pControl) {
+    if (!pControl) return;
+    m_repaintOver.push_back(pControl);
+    if (m_hWndPaint) dui::RequestPaint(m_hWndPaint);
+}
+
+void CPaintManagerUI::CheckAfterPaint(CControlUI* pControl) { m_afterPaint.push_back(pControl); }
+
+void CPaintManagerUI::CheckPaintedOver(HDC hDC) {
+    for (CControlUI* control : std::exchange(m_afterPaint, {})) control->AfterPaint(hDC);
 }
 
 bool CPaintManagerUI::PaintGivesWay() const {

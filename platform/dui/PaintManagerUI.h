@@ -183,8 +183,16 @@ public:
     // Lays the root out over the client area when an update is needed.
     void UpdateLayout();
     // Lays out when needed and paints each invalid area (only rcPaint when given); what else was
-    // invalid counts as painted.
+    // invalid counts as painted. Then the controls to repaint over (RepaintOver) that meet none
+    // of those areas paint over what they kept; the others are painted with the areas.
     void Paint(HDC hDC, const RECT* rcPaint = nullptr);
+    // At the next paint the control paints its upper layers again over the pixels it kept under
+    // them (CControlUI::PaintOver), and nothing under or beside it is painted; a control that
+    // keeps none is painted as an invalid area is.
+    void RepaintOver(CControlUI* pControl);
+    // A control that kept pixels in the paint in progress hears once it is over
+    // (CControlUI::AfterPaint), to see whether anything painted after it drew over them.
+    void CheckAfterPaint(CControlUI* pControl);
     // The areas painted since the last call (none: nothing changed), so a screen copies only those.
     std::vector<RECT> TakePaintedRects();
     // The window is about to close: the paint in progress draws no further control, and no later
@@ -226,6 +234,8 @@ private:
     void OnMouseMove(POINT pt, WPARAM wParam);
     void OnButton(int type, POINT pt, WPARAM wParam);
     void OnPaintMessage();
+    // Tells the controls that kept pixels in the paint that it is over.
+    void CheckPaintedOver(HDC hDC);
     void ArmToolTip();
     void ShowToolTip();
     void HideToolTip();
@@ -282,6 +292,9 @@ private:
     RECT m_rcSizeBox{0, 0, 0, 0};
     dui::DirtyRegion m_invalid;
     dui::DirtyRegion m_painted;
+    // The controls painted over at the next paint, and those to hear once the paint is over.
+    std::vector<CControlUI*> m_repaintOver;
+    std::vector<CControlUI*> m_afterPaint;
     std::atomic<bool> m_bPaintingStopped{false};
     std::vector<UINT> m_paintGivesWayTo;
 };

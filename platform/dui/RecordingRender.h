@@ -51,6 +51,10 @@ public:
     void DrawPixels(const RECT& rcDest, const DWORD* pixels) override;
     void PushClip(const RECT& rc) override;
     void PopClip() override;
+    // A recording keeps no pixels.
+    TPixelCopy CopyPixels(const RECT&) override { return {}; }
+    bool HoldsPixels(const TPixelCopy&) override { return false; }
+    bool PutPixels(const TPixelCopy&) override { return false; }
 
     const std::vector<Call>& Calls() const { return calls_; }
     void Clear() { calls_.clear(); }

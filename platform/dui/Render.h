@@ -1,6 +1,9 @@
 #pragma once
 // The drawing interface every paint goes through. A backend draws (on screen, offscreen) or
 // records; controls never know which. HDC is the toolkit's name for the target of a paint.
+#include <cstdint>
+#include <vector>
+
 #include "platform/dui/DuiString.h"
 #include "platform/win/Types.h"
 
@@ -56,6 +59,16 @@ inline constexpr UINT DT_SINGLELINE = 0x0020;
 inline constexpr UINT DT_NOPREFIX = 0x0800;
 inline constexpr UINT DT_END_ELLIPSIS = 0x8000;
 
+// Pixels a paint has drawn, kept to be put back: the drawing target they came from (a number no
+// other target has), where, and whether all of them are opaque. Empty where the backend keeps no pixels.
+struct TPixelCopy {
+    std::uint64_t uTarget = 0;
+    RECT rc{0, 0, 0, 0};
+    std::vector<DWORD> pixels;
+    bool bOpaque = false;
+    bool IsEmpty() const { return pixels.empty(); }
+};
+
 class IRender {
 public:
     virtual ~IRender() = default;
@@ -83,6 +96,12 @@ public:
     // Limits drawing to rc (intersected with the clip in force) until the matching PopClip.
     virtual void PushClip(const RECT& rc) = 0;
     virtual void PopClip() = 0;
+    // What is drawn in rc now (rc must lie inside the target); empty where nothing is kept.
+    virtual TPixelCopy CopyPixels(const RECT& rc) = 0;
+    // Whether the target's pixels are still those of a copy taken from it.
+    virtual bool HoldsPixels(const TPixelCopy& copy) = 0;
+    // Puts a copy taken from this target back as it is, inside the clip; false for any other copy.
+    virtual bool PutPixels(const TPixelCopy& copy) = 0;
 };
 
 using HDC = IRender*;

@@ -2,6 +2,7 @@
 // points their drawing fixes.
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <numbers>
 #include <string>
 #include <utility>
@@ -16,9 +17,11 @@
 #include "panels/HandImgSelectButtonUI.h"
 #include "panels/SelectPanelUI.h"
 #include "platform/dui/PaintManagerUI.h"
+#include "platform/dui/RecordingRender.h"
 #include "platform/dui/ResourceManager.h"
 #include "platform/dui/sdl/Blend.h"
 #include "platform/dui/sdl/Offscreen.h"
+#include "platform/dui/sdl/SurfaceRender.h"
 #include "platform/win/Utf8.h"
 #include "tests/panels/PanelTestSupport.h"
 #include "tests/platform/dui/SkinPalette.h"
@@ -459,6 +462,154 @@ TEST_F(DrawnKey, TheBandIsDrawnWhileDraggedAndItsKeysStayOutlined) {
     EXPECT_EQ(key->IsPanelSelected(), 1);
     EXPECT_EQ(shot.Pixel(100, 60), kRed) << "the selected key is outlined";
     EXPECT_EQ(shot.Pixel(120, 45), duitest::palette::kFill) << "inside its outline the key shows";
+}
+
+// A key layout painted paint after paint into one surface, as a window's back buffer is, beside
+// the same layout painted afresh.
+class PaintedOver : public DrawnKey {
+protected:
+    static constexpr uint32_t kMarker = 0xFF123456;
+
+    void SetUp() override {
+        DrawnKey::SetUp();
+        Build();
+    }
+    // Three lit keys on a layout, painted whole.
+    void Build() {
+        keys.clear();
+        panel = Show(new CSelectPanelUI(), 200, 100);
+        panel->SetBkColor(0xFF24262C);
+        for (int i = 0; i < 3; ++i) {
+            auto* key = Key(new CDeviceKeyButtonUI());
+            key->SetAttribute(L"float", L"true");
+            key->SetAttribute(L"pos", (std::to_wstring(10 + 60 * i) + L",30," + std::to_wstring(50 + 60 * i) + L",70").c_str());
+            key->SetLight(0x000000FF, 200, true);
+            panel->Add(key);
+            keys.push_back(key);
+        }
+        manager.UpdateLayout();
+        const RECT all{0, 0, 200, 100};
+        manager.Paint(&render, &all);
+        manager.TakePaintedRects();
+    }
+    // The next paint, as a window paints what waits; a mark beside the keys shows whether
+    // anything there was painted.
+    std::vector<RECT> PaintNext() {
+        target.SetPixel(100, 10, kMarker);
+        manager.Paint(&render);
+        return manager.TakePaintedRects();
+    }
+    void NewLights() {
+        keys[0]->SetLight(0x0000FF00, 255, true);
+        keys[2]->SetLight(0x00FF0000, 120, true);
+        keys[0]->RepaintLight();
+        keys[2]->RepaintLight();
+    }
+    void ExpectAsPaintedAfresh(const char* name) {
+        target.SetPixel(100, 10, Shot().Pixel(100, 10));
+        const sdl::Surface fresh = Shot();
+        for (int y = 0; y < 100; ++y)
+            for (int x = 0; x < 200; ++x)
+                ASSERT_EQ(target.Pixel(x, y), fresh.Pixel(x, y)) << name << " at " << x << "," << y;
+    }
+
+    CSelectPanelUI* panel = nullptr;
+    std::vector<CDeviceKeyButtonUI*> keys;
+    sdl::Surface target{200, 100};
+    sdl::SurfaceRender render{target, resources};
+};
+
+// A new light is painted over what the key keeps under it, and nothing beside it: the keys look
+// as the whole layout painted afresh does, hovered, marked or lit alike.
+TEST_F(PaintedOver, ANewLightIsPaintedOverTheKeyAloneAndLooksAsAPaintOfTheWhole) {
+    keys[2]->SetAttribute(L"keyunsetimage", L"file='red.png' corner='2,2,2,2' hole='true'");
+    keys[2]->SetHideKeyUnsetImage(false);
+    Send(*keys[0], UIEVENT_MOUSEENTER, {15, 35});
+    PaintNext();
+    NewLights();
+    const std::vector<RECT> painted = PaintNext();
+    EXPECT_EQ(target.Pixel(100, 10), kMarker) << "nothing beside the keys is painted";
+    ASSERT_EQ(painted.size(), 2u);
+    for (const RECT& area : painted)
+        EXPECT_TRUE(EqualRect(&area, &keys[0]->GetPos()) || EqualRect(&area, &keys[2]->GetPos()));
+    ExpectAsPaintedAfresh("lit again");
+}
+
+// Where a key cannot be painted over alone it is painted whole with what is under it: when an
+// area meets it, when something painted after it drew over it, when another control meets it.
+TEST_F(PaintedOver, AKeyThatCannotBePaintedOverAloneIsPaintedWhole) {
+    const auto addAndPaintWhole = [this](CControlUI* control, int index) {
+        control->SetAttribute(L"float", L"true");
+        panel->AddAt(control, index);
+        manager.UpdateLayout();
+        const RECT all{0, 0, 200, 100};
+        manager.Paint(&render, &all);
+    };
+    struct Case {
+        const char* name;
+        std::function<void()> before;
+    };
+    const Case cases[] = {
+        {"an area painted anyway meets it", [this] { manager.Invalidate(RECT{40, 60, 70, 90}); }},
+        {"a control drawn after it covers a part",
+         [&] {
+             auto* cover = new CControlUI();
+             cover->SetAttribute(L"pos", L"20,20,30,80");
+             cover->SetBkColor(0xFF00FF00);
+             addAndPaintWhole(cover, panel->GetCount());
+         }},
+        {"a band is dragged over it",
+         [this] {
+             panel->SetAttribute(L"bandcolor", L"#8000FF00");
+             Send(*panel, UIEVENT_BUTTONDOWN, {2, 2});
+             Send(*panel, UIEVENT_MOUSEMOVE, {30, 50});
+             PaintNext();
+         }},
+        {"a key painted before it stands inside it where it draws nothing, and is lit anew too",
+         [&] {
+             keys[0]->SetNormalImage(L"file='red.png' corner='3,3,3,3' hole='true'");
+             keys[0]->SetLightImage(L"file='white.png' corner='3,3,3,3' hole='true'");
+             keys[0]->SetText(L"");
+             auto* inside = Key(new CDeviceKeyButtonUI());
+             inside->SetAttribute(L"pos", L"20,40,40,60");
+             addAndPaintWhole(inside, 0);
+             inside->SetLight(0x00808000, 255, true);
+             inside->RepaintLight();
+         }},
+        {"another key painted before it meets it, and is lit anew too",
+         [&] {
+             auto* other = Key(new CDeviceKeyButtonUI());
+             other->SetAttribute(L"pos", L"45,30,60,70");
+             addAndPaintWhole(other, 0);
+             other->SetLight(0x00808000, 255, true);
+             other->RepaintLight();
+         }},
+    };
+    for (const Case& c : cases) {
+        Build();
+        c.before();
+        NewLights();
+        PaintNext();
+        ExpectAsPaintedAfresh(c.name);
+    }
+}
+
+// A key that goes before the paint it waits for is forgotten, and one whose pixels another drawing
+// kept is painted whole at the next paint.
+TEST_F(PaintedOver, AKeyGoneOrADrawingWithoutPixelsIsPaintedAsAnyControl) {
+    keys[1]->RepaintLight();
+    panel->Remove(keys[1]);
+    PaintNext();
+
+    CRecordingRender recording;
+    keys[0]->RepaintLight();
+    manager.Paint(&recording);
+    EXPECT_TRUE(recording.Calls().empty()) << "the key's pixels are not this drawing's";
+    manager.Paint(&recording);
+    const auto& calls = recording.Calls();
+    EXPECT_TRUE(std::any_of(calls.begin(), calls.end(), [](const CRecordingRender::Call& call) {
+        return call.kind == CRecordingRender::Kind::FillRect && call.color == 0xFF24262C;
+    })) << "the layout under the key is painted with it";
 }
 
 }  // namespace

@@ -58,6 +58,8 @@ public:
     void DrawRoundRect(const Rect& rect, int size, int roundX, int roundY, uint32_t argb);
     // Rows of pixels as wide and high as `rect`, blended over what is there; clipped.
     void DrawPixels(const Rect& rect, const uint32_t* pixels);
+    // Rows of opaque pixels as wide and high as `rect`, put in place of what is there; clipped.
+    void PutOpaquePixels(const Rect& rect, const uint32_t* pixels);
     // Anti-aliased ellipse inscribed in the rectangle (x, y, width, height).
     void FillEllipse(float x, float y, float width, float height, uint32_t argb);
     // Anti-aliased pie of that ellipse; angles in degrees, clockwise from the positive x axis.

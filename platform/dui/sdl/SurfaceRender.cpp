@@ -1,10 +1,12 @@
 #include "platform/dui/sdl/SurfaceRender.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <limits>
 
 #include "platform/dui/sdl/ImagePainter.h"
+#include "platform/dui/sdl/RowFacts.h"
 #include "platform/win/Utf8.h"
 
 namespace sdl {
@@ -12,9 +14,19 @@ namespace {
 
 Rect ToRect(const RECT& rc) { return {rc.left, rc.top, rc.right, rc.bottom}; }
 
+std::uint64_t NextSerial() {
+    static std::atomic<std::uint64_t> last{0};
+    return ++last;
+}
+
+bool Inside(const Rect& area, const Surface& target) {
+    return !area.IsEmpty() && area.Intersect({0, 0, target.Width(), target.Height()}) == area;
+}
+
 }  // namespace
 
-SurfaceRender::SurfaceRender(Surface& target, DrawingResources& resources) : canvas_(target), resources_(resources) {}
+SurfaceRender::SurfaceRender(Surface& target, DrawingResources& resources)
+    : canvas_(target), resources_(resources), serial_(NextSerial()) {}
 
 TextFormat SurfaceRender::FormatOf(UINT style) {
     TextFormat format;
@@ -116,6 +128,36 @@ void SurfaceRender::PopClip() {
     if (clips_.empty()) return;
     canvas_.RestoreClip(clips_.back());
     clips_.pop_back();
+}
+
+TPixelCopy SurfaceRender::CopyPixels(const RECT& rc) {
+    const Rect area = ToRect(rc);
+    Surface& target = canvas_.Target();
+    if (!Inside(area, target)) return {};
+    TPixelCopy copy{serial_, rc, {}, true};
+    copy.pixels.reserve(static_cast<std::size_t>(area.Width()) * area.Height());
+    for (int y = area.top; y < area.bottom; ++y)
+        copy.pixels.insert(copy.pixels.end(), target.Row(y) + area.left, target.Row(y) + area.right);
+    copy.bOpaque = AllOpaque(copy.pixels.data(), static_cast<int>(copy.pixels.size()));
+    return copy;
+}
+
+bool SurfaceRender::HoldsPixels(const TPixelCopy& copy) {
+    const Rect area = ToRect(copy.rc);
+    Surface& target = canvas_.Target();
+    if (copy.uTarget != serial_ || copy.IsEmpty() || !Inside(area, target)) return false;
+    const DWORD* pixels = copy.pixels.data();
+    for (int y = area.top; y < area.bottom; ++y, pixels += area.Width())
+        if (!std::equal(pixels, pixels + area.Width(), target.Row(y) + area.left)) return false;
+    return true;
+}
+
+bool SurfaceRender::PutPixels(const TPixelCopy& copy) {
+    // Only opaque pixels are put back: clear ones would make untrue what the canvas knows of its clip.
+    if (copy.uTarget != serial_ || copy.IsEmpty() || !copy.bOpaque || !Inside(ToRect(copy.rc), canvas_.Target()))
+        return false;
+    canvas_.PutOpaquePixels(ToRect(copy.rc), copy.pixels.data());
+    return true;
 }
 
 }  // namespace sdl

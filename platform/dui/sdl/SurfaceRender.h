@@ -1,6 +1,7 @@
 #pragma once
 // The toolkit's drawing interface over an SDL surface: what the offscreen backend draws into and
 // what a window presents.
+#include <cstdint>
 #include <vector>
 
 #include "platform/dui/Render.h"
@@ -28,6 +29,9 @@ public:
     void DrawPixels(const RECT& rcDest, const DWORD* pixels) override;
     void PushClip(const RECT& rc) override;
     void PopClip() override;
+    TPixelCopy CopyPixels(const RECT& rc) override;
+    bool HoldsPixels(const TPixelCopy& copy) override;
+    bool PutPixels(const TPixelCopy& copy) override;
 
     // Maps the platform's DT_ flags onto the text layout.
     static TextFormat FormatOf(UINT style);
@@ -36,6 +40,8 @@ public:
 private:
     Canvas canvas_;
     DrawingResources& resources_;
+    // Tells this target's pixel copies from those of any other, one made later at the same address too.
+    std::uint64_t serial_;
     std::vector<Canvas::ClipState> clips_;
 };
 

@@ -8,12 +8,23 @@
 #include "panels/MpDevicePowerUI.h"
 #include "platform/dui/Geometry.h"
 #include "platform/dui/OptionUI.h"
+#include "platform/dui/RecordingRender.h"
 #include "tests/devices/keyboard/KeyboardDeviceFixture.h"
 
 namespace keyboardtest {
 namespace {
 
 using namespace std::chrono_literals;
+
+// What the next paint paints, as one rectangle (empty: nothing).
+RECT NextPaint(CPaintManagerUI& manager) {
+    CRecordingRender render;
+    manager.TakePaintedRects();
+    manager.Paint(&render);
+    RECT painted{0, 0, 0, 0};
+    for (const RECT& area : manager.TakePaintedRects()) UnionRect(&painted, &painted, &area);
+    return painted;
+}
 
 TEST_F(KeyboardPage, FramesAreStreamedOnlyInMusicAndScreenModes) {
     PlugCable();
@@ -217,8 +228,8 @@ TEST_F(KeyboardPage, FrameTimerRepaintsThePictureOnlyAfterALedButtonChanged) {
     const auto frame = [&] {
         manager.Paint(nullptr);   // what was invalidated before counts as painted
         page->Option()->OnDeviceTimer(kTimerLightFrame);
-        const RECT invalid = manager.GetInvalidRect();
-        return !IsRectEmpty(&invalid);
+        const RECT painted = NextPaint(manager);
+        return !IsRectEmpty(&painted);
     };
     const auto lit = [&](uint32_t colour) { keyboard->SetLedColor(0, colour | 0xFFu << 24); };
     ASSERT_NE(keyboard->GetLedButton(0), nullptr);
@@ -252,8 +263,8 @@ TEST_F(KeyboardPage, FrameTimerTakesTheLedsToThePictureOnlyFromANewFrame) {
     const auto tick = [&] {
         manager.Paint(nullptr);
         page->Option()->OnDeviceTimer(kTimerLightFrame);
-        const RECT invalid = manager.GetInvalidRect();
-        return !IsRectEmpty(&invalid);
+        const RECT painted = NextPaint(manager);
+        return !IsRectEmpty(&painted);
     };
     keyboard->SetLedColor(0, 0x10 | 0xFFu << 24);
     ASSERT_TRUE(tick());
@@ -278,11 +289,11 @@ TEST_F(KeyboardPage, AFrameRepaintsOnlyTheKeysWhoseLightChanged) {
     manager.Paint(nullptr);
     keyboard->SetLedColor(0, 0x20 | 0xFFu << 24);
     page->Option()->OnDeviceTimer(kTimerLightFrame);
-    const RECT invalid = manager.GetInvalidRect();
+    const RECT painted = NextPaint(manager);
     const RECT shown = key->GetPos();
     ASSERT_FALSE(IsRectEmpty(&shown));
-    EXPECT_TRUE(EqualRect(&invalid, &shown)) << invalid.left << "," << invalid.top << " " << invalid.right << ","
-                                             << invalid.bottom;
+    EXPECT_TRUE(EqualRect(&painted, &shown)) << painted.left << "," << painted.top << " " << painted.right << ","
+                                             << painted.bottom;
     const RECT picture = keyboard->GetKeyLayoutContainer()->GetPos();
     EXPECT_LT((shown.right - shown.left) * (shown.bottom - shown.top),
               (picture.right - picture.left) * (picture.bottom - picture.top) / 20);

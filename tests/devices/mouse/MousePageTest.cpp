@@ -10,6 +10,7 @@
 #include "panels/SelectPanelUI.h"
 #include "panels/ShootControlUI.h"
 #include "platform/dui/OptionUI.h"
+#include "platform/dui/RecordingRender.h"
 #include "platform/dui/TabLayoutUI.h"
 #include "tests/devices/mouse/MouseDeviceFixture.h"
 
@@ -124,11 +125,17 @@ TEST_F(MousePage, AFrameRepaintsOnlyTheLedsWhoseLightChanged) {
     // The page at the main window's size, where the whole mouse picture shows.
     manager.SetClientSize(SIZE{1500, 960});
     manager.GetRoot()->NeedUpdate();
+    // What the paint after the frame paints.
     const auto frame = [&](uint32_t colour) {
         manager.Paint(nullptr);  // what was invalidated before counts as painted
         mouse->SetLedColor(3, colour | 0xFFu << 24);
         page->Option()->OnDeviceTimer(kTimerLightFrame);
-        return manager.GetInvalidRect();
+        CRecordingRender render;
+        manager.TakePaintedRects();
+        manager.Paint(&render);
+        RECT painted{0, 0, 0, 0};
+        for (const RECT& area : manager.TakePaintedRects()) UnionRect(&painted, &painted, &area);
+        return painted;
     };
     const auto covers = [](const RECT& outer, const RECT& inner) {
         return outer.left <= inner.left && outer.top <= inner.top && outer.right >= inner.right &&
@@ -141,9 +148,9 @@ TEST_F(MousePage, AFrameRepaintsOnlyTheLedsWhoseLightChanged) {
         if (led->IsVisible() && !IsRectEmpty(&at)) UnionRect(&shown, &shown, &at);
     }
     ASSERT_FALSE(IsRectEmpty(&shown));
-    const RECT invalid = frame(0x20);
-    EXPECT_TRUE(EqualRect(&invalid, &shown)) << invalid.left << "," << invalid.top << " " << invalid.right << ","
-                                             << invalid.bottom;
+    const RECT painted = frame(0x20);
+    EXPECT_TRUE(EqualRect(&painted, &shown)) << painted.left << "," << painted.top << " " << painted.right << ","
+                                             << painted.bottom;
     const RECT row = mouse->GetSecondLedRow()[3]->GetParent()->GetPos();
     EXPECT_LT((shown.right - shown.left) * (shown.bottom - shown.top),
               (row.right - row.left) * (row.bottom - row.top) / 10);
