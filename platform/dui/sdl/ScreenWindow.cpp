@@ -5,7 +5,6 @@
 #include <X11/Xutil.h>
 
 #include <algorithm>
-#include <cstring>
 
 #include "platform/dui/ControlUI.h"
 #include "platform/dui/Geometry.h"
@@ -132,21 +131,40 @@ void ScreenWindow::Close() {
 }
 
 void ScreenWindow::Resize(int width, int height) {
-    if (!back_.IsNull() && back_.Width() == width && back_.Height() == height) return;
-    back_ = Surface(width, height);
+    size_ = {width, height};
+    Bind();
+}
+
+bool ScreenWindow::Bind() {
+    SDL_Surface* screen = SDL_GetWindowSurface(window_);
+    // A screen of the back buffer's colour bytes (the alpha byte is padding to an X window of
+    // depth 24) is painted into as it is.
+    const bool direct = screen && !SDL_MUSTLOCK(screen) &&
+                        (screen->format->format == SDL_PIXELFORMAT_RGB888 || screen->format->format == SDL_PIXELFORMAT_ARGB8888);
+    if (direct) {
+        if (screen == screen_ && screen->pixels == screenPixels_ && back_.Width() == screen->w && back_.Height() == screen->h)
+            return true;
+        back_ = Surface::Borrow(screen);
+        screen_ = screen;
+        screenPixels_ = screen->pixels;
+    } else {
+        if (!screen_ && !back_.IsNull() && back_.Width() == size_.cx && back_.Height() == size_.cy) return true;
+        back_ = Surface(size_.cx, size_.cy);
+        screen_ = nullptr;
+        screenPixels_ = nullptr;
+    }
     render_ = std::make_unique<SurfaceRender>(back_, resources_);
     manager_.SetRenderTarget(render_.get());
     ::InvalidateRect(hwnd_, nullptr, FALSE);
+    return false;
 }
 
 void ScreenWindow::Present(const std::vector<RECT>& areas) {
+    // A screen made anew since the paint holds nothing of it: the paint that follows presents.
+    if (!Bind() || back_.IsNull()) return;
     SDL_Surface* screen = SDL_GetWindowSurface(window_);
-    if (!screen || back_.IsNull()) return;
+    if (!screen) return;
     const SDL_Rect all{0, 0, std::min(back_.Width(), screen->w), std::min(back_.Height(), screen->h)};
-    // A screen of the back buffer's colour bytes (the alpha byte is padding to an X window of
-    // depth 24) takes its rows as they are, without SDL's blit masking every pixel.
-    const bool sameBytes = !SDL_MUSTLOCK(screen) && (screen->format->format == SDL_PIXELFORMAT_RGB888 ||
-                                                      screen->format->format == SDL_PIXELFORMAT_ARGB8888);
     std::vector<SDL_Rect> parts;
     parts.reserve(areas.size());
     SDL_SetSurfaceBlendMode(back_.Get(), SDL_BLENDMODE_NONE);
@@ -154,11 +172,7 @@ void ScreenWindow::Present(const std::vector<RECT>& areas) {
         const SDL_Rect wanted{area.left, area.top, area.right - area.left, area.bottom - area.top};
         SDL_Rect part;
         if (!SDL_IntersectRect(&wanted, &all, &part)) continue;
-        if (sameBytes) {
-            for (int y = part.y; y < part.y + part.h; ++y)
-                std::memcpy(static_cast<uint8_t*>(screen->pixels) + y * screen->pitch + part.x * 4, back_.Row(y) + part.x,
-                            static_cast<std::size_t>(part.w) * 4);
-        } else {
+        if (!screen_) {
             SDL_Rect to = part;  // the blit clips its target rectangle in place
             SDL_BlitSurface(back_.Get(), &part, screen, &to);
         }
@@ -292,6 +306,7 @@ LRESULT ScreenWindow::MessageHandler(UINT uMsg, WPARAM wParam, LPARAM lParam, bo
         }
         case WM_PAINT:
             // The paint manager paints into the back buffer; it reaches the screen right after.
+            Bind();
             ::PostMessage(hwnd_, kPresent, 0, 0);
             return 0;
         case WM_DESTROY:

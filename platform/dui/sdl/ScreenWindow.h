@@ -74,11 +74,17 @@ private:
     // The window manager minimised, maximised or restored the window.
     void FollowState(Uint8 windowEvent);
     void Resize(int width, int height);
+    // Paints go straight into the window's own surface where its pixels are laid out as the back
+    // buffer's, so that a present copies nothing; elsewhere into a buffer of the toolkit window's
+    // size that each present copies from. The window's surface is made anew when the window
+    // changes size, and what was painted goes with it: false when that happened, and the whole
+    // window is to be painted again.
+    bool Bind();
     // Shows a window that is never activated, leaving the keyboard focus where it is.
     void ShowPassive();
     // Puts the window on the display, named, in front.
     void Map();
-    // Copies these areas of the back buffer to the screen.
+    // Shows these areas of the back buffer on the screen.
     void Present(const std::vector<RECT>& areas);
 
     CPaintManagerUI& manager_;
@@ -88,6 +94,10 @@ private:
     HWND hwnd_;
     SDL_Window* window_ = nullptr;
     Surface back_;
+    // The window's surface back_ borrows (null when back_ is a buffer of its own), and its pixels.
+    SDL_Surface* screen_ = nullptr;
+    void* screenPixels_ = nullptr;
+    SIZE size_{1, 1};
     std::unique_ptr<SurfaceRender> render_;
     InputTranslator translator_;
     std::optional<CaptionDrag> drag_;
