@@ -207,13 +207,17 @@ void CDeviceKeyButtonUI::PaintStatusImage(HDC hDC) {
     PaintLayer(hDC, true, !IsEnabled() && !m_sDisabledImage.IsEmpty() ? m_sDisabledImage : m_sNormalImage);
     if (EqualRect(&m_rcPaint, &m_rcItem) && !OverlapsASibling())
         m_under = hDC->CopyPixels(m_rcItem);
-    PaintAboveCap(hDC);
+    PaintLight(hDC, nullptr);
+    PaintAboveLight(hDC);
 }
 
-void CDeviceKeyButtonUI::PaintAboveCap(HDC hDC) {
-    if (m_bLightShown && !m_sLightImage.IsEmpty())
-        CRenderEngine::DrawImageString(hDC, m_pManager, m_rcItem, m_rcPaint, m_sLightImage, nullptr, m_dwLightColor,
-                                       m_nLightStrength, m_bLightShown);
+bool CDeviceKeyButtonUI::PaintLight(HDC hDC, const TPixelCopy* under) {
+    return m_bLightShown && !m_sLightImage.IsEmpty() &&
+           CRenderEngine::DrawImageString(hDC, m_pManager, m_rcItem, m_rcPaint, m_sLightImage, nullptr, m_dwLightColor,
+                                          m_nLightStrength, m_bLightShown, under);
+}
+
+void CDeviceKeyButtonUI::PaintAboveLight(HDC hDC) {
     if (!PaintLayer(hDC, IsEnabled() && (m_uButtonState & UISTATE_PUSHED) != 0, m_sPushedImage))
         PaintLayer(hDC, IsEnabled() && (m_uButtonState & UISTATE_HOT) != 0, m_sHotImage);
     PaintLayer(hDC, !m_bHideKeyUnsetImage, m_sKeyUnsetImage);
@@ -239,10 +243,16 @@ bool CDeviceKeyButtonUI::CanPaintOver() const {
 }
 
 bool CDeviceKeyButtonUI::PaintOver(HDC hDC) {
-    if (!CanPaintOver() || !hDC->PutPixels(m_under))
+    if (!CanPaintOver())
         return false;
     m_rcPaint = m_rcItem;
-    PaintAboveCap(hDC);
+    // The light and what it is drawn over in one pass where the drawing can.
+    if (!PaintLight(hDC, &m_under)) {
+        if (!hDC->PutPixels(m_under))
+            return false;
+        PaintLight(hDC, nullptr);
+    }
+    PaintAboveLight(hDC);
     PaintForeColor(hDC);
     PaintForeImage(hDC);
     PaintText(hDC);

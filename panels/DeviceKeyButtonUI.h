@@ -69,8 +69,10 @@ public:
 private:
     // Draws one layer where it applies and the skin names its image; true when drawn.
     bool PaintLayer(HDC hDC, bool applies, const CDuiString& image);
-    // The light, the veils and the marks.
-    void PaintAboveCap(HDC hDC);
+    // The light, over the pixels kept under it when given; true when drawn.
+    bool PaintLight(HDC hDC, const TPixelCopy* under);
+    // The veils and the marks.
+    void PaintAboveLight(HDC hDC);
     bool OverlapsASibling() const;
     // A changed state repaints the key.
     template <typename T>

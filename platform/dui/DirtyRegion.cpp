@@ -31,6 +31,10 @@ bool JoinCheaply(const RECT& a, const RECT& b) {
 
 void DirtyRegion::Add(const RECT& rc) {
     if (IsRectEmpty(&rc)) return;
+    for (const RECT& kept : rects_) {
+        RECT common;
+        if (IntersectRect(&common, &kept, &rc) && EqualRect(&common, &rc)) return;
+    }
     RECT growing = rc;
     // A rectangle joined with another may now reach a third: join until none is left to join.
     for (bool joined = true; joined;) {

@@ -55,6 +55,9 @@ public:
     TPixelCopy CopyPixels(const RECT&) override { return {}; }
     bool HoldsPixels(const TPixelCopy&) override { return false; }
     bool PutPixels(const TPixelCopy&) override { return false; }
+    bool DrawImageOver(const TPixelCopy&, const RECT&, const TImageInfo&, const TDrawInfo&, const TImageTint&) override {
+        return false;
+    }
 
     const std::vector<Call>& Calls() const { return calls_; }
     void Clear() { calls_.clear(); }

@@ -2,6 +2,7 @@
 // The drawing interface every paint goes through. A backend draws (on screen, offscreen) or
 // records; controls never know which. HDC is the toolkit's name for the target of a paint.
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "platform/dui/DuiString.h"
@@ -66,6 +67,8 @@ struct TPixelCopy {
     RECT rc{0, 0, 0, 0};
     std::vector<DWORD> pixels;
     bool bOpaque = false;
+    // What the backend keeps of the copy between uses of it.
+    mutable std::shared_ptr<void> kept;
     bool IsEmpty() const { return pixels.empty(); }
 };
 
@@ -102,6 +105,10 @@ public:
     virtual bool HoldsPixels(const TPixelCopy& copy) = 0;
     // Puts a copy taken from this target back as it is, inside the clip; false for any other copy.
     virtual bool PutPixels(const TPixelCopy& copy) = 0;
+    // Puts the copy back with the image drawn over it (rcDest inside the copy), as PutPixels then
+    // DrawImage would; false, drawing nothing, where it cannot.
+    virtual bool DrawImageOver(const TPixelCopy& under, const RECT& rcDest, const TImageInfo& image,
+                               const TDrawInfo& info, const TImageTint& tint) = 0;
 };
 
 using HDC = IRender*;

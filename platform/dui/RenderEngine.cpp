@@ -74,14 +74,14 @@ TDrawInfo CRenderEngine::ParseImageString(LPCTSTR pStrImage, LPCTSTR pStrModify)
 
 bool CRenderEngine::DrawImageString(HDC hDC, CPaintManagerUI* pManager, const RECT& rcItem, const RECT& rcPaint,
                                     LPCTSTR pStrImage, LPCTSTR pStrModify, DWORD dwTintColor, int iTintStrength,
-                                    bool bTint) {
+                                    bool bTint, const TPixelCopy* pUnder) {
     if (!pStrImage || !*pStrImage) return false;
     return DrawImageInfo(hDC, pManager, rcItem, rcPaint, ParsedImageString(pStrImage, pStrModify),
-                         TImageTint{dwTintColor, iTintStrength, bTint});
+                         TImageTint{dwTintColor, iTintStrength, bTint}, pUnder);
 }
 
 bool CRenderEngine::DrawImageInfo(HDC hDC, CPaintManagerUI* pManager, const RECT& rcItem, const RECT& rcPaint,
-                                  const TDrawInfo& info, const TImageTint& tint) {
+                                  const TDrawInfo& info, const TImageTint& tint, const TPixelCopy* pUnder) {
     if (!hDC || !pManager || info.sImageName.IsEmpty()) return false;
     const TImageInfo* image = pManager->GetImageEx(info.sImageName, info.sResType);
     if (!image) return false;
@@ -98,7 +98,8 @@ bool CRenderEngine::DrawImageInfo(HDC hDC, CPaintManagerUI* pManager, const RECT
     TDrawInfo resolved = info;
     if (IsRectEmpty(&resolved.rcSource)) resolved.rcSource = RECT{0, 0, image->nX, image->nY};
     hDC->PushClip(rcPaint);
-    const bool drawn = hDC->DrawImage(dest, *image, resolved, tint);
+    const bool drawn = pUnder ? hDC->DrawImageOver(*pUnder, dest, *image, resolved, tint)
+                              : hDC->DrawImage(dest, *image, resolved, tint);
     hDC->PopClip();
     return drawn;
 }

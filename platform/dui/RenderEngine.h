@@ -14,11 +14,14 @@ public:
     // Draws the image over rcItem (dest is relative to rcItem's top-left and clipped to it), within
     // rcPaint. The tint colours the image as the device key button's light does. False when the
     // image cannot be loaded or the rectangle is empty.
+    // Given pUnder, a copy the target kept of rcItem, the copy is put back under the image in the
+    // same pass (IRender::DrawImageOver); false then, drawing nothing, where the target cannot.
     static bool DrawImageString(HDC hDC, CPaintManagerUI* pManager, const RECT& rcItem, const RECT& rcPaint,
                                 LPCTSTR pStrImage, LPCTSTR pStrModify = nullptr, DWORD dwTintColor = 0,
-                                int iTintStrength = 0, bool bTint = false);
+                                int iTintStrength = 0, bool bTint = false, const TPixelCopy* pUnder = nullptr);
     static bool DrawImageInfo(HDC hDC, CPaintManagerUI* pManager, const RECT& rcItem, const RECT& rcPaint,
-                              const TDrawInfo& info, const TImageTint& tint = TImageTint{});
+                              const TDrawInfo& info, const TImageTint& tint = TImageTint{},
+                              const TPixelCopy* pUnder = nullptr);
     static void DrawColor(HDC hDC, const RECT& rc, DWORD color);
     static void DrawRect(HDC hDC, const RECT& rc, int nSize, DWORD dwPenColor);
     static void DrawRoundRect(HDC hDC, const RECT& rc, int nSize, int width, int height, DWORD dwPenColor);

@@ -59,7 +59,7 @@ CDuiString CResourceManager::GetImagePath(LPCTSTR lpstrId) const {
 bool CResourceManager::LoadLanguage(LPCTSTR pstrXml, LPCTSTR) {
     pugi::xml_document doc;
     const bool loaded = dui::LoadSkinXml(doc, pstrXml);
-    std::map<CDuiString, CDuiString> texts;
+    TextTable texts;
     if (loaded) {
         for (const pugi::xml_node& node : doc.document_element().children("Text")) {
             const CDuiString id = dui::Wide(node.attribute("id").value());
@@ -76,7 +76,7 @@ CDuiString CResourceManager::GetText(LPCTSTR lpstrId, LPCTSTR lpstrType) const {
     IQueryControlText* query = nullptr;
     {
         std::lock_guard lock(m_mutex);
-        const auto it = m_texts.find(CDuiString(lpstrId));
+        const auto it = m_texts.find(std::wstring_view(lpstrId));
         if (it != m_texts.end()) return it->second;
         query = m_pQuerypInterface;
     }

@@ -2,6 +2,7 @@
 // The skin's resource index (res.xml: layout files, images, shared styles) and the language texts.
 #include <map>
 #include <mutex>
+#include <string_view>
 
 #include "platform/dui/DuiString.h"
 #include "platform/dui/UIInterfaces.h"
@@ -34,10 +35,20 @@ public:
 private:
     CResourceManager() = default;
 
+    // Orders texts by their characters, so that an id is looked up without making a string of it.
+    struct TextOrder {
+        using is_transparent = void;
+        static std::wstring_view View(const CDuiString& text) { return text.str(); }
+        static std::wstring_view View(std::wstring_view text) { return text; }
+        template <class A, class B>
+        bool operator()(const A& a, const B& b) const { return View(a) < View(b); }
+    };
+    using TextTable = std::map<CDuiString, CDuiString, TextOrder>;
+
     mutable std::mutex m_mutex;
     std::map<CDuiString, CDuiString> m_xmlPaths;
     std::map<CDuiString, CDuiString> m_imagePaths;
-    std::map<CDuiString, CDuiString> m_texts;
+    TextTable m_texts;
     CDuiString m_sLanguage;
     IQueryControlText* m_pQuerypInterface = nullptr;
 };

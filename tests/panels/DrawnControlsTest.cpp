@@ -505,6 +505,7 @@ protected:
         keys[0]->RepaintLight();
         keys[2]->RepaintLight();
     }
+    // Last in a test: the fresh paint draws the keys somewhere else.
     void ExpectAsPaintedAfresh(const char* name) {
         target.SetPixel(100, 10, Shot().Pixel(100, 10));
         const sdl::Surface fresh = Shot();
@@ -532,6 +533,12 @@ TEST_F(PaintedOver, ANewLightIsPaintedOverTheKeyAloneAndLooksAsAPaintOfTheWhole)
     ASSERT_EQ(painted.size(), 2u);
     for (const RECT& area : painted)
         EXPECT_TRUE(EqualRect(&area, &keys[0]->GetPos()) || EqualRect(&area, &keys[2]->GetPos()));
+    // And again, in other colours, one faded out.
+    keys[0]->SetLight(0x00FF00FF, 40, true);
+    keys[2]->SetLight(0x00204080, 0, true);
+    keys[0]->RepaintLight();
+    keys[2]->RepaintLight();
+    EXPECT_EQ(PaintNext().size(), 2u);
     ExpectAsPaintedAfresh("lit again");
 }
 

@@ -196,13 +196,9 @@ void Canvas::DrawRoundRect(const Rect& rect, int size, int roundX, int roundY, u
 }
 
 void Canvas::PutOpaquePixels(const Rect& rect, const uint32_t* pixels) {
-    const Rect area = rect.Intersect(clip_);
-    if (area.IsEmpty()) return;
-    for (int y = area.top; y < area.bottom; ++y) {
-        const uint32_t* from = pixels + static_cast<std::size_t>(y - rect.top) * rect.Width() + (area.left - rect.left);
-        std::copy(from, from + area.Width(), target_.Row(y) + area.left);
-    }
-    clipOpaque_ = clipOpaque_ || area == clip_;
+    PutOpaqueRows(rect, [&](int row, int column, int count, uint32_t* out) {
+        std::copy_n(pixels + static_cast<std::size_t>(row) * rect.Width() + column, count, out);
+    });
 }
 
 void Canvas::DrawPixels(const Rect& rect, const uint32_t* pixels) {

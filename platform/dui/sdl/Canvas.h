@@ -60,6 +60,16 @@ public:
     void DrawPixels(const Rect& rect, const uint32_t* pixels);
     // Rows of opaque pixels as wide and high as `rect`, put in place of what is there; clipped.
     void PutOpaquePixels(const Rect& rect, const uint32_t* pixels);
+    // The same, each row's run inside the clip put by put(row, first column, count, out) with
+    // row and column counted from the rectangle's corner.
+    template <class Put>
+    void PutOpaqueRows(const Rect& rect, Put put) {
+        const Rect area = rect.Intersect(clip_);
+        if (area.IsEmpty()) return;
+        for (int y = area.top; y < area.bottom; ++y)
+            put(y - rect.top, area.left - rect.left, area.Width(), target_.Row(y) + area.left);
+        clipOpaque_ = clipOpaque_ || area == clip_;
+    }
     // Anti-aliased ellipse inscribed in the rectangle (x, y, width, height).
     void FillEllipse(float x, float y, float width, float height, uint32_t argb);
     // Anti-aliased pie of that ellipse; angles in degrees, clockwise from the positive x axis.

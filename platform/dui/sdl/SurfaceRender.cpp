@@ -4,8 +4,12 @@
 #include <atomic>
 #include <cmath>
 #include <limits>
+#include <memory>
+#include <optional>
+#include <string>
 
 #include "platform/dui/sdl/ImagePainter.h"
+#include "platform/dui/sdl/LitCopy.h"
 #include "platform/dui/sdl/RowFacts.h"
 #include "platform/win/Utf8.h"
 
@@ -41,7 +45,14 @@ TextFormat SurfaceRender::FormatOf(UINT style) {
 }
 
 FontSpec SurfaceRender::SpecOf(const TFontInfo& font) {
-    return {win::WideToUtf8(font.sFontName.str()), font.iSize, font.bBold, font.bItalic, font.bUnderline};
+    // A window's texts come in a few faces, most in one: the last face's name is not converted again.
+    thread_local std::wstring wide;
+    thread_local std::string face;
+    if (font.sFontName.str() != wide) {
+        wide = font.sFontName.str();
+        face = win::WideToUtf8(wide);
+    }
+    return {face, font.iSize, font.bBold, font.bItalic, font.bUnderline};
 }
 
 void SurfaceRender::FillRect(const RECT& rc, DWORD color) { canvas_.FillRect(ToRect(rc), color); }
@@ -90,9 +101,10 @@ SIZE SurfaceRender::MeasureWrappedText(const CDuiString& text, const TFontInfo& 
     return SIZE{box.Width(), box.Height()};
 }
 
-bool SurfaceRender::DrawImage(const RECT& rcDest, const TImageInfo& image, const TDrawInfo& info, const TImageTint& tint) {
+std::optional<SurfaceRender::ImageDraw> SurfaceRender::DrawOf(const RECT& rcDest, const TImageInfo& image,
+                                                              const TDrawInfo& info, const TImageTint& tint) {
     const Surface* pixels = resources_.images.Get(std::wstring_view(image.sPath.str()), info.dwMask, image.nDPI);
-    if (!pixels) return false;
+    if (!pixels) return std::nullopt;
     // Source and corners are given at 100 %; an SVG's pixels are rendered at the window's scale.
     const auto scaled = [&](const RECT& rc) {
         if (image.nX <= 0 || image.nY <= 0) return ToRect(rc);
@@ -112,7 +124,27 @@ bool SurfaceRender::DrawImage(const RECT& rcDest, const TImageInfo& image, const
     params.tint = ImagePainter::DecodeLightColor(tint.dwColor);
     params.strength = static_cast<uint8_t>(std::clamp(tint.iStrength, 0, 255));
     params.parts = &resources_.images.Parts();
-    return ImagePainter::Draw(canvas_, *pixels, params);
+    return ImageDraw{pixels, params};
+}
+
+bool SurfaceRender::DrawImage(const RECT& rcDest, const TImageInfo& image, const TDrawInfo& info, const TImageTint& tint) {
+    const std::optional<ImageDraw> draw = DrawOf(rcDest, image, info, tint);
+    return draw && ImagePainter::Draw(canvas_, *draw->image, draw->params);
+}
+
+bool SurfaceRender::DrawImageOver(const TPixelCopy& under, const RECT& rcDest, const TImageInfo& image,
+                                  const TDrawInfo& info, const TImageTint& tint) {
+    if (!Puttable(under)) return false;
+    const std::optional<ImageDraw> draw = DrawOf(rcDest, image, info, tint);
+    if (!draw) return false;
+    auto lit = std::static_pointer_cast<LitCopy>(under.kept);
+    if (!lit || !lit->IsFor(*draw->image, draw->params)) {
+        lit = LitCopy::Make(ToRect(under.rc), under.pixels.data(), *draw->image, draw->params);
+        if (!lit) return false;
+        under.kept = lit;
+    }
+    lit->Draw(canvas_, draw->params);
+    return true;
 }
 
 void SurfaceRender::DrawPixels(const RECT& rcDest, const DWORD* pixels) {
@@ -134,7 +166,9 @@ TPixelCopy SurfaceRender::CopyPixels(const RECT& rc) {
     const Rect area = ToRect(rc);
     Surface& target = canvas_.Target();
     if (!Inside(area, target)) return {};
-    TPixelCopy copy{serial_, rc, {}, true};
+    TPixelCopy copy;
+    copy.uTarget = serial_;
+    copy.rc = rc;
     copy.pixels.reserve(static_cast<std::size_t>(area.Width()) * area.Height());
     for (int y = area.top; y < area.bottom; ++y)
         copy.pixels.insert(copy.pixels.end(), target.Row(y) + area.left, target.Row(y) + area.right);
@@ -152,10 +186,13 @@ bool SurfaceRender::HoldsPixels(const TPixelCopy& copy) {
     return true;
 }
 
-bool SurfaceRender::PutPixels(const TPixelCopy& copy) {
+bool SurfaceRender::Puttable(const TPixelCopy& copy) {
     // Only opaque pixels are put back: clear ones would make untrue what the canvas knows of its clip.
-    if (copy.uTarget != serial_ || copy.IsEmpty() || !copy.bOpaque || !Inside(ToRect(copy.rc), canvas_.Target()))
-        return false;
+    return copy.uTarget == serial_ && !copy.IsEmpty() && copy.bOpaque && Inside(ToRect(copy.rc), canvas_.Target());
+}
+
+bool SurfaceRender::PutPixels(const TPixelCopy& copy) {
+    if (!Puttable(copy)) return false;
     canvas_.PutOpaquePixels(ToRect(copy.rc), copy.pixels.data());
     return true;
 }

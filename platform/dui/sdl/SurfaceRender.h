@@ -2,11 +2,13 @@
 // The toolkit's drawing interface over an SDL surface: what the offscreen backend draws into and
 // what a window presents.
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "platform/dui/Render.h"
 #include "platform/dui/sdl/Canvas.h"
 #include "platform/dui/sdl/DrawingResources.h"
+#include "platform/dui/sdl/ImagePainter.h"
 #include "platform/dui/sdl/Surface.h"
 
 namespace sdl {
@@ -32,12 +34,24 @@ public:
     TPixelCopy CopyPixels(const RECT& rc) override;
     bool HoldsPixels(const TPixelCopy& copy) override;
     bool PutPixels(const TPixelCopy& copy) override;
+    bool DrawImageOver(const TPixelCopy& under, const RECT& rcDest, const TImageInfo& image, const TDrawInfo& info,
+                       const TImageTint& tint) override;
 
     // Maps the platform's DT_ flags onto the text layout.
     static TextFormat FormatOf(UINT style);
     static FontSpec SpecOf(const TFontInfo& font);
 
 private:
+    // An image found and how the painter is to draw it.
+    struct ImageDraw {
+        const Surface* image;
+        ImageDrawParams params;
+    };
+    std::optional<ImageDraw> DrawOf(const RECT& rcDest, const TImageInfo& image, const TDrawInfo& info,
+                                    const TImageTint& tint);
+    // Whether the copy is this target's and may be put back.
+    bool Puttable(const TPixelCopy& copy);
+
     Canvas canvas_;
     DrawingResources& resources_;
     // Tells this target's pixel copies from those of any other, one made later at the same address too.

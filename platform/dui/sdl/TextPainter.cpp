@@ -15,6 +15,18 @@ namespace {
 
 constexpr std::wstring_view kEllipsis = L"...";
 
+std::vector<std::pair<int, int>> InkedColumns(const Surface& glyphs) {
+    std::vector<std::pair<int, int>> inked(static_cast<std::size_t>(glyphs.Height()), {0, 0});
+    for (int y = 0; y < glyphs.Height(); ++y) {
+        const uint32_t* row = glyphs.Row(y);
+        int first = 0, last = glyphs.Width();
+        while (first < last && Alpha(row[first]) == 0) ++first;
+        while (last > first && Alpha(row[last - 1]) == 0) --last;
+        inked[y] = {first, last};
+    }
+    return inked;
+}
+
 // Text colours are opaque unless they carry an alpha byte, as the platform draws text.
 uint32_t OpaqueIfNoAlpha(uint32_t argb) { return Alpha(argb) == 0 ? argb | 0xFF000000u : argb; }
 
@@ -192,7 +204,8 @@ std::vector<TextPainter::Piece> TextPainter::Render(const FontSpec& font, std::w
         for (const auto& run : faces.Runs(line.text)) {
             // Runs of other faces share the line's baseline.
             pieces.push_back({x, y + ascent - TTF_FontAscent(run.font),
-                              Surface::Adopt(TTF_RenderUTF8_Blended(run.font, run.utf8.c_str(), color))});
+                              Surface::Adopt(TTF_RenderUTF8_Blended(run.font, run.utf8.c_str(), color)), {}});
+            pieces.back().inked = InkedColumns(pieces.back().pixels);
             x += WidthOf(run.font, run.utf8);
         }
         y += layout.lineHeight;
@@ -243,14 +256,17 @@ void TextPainter::Draw(Canvas& canvas, const FontSpec& font, std::wstring_view t
         const int left = rect.left + piece.left, top = rect.top + piece.top;
         const Rect area = Rect{left, top, left + piece.pixels.Width(), top + piece.pixels.Height()}.Intersect(canvas.Clip());
         for (int y = area.top; y < area.bottom; ++y) {
-            const uint32_t* pixels = piece.pixels.Row(y - top) + area.left - left;
-            uint32_t* out = canvas.Target().Row(y) + area.left;
+            const auto [first, last] = piece.inked[y - top];
+            const int from = std::max(area.left, left + first), to = std::min(area.right, left + last);
+            if (from >= to) continue;
+            const uint32_t* pixels = piece.pixels.Row(y - top) + from - left;
+            uint32_t* out = canvas.Target().Row(y) + from;
             // The glyphs are white with their coverage as alpha: tinted, they are the text's colour.
-            if (canvas.ClipIsOpaque() || AllOpaque(out, area.Width())) {
-                DrawTintedOverOpaque(out, pixels, area.Width(), rgb, static_cast<uint8_t>(Alpha(argb)), 255);
+            if (canvas.ClipIsOpaque() || AllOpaque(out, to - from)) {
+                DrawTintedOverOpaque(out, pixels, to - from, rgb, static_cast<uint8_t>(Alpha(argb)), 255);
                 continue;
             }
-            for (int x = 0; x < area.Width(); ++x) {
+            for (int x = 0; x < to - from; ++x) {
                 if (const uint32_t coverage = Alpha(pixels[x]))
                     out[x] = BlendOver(out[x], coverage << 24 | rgb, Alpha(argb));
             }

@@ -11,6 +11,7 @@
 #include <string_view>
 #include <tuple>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "platform/dui/sdl/Canvas.h"
@@ -62,6 +63,9 @@ private:
         int left = 0;
         int top = 0;
         Surface pixels;
+        // Each row's columns [first, last) between its first and its last inked pixel: a row's
+        // clear pixels either side are not drawn.
+        std::vector<std::pair<int, int>> inked;
     };
     // What a kept text is found by, looked up without copying the text drawn.
     struct DrawnView {

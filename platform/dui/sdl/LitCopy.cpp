@@ -1,0 +1,99 @@
+#include "platform/dui/sdl/LitCopy.h"
+
+#include <algorithm>
+#include <array>
+#include <unordered_map>
+#include <utility>
+
+#include "platform/dui/sdl/TintedRow.h"
+
+namespace sdl {
+
+std::shared_ptr<LitCopy> LitCopy::Make(const Rect& place, const uint32_t* pixels, const Surface& image,
+                                       const ImageDrawParams& params) {
+    if (place.IsEmpty() || params.dest.Intersect(place) != params.dest) return nullptr;
+    // The image as drawn over clear pixels is the image's own pixels where it is drawn.
+    Surface over(place.Width(), place.Height());
+    Canvas canvas(over);
+    ImageDrawParams untinted = params;
+    untinted.dest = {params.dest.left - place.left, params.dest.top - place.top, params.dest.right - place.left,
+                     params.dest.bottom - place.top};
+    untinted.tinted = false;
+    untinted.fade = 255;
+    ImagePainter::Draw(canvas, image, untinted);
+
+    auto lit = std::make_shared<LitCopy>();
+    lit->place_ = place;
+    lit->image_ = &image;
+    lit->drawn_ = params;
+    std::unordered_map<uint64_t, uint8_t> found;
+    for (int y = 0; y < place.Height(); ++y) {
+        lit->rows_.push_back(lit->runs_.size());
+        const uint32_t* row = over.Row(y);
+        for (int x = 0; x < place.Width(); ++x) {
+            const uint32_t under = *pixels++;
+            const uint64_t pair = uint64_t{under} << 32 | row[x];
+            auto [at, added] = found.emplace(pair, static_cast<uint8_t>(lit->under_.size()));
+            if (added) {
+                if (lit->under_.size() == kMaxPairs) return nullptr;
+                lit->under_.push_back(under);
+                lit->over_.push_back(row[x]);
+            }
+            if (x > 0 && lit->runs_.back().pair == at->second)
+                ++lit->runs_.back().length;
+            else
+                lit->runs_.push_back({at->second, 1});
+        }
+    }
+    lit->rows_.push_back(lit->runs_.size());
+    // Between a light's round corners its rows are alike: those are copied from the row above.
+    const auto runsOf = [&](int row) {
+        return std::make_pair(lit->runs_.begin() + static_cast<std::ptrdiff_t>(lit->rows_[row]),
+                              lit->runs_.begin() + static_cast<std::ptrdiff_t>(lit->rows_[row + 1]));
+    };
+    lit->repeats_.assign(static_cast<std::size_t>(place.Height()), false);
+    for (int y = 1; y < place.Height(); ++y) {
+        const auto [above, aboveEnd] = runsOf(y - 1);
+        const auto [row, rowEnd] = runsOf(y);
+        lit->repeats_[y] = std::equal(above, aboveEnd, row, rowEnd, [](const Run& a, const Run& b) {
+            return a.pair == b.pair && a.length == b.length;
+        });
+    }
+    return lit;
+}
+
+bool LitCopy::IsFor(const Surface& image, const ImageDrawParams& params) const {
+    const ImageDrawParams& d = drawn_;
+    return &image == image_ && params.dest == d.dest && params.source == d.source && params.corner == d.corner &&
+           params.hole == d.hole && params.xtiled == d.xtiled && params.ytiled == d.ytiled;
+}
+
+void LitCopy::Draw(Canvas& canvas, const ImageDrawParams& params) const {
+    // Each pair's pixel under, with its pixel over drawn on it as a row over opaque pixels is.
+    std::array<uint32_t, kMaxPairs> shown;
+    std::copy(under_.begin(), under_.end(), shown.begin());
+    DrawTintedOverOpaque(shown.data(), over_.data(), static_cast<int>(under_.size()), params.tinted ? params.tint : 0xFFFFFFu,
+                         params.tinted ? params.strength : 255, params.fade);
+    const uint32_t* drawn = nullptr;  // the row above as put, where it was
+    canvas.PutOpaqueRows(place_, [&](int row, int column, int count, uint32_t* out) {
+        const uint32_t* above = std::exchange(drawn, out);
+        if (above != nullptr && repeats_[row]) {
+            std::copy_n(above, count, out);
+            return;
+        }
+        // The runs of the row, from the first that reaches the column, cut to the count.
+        int x = 0;
+        for (std::size_t r = rows_[row]; r < rows_[row + 1] && count > 0; ++r) {
+            const int end = x + runs_[r].length;
+            if (end > column) {
+                const int length = std::min(end - column, count);
+                out = std::fill_n(out, length, shown[runs_[r].pair]);
+                column += length;
+                count -= length;
+            }
+            x = end;
+        }
+    });
+}
+
+}  // namespace sdl
