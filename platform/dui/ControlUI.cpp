@@ -37,7 +37,15 @@ void CControlUI::SetManager(CPaintManagerUI* pManager, CControlUI* pParent, bool
 
 CDuiString CControlUI::GetText() const {
     if (!m_bResourceText) return m_sText;
-    return CResourceManager::GetInstance()->GetText(m_sText);
+    // A key's legend is painted at every frame of its light: it is looked up once per language.
+    const CResourceManager* resources = CResourceManager::GetInstance();
+    const unsigned version = resources->GetTextsVersion();
+    if (version == 0 || version != m_uLookedUpIn || m_sText != m_sLookedUp) {
+        m_sLookedUpText = resources->GetText(m_sText);
+        m_sLookedUp = m_sText;
+        m_uLookedUpIn = version;
+    }
+    return m_sLookedUpText;
 }
 
 void CControlUI::SetText(LPCTSTR pstrText) {

@@ -213,6 +213,10 @@ protected:
     CControlUI* m_pParent = nullptr;
     CDuiString m_sName;
     CDuiString m_sText;
+    // The text last looked up for m_sText, and in which texts (CResourceManager::GetTextsVersion).
+    mutable CDuiString m_sLookedUp;
+    mutable CDuiString m_sLookedUpText;
+    mutable unsigned m_uLookedUpIn = 0;
     CDuiString m_sToolTip;
     CDuiString m_sUserToolTitle;
     CDuiString m_sUserToolText;

@@ -18,6 +18,7 @@ void CResourceManager::Release() {
         m_texts.clear();
         m_sLanguage.Empty();
         m_pQuerypInterface = nullptr;
+        ++m_uTextsVersion;
     }
     CPaintManagerUI::RemoveAllSharedStyles();
 }
@@ -68,6 +69,7 @@ bool CResourceManager::LoadLanguage(LPCTSTR pstrXml, LPCTSTR) {
     }
     std::lock_guard lock(m_mutex);
     m_texts = std::move(texts);
+    ++m_uTextsVersion;
     return loaded;
 }
 

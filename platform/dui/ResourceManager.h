@@ -1,5 +1,6 @@
 #pragma once
 // The skin's resource index (res.xml: layout files, images, shared styles) and the language texts.
+#include <atomic>
 #include <map>
 #include <mutex>
 #include <string_view>
@@ -30,7 +31,13 @@ public:
     CDuiString GetText(LPCTSTR lpstrId, LPCTSTR lpstrType = nullptr) const;
     // Makes every window show its texts in the language now in force.
     void ReloadText();
-    void SetTextQueryInterface(IQueryControlText* pInterface) { m_pQuerypInterface = pInterface; }
+    void SetTextQueryInterface(IQueryControlText* pInterface) {
+        m_pQuerypInterface = pInterface;
+        ++m_uTextsVersion;
+    }
+    // Changes whenever the texts GetText gives change, so a text looked up may be kept until it
+    // does; 0 while a query interface answers, whose texts may change at any time.
+    unsigned GetTextsVersion() const { return m_pQuerypInterface ? 0 : m_uTextsVersion.load(); }
 
 private:
     CResourceManager() = default;
@@ -51,4 +58,5 @@ private:
     TextTable m_texts;
     CDuiString m_sLanguage;
     IQueryControlText* m_pQuerypInterface = nullptr;
+    std::atomic<unsigned> m_uTextsVersion{1};
 };

@@ -2,8 +2,8 @@
 // A kept copy of opaque pixels with an image drawn over it, as a key's light is drawn over what
 // the key keeps under it at every frame: each pixel is one of a few pairs of the pixel under
 // and the image's pixel over it, and the pairs lie in runs along the rows, so a new tint is
-// worked out once for each pair and the runs are filled with those. What it draws is what putting the copy back and drawing the image
-// over it would.
+// worked out once for each pair and the runs are filled with those. What it draws is what
+// putting the copy back and drawing the image over it would.
 #include <cstddef>
 #include <cstdint>
 #include <memory>

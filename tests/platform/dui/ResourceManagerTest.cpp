@@ -42,8 +42,12 @@ TEST_F(LanguageTest, UnknownIdsReadAsThemselvesAndResourceTextOffKeepsTheText) {
 
 TEST_F(LanguageTest, AMissingLanguageFileLeavesNoTexts) {
     resources.LoadLanguage(L"lang/en.xml");
+    CLabelUI label;
+    label.SetText(L"hello_text");
+    EXPECT_EQ(label.GetText(), L"Hello");
     EXPECT_FALSE(resources.LoadLanguage(L"lan_cn.xml"));
     EXPECT_EQ(resources.GetText(L"hello_text"), L"hello_text");
+    EXPECT_EQ(label.GetText(), L"hello_text") << "a text looked up before is not kept";
 }
 
 class Query : public IQueryControlText {
