@@ -5,6 +5,7 @@
 #include "platform/dui/OptionUI.h"
 #include "platform/dui/PaintManagerUI.h"
 #include "platform/dui/WindowApi.h"
+#include "platform/win/DebugLog.h"
 #include "platform/win/Window.h"
 
 namespace {
@@ -328,6 +329,8 @@ void CDeviceOptionUI::OnDeviceTimer(UINT id) {
             SendPairedChange(1);
         }
         m_pDevice->OnDeviceConnected();
+        if (win::DebugOn(win::DebugChannel::Hid))
+            win::DebugPrint(win::DebugChannel::Hid, "%ls: connected, its profile read", m_pDevice->GetClass());
         m_bFramesBegun = true;
         Arm(kTimerLightFrame, kFirstFrameMs);
         if (m_pDevice->HasPowerReporting() != 0 && IsOpen())

@@ -7,7 +7,7 @@
 namespace win {
 
 enum class DebugChannel : unsigned {
-    Hid = 1u << 0,       // devices found and claimed, opens and closes, commands and their results
+    Hid = 1u << 0,       // devices found, claimed and connected, opens and closes, commands and their results
     Port = 1u << 1,      // message-port requests and refusals
     Light = 1u << 2,     // who drives the lights, light modes sent
     Capture = 1u << 3,   // sound, screen and key capture starting and stopping

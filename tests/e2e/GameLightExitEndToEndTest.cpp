@@ -43,13 +43,6 @@ protected:
         ASSERT_TRUE(WaitOnDisplay([&] { return Count(process->Errors(), "command 0x05 ") >= 2; }))
             << process->Errors();
     }
-    static int Count(const std::string& text, const std::string& what)
-    {
-        int count = 0;
-        for (auto at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
-            ++count;
-        return count;
-    }
     // The mode code of the record the keyboard's memory file keeps for its profile 0.
     int ModeOnTheKeyboard() const
     {

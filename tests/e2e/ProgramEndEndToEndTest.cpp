@@ -58,10 +58,11 @@ protected:
     {
         return GetParam().backend == Backend::Virtual ? std::optional<std::string>("virtual") : std::nullopt;
     }
-    // The program started, then told to end the case's way at its moment.
-    void StartAndEnd(End end, Moment moment)
+    // The program started, then told to end the case's way at its moment; or once every device
+    // has run its connect sequence, as a start the user leaves to settle does.
+    void StartAndEnd(End end, Moment moment, bool connected = false)
     {
-        ASSERT_NO_FATAL_FAILURE(Start(Hid()));
+        ASSERT_NO_FATAL_FAILURE(Start(Hid(), connected ? std::optional<std::string>("hid") : std::nullopt));
         unsigned long main = 0;
         // The earliest the program can hear a signal: once its first thread blocks them.
         ASSERT_TRUE(WaitOnDisplay([&] { return ProgramBlocksExitSignals(process->Pid()); })) << process->Errors();
@@ -69,6 +70,13 @@ protected:
             ASSERT_TRUE(WaitOnDisplay([&] {
                 return (main = moment == Moment::Settled ? SettledMainWindow() : MainWindow()) != 0;
             })) << "the main window shows: " << process->Errors();
+        }
+        // The virtual keyboard, mouse, mouse pad and headset; the receivers' devices are not linked.
+        const int devices = GetParam().backend == Backend::Virtual ? 4 : 0;
+        if (connected) {
+            ASSERT_TRUE(WaitOnDisplay([&] {
+                return Count(process->Errors(), ": connected, its profile read") >= devices;
+            })) << process->Errors();
         }
         switch (end) {
         case End::CloseButton: ASSERT_NO_FATAL_FAILURE(ClickControl(main, L"XML_MAIN", L"closebtn")); break;
@@ -85,7 +93,8 @@ protected:
 TEST_P(ProgramEndEndToEndTest, TheProcessEndsWithStatusZeroLeavingTheFilesAQuitLeaves)
 {
     // A first start settles the fresh account and ends as the user quits it.
-    ASSERT_NO_FATAL_FAILURE(StartAndEnd(GetParam().end == End::TrayExit ? End::TrayExit : End::AltF4, Moment::Settled));
+    ASSERT_NO_FATAL_FAILURE(
+        StartAndEnd(GetParam().end == End::TrayExit ? End::TrayExit : End::AltF4, Moment::Settled, true));
     const std::map<std::string, std::string> quit = UserFiles();
 
     ASSERT_NO_FATAL_FAILURE(StartAndEnd(GetParam().end, GetParam().moment));

@@ -165,6 +165,14 @@ protected:
         return 0;
     }
 
+    // How many times `what` stands in the text (the program's standard error).
+    static int Count(const std::string& text, const std::string& what)
+    {
+        int count = 0;
+        for (auto at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
+            ++count;
+        return count;
+    }
     // The exit status once the program has ended by itself; none if it hangs or a signal ends it.
     std::optional<int> ExitStatus() { return process->WaitForExit(testsupport::kHangDeadline); }
 
