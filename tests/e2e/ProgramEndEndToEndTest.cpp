@@ -58,8 +58,8 @@ protected:
     {
         return GetParam().backend == Backend::Virtual ? std::optional<std::string>("virtual") : std::nullopt;
     }
-    // The program started, then told to end the case's way at its moment; or once every device
-    // has run its connect sequence, as a start the user leaves to settle does.
+    // The program started, then told to end the case's way at its moment; when `connected`, only
+    // once every device has also run its connect sequence, as in a start the user lets settle.
     void StartAndEnd(End end, Moment moment, bool connected = false)
     {
         ASSERT_NO_FATAL_FAILURE(Start(Hid(), connected ? std::optional<std::string>("hid") : std::nullopt));
