@@ -37,15 +37,19 @@ void CControlUI::SetManager(CPaintManagerUI* pManager, CControlUI* pParent, bool
 
 CDuiString CControlUI::GetText() const {
     if (!m_bResourceText) return m_sText;
-    // A key's legend is painted at every frame of its light: it is looked up once per language.
+    // A key's legend is painted at every frame of its light: the language's text is kept for it
+    // until the language's texts change.
     const CResourceManager* resources = CResourceManager::GetInstance();
     const unsigned version = resources->GetTextsVersion();
-    if (version == 0 || version != m_uLookedUpIn || m_sText != m_sLookedUp) {
-        m_sLookedUpText = resources->GetText(m_sText);
+    if (version == m_uLookedUpIn && m_sText == m_sLookedUp) return m_sLookedUpText;
+    bool table = false;
+    CDuiString text = resources->GetText(m_sText, nullptr, &table);
+    if (table) {
+        m_sLookedUpText = text;
         m_sLookedUp = m_sText;
         m_uLookedUpIn = version;
     }
-    return m_sLookedUpText;
+    return text;
 }
 
 void CControlUI::SetText(LPCTSTR pstrText) {

@@ -73,13 +73,17 @@ bool CResourceManager::LoadLanguage(LPCTSTR pstrXml, LPCTSTR) {
     return loaded;
 }
 
-CDuiString CResourceManager::GetText(LPCTSTR lpstrId, LPCTSTR lpstrType) const {
+CDuiString CResourceManager::GetText(LPCTSTR lpstrId, LPCTSTR lpstrType, bool* pbTable) const {
+    if (pbTable) *pbTable = false;
     if (!lpstrId || !*lpstrId) return {};
     IQueryControlText* query = nullptr;
     {
         std::lock_guard lock(m_mutex);
         const auto it = m_texts.find(std::wstring_view(lpstrId));
-        if (it != m_texts.end()) return it->second;
+        if (it != m_texts.end()) {
+            if (pbTable) *pbTable = true;
+            return it->second;
+        }
         query = m_pQuerypInterface;
     }
     if (query) {

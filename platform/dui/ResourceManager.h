@@ -28,16 +28,14 @@ public:
     CDuiString GetLanguage() const { return m_sLanguage; }
     bool LoadLanguage(LPCTSTR pstrXml, LPCTSTR pstrType = nullptr);
     // The text of an id in the language in force; then the query interface's; else the id itself.
-    CDuiString GetText(LPCTSTR lpstrId, LPCTSTR lpstrType = nullptr) const;
+    // pbTable, when given, says whether it is the language's, which stands until GetTextsVersion
+    // changes (the query interface's may change at any time).
+    CDuiString GetText(LPCTSTR lpstrId, LPCTSTR lpstrType = nullptr, bool* pbTable = nullptr) const;
     // Makes every window show its texts in the language now in force.
     void ReloadText();
-    void SetTextQueryInterface(IQueryControlText* pInterface) {
-        m_pQuerypInterface = pInterface;
-        ++m_uTextsVersion;
-    }
-    // Changes whenever the texts GetText gives change, so a text looked up may be kept until it
-    // does; 0 while a query interface answers, whose texts may change at any time.
-    unsigned GetTextsVersion() const { return m_pQuerypInterface ? 0 : m_uTextsVersion.load(); }
+    void SetTextQueryInterface(IQueryControlText* pInterface) { m_pQuerypInterface = pInterface; }
+    // Changes whenever the language's texts change, so one looked up may be kept until it does.
+    unsigned GetTextsVersion() const { return m_uTextsVersion.load(); }
 
 private:
     CResourceManager() = default;

@@ -53,8 +53,9 @@ TEST_F(LanguageTest, AMissingLanguageFileLeavesNoTexts) {
 class Query : public IQueryControlText {
 public:
     LPCTSTR QueryControlText(LPCTSTR lpstrId, LPCTSTR) override {
-        return CDuiString(lpstrId) == L"asked_text" ? L"from query" : nullptr;
+        return CDuiString(lpstrId) == L"asked_text" ? answer : nullptr;
     }
+    LPCTSTR answer = L"from query";
 };
 
 TEST_F(LanguageTest, TheQueryInterfaceAnswersIdsTheLanguageLacks) {
@@ -64,6 +65,17 @@ TEST_F(LanguageTest, TheQueryInterfaceAnswersIdsTheLanguageLacks) {
     EXPECT_EQ(resources.GetText(L"asked_text"), L"from query");
     EXPECT_EQ(resources.GetText(L"hello_text"), L"Hello");
     EXPECT_EQ(resources.GetText(L"other"), L"other");
+
+    // A label asks again each time: the query's answers are its own to change.
+    CLabelUI asked, known;
+    asked.SetText(L"asked_text");
+    known.SetText(L"hello_text");
+    EXPECT_EQ(asked.GetText(), L"from query");
+    EXPECT_EQ(known.GetText(), L"Hello");
+    query.answer = L"asked again";
+    EXPECT_EQ(asked.GetText(), L"asked again");
+    ASSERT_TRUE(resources.LoadLanguage(L"lang/de.xml"));
+    EXPECT_EQ(known.GetText(), L"Hallo");
     resources.SetTextQueryInterface(nullptr);
 }
 
