@@ -212,8 +212,14 @@ void CDeviceKeyButtonUI::PaintStatusImage(HDC hDC) {
 }
 
 bool CDeviceKeyButtonUI::PaintLight(HDC hDC, const TPixelCopy* under) {
-    return m_bLightShown && !m_sLightImage.IsEmpty() &&
-           CRenderEngine::DrawImageString(hDC, m_pManager, m_rcItem, m_rcPaint, m_sLightImage, nullptr, m_dwLightColor,
+    if (!m_bLightShown || m_sLightImage.IsEmpty())
+        return false;
+    // The light drawn over the kept pixels before, in its new colour: a new light image or place
+    // paints the key whole, which keeps the pixels anew.
+    const TImageTint tint{m_dwLightColor, m_nLightStrength, m_bLightShown};
+    if (under != nullptr && hDC->DrawImageOverAgain(*under, tint))
+        return true;
+    return CRenderEngine::DrawImageString(hDC, m_pManager, m_rcItem, m_rcPaint, m_sLightImage, nullptr, m_dwLightColor,
                                           m_nLightStrength, m_bLightShown, under);
 }
 

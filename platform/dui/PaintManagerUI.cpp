@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <mutex>
-#include <unordered_set>
 
 #include <unistd.h>
 
@@ -960,8 +959,9 @@ void CPaintManagerUI::Paint(HDC hDC, const RECT* rcPaint) {
     if (!hDC || !m_pRoot) return;
     // A control to repaint over that meets an area is painted with it, whole: the areas grow until
     // every other one is clear of them.
-    std::unordered_set<CControlUI*> queued;
-    std::erase_if(over, [&](CControlUI* control) { return !queued.insert(control).second; });
+    // One queued twice is painted once; those painted over overlap nothing, so their order is free.
+    std::sort(over.begin(), over.end());
+    over.erase(std::unique(over.begin(), over.end()), over.end());
     for (bool grown = true; grown;) {
         grown = false;
         std::erase_if(over, [&](CControlUI* control) {

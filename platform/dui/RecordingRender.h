@@ -58,6 +58,7 @@ public:
     bool DrawImageOver(const TPixelCopy&, const RECT&, const TImageInfo&, const TDrawInfo&, const TImageTint&) override {
         return false;
     }
+    bool DrawImageOverAgain(const TPixelCopy&, const TImageTint&) override { return false; }
 
     const std::vector<Call>& Calls() const { return calls_; }
     void Clear() { calls_.clear(); }

@@ -109,6 +109,9 @@ public:
     // DrawImage would; false, drawing nothing, where it cannot.
     virtual bool DrawImageOver(const TPixelCopy& under, const RECT& rcDest, const TImageInfo& image,
                                const TDrawInfo& info, const TImageTint& tint) = 0;
+    // The image DrawImageOver last drew over the copy, drawn over it again as that call would with
+    // this tint; false, drawing nothing, where the copy keeps no such drawing.
+    virtual bool DrawImageOverAgain(const TPixelCopy& under, const TImageTint& tint) = 0;
 };
 
 using HDC = IRender*;

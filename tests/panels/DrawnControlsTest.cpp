@@ -583,6 +583,12 @@ TEST_F(PaintedOver, AKeyThatCannotBePaintedOverAloneIsPaintedWhole) {
              inside->SetLight(0x00808000, 255, true);
              inside->RepaintLight();
          }},
+        {"its light image changed after it was painted over",
+         [this] {
+             NewLights();
+             PaintNext();
+             keys[0]->SetLightImage(L"file='white.png' corner='3,3,3,3' hole='true'");
+         }},
         {"another key painted before it meets it, and is lit anew too",
          [&] {
              auto* other = Key(new CDeviceKeyButtonUI());

@@ -24,6 +24,8 @@ public:
                                          const ImageDrawParams& params);
     // Whether it was made for the image drawn as `params` have it, whatever their tint and fade.
     bool IsFor(const Surface& image, const ImageDrawParams& params) const;
+    // How the image was drawn when it was made.
+    const ImageDrawParams& Drawn() const { return drawn_; }
     // The copy with the image over it, tinted and faded as `params` have it; inside the clip.
     void Draw(Canvas& canvas, const ImageDrawParams& params) const;
 

@@ -120,11 +120,15 @@ std::optional<SurfaceRender::ImageDraw> SurfaceRender::DrawOf(const RECT& rcDest
     params.hole = info.bHole;
     params.xtiled = info.bTiledX;
     params.ytiled = info.bTiledY;
+    ApplyTint(params, tint);
+    params.parts = &resources_.images.Parts();
+    return ImageDraw{pixels, params};
+}
+
+void SurfaceRender::ApplyTint(ImageDrawParams& params, const TImageTint& tint) {
     params.tinted = tint.bEnabled;
     params.tint = ImagePainter::DecodeLightColor(tint.dwColor);
     params.strength = static_cast<uint8_t>(std::clamp(tint.iStrength, 0, 255));
-    params.parts = &resources_.images.Parts();
-    return ImageDraw{pixels, params};
 }
 
 bool SurfaceRender::DrawImage(const RECT& rcDest, const TImageInfo& image, const TDrawInfo& info, const TImageTint& tint) {
@@ -144,6 +148,15 @@ bool SurfaceRender::DrawImageOver(const TPixelCopy& under, const RECT& rcDest, c
         under.kept = lit;
     }
     lit->Draw(canvas_, draw->params);
+    return true;
+}
+
+bool SurfaceRender::DrawImageOverAgain(const TPixelCopy& under, const TImageTint& tint) {
+    const auto lit = std::static_pointer_cast<LitCopy>(under.kept);
+    if (!lit || !Puttable(under)) return false;
+    ImageDrawParams params = lit->Drawn();
+    ApplyTint(params, tint);
+    lit->Draw(canvas_, params);
     return true;
 }
 

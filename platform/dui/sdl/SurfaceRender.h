@@ -36,6 +36,7 @@ public:
     bool PutPixels(const TPixelCopy& copy) override;
     bool DrawImageOver(const TPixelCopy& under, const RECT& rcDest, const TImageInfo& image, const TDrawInfo& info,
                        const TImageTint& tint) override;
+    bool DrawImageOverAgain(const TPixelCopy& under, const TImageTint& tint) override;
 
     // Maps the platform's DT_ flags onto the text layout.
     static TextFormat FormatOf(UINT style);
@@ -49,6 +50,7 @@ private:
     };
     std::optional<ImageDraw> DrawOf(const RECT& rcDest, const TImageInfo& image, const TDrawInfo& info,
                                     const TImageTint& tint);
+    static void ApplyTint(ImageDrawParams& params, const TImageTint& tint);
     // Whether the copy is this target's and may be put back.
     bool Puttable(const TPixelCopy& copy);
 
