@@ -87,7 +87,7 @@ void CLabelUI::DrawLabelText(HDC hDC, DWORD dwColor) {
     if (m_bShowHtml) {
         CRenderEngine::DrawHtmlText(hDC, m_pManager, rc, text, dwColor, m_iFont, m_uTextStyle);
     } else {
-        CRenderEngine::DrawText(hDC, m_pManager, rc, text, dwColor, m_iFont, m_uTextStyle);
+        CRenderEngine::DrawText(hDC, m_pManager, rc, text, dwColor, m_iFont, m_uTextStyle, &m_textKeep);
     }
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // A control that shows a text.
 #include "platform/dui/ControlUI.h"
+#include "platform/dui/Render.h"
 
 class CLabelUI : public CControlUI {
 public:
@@ -35,4 +36,7 @@ protected:
     UINT m_uTextStyle = DT_VCENTER | DT_SINGLELINE;
     RECT m_rcTextPadding{0, 0, 0, 0};
     bool m_bShowHtml = false;
+    // A key's legend is drawn again at every frame of its light: the backend's drawing of the text
+    // is kept with it.
+    TTextKeep m_textKeep;
 };

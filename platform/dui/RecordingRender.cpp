@@ -70,7 +70,7 @@ void CRecordingRender::FillPie(const RECT& bounds, float startAngle, float sweep
 }
 
 void CRecordingRender::DrawText(const RECT& rc, const CDuiString& text, DWORD color, const TFontInfo& font,
-                                UINT style) {
+                                UINT style, const TTextKeep*) {
     if (!Visible(rc)) return;
     Call call = MakeCall(Kind::DrawText, rc, color);
     call.text = text;

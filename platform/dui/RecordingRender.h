@@ -42,7 +42,8 @@ public:
     void DrawLine(POINT from, POINT to, int size, DWORD color) override;
     void FillEllipse(const RECT& bounds, DWORD color) override;
     void FillPie(const RECT& bounds, float startAngle, float sweepAngle, DWORD color) override;
-    void DrawText(const RECT& rc, const CDuiString& text, DWORD color, const TFontInfo& font, UINT style) override;
+    void DrawText(const RECT& rc, const CDuiString& text, DWORD color, const TFontInfo& font, UINT style,
+                  const TTextKeep* keep) override;
     // Every character counts as half the font size wide; a line is the font size high.
     SIZE MeasureText(const CDuiString& text, const TFontInfo& font) override;
     // As wide as the text's one line, and a line higher for every width it fills.

@@ -72,6 +72,11 @@ struct TPixelCopy {
     bool IsEmpty() const { return pixels.empty(); }
 };
 
+// Where a control that draws one text again and again lets the backend keep its drawing.
+struct TTextKeep {
+    mutable std::shared_ptr<const void> kept;
+};
+
 class IRender {
 public:
     virtual ~IRender() = default;
@@ -87,7 +92,10 @@ public:
     virtual void FillEllipse(const RECT& bounds, DWORD color) = 0;
     // Angles in degrees, clockwise from the positive x axis.
     virtual void FillPie(const RECT& bounds, float startAngle, float sweepAngle, DWORD color) = 0;
-    virtual void DrawText(const RECT& rc, const CDuiString& text, DWORD color, const TFontInfo& font, UINT style) = 0;
+    // Given `keep`, the backend keeps there what it made of the text, and takes it back the next
+    // time the same text is drawn with it.
+    virtual void DrawText(const RECT& rc, const CDuiString& text, DWORD color, const TFontInfo& font, UINT style,
+                          const TTextKeep* keep) = 0;
     virtual SIZE MeasureText(const CDuiString& text, const TFontInfo& font) = 0;
     // The size the text needs drawn whole with the style, wrapped at `width` where the style wraps.
     virtual SIZE MeasureWrappedText(const CDuiString& text, const TFontInfo& font, int width, UINT style) = 0;

@@ -121,10 +121,10 @@ void CRenderEngine::DrawLine(HDC hDC, const RECT& rc, int nSize, DWORD dwPenColo
 }
 
 void CRenderEngine::DrawText(HDC hDC, CPaintManagerUI* pManager, const RECT& rc, LPCTSTR pstrText,
-                             DWORD dwTextColor, int iFont, UINT uStyle) {
+                             DWORD dwTextColor, int iFont, UINT uStyle, const TTextKeep* pKeep) {
     if (!hDC || !pstrText || !*pstrText) return;
     const TFontInfo font = pManager ? pManager->GetFontInfo(iFont) : TFontInfo{};
-    hDC->DrawText(rc, pstrText, dwTextColor, font, uStyle);
+    hDC->DrawText(rc, pstrText, dwTextColor, font, uStyle, pKeep);
 }
 
 void CRenderEngine::DrawHtmlText(HDC hDC, CPaintManagerUI* pManager, const RECT& rc, LPCTSTR pstrText,

@@ -26,9 +26,9 @@ public:
     static void DrawRect(HDC hDC, const RECT& rc, int nSize, DWORD dwPenColor);
     static void DrawRoundRect(HDC hDC, const RECT& rc, int nSize, int width, int height, DWORD dwPenColor);
     static void DrawLine(HDC hDC, const RECT& rc, int nSize, DWORD dwPenColor);
-    // iFont indexes the paint manager's font table (-1: its default font).
+    // iFont indexes the paint manager's font table (-1: its default font). pKeep: see IRender::DrawText.
     static void DrawText(HDC hDC, CPaintManagerUI* pManager, const RECT& rc, LPCTSTR pstrText, DWORD dwTextColor,
-                         int iFont, UINT uStyle);
+                         int iFont, UINT uStyle, const TTextKeep* pKeep = nullptr);
     // Text with the toolkit's light markup ({b}, {i}, {c #color}, ...); the markup is not drawn.
     static void DrawHtmlText(HDC hDC, CPaintManagerUI* pManager, const RECT& rc, LPCTSTR pstrText,
                              DWORD dwTextColor, int iFont, UINT uStyle);

@@ -80,8 +80,10 @@ void SurfaceRender::FillPie(const RECT& bounds, float startAngle, float sweepAng
                     sweepAngle, color);
 }
 
-void SurfaceRender::DrawText(const RECT& rc, const CDuiString& text, DWORD color, const TFontInfo& font, UINT style) {
-    resources_.text.Draw(canvas_, SpecOf(font), text.str(), ToRect(rc), color, FormatOf(style));
+void SurfaceRender::DrawText(const RECT& rc, const CDuiString& text, DWORD color, const TFontInfo& font, UINT style,
+                             const TTextKeep* keep) {
+    resources_.text.Draw(canvas_, SpecOf(font), text.str(), ToRect(rc), color, FormatOf(style),
+                         keep != nullptr ? &keep->kept : nullptr);
 }
 
 SIZE SurfaceRender::MeasureText(const CDuiString& text, const TFontInfo& font) {

@@ -24,7 +24,8 @@ public:
     void DrawLine(POINT from, POINT to, int size, DWORD color) override;
     void FillEllipse(const RECT& bounds, DWORD color) override;
     void FillPie(const RECT& bounds, float startAngle, float sweepAngle, DWORD color) override;
-    void DrawText(const RECT& rc, const CDuiString& text, DWORD color, const TFontInfo& font, UINT style) override;
+    void DrawText(const RECT& rc, const CDuiString& text, DWORD color, const TFontInfo& font, UINT style,
+                  const TTextKeep* keep) override;
     SIZE MeasureText(const CDuiString& text, const TFontInfo& font) override;
     SIZE MeasureWrappedText(const CDuiString& text, const TFontInfo& font, int width, UINT style) override;
     bool DrawImage(const RECT& rcDest, const TImageInfo& image, const TDrawInfo& info, const TImageTint& tint) override;

@@ -225,28 +225,33 @@ std::size_t TextPainter::DrawnHash::operator()(const DrawnView& key) const {
     return hash;
 }
 
-const std::vector<TextPainter::Piece>& TextPainter::Pieces(const FontSpec& font, std::wstring_view text,
-                                                           const Rect& rect, const TextFormat& format) {
-    const DrawnView view{font, text, rect.Width(), rect.Height(), format};
+const std::shared_ptr<const TextPainter::Drawn>& TextPainter::Find(const DrawnView& view) {
     if (const auto found = kept_.find(view); found != kept_.end()) {
         recent_.splice(recent_.begin(), recent_, found->second);
-        return found->second->pieces;
+        return *found->second;
     }
     if (recent_.size() >= kKeptTexts) {
-        kept_.erase(recent_.back().key);
+        kept_.erase(recent_.back()->key);
         recent_.pop_back();
     }
-    std::vector<Piece> pieces = Render(font, text, rect, format);
-    DrawnKey key{font, std::wstring(text), view.width, view.height, format};
-    recent_.push_front({key, std::move(pieces)});
+    DrawnKey key{view.font, std::wstring(view.text), view.width, view.height, view.format};
+    std::vector<Piece> pieces = Render(view.font, view.text, {0, 0, view.width, view.height}, view.format);
+    recent_.push_front(std::make_shared<const Drawn>(Drawn{key, std::move(pieces)}));
     kept_.emplace(std::move(key), recent_.begin());
-    return recent_.front().pieces;
+    return recent_.front();
 }
 
 void TextPainter::Draw(Canvas& canvas, const FontSpec& font, std::wstring_view text, const Rect& rect, uint32_t argb,
-                       const TextFormat& format) {
+                       const TextFormat& format, std::shared_ptr<const void>* kept) {
     argb = OpaqueIfNoAlpha(argb);
-    const std::vector<Piece>& pieces = Pieces(font, text, rect, format);
+    const DrawnView view{font, text, rect.Width(), rect.Height(), format};
+    const Drawn* drawn = kept != nullptr ? static_cast<const Drawn*>(kept->get()) : nullptr;
+    if (drawn == nullptr || !DrawnEqual{}(drawn->key, view)) {
+        const std::shared_ptr<const Drawn>& found = Find(view);
+        if (kept != nullptr) *kept = found;
+        drawn = found.get();
+    }
+    const std::vector<Piece>& pieces = drawn->pieces;
     if (pieces.empty()) return;
     const uint32_t rgb = argb & 0xFFFFFF;
     Canvas::ClipScope clip(canvas, rect);

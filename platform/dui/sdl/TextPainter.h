@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <list>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <tuple>
@@ -37,8 +38,10 @@ public:
     explicit TextPainter(FontCache& fonts) : fonts_(fonts) {}
 
     // The text drawn in `rect` with the colour (0xAARRGGBB; alpha 0 reads as opaque), clipped to it.
+    // Given `kept`, the drawing it holds is taken when it is of this text, and `kept` holds the one
+    // drawn: a control that draws its text again and again finds it without a search.
     void Draw(Canvas& canvas, const FontSpec& font, std::wstring_view text, const Rect& rect, uint32_t argb,
-              const TextFormat& format);
+              const TextFormat& format, std::shared_ptr<const void>* kept = nullptr);
     // The rectangle the laid-out text takes inside `rect` (after alignment).
     Rect Measure(const FontSpec& font, std::wstring_view text, const Rect& rect, const TextFormat& format);
 
@@ -111,12 +114,11 @@ private:
     // The text's runs laid out and rendered in a box of the rectangle's size at the origin.
     std::vector<Piece> Render(const FontSpec& font, std::wstring_view text, const Rect& rect, const TextFormat& format);
     // The kept drawing of the text, made now when it is not kept.
-    const std::vector<Piece>& Pieces(const FontSpec& font, std::wstring_view text, const Rect& rect,
-                                     const TextFormat& format);
+    const std::shared_ptr<const Drawn>& Find(const DrawnView& view);
 
     FontCache& fonts_;
-    std::list<Drawn> recent_;  // most recently drawn first
-    std::unordered_map<DrawnKey, std::list<Drawn>::iterator, DrawnHash, DrawnEqual> kept_;
+    std::list<std::shared_ptr<const Drawn>> recent_;  // most recently drawn first
+    std::unordered_map<DrawnKey, std::list<std::shared_ptr<const Drawn>>::iterator, DrawnHash, DrawnEqual> kept_;
 };
 
 }  // namespace sdl

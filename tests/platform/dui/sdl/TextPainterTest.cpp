@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <SDL_ttf.h>
 
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -40,6 +41,18 @@ struct TextPainterTest : ::testing::Test {
         return box.IsEmpty() ? Rect{} : box;
     }
     int LineHeight() { return TTF_FontHeight(fonts.Get(font)); }
+    // Fails unless the surface holds what a painter that never drew anything draws on white.
+    void ExpectAsFresh(const sdl::FontSpec& face, const std::wstring& text, const Rect& rect, uint32_t argb,
+                       const TextFormat& format, const std::string& name) {
+        Surface fresh(surface.Width(), surface.Height());
+        fresh.Fill(kWhite);
+        Canvas freshCanvas(fresh);
+        sdl::TextPainter other{fonts};
+        other.Draw(freshCanvas, face, text, rect, argb, format);
+        for (int y = 0; y < surface.Height(); ++y)
+            for (int x = 0; x < surface.Width(); ++x)
+                ASSERT_EQ(surface.Pixel(x, y), fresh.Pixel(x, y)) << name << " at " << x << "," << y;
+    }
 };
 
 TEST_F(TextPainterTest, TextIsDrawnInItsColourInsideItsRectangleOnly) {
@@ -229,19 +242,20 @@ TEST_F(TextPainterTest, AKeptTextDrawsAsAFreshOneInAnyPlaceAndColour) {
         painter.Draw(canvas, font, c.text, {3, 4, 83, 64}, 0xFF102030, c.format);
         surface.Fill(kWhite);
         painter.Draw(canvas, font, c.text, {57, 21, 137, 81}, 0xFFC04010, c.format);
-        Surface fresh(200, 100);
-        fresh.Fill(kWhite);
-        Canvas freshCanvas(fresh);
-        sdl::TextPainter other{fonts};
-        other.Draw(freshCanvas, font, c.text, {57, 21, 137, 81}, 0xFFC04010, c.format);
-        for (int y = 0; y < 100; ++y)
-            for (int x = 0; x < 200; ++x)
-                ASSERT_EQ(surface.Pixel(x, y), fresh.Pixel(x, y)) << c.name << " at " << x << "," << y;
+        ExpectAsFresh(font, c.text, {57, 21, 137, 81}, 0xFFC04010, c.format, c.name);
         surface.Fill(kWhite);
     }
+    // One a control holds is drawn from its hold after the painter let it go.
+    std::shared_ptr<const void> held;
+    const TextFormat centred{H::Center, V::Center, true, false, false};
+    painter.Draw(canvas, font, L"Esc", {3, 4, 83, 64}, 0xFF102030, centred, &held);
     for (std::size_t i = 0; i < sdl::TextPainter::kKeptTexts + 5; ++i)
         painter.Draw(canvas, font, std::to_wstring(i), {0, 0, 40, 20}, kWhite, {});
     EXPECT_EQ(painter.KeptTexts(), sdl::TextPainter::kKeptTexts) << "the least recently drawn go";
+    surface.Fill(kWhite);
+    painter.Draw(canvas, font, L"Esc", {57, 21, 137, 81}, 0xFFC04010, centred, &held);
+    ExpectAsFresh(font, L"Esc", {57, 21, 137, 81}, 0xFFC04010, centred, "held");
+    EXPECT_EQ(painter.KeptTexts(), sdl::TextPainter::kKeptTexts) << "a held text is not searched for";
 }
 
 // Glyphs over an opaque canvas take a faster route than over one with clear pixels: both give
@@ -272,8 +286,9 @@ TEST_F(TextPainterTest, TextOverAnOpaqueCanvasIsWhatBlendingEachPixelGives) {
     }
 }
 
-// A kept text is found only by everything that shapes its drawing: after one drawing, a drawing that
-// differs in any of them draws what a painter that never drew the first draws.
+// A kept text is found only by everything that shapes its drawing, and one a control holds is
+// taken only for the same: after one drawing, a drawing that differs in any of them draws what a
+// painter that never drew the first draws.
 TEST_F(TextPainterTest, AKeptTextIsNotTakenForOneOfAnotherFontTextBoxOrFormat) {
     const TextFormat centred{H::Center, V::Center, true, false, false};
     const Rect box{10, 10, 110, 60};
@@ -298,21 +313,19 @@ TEST_F(TextPainterTest, AKeptTextIsNotTakenForOneOfAnotherFontTextBoxOrFormat) {
         {"wrapping", font, L"Esc", box, {H::Center, V::Center, false, true, false}},
         {"ellipsis", font, L"Esc", {10, 10, 30, 60}, {H::Center, V::Center, true, false, true}},
     };
-    for (const Case& c : cases) {
-        sdl::TextPainter kept{fonts};
-        kept.Draw(canvas, font, L"Esc", box, 0xFF000000, centred);
-        surface.Fill(kWhite);
-        kept.Draw(canvas, c.font, c.text, c.rect, 0xFF000000, c.format);
-        Surface fresh(200, 100);
-        fresh.Fill(kWhite);
-        Canvas freshCanvas(fresh);
-        sdl::TextPainter other{fonts};
-        other.Draw(freshCanvas, c.font, c.text, c.rect, 0xFF000000, c.format);
-        for (int y = 0; y < 100; ++y)
-            for (int x = 0; x < 200; ++x)
-                ASSERT_EQ(surface.Pixel(x, y), fresh.Pixel(x, y)) << c.name << " at " << x << "," << y;
-        EXPECT_EQ(kept.KeptTexts(), 2u) << c.name;
-        surface.Fill(kWhite);
+    for (const bool holding : {false, true}) {
+        for (const Case& c : cases) {
+            const std::string name = std::string(c.name) + (holding ? ", held" : "");
+            std::shared_ptr<const void> held;
+            std::shared_ptr<const void>* hold = holding ? &held : nullptr;
+            sdl::TextPainter kept{fonts};
+            kept.Draw(canvas, font, L"Esc", box, 0xFF000000, centred, hold);
+            surface.Fill(kWhite);
+            kept.Draw(canvas, c.font, c.text, c.rect, 0xFF000000, c.format, hold);
+            ExpectAsFresh(c.font, c.text, c.rect, 0xFF000000, c.format, name);
+            EXPECT_EQ(kept.KeptTexts(), 2u) << name;
+            surface.Fill(kWhite);
+        }
     }
 }
 
