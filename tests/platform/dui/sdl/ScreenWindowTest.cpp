@@ -1,6 +1,7 @@
 #include "platform/dui/sdl/ScreenWindow.h"
 
 #include <SDL_clipboard.h>
+#include <SDL_events.h>
 #include <gtest/gtest.h>
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
@@ -266,10 +267,29 @@ std::vector<RECT> TakeDrawnAreas(Display* display, int damageEventBase) {
     return drawn;
 }
 
+// Counts the display's exposes, of any window, as SDL reads them, until it goes.
+class ExposeCount {
+public:
+    ExposeCount() { SDL_AddEventWatch(Count, this); }
+    ~ExposeCount() { SDL_DelEventWatch(Count, this); }
+    ExposeCount(const ExposeCount&) = delete;
+    ExposeCount& operator=(const ExposeCount&) = delete;
+    int Seen() const { return seen_; }
+
+private:
+    static int SDLCALL Count(void* self, SDL_Event* event) {
+        if (event->type == SDL_WINDOWEVENT && event->window.event == SDL_WINDOWEVENT_EXPOSED)
+            ++static_cast<ExposeCount*>(self)->seen_;
+        return 0;
+    }
+    int seen_ = 0;
+};
+
 // Two changes at the window's far ends: the display shows both, and only their areas reach it,
 // each on its own. Another client then draws over the window and the display exposes it: all of
 // it comes back.
 TEST_F(ScreenWindowTest, OnlyWhatChangedReachesTheDisplayAndAnExposeBringsBackAll) {
+    const ExposeCount exposes;
     ScreenTestWindow window;
     sdl::ScreenWindow* screen = Show(window);
     ASSERT_NE(screen, nullptr);
@@ -278,7 +298,12 @@ TEST_F(ScreenWindowTest, OnlyWhatChangedReachesTheDisplayAndAnExposeBringsBackAl
     int damageEvent = 0, damageError = 0;
     int major = 1, minor = 1;
     ASSERT_TRUE(XDamageQueryExtension(input, &damageEvent, &damageError) && XDamageQueryVersion(input, &major, &minor));
-    ASSERT_TRUE(PumpUntil([&] { return DisplayedPixel(input, xid, 10, 50) == 0x0060C0; }));
+    // The expose that follows the window's mapping shows all of it again, and may come after its
+    // first paint: it is handled before what reaches the display is counted.
+    ASSERT_TRUE(PumpUntil([&] {
+        return DisplayedPixel(input, xid, 10, 50) == 0x0060C0 && exposes.Seen() > 0 &&
+               !SDL_HasEvents(SDL_WINDOWEVENT, SDL_WINDOWEVENT);
+    }));
     // Goes with the test's connection.
     XDamageCreate(input, xid, XDamageReportRawRectangles);
     TakeDrawnAreas(input, damageEvent);
