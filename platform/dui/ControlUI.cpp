@@ -41,12 +41,11 @@ CDuiString CControlUI::GetText() const {
     // until the language's texts change.
     const CResourceManager* resources = CResourceManager::GetInstance();
     const unsigned version = resources->GetTextsVersion();
-    if (version == m_uLookedUpIn && m_sText == m_sLookedUp) return m_sLookedUpText;
+    if (version == m_uLookedUpIn) return m_sLookedUpText;
     bool table = false;
     CDuiString text = resources->GetText(m_sText, nullptr, &table);
     if (table) {
         m_sLookedUpText = text;
-        m_sLookedUp = m_sText;
         m_uLookedUpIn = version;
     }
     return text;
@@ -55,6 +54,7 @@ CDuiString CControlUI::GetText() const {
 void CControlUI::SetText(LPCTSTR pstrText) {
     if (m_sText == pstrText) return;
     m_sText = pstrText;
+    m_uLookedUpIn = 0;
     Invalidate();
 }
 

@@ -213,9 +213,8 @@ protected:
     CControlUI* m_pParent = nullptr;
     CDuiString m_sName;
     CDuiString m_sText;
-    // The language's text last found for the id m_sLookedUp, and in which of the language's
-    // texts (CResourceManager::GetTextsVersion; 0: none).
-    mutable CDuiString m_sLookedUp;
+    // The language's text last found for the id m_sText, and in which of the language's texts
+    // (CResourceManager::GetTextsVersion; 0: none, as after a new id).
     mutable CDuiString m_sLookedUpText;
     mutable unsigned m_uLookedUpIn = 0;
     CDuiString m_sToolTip;
