@@ -63,13 +63,13 @@ void Blend(uint32_t* under, const Mix& mix) {
 }
 
 // The row two pixels at a time; mixAt(i, single) gives the mix of pixels i and i + 1, or of
-// pixel i alone at the end of an odd row.
-template <class MixAt>
-void BlendRow(uint32_t* out, int count, MixAt mixAt) {
+// pixel i alone at the end of an odd row, and clearAt(i, single) whether they lay nothing over it.
+template <class MixAt, class ClearAt>
+void BlendRow(uint32_t* out, int count, MixAt mixAt, ClearAt clearAt) {
     int i = 0;
     for (; i + 1 < count; i += 2)
-        Blend(out + i, mixAt(i, false));
-    if (i < count) {
+        if (!clearAt(i, false)) Blend(out + i, mixAt(i, false));
+    if (i < count && !clearAt(i, true)) {
         uint32_t under[2] = {out[i], 0xFF000000u};
         Blend(under, mixAt(i, true));
         out[i] = under[0];
@@ -81,16 +81,20 @@ void BlendRow(uint32_t* out, int count, MixAt mixAt) {
 void DrawTintedOverOpaque(uint32_t* out, const uint32_t* pixels, int count, uint32_t tint, uint8_t strength,
                           uint8_t fade) {
     const Light light = LightOf(tint, strength, fade);
-    BlendRow(out, count, [&](int i, bool single) {
-        const uint32_t last[2] = {pixels[i], 0};
-        return MixOf(Load(single ? last : pixels + i), light);
-    });
+    // Clear pixels (a text's gaps between its strokes) leave the pixels under them as they are.
+    BlendRow(
+        out, count,
+        [&](int i, bool single) {
+            const uint32_t last[2] = {pixels[i], 0};
+            return MixOf(Load(single ? last : pixels + i), light);
+        },
+        [&](int i, bool single) { return Alpha(pixels[i] | (single ? 0 : pixels[i + 1])) == 0; });
 }
 
 void FillTintedOverOpaque(uint32_t* out, int count, uint32_t colour, uint32_t tint, uint8_t strength, uint8_t fade) {
     const uint32_t pair[2] = {colour, colour};
     const Mix mix = MixOf(Load(pair), LightOf(tint, strength, fade));
-    BlendRow(out, count, [&](int, bool) { return mix; });
+    BlendRow(out, count, [&](int, bool) { return mix; }, [](int, bool) { return false; });
 }
 
 }  // namespace sdl

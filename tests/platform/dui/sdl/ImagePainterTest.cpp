@@ -195,35 +195,41 @@ TEST_F(ImagePainterTest, KeptScaledPartsDrawThePixelsOfAFreshResample) {
 }
 
 // Over a canvas all opaque a row is drawn by faster routes than over one with a clear pixel,
-// and a row of one colour faster still: all give what blending each pixel by itself gives,
-// whatever the row's length (odd ones end on a single pixel) and whichever channel the tint or
-// the canvas holds.
+// and a row of one colour faster still, and clear image pixels are passed over: all give what
+// blending each pixel by itself gives, whatever the row's length (odd ones end on a single
+// pixel) and whichever channel the tint or the canvas holds.
 TEST_F(ImagePainterTest, EveryRowDrawsWhatBlendingEachPixelGives) {
+    enum class Image { Gradient, OneColour, WithClearPixels };
     struct Case {
         const char* name;
         bool tinted;
         uint8_t fade;
-        bool opaqueImage;
+        Image image;
         bool clearPixel;  // one pixel of every canvas row
         int width;
     };
     const Case cases[] = {
-        {"tinted over an opaque canvas", true, 255, false, false, 11},
-        {"tinted and faded over an opaque canvas", true, 170, false, false, 11},
-        {"tinted, one pixel wide", true, 255, false, false, 1},
-        {"tinted over a canvas with a clear pixel", true, 170, false, true, 11},
-        {"an image of one colour tinted over an opaque canvas", true, 255, true, false, 11},
-        {"an image of one colour tinted and faded over an opaque canvas", true, 170, true, false, 10},
-        {"untinted over an opaque canvas", false, 255, false, false, 11},
-        {"an opaque image over an opaque canvas", false, 255, true, false, 10},
-        {"an opaque image faded over a canvas with a clear pixel", false, 120, true, true, 11},
+        {"tinted over an opaque canvas", true, 255, Image::Gradient, false, 11},
+        {"tinted and faded over an opaque canvas", true, 170, Image::Gradient, false, 11},
+        {"tinted, one pixel wide", true, 255, Image::Gradient, false, 1},
+        {"tinted over a canvas with a clear pixel", true, 170, Image::Gradient, true, 11},
+        {"an image of one colour tinted over an opaque canvas", true, 255, Image::OneColour, false, 11},
+        {"an image of one colour tinted and faded over an opaque canvas", true, 170, Image::OneColour, false, 10},
+        {"untinted over an opaque canvas", false, 255, Image::Gradient, false, 11},
+        {"an opaque image over an opaque canvas", false, 255, Image::OneColour, false, 10},
+        {"an opaque image faded over a canvas with a clear pixel", false, 120, Image::OneColour, true, 11},
+        {"an image with clear pixels (two side by side, one beside a drawn one, one alone) tinted over an opaque canvas",
+         true, 255, Image::WithClearPixels, false, 11},
     };
     constexpr uint32_t kTint = 0x80C040;
     constexpr uint8_t kStrength = 200;
     for (const Case& c : cases) {
         Surface image = GradientImage(c.width, 9);
-        if (c.opaqueImage)
+        if (c.image == Image::OneColour)
             image.Fill(0xFF4080C0);
+        for (int y = 0; c.image == Image::WithClearPixels && y < 9; ++y)
+            for (int x = 0; x < c.width; ++x)
+                if ((x / 2 + y) % 3 == 0 || x == 4 || x == c.width - 1) image.SetPixel(x, y, 0x00FFFFFF);
         const auto canvasPixel = [&](int x, int y) {
             return sdl::Argb(c.clearPixel && x == y ? 0 : 255, 25 * x % 256, 40 * y % 256, 7 * x * y % 256);
         };
