@@ -27,37 +27,36 @@ std::shared_ptr<LitCopy> LitCopy::Make(const Rect& place, const uint32_t* pixels
     lit->image_ = &image;
     lit->drawn_ = params;
     std::unordered_map<uint64_t, uint8_t> found;
+    std::vector<Run> row;
     for (int y = 0; y < place.Height(); ++y) {
-        lit->rows_.push_back(lit->runs_.size());
-        const uint32_t* row = over.Row(y);
+        row.clear();
+        const uint32_t* overRow = over.Row(y);
         for (int x = 0; x < place.Width(); ++x) {
             const uint32_t under = *pixels++;
-            const uint64_t pair = uint64_t{under} << 32 | row[x];
+            const uint64_t pair = uint64_t{under} << 32 | overRow[x];
             auto [at, added] = found.emplace(pair, static_cast<uint8_t>(lit->under_.size()));
             if (added) {
                 if (lit->under_.size() == kMaxPairs) return nullptr;
                 lit->under_.push_back(under);
-                lit->over_.push_back(row[x]);
+                lit->over_.push_back(overRow[x]);
             }
-            if (x > 0 && lit->runs_.back().pair == at->second)
-                ++lit->runs_.back().length;
+            if (x > 0 && row.back().pair == at->second)
+                ++row.back().length;
             else
-                lit->runs_.push_back({at->second, 1});
+                row.push_back({at->second, 1});
         }
-    }
-    lit->rows_.push_back(lit->runs_.size());
-    // Between a light's round corners its rows are alike: those are copied from the row above.
-    const auto runsOf = [&](int row) {
-        return std::make_pair(lit->runs_.begin() + static_cast<std::ptrdiff_t>(lit->rows_[row]),
-                              lit->runs_.begin() + static_cast<std::ptrdiff_t>(lit->rows_[row + 1]));
-    };
-    lit->repeats_.assign(static_cast<std::size_t>(place.Height()), false);
-    for (int y = 1; y < place.Height(); ++y) {
-        const auto [above, aboveEnd] = runsOf(y - 1);
-        const auto [row, rowEnd] = runsOf(y);
-        lit->repeats_[y] = std::equal(above, aboveEnd, row, rowEnd, [](const Run& a, const Run& b) {
-            return a.pair == b.pair && a.length == b.length;
-        });
+        // Between a light's round corners its rows are alike: those are copied from the row above.
+        if (y > 0) {
+            const Row& above = lit->rows_.back();
+            const auto aboveRuns = lit->runs_.begin() + above.first;
+            if (std::equal(row.begin(), row.end(), aboveRuns, aboveRuns + above.count,
+                           [](const Run& a, const Run& b) { return a.pair == b.pair && a.length == b.length; })) {
+                lit->rows_.push_back({above.first, above.count, true});
+                continue;
+            }
+        }
+        lit->rows_.push_back({static_cast<uint32_t>(lit->runs_.size()), static_cast<uint16_t>(row.size()), false});
+        lit->runs_.insert(lit->runs_.end(), row.begin(), row.end());
     }
     return lit;
 }
@@ -75,19 +74,20 @@ void LitCopy::Draw(Canvas& canvas, const ImageDrawParams& params) const {
     DrawTintedOverOpaque(shown.data(), over_.data(), static_cast<int>(under_.size()), params.tinted ? params.tint : 0xFFFFFFu,
                          params.tinted ? params.strength : 255, params.fade);
     const uint32_t* drawn = nullptr;  // the row above as put, where it was
-    canvas.PutOpaqueRows(place_, [&](int row, int column, int count, uint32_t* out) {
+    canvas.PutOpaqueRows(place_, [&](int y, int column, int count, uint32_t* out) {
         const uint32_t* above = std::exchange(drawn, out);
-        if (above != nullptr && repeats_[row]) {
+        const Row& row = rows_[y];
+        if (above != nullptr && row.repeats) {
             std::copy_n(above, count, out);
             return;
         }
         // The runs of the row, from the first that reaches the column, cut to the count.
         int x = 0;
-        for (std::size_t r = rows_[row]; r < rows_[row + 1] && count > 0; ++r) {
-            const int end = x + runs_[r].length;
+        for (const Run* run = runs_.data() + row.first; run != runs_.data() + row.first + row.count && count > 0; ++run) {
+            const int end = x + run->length;
             if (end > column) {
                 const int length = std::min(end - column, count);
-                out = std::fill_n(out, length, shown[runs_[r].pair]);
+                out = std::fill_n(out, length, shown[run->pair]);
                 column += length;
                 count -= length;
             }

@@ -40,11 +40,17 @@ private:
         uint8_t pair;
         uint16_t length;
     };
+    // A row's runs; a row alike to the one above has that row's and is copied from it. Only the
+    // rows unlike the one above keep runs of their own: a frame reads little memory per key.
+    struct Row {
+        uint32_t first;
+        uint16_t count;
+        bool repeats;
+    };
     std::vector<uint32_t> under_;  // each pair's pixel under the image
     std::vector<uint32_t> over_;   // and the image's pixel over it
-    std::vector<Run> runs_;        // row by row
-    std::vector<std::size_t> rows_;  // where each row's runs start, and where the last ends
-    std::vector<bool> repeats_;      // whether a row's runs are those of the row above
+    std::vector<Run> runs_;
+    std::vector<Row> rows_;
 };
 
 }  // namespace sdl

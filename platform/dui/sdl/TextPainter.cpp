@@ -15,18 +15,6 @@ namespace {
 
 constexpr std::wstring_view kEllipsis = L"...";
 
-std::vector<std::pair<int, int>> InkedColumns(const Surface& glyphs) {
-    std::vector<std::pair<int, int>> inked(static_cast<std::size_t>(glyphs.Height()), {0, 0});
-    for (int y = 0; y < glyphs.Height(); ++y) {
-        const uint32_t* row = glyphs.Row(y);
-        int first = 0, last = glyphs.Width();
-        while (first < last && Alpha(row[first]) == 0) ++first;
-        while (last > first && Alpha(row[last - 1]) == 0) --last;
-        inked[y] = {first, last};
-    }
-    return inked;
-}
-
 // Text colours are opaque unless they carry an alpha byte, as the platform draws text.
 uint32_t OpaqueIfNoAlpha(uint32_t argb) { return Alpha(argb) == 0 ? argb | 0xFF000000u : argb; }
 
@@ -186,6 +174,19 @@ Rect TextPainter::Measure(const FontSpec& font, std::wstring_view text, const Re
     return Arrange(font, text, rect, format).bounds;
 }
 
+TextPainter::Piece TextPainter::PieceOf(int left, int top, const Surface& glyphs) {
+    Piece piece{left, top, glyphs.Width(), {}, {}};
+    for (int y = 0; y < glyphs.Height(); ++y) {
+        const uint32_t* row = glyphs.Row(y);
+        int first = 0, last = glyphs.Width();
+        while (first < last && Alpha(row[first]) == 0) ++first;
+        while (last > first && Alpha(row[last - 1]) == 0) --last;
+        piece.rows.push_back({first, last, piece.inked.size()});
+        piece.inked.insert(piece.inked.end(), row + first, row + last);
+    }
+    return piece;
+}
+
 std::vector<TextPainter::Piece> TextPainter::Render(const FontSpec& font, std::wstring_view text, const Rect& rect,
                                                     const TextFormat& format) {
     std::vector<Piece> pieces;
@@ -203,9 +204,8 @@ std::vector<TextPainter::Piece> TextPainter::Render(const FontSpec& font, std::w
         if (format.horizontal == TextFormat::Horizontal::Right) x = layout.bounds.right - line.width;
         for (const auto& run : faces.Runs(line.text)) {
             // Runs of other faces share the line's baseline.
-            pieces.push_back({x, y + ascent - TTF_FontAscent(run.font),
-                              Surface::Adopt(TTF_RenderUTF8_Blended(run.font, run.utf8.c_str(), color)), {}});
-            pieces.back().inked = InkedColumns(pieces.back().pixels);
+            pieces.push_back(PieceOf(x, y + ascent - TTF_FontAscent(run.font),
+                                     Surface::Adopt(TTF_RenderUTF8_Blended(run.font, run.utf8.c_str(), color))));
             x += WidthOf(run.font, run.utf8);
         }
         y += layout.lineHeight;
@@ -259,12 +259,13 @@ void TextPainter::Draw(Canvas& canvas, const FontSpec& font, std::wstring_view t
     // again at every frame of its light.
     for (const Piece& piece : pieces) {
         const int left = rect.left + piece.left, top = rect.top + piece.top;
-        const Rect area = Rect{left, top, left + piece.pixels.Width(), top + piece.pixels.Height()}.Intersect(canvas.Clip());
+        const int height = static_cast<int>(piece.rows.size());
+        const Rect area = Rect{left, top, left + piece.width, top + height}.Intersect(canvas.Clip());
         for (int y = area.top; y < area.bottom; ++y) {
-            const auto [first, last] = piece.inked[y - top];
-            const int from = std::max(area.left, left + first), to = std::min(area.right, left + last);
+            const Piece::Row& row = piece.rows[y - top];
+            const int from = std::max(area.left, left + row.first), to = std::min(area.right, left + row.last);
             if (from >= to) continue;
-            const uint32_t* pixels = piece.pixels.Row(y - top) + from - left;
+            const uint32_t* pixels = piece.inked.data() + row.at + (from - left - row.first);
             uint32_t* out = canvas.Target().Row(y) + from;
             // The glyphs are white with their coverage as alpha: tinted, they are the text's colour.
             if (canvas.ClipIsOpaque() || AllOpaque(out, to - from)) {

@@ -61,15 +61,22 @@ private:
     };
 
     // A rendered run of a drawn text (its coverage in the alpha of each pixel) and where it goes
-    // from the top left of the text's box.
+    // from the top left of the text's box. Of each row only the columns [first, last) between its
+    // first and its last inked pixel are kept and drawn, the rows' one after another: a legend
+    // drawn again at every frame of a light reads little memory.
     struct Piece {
+        struct Row {
+            int first = 0;
+            int last = 0;
+            std::size_t at = 0;  // where its pixels start among the inked
+        };
         int left = 0;
         int top = 0;
-        Surface pixels;
-        // Each row's columns [first, last) between its first and its last inked pixel: a row's
-        // clear pixels either side are not drawn.
-        std::vector<std::pair<int, int>> inked;
+        int width = 0;
+        std::vector<Row> rows;
+        std::vector<uint32_t> inked;
     };
+    static Piece PieceOf(int left, int top, const Surface& glyphs);
     // What a kept text is found by, looked up without copying the text drawn.
     struct DrawnView {
         const FontSpec& font;
