@@ -8,6 +8,20 @@
 #include "platform/dui/sdl/TintedRow.h"
 
 namespace sdl {
+namespace {
+
+// The window's pixels were last read by the display, and a write waits for each line it misses:
+// the lines of a row are asked for a few rows ahead of the writes.
+constexpr int kRowsAhead = 4;
+constexpr int kPixelsPerLine = 64 / sizeof(uint32_t);
+
+void WillWrite(const Surface& target, int y, const Rect& area) {
+    const uint32_t* row = target.Row(y);
+    for (int x = area.left; x < area.right; x += kPixelsPerLine) __builtin_prefetch(row + x, 1);
+    __builtin_prefetch(row + area.right - 1, 1);
+}
+
+}  // namespace
 
 std::shared_ptr<LitCopy> LitCopy::Make(const Rect& place, const uint32_t* pixels, const Surface& image,
                                        const ImageDrawParams& params) {
@@ -68,6 +82,10 @@ bool LitCopy::IsFor(const Surface& image, const ImageDrawParams& params) const {
 }
 
 void LitCopy::Draw(Canvas& canvas, const ImageDrawParams& params) const {
+    const Rect area = place_.Intersect(canvas.Clip());
+    if (area.IsEmpty()) return;
+    const Surface& target = canvas.Target();
+    for (int y = area.top; y < std::min(area.top + kRowsAhead, area.bottom); ++y) WillWrite(target, y, area);
     // Each pair's pixel under, with its pixel over drawn on it as a row over opaque pixels is.
     std::array<uint32_t, kMaxPairs> shown;
     std::copy(under_.begin(), under_.end(), shown.begin());
@@ -75,6 +93,7 @@ void LitCopy::Draw(Canvas& canvas, const ImageDrawParams& params) const {
                          params.tinted ? params.strength : 255, params.fade);
     const uint32_t* drawn = nullptr;  // the row above as put, where it was
     canvas.PutOpaqueRows(place_, [&](int y, int column, int count, uint32_t* out) {
+        if (place_.top + y + kRowsAhead < area.bottom) WillWrite(target, place_.top + y + kRowsAhead, area);
         const uint32_t* above = std::exchange(drawn, out);
         const Row& row = rows_[y];
         if (above != nullptr && row.repeats) {
