@@ -3,6 +3,7 @@
 #include <SDL_ttf.h>
 #include <algorithm>
 #include <functional>
+#include <utility>
 
 #include "platform/dui/sdl/Blend.h"
 #include "platform/dui/sdl/RowFacts.h"

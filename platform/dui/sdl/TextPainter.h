@@ -12,7 +12,6 @@
 #include <string_view>
 #include <tuple>
 #include <unordered_map>
-#include <utility>
 #include <vector>
 
 #include "platform/dui/sdl/Canvas.h"
@@ -62,7 +61,7 @@ private:
 
     // A rendered run of a drawn text (its coverage in the alpha of each pixel) and where it goes
     // from the top left of the text's box. Of each row only the columns [first, last) between its
-    // first and its last inked pixel are kept and drawn, the rows' one after another: a legend
+    // first and its last inked pixel are kept and drawn, the rows one after another: a legend
     // drawn again at every frame of a light reads little memory.
     struct Piece {
         struct Row {
